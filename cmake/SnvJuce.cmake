@@ -1,0 +1,62 @@
+# Compiles the JUCE modules the project uses exactly once, into one static
+# library that every subsystem library and executable links.
+find_package(JUCE 7.0.5 EXACT CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SNV_CODECS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisenc vorbisfile ogg libcurl freetype2 zlib libpng libjpeg alsa)
+
+add_library(snv_juce STATIC)
+set(SNV_JUCE_DEFINITIONS
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_INCLUDE_ZLIB_CODE=0
+    JUCE_INCLUDE_PNGLIB_CODE=0
+    JUCE_INCLUDE_JPEGLIB_CODE=0
+    JUCE_INCLUDE_FLAC_CODE=0
+    JUCE_INCLUDE_OGGVORBIS_CODE=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_XINERAMA=1
+    JUCE_USE_XRANDR=1
+    JUCE_USE_XCURSOR=1
+    JUCE_ALSA=1
+    JUCE_JACK=0
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_USE_CAMERA=0
+    $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
+    $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
+
+target_link_libraries(snv_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_cryptography
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+    PUBLIC
+        PkgConfig::SNV_CODECS
+        Threads::Threads
+        ${CMAKE_DL_LIBS})
+find_package(Threads REQUIRED)
+target_compile_definitions(snv_juce PUBLIC ${SNV_JUCE_DEFINITIONS})
+target_include_directories(snv_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
+# JUCE's own sources are not ours to lint.
+target_compile_options(snv_juce PRIVATE -w)
+set_target_properties(snv_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

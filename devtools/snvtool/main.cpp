@@ -1,0 +1,39 @@
+#include "devtools/snvtool/Command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+namespace snvtool
+{
+std::vector<Command>& commands()
+{
+  static std::vector<Command> list;
+  return list;
+}
+} // namespace snvtool
+
+static void printUsage()
+{
+  auto list = snvtool::commands();
+  std::sort(list.begin(), list.end(),
+            [](const snvtool::Command& a, const snvtool::Command& b) { return std::strcmp(a.name, b.name) < 0; });
+  std::cout << "usage: snvtool COMMAND [ARGS...]\n\ncommands:\n";
+  for (const auto& c : list)
+    std::cout << "  " << c.name << " " << c.usage << "\n";
+}
+
+int main(int argc, char** argv)
+{
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)
+  {
+    printUsage();
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : snvtool::commands())
+    if (std::strcmp(c.name, argv[1]) == 0)
+      return c.run(snvtool::Args(argv + 2, argv + argc));
+  std::cerr << "Error: unknown command '" << argv[1] << "'\n";
+  printUsage();
+  return 2;
+}

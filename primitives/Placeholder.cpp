@@ -1,0 +1,1 @@
+namespace prim { int placeholder() { return 0; } }
