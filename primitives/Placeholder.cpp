@@ -1,1 +1,0 @@
-namespace prim { int placeholder() { return 0; } }
