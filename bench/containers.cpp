@@ -5,11 +5,14 @@
 //   the map sorts lazily after appends and is not meant to match).
 #include "primitives/Array.h"
 #include "primitives/List.h"
+#include "primitives/StringMap.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -65,10 +68,41 @@ double listWalk(std::int64_t n)
 
 void listIndexedWalk()
 {
-  const std::int64_t n = 100000;
+  const std::int64_t n = 20000;
   double small = listWalk(n), large = listWalk(10 * n);
   std::printf("List indexed walk:         n=%lld %.3f ms  10n %.3f ms  ratio %.2f (linear: about 10)\n",
               static_cast<long long>(n), small * 1e3, large * 1e3, large / small);
+}
+void stringMapInsertAndLookup()
+{
+  const int n = 10000;
+  std::vector<prim::String> keys;
+  for (int i = 0; i < n; ++i)
+    keys.push_back(prim::String("property") << i);
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
+  const prim::String value("value");
+
+  double prim = best(3, [&] {
+    prim::StringMap map;
+    for (const auto& k : keys)
+      map[k] = value;
+    std::int64_t found = 0;
+    const prim::StringMap& reader = map;
+    for (const auto& k : keys)
+      found += reader[k].length();
+    sink = found;
+  });
+  double stdm = best(3, [&] {
+    std::map<juce::String, juce::String> map;
+    for (const auto& k : keys)
+      map[k.juceString()] = value.juceString();
+    std::int64_t found = 0;
+    for (const auto& k : keys)
+      found += map[k.juceString()].length();
+    sink = found;
+  });
+  std::printf("StringMap 10^4 inserts + lookups: prim %.3f ms  std::map %.3f ms  ratio %.2f (for the record)\n",
+              prim * 1e3, stdm * 1e3, prim / stdm);
 }
 } // namespace
 
@@ -76,5 +110,6 @@ int main()
 {
   arrayAppend();
   listIndexedWalk();
+  stringMapInsertAndLookup();
   return 0;
 }

@@ -19,9 +19,9 @@
 // every such access (callers keep their indices in range and must not rely on
 // it).
 #include "primitives/Relocatable.h"
+#include "primitives/Types.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,13 +34,13 @@ namespace prim
 // negative count is returned unchanged); above that, the first power of two
 // that is not below the count; 0 for counts above 2^62, whose class would not
 // fit below the top bit.
-inline std::int64_t NextPowerOfTwo(std::int64_t n)
+inline count NextPowerOfTwo(count n)
 {
   if (n <= 2)
     return n;
-  if (n > (std::int64_t(1) << 62))
+  if (n > (count(1) << 62))
     return 0;
-  return std::int64_t(1) << (64 - __builtin_clzll(static_cast<unsigned long long>(n - 1)));
+  return count(1) << (64 - __builtin_clzll(static_cast<unsigned long long>(n - 1)));
 }
 
 namespace Memory
@@ -48,7 +48,7 @@ namespace Memory
 // Exchanges the bytes of two ranges of `elements` elements through a buffer
 // of 1024 bytes on the stack.
 template <class T>
-void Swap(T* a, T* b, std::int64_t elements)
+void Swap(T* a, T* b, count elements)
 {
   if (a == b || a == nullptr || b == nullptr || elements <= 0)
     return;
@@ -101,19 +101,19 @@ public:
     return *this;
   }
 
-  std::int64_t n() const { return size; }
+  count n() const { return size; }
 
-  T& operator[](std::int64_t i) { return inRange(i) ? data[i] : scratch(); }
-  const T& operator[](std::int64_t i) const { return inRange(i) ? data[i] : scratch(); }
+  T& operator[](count i) { return inRange(i) ? data[i] : scratch(); }
+  const T& operator[](count i) const { return inRange(i) ? data[i] : scratch(); }
 
   // Element n-1-i: 0 is the last element.
-  T& fromEnd(std::int64_t i) { return inRange(i) ? data[size - 1 - i] : scratch(); }
-  const T& fromEnd(std::int64_t i) const { return inRange(i) ? data[size - 1 - i] : scratch(); }
+  T& fromEnd(count i) { return inRange(i) ? data[size - 1 - i] : scratch(); }
+  const T& fromEnd(count i) const { return inRange(i) ? data[size - 1 - i] : scratch(); }
 
   // Sets the element count. Returns the data pointer, null when the array is
   // empty afterwards or when storage for the new count could not be obtained
   // (the array is then left as it was).
-  T* Resize(std::int64_t newSize)
+  T* Resize(count newSize)
   {
     if (newSize == size)
       return data;
@@ -124,8 +124,8 @@ public:
       size = 0;
       return nullptr;
     }
-    std::int64_t oldCapacity = NextPowerOfTwo(size);
-    std::int64_t newCapacity = NextPowerOfTwo(newSize);
+    count oldCapacity = NextPowerOfTwo(size);
+    count newCapacity = NextPowerOfTwo(newSize);
     if (oldCapacity == newCapacity)
     {
       size = newSize;
@@ -144,7 +144,7 @@ public:
   // Grows by one and returns the new last element for the caller to assign.
   T& Add()
   {
-    std::int64_t before = size;
+    count before = size;
     Resize(size + 1);
     return size == before ? scratch() : data[size - 1];
   }
@@ -160,7 +160,7 @@ private:
   static constexpr bool plain = std::is_trivial<T>::value;
   static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned element types are not supported");
 
-  bool inRange(std::int64_t i) const { return static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(size); }
+  bool inRange(count i) const { return static_cast<uint64>(i) < static_cast<uint64>(size); }
 
   static T& scratch()
   {
@@ -169,9 +169,9 @@ private:
     return spare;
   }
 
-  static T* allocate(std::int64_t capacity)
+  static T* allocate(count capacity)
   {
-    if (capacity <= 0 || static_cast<std::uint64_t>(capacity) > PTRDIFF_MAX / sizeof(T))
+    if (capacity <= 0 || static_cast<uint64>(capacity) > PTRDIFF_MAX / sizeof(T))
       return nullptr;
     if constexpr (plain)
       return static_cast<T*>(std::calloc(static_cast<std::size_t>(capacity), sizeof(T)));
@@ -191,7 +191,7 @@ private:
 
   // Moves the first `elements` elements of `from` into `to`, leaving the
   // (default) objects of `to` behind in `from`.
-  static void move(T* to, T* from, std::int64_t elements)
+  static void move(T* to, T* from, count elements)
   {
     if constexpr (plain)
     {
@@ -203,7 +203,7 @@ private:
     else
     {
       using std::swap;
-      for (std::int64_t i = 0; i < elements; ++i)
+      for (count i = 0; i < elements; ++i)
         swap(to[i], from[i]);
     }
   }
@@ -219,12 +219,12 @@ private:
     }
     else
     {
-      for (std::int64_t i = 0; i < size; ++i)
+      for (count i = 0; i < size; ++i)
         data[i] = other.data[i];
     }
   }
 
   T* data = nullptr;
-  std::int64_t size = 0;
+  count size = 0;
 };
 } // namespace prim

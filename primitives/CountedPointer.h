@@ -9,8 +9,8 @@
 // (made with new[]) is destroyed element by element, last to first, even when
 // the pointer's own type is a base class.
 #include "primitives/Relocatable.h"
+#include "primitives/Types.h"
 
-#include <cstdint>
 #include <type_traits>
 
 namespace prim
@@ -20,8 +20,8 @@ namespace detail
 struct CountedBlock
 {
   bool isArray;
-  std::int64_t references;
-  std::int64_t owners;
+  count references;
+  count owners;
   void* object; // as first stored; null once destroyed
   void (*destroy)(void* object, bool isArray);
 };

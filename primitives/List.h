@@ -8,7 +8,8 @@
 // value points to. An index outside 0..size()-1 yields a scratch value that is
 // reset to its default on every such access and resets the cursor; callers
 // keep indices in range and never use the value of a missing node.
-#include <cstdint>
+#include "primitives/Types.h"
+
 #include <utility>
 
 namespace prim
@@ -46,22 +47,22 @@ public:
     return *this;
   }
 
-  std::int64_t size() const { return count; }
+  count size() const { return nodeCount; }
 
-  T& operator[](std::int64_t i)
+  T& operator[](count i)
   {
     Node* x = seek(i);
     return x != nullptr ? x->value : scratch();
   }
-  const T& operator[](std::int64_t i) const
+  const T& operator[](count i) const
   {
     Node* x = seek(i);
     return x != nullptr ? x->value : scratch();
   }
 
   // operator[] of size()-1-i: 0 is the last value.
-  T& fromEnd(std::int64_t i) { return (*this)[reversed(i)]; }
-  const T& fromEnd(std::int64_t i) const { return (*this)[reversed(i)]; }
+  T& fromEnd(count i) { return (*this)[reversed(i)]; }
+  const T& fromEnd(count i) const { return (*this)[reversed(i)]; }
 
   // Appends a default value and returns it; the cursor moves to it.
   T& appendNew()
@@ -75,9 +76,9 @@ public:
 
   // Unlinks and deletes the node at index i (nothing for an index out of
   // range). The cursor moves to the node before it, else to the one after it.
-  void removeAt(std::int64_t i)
+  void removeAt(count i)
   {
-    if (i < 0 || i >= count)
+    if (i < 0 || i >= nodeCount)
       return;
     Node* x = seek(i);
     Node* before = x->prev;
@@ -85,7 +86,7 @@ public:
     (before != nullptr ? before->next : first) = after;
     (after != nullptr ? after->prev : last) = before;
     delete x;
-    --count;
+    --nodeCount;
     if (before != nullptr)
       place(before, i - 1);
     else if (after != nullptr)
@@ -109,21 +110,21 @@ private:
     return spare;
   }
 
-  std::int64_t reversed(std::int64_t i) const { return i >= 0 && i < count ? count - 1 - i : -1; }
+  count reversed(count i) const { return i >= 0 && i < nodeCount ? nodeCount - 1 - i : -1; }
 
-  void place(Node* node, std::int64_t index) const
+  void place(Node* node, count index) const
   {
     cursor = node;
     cursorIndex = index;
   }
 
-  static Node* forward(Node* from, std::int64_t steps)
+  static Node* forward(Node* from, count steps)
   {
     while (steps-- > 0)
       from = from->next;
     return from;
   }
-  static Node* backward(Node* from, std::int64_t steps)
+  static Node* backward(Node* from, count steps)
   {
     while (steps-- > 0)
       from = from->prev;
@@ -132,14 +133,14 @@ private:
 
   // The cursor rule: start from whichever of first, cursor and last is
   // nearest to i along the list (a cursor at index 0 is never used).
-  Node* seek(std::int64_t i) const
+  Node* seek(count i) const
   {
-    if (i < 0 || i >= count)
+    if (i < 0 || i >= nodeCount)
     {
       place(nullptr, -1);
       return nullptr;
     }
-    const std::int64_t c = cursorIndex, n = count;
+    const count c = cursorIndex, n = nodeCount;
     Node* x;
     if (c > 0 && cursor != nullptr)
     {
@@ -158,7 +159,7 @@ private:
   {
     (last != nullptr ? last->next : first) = node;
     last = node;
-    ++count;
+    ++nodeCount;
   }
 
   void clear()
@@ -172,7 +173,7 @@ private:
     }
     first = last = nullptr;
     place(nullptr, 0);
-    count = 0;
+    nodeCount = 0;
   }
 
   void swapWith(List& other) noexcept
@@ -181,13 +182,13 @@ private:
     std::swap(last, other.last);
     std::swap(cursor, other.cursor);
     std::swap(cursorIndex, other.cursorIndex);
-    std::swap(count, other.count);
+    std::swap(nodeCount, other.nodeCount);
   }
 
   Node* first = nullptr;
   Node* last = nullptr;
   mutable Node* cursor = nullptr;
-  mutable std::int64_t cursorIndex = 0;
-  std::int64_t count = 0;
+  mutable count cursorIndex = 0;
+  count nodeCount = 0;
 };
 } // namespace prim

@@ -6,6 +6,7 @@
 // Every appending operation funnels its UTF-8 bytes through the virtual
 // Append, so a channel sees each appended run exactly once, in order.
 // Assignment, Prepend and Replace are not appends.
+#include "primitives/Relocatable.h"
 #include "primitives/Types.h"
 
 #include <juce_core/juce_core.h>
@@ -191,4 +192,11 @@ public:
 };
 
 extern Console console;
+
+// A string is a juce::String (one pointer to shared text) and plain numbers, so
+// arrays may move it by its bytes.
+template <>
+struct IsRelocatable<String> : std::true_type
+{
+};
 } // namespace prim

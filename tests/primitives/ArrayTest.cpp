@@ -204,3 +204,24 @@ TEST(Array, CopiesAreIndependent)
   EXPECT_EQ(d[0], 1.5);
 }
 } // namespace
+
+#include "primitives/String.h"
+
+namespace
+{
+TEST(Array, StringsMoveByTheirBytes)
+{
+  static_assert(prim::IsRelocatable<prim::String>::value);
+  prim::Array<prim::String> a;
+  for (int i = 0; i < 300; ++i)
+    a.Add() = prim::String(static_cast<prim::int64>(i));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(a[i], prim::String(static_cast<prim::int64>(i)));
+  a.Resize(257);
+  a.Add() << "more";
+  EXPECT_EQ(a[257], "257more"); // a slot reused within its class keeps its text
+  a.Resize(2);
+  a.Add() << "more";
+  EXPECT_EQ(a[2], "more"); // a new, smaller block starts with empty strings
+}
+} // namespace
