@@ -193,8 +193,8 @@ public:
 
 extern Console console;
 
-// A string is a juce::String (one pointer to shared text) and plain numbers, so
-// arrays may move it by its bytes.
+// A string is a vtable pointer, a juce::String (one pointer to shared text)
+// and plain numbers, so arrays may move it by its bytes.
 template <>
 struct IsRelocatable<String> : std::true_type
 {
