@@ -8,6 +8,11 @@
 // wildcard spelling 63.
 #include <cstdint>
 
+namespace prim
+{
+class String;
+}
+
 namespace menc
 {
 struct KeyCode
@@ -70,6 +75,16 @@ struct KeyCode
   {
     return getMode(code) == Aeolian || (alsoDorian && getMode(code) == Dorian);
   }
+
+  // The key's name: formatName of its tonic and mode ("" for no key).
+  static prim::String toString(int code, int style);
+  // The name of a tonic spelling in a mode. The style is compared as a whole:
+  // 4 words ("F#-minor", "C-?" without a mode), 2 symbols ("F#", "f#" for
+  // minor, "Ddor"), anything else letters ("F#M", "F#m"). No tonic: "".
+  static prim::String formatName(int tonic, int mode, int style);
+  // "major" .. "locrian" when the style's low four bits are 4, else "M" ..
+  // "loc"; "*" for mode 8; the empty text for any other mode.
+  static prim::String modeName(int mode, int style);
 };
 
 // The signed number of sharps of a key index (negative for flats).

@@ -15,6 +15,11 @@
 
 #include <cstdint>
 
+namespace prim
+{
+class String;
+}
+
 namespace menc
 {
 enum Accidental
@@ -38,6 +43,13 @@ enum Letter
   LetterB,
   UnspecifiedLetter
 };
+
+// The text of an accidental value. The style's low four bits choose symbols
+// (2: "bb", "b", "#", "##"), words (4: "DoubleFlat", "Flat", "Sharp",
+// "DoubleSharp") or letters (any other: "ff", "f", "s", "ss"). A natural is
+// written only with style bit 0x40 ("Natural" in words, else "n"); 7 is "*";
+// any other value gives the empty text.
+prim::String accidentalName(int accidental, int style);
 
 constexpr int NoSpelling = -1;
 constexpr int AnySpelling = 63;
@@ -171,6 +183,13 @@ public:
   constexpr int getSignedField() const noexcept { return getStaffPosition(); }
   constexpr void setVoiceField(int position) noexcept { setStaffPosition(position); }
   constexpr void setField(int accidental) noexcept { setStaffAccidental(accidental); }
+
+  // Empty for an invalid note or one without a pitch (bits 0-21 clear), "R"
+  // for a rest, otherwise letter, accidental in the style and the octave in
+  // decimal (F#4, Eb3, Cs5 in the letters style).
+  static prim::String toString(const Note& note, int style);
+  // -1 empty, 63 "*", otherwise letter and accidental in the style.
+  static prim::String spellingToString(int spelling, int style);
 
   // Staff position of a pitch under a clef: octave * 7 + letter minus the
   // clef's reference (the diatonic position of its staff position 0).
