@@ -1,0 +1,21 @@
+# cmake -DOUTPUT=out.cpp -DDIR=dir "-DFILES=a;b" -P SnvEmbedFiles.cmake
+# Writes a C++ source holding the bytes of each file, for the table declared in
+# import/EmbeddedDtd.h.
+set(body "// Generated at build time from the MusicXML DTD files; do not edit.\n")
+string(APPEND body "#include \"import/EmbeddedDtd.h\"\n\nnamespace menc\n{\nnamespace\n{\n")
+set(table "")
+set(i 0)
+foreach(f ${FILES})
+  file(READ ${DIR}/${f} hex HEX)
+  string(LENGTH "${hex}" n)
+  math(EXPR size "${n} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char file${i}[] = {\n${bytes}\n};\n")
+  string(APPEND table "    {\"${f}\", file${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nconst EmbeddedDtdFile embeddedDtdFiles[] = {\n${table}};\n")
+string(APPEND body "const int numEmbeddedDtdFiles = ${i};\n} // namespace menc\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

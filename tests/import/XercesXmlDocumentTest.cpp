@@ -1,0 +1,225 @@
+#include "import/XercesXmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace
+{
+const char* const partwiseDoctype = "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+                                    "\"http://www.musicxml.org/dtds/partwise.dtd\">";
+
+// A one-note score under the given DOCTYPE line.
+juce::String score(const juce::String& doctype, const juce::String& title = "Minimal")
+{
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype +
+         "\n<score-partwise version=\"3.0\">\n"
+         "<work><work-title>" +
+         title +
+         "</work-title></work>\n"
+         "<part-list><score-part id=\"P1\"><part-name>S</part-name></score-part></part-list>\n"
+         "<part id=\"P1\"><measure number=\"1\">\n"
+         "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration><type>whole</type></note>\n"
+         "</measure></part>\n"
+         "</score-partwise>\n";
+}
+
+juce::String fixture(const char* name)
+{
+  return juce::String(SNV_TEST_DATA_DIR "/fixtures/") + name;
+}
+
+std::vector<juce::String> messagesOf(const menc::XercesXmlDocument& doc)
+{
+  std::vector<juce::String> list;
+  for (int i = 0; i < doc.getNumMessages(); i++)
+    list.push_back(doc.getMessage(i));
+  return list;
+}
+
+TEST(XercesXmlDocument, ValidDocumentsParseFromFileAndFromText)
+{
+  menc::XercesXmlDocument doc;
+  EXPECT_TRUE(doc.parse(fixture("minimal.xml"), true));
+  EXPECT_EQ(doc.getNumMessages(), 0);
+  ASSERT_NE(doc.getRootElement(), nullptr);
+
+  EXPECT_TRUE(doc.parse(score(partwiseDoctype), false));
+  EXPECT_EQ(doc.getNumMessages(), 0);
+  EXPECT_NE(doc.getRootElement(), nullptr);
+
+  // The part-wise public identifier with a local file name is the same grammar.
+  EXPECT_TRUE(doc.parse(score("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+                              "\"partwise.dtd\">"),
+                        false));
+}
+
+TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
+{
+  struct Case
+  {
+    const char* what;
+    juce::String text;
+    const char* expectedStart;
+  };
+  const Case cases[] = {
+      {"not XML", "this is not xml", "Error: XML validation (line 1): "},
+      {"no DOCTYPE", score(""), "Error: XML validation (line 3): "},
+      {"grammar violation at line 12", fixture("invalid-line12.xml"), "Error: XML validation (line 12): "},
+      {"internal subset", score(juce::String(partwiseDoctype).replace(">", " [ <!ENTITY t \"x\"> ]>"), "&t;"),
+       "Error: XML validation (line 2): "},
+      {"foreign public DTD", score("<!DOCTYPE score-partwise PUBLIC \"-//Other//DTD X//EN\" \"other.dtd\">"),
+       "Error: XML validation (line 2): the document names the external resource \"other.dtd\""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::XercesXmlDocument doc;
+    const bool isFile = c.text.startsWith("/");
+    EXPECT_FALSE(doc.parse(c.text, isFile));
+    ASSERT_EQ(doc.getNumMessages(), 1);
+    EXPECT_TRUE(doc.getMessage(0).startsWith(c.expectedStart)) << doc.getMessage(0);
+    EXPECT_TRUE(doc.hasError());
+    EXPECT_EQ(doc.getRootElement(), nullptr);
+  }
+}
+
+TEST(XercesXmlDocument, ANewParseStartsFromNothing)
+{
+  menc::XercesXmlDocument doc;
+  EXPECT_FALSE(doc.parse("<oops", false));
+  EXPECT_EQ(doc.getNumMessages(), 1);
+  EXPECT_TRUE(doc.parse(score(partwiseDoctype), false));
+  EXPECT_EQ(doc.getNumMessages(), 0);
+  EXPECT_FALSE(doc.hasError());
+  doc.clear(false);
+  EXPECT_EQ(doc.getRootElement(), nullptr);
+}
+
+TEST(XercesXmlDocument, MessagesCarryTheirPrefixOnce)
+{
+  menc::XercesXmlDocument doc;
+  doc.addError("plain");
+  doc.addError("Error: prefixed");
+  doc.addWarning("careful");
+  doc.addWarning("Warning: prefixed");
+  EXPECT_EQ(messagesOf(doc), (std::vector<juce::String>{"Error: plain", "Error: prefixed", "Warning: careful",
+                                                        "Warning: prefixed"}));
+  EXPECT_TRUE(doc.hasError());
+  EXPECT_EQ(doc.getMessage(4), juce::String());
+  EXPECT_EQ(doc.getMessage(-1), juce::String());
+
+  menc::XercesXmlDocument warned;
+  warned.addWarning("only a warning");
+  EXPECT_FALSE(warned.hasError());
+}
+
+// A loopback HTTP server that answers every request with a canary text and
+// counts the requests; it stops by itself when the test ends.
+class LoopbackServer
+{
+public:
+  explicit LoopbackServer(const juce::String& answer) : answer(answer)
+  {
+    ready = listener.createListener(0, "127.0.0.1");
+    if (ready)
+      thread = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer()
+  {
+    stop = true;
+    if (thread.joinable())
+      thread.join();
+  }
+  bool isReady() const { return ready; }
+  juce::String url() const { return "http://127.0.0.1:" + juce::String(listener.getBoundPort()); }
+  int getNumRequests() const { return requests; }
+
+private:
+  void serve()
+  {
+    while (!stop)
+    {
+      if (listener.waitUntilReady(true, 20) != 1)
+        continue;
+      std::unique_ptr<juce::StreamingSocket> client(listener.waitForNextConnection());
+      if (client == nullptr)
+        continue;
+      requests++;
+      char buffer[4096];
+      client->waitUntilReady(true, 500);
+      client->read(buffer, sizeof(buffer), false);
+      const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + answer.toStdString();
+      client->write(reply.data(), static_cast<int>(reply.size()));
+    }
+  }
+
+  juce::StreamingSocket listener;
+  juce::String answer;
+  bool ready = false;
+  std::atomic<bool> stop{false};
+  std::atomic<int> requests{0};
+  std::thread thread;
+};
+
+// A document that names any other DTD, or external entities, is refused
+// without the parser touching the file system or the network: a loopback
+// listener must see no connection and a canary file's text must appear in no
+// message.
+TEST(XercesXmlDocument, ForeignResourcesAreNeverFetched)
+{
+  // A grammar under which the test score is valid and whose entity "c"
+  // expands to the canary: if it were ever read, the parse would succeed and
+  // the canary would show in the title.
+  const juce::String canary = "CANARY-" + juce::Uuid().toString();
+  juce::String canaryDtd;
+  for (const char* element : {"score-partwise", "work", "work-title", "part-list", "score-part", "part-name", "part",
+                              "measure", "note", "pitch", "step", "octave", "duration", "type"})
+    canaryDtd << "<!ELEMENT " << element << " ANY>\n";
+  canaryDtd << "<!ATTLIST score-partwise version CDATA #IMPLIED>\n<!ATTLIST score-part id CDATA #IMPLIED>\n"
+               "<!ATTLIST part id CDATA #IMPLIED>\n<!ATTLIST measure number CDATA #IMPLIED>\n"
+               "<!ENTITY c \"" << canary << "\">\n";
+  LoopbackServer server(canaryDtd);
+  ASSERT_TRUE(server.isReady());
+  const juce::String url = server.url();
+
+  juce::TemporaryFile canaryFile(".dtd");
+  ASSERT_TRUE(canaryFile.getFile().replaceWithText(canaryDtd));
+  const juce::String canaryUrl = "file://" + canaryFile.getFile().getFullPathName();
+  const juce::String canaryPath = canaryFile.getFile().getFullPathName();
+  juce::TemporaryFile canaryTextFile(".txt");
+  ASSERT_TRUE(canaryTextFile.getFile().replaceWithText(canary));
+  const juce::String canaryTextUrl = "file://" + canaryTextFile.getFile().getFullPathName();
+
+  const juce::String doctypes[] = {
+      "<!DOCTYPE score-partwise SYSTEM \"" + url + "/partwise.dtd\">",
+      "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" \"" + url + "/x.dtd\">",
+      "<!DOCTYPE score-partwise SYSTEM \"" + canaryUrl + "\">",
+      "<!DOCTYPE score-partwise SYSTEM \"" + canaryPath + "\">",
+      "<!DOCTYPE score-partwise SYSTEM \"" + url + "/x.dtd\" [ <!ENTITY c SYSTEM \"" + canaryTextUrl + "\"> ]>",
+      juce::String(partwiseDoctype).replace(">", " [ <!ENTITY % p SYSTEM \"" + url + "/p.ent\"> %p; ]>"),
+      juce::String(partwiseDoctype).replace(">", " [ <!ENTITY c SYSTEM \"" + canaryTextUrl + "\"> ]>"),
+  };
+  for (const auto& doctype : doctypes)
+  {
+    SCOPED_TRACE(doctype.toStdString());
+    juce::TemporaryFile xmlFile(".xml");
+    ASSERT_TRUE(xmlFile.getFile().replaceWithText(score(doctype, "&c;")));
+    for (bool isFile : {true, false})
+    {
+      menc::XercesXmlDocument doc;
+      EXPECT_FALSE(doc.parse(isFile ? xmlFile.getFile().getFullPathName() : score(doctype, "&c;"), isFile));
+      ASSERT_EQ(doc.getNumMessages(), 1);
+      EXPECT_TRUE(doc.getMessage(0).startsWith("Error: XML validation")) << doc.getMessage(0);
+      EXPECT_FALSE(doc.getMessage(0).contains(canary));
+      EXPECT_EQ(doc.getRootElement(), nullptr);
+      EXPECT_EQ(doc.getRootElement(), nullptr);
+    }
+  }
+  EXPECT_EQ(server.getNumRequests(), 0);
+}
+} // namespace
