@@ -10,6 +10,13 @@
 // fit the structure, 15 undetermined); bits 16-19 missing members (1 root,
 // 2 third, 4 fifth, 8 seventh). The kind is bits 0-11.
 #include "theory/core/Bits.h"
+// The tone codes of chord members are kept with the chord types.
+#include "theory/core/NonHarmonicToneCode.h"
+
+namespace prim
+{
+class String;
+}
 
 namespace menc
 {
@@ -87,37 +94,21 @@ public:
   constexpr bool isFrenchSixth() const noexcept { return getKind() == FrenchSixth; }
   constexpr bool isSwissSixth() const noexcept { return getKind() == SwissSixth; }
 
-private:
-  Word word;
-};
-
-// The packed code of one note in one sonority (type tag 4): bits 0-7, the
-// kind in bits 0-3 and a detail in bits 4-7. Default: tag 4, valid, code 0.
-class NonHarmonicToneCode
-{
-public:
-  constexpr NonHarmonicToneCode() noexcept : word(taggedWord(NonHarmonicToneTag)) {}
-  constexpr explicit NonHarmonicToneCode(int code) noexcept : word(taggedWord(NonHarmonicToneTag))
-  {
-    setCode(code);
-  }
-
-  static constexpr NonHarmonicToneCode fromWord(Word w) noexcept
-  {
-    NonHarmonicToneCode c;
-    c.word = w;
-    return c;
-  }
-
-  constexpr Word getWord() const noexcept { return word; }
-  constexpr void setWord(Word w) noexcept { word = w; }
-  constexpr bool isValid() const noexcept { return isValidCode(word); }
-  constexpr void setValid(bool flag) noexcept { menc::setValid(word, flag); }
-
-  constexpr int getCode() const noexcept { return int(getBits(word, 0, 8)); }
-  constexpr int getKind() const noexcept { return int(getBits(word, 0, 4)); }
-  constexpr int getDetail() const noexcept { return int(getBits(word, 4, 4)); }
-  constexpr void setCode(int code) noexcept { setBits(word, 0, 8, code); }
+  // Texts (a style's low four bits: 4 words, 2 symbols, else letters).
+  // The quality: "major triad", "Mm", "om", "Ger"; only exactly 4 is words.
+  prim::String getQualityText(int style) const;
+  // The figures of the inversion: "6", "64", "65", "43", "42"; a three-note
+  // chord in root position shows "53" only when asked (or as an Italian sixth).
+  prim::String getInversionFigures(bool showRootPosition) const;
+  // Root (nothing for -1), quality symbols, figures: "GMm7", "Bbom43"; the
+  // collapse flag writes one letter for equal triad and seventh qualities.
+  prim::String getChordSymbolText(int rootSpelling, bool collapse) const;
+  // The numeral of the chord on a scale degree in a key ("V", "ii", "bVI",
+  // "Ger"), the key's mode deciding the signs of the modal degrees.
+  prim::String getRomanNumeral(int degree, int keyCode) const;
+  // The numeral with its quality marks and figures: "V7", "#viio42",
+  // "vii/o7"; empty for a degree code that names no numeral.
+  prim::String getRomanNumeralText(int degree, int keyCode) const;
 
 private:
   Word word;

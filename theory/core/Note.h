@@ -51,6 +51,9 @@ enum Letter
 // any other value gives the empty text.
 prim::String accidentalName(int accidental, int style);
 
+// "C" .. "B" for the letters 0 .. 6, "*" for 7, the empty text otherwise.
+prim::String letterName(int letter);
+
 constexpr int NoSpelling = -1;
 constexpr int AnySpelling = 63;
 

@@ -2,28 +2,15 @@
 #include "primitives/String.h"
 #include "theory/core/KeyCode.h"
 #include "theory/core/Note.h"
+#include "theory/core/TextStyle.h"
 
 namespace menc
 {
-namespace
-{
-constexpr int LettersForm = 0;
-constexpr int SymbolsForm = 2;
-constexpr int WordsForm = 4;
-constexpr int NaturalSignBit = 0x40;
-
-int textForm(int style)
-{
-  const int form = style & 0xF;
-  return form == SymbolsForm || form == WordsForm ? form : LettersForm;
-}
-
-const char* letterText(int letter)
+prim::String letterName(int letter)
 {
   static const char* const letters[] = {"C", "D", "E", "F", "G", "A", "B", "*"};
   return letter >= 0 && letter <= 7 ? letters[letter] : "";
 }
-} // namespace
 
 prim::String accidentalName(int accidental, int style)
 {
@@ -34,10 +21,10 @@ prim::String accidentalName(int accidental, int style)
   if (accidental == UnspecifiedAccidental)
     return "*";
   if (accidental == Natural)
-    return (style & NaturalSignBit) == 0 ? "" : form == WordsForm ? "Natural" : "n";
+    return (style & ShowNatural) == 0 ? "" : form == WordsStyle ? "Natural" : "n";
   if (accidental < DoubleFlat || accidental > DoubleSharp)
     return {};
-  return form == SymbolsForm ? symbols[accidental] : form == WordsForm ? words[accidental] : letters[accidental];
+  return form == SymbolsStyle ? symbols[accidental] : form == WordsStyle ? words[accidental] : letters[accidental];
 }
 
 prim::String Note::spellingToString(int spelling, int style)
@@ -46,7 +33,7 @@ prim::String Note::spellingToString(int spelling, int style)
     return {};
   if (spelling == AnySpelling)
     return "*";
-  prim::String text(letterText(spellingLetter(spelling)));
+  prim::String text(letterName(spellingLetter(spelling)));
   text << accidentalName(spellingAccidental(spelling), style);
   return text;
 }
@@ -59,7 +46,7 @@ prim::String Note::toString(const Note& note, int style)
     return "R";
   if (note.isEmpty())
     return {};
-  prim::String text(letterText(note.getLetter()));
+  prim::String text(letterName(note.getLetter()));
   text << accidentalName(note.getAccidental(), style) << note.getOctave();
   return text;
 }
@@ -72,26 +59,26 @@ prim::String KeyCode::modeName(int mode, int style)
     return "*";
   if (mode < Ionian || mode > Locrian)
     return {};
-  return textForm(style) == WordsForm ? words[mode - 1] : shortNames[mode - 1];
+  return textForm(style) == WordsStyle ? words[mode - 1] : shortNames[mode - 1];
 }
 
 prim::String KeyCode::formatName(int tonic, int mode, int style)
 {
   if (tonic < 0)
     return {};
-  prim::String text = Note::spellingToString(tonic, SymbolsForm);
+  prim::String text = Note::spellingToString(tonic, SymbolsStyle);
   if (mode == NoMode)
-    return text << (style == WordsForm ? "-?" : "?");
-  if (style == WordsForm)
-    return text << "-" << modeName(mode, WordsForm);
-  if (style == SymbolsForm)
+    return text << (style == WordsStyle ? "-?" : "?");
+  if (style == WordsStyle)
+    return text << "-" << modeName(mode, WordsStyle);
+  if (style == SymbolsStyle)
   {
     if (mode == Ionian)
       return text;
     if (mode == Aeolian)
       return text.ToLower();
   }
-  return text << modeName(mode, LettersForm);
+  return text << modeName(mode, LettersStyle);
 }
 
 prim::String KeyCode::toString(int code, int style)
