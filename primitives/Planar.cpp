@@ -1,0 +1,68 @@
+#include "primitives/Planar.h"
+
+#include <utility>
+
+namespace prim::planar
+{
+void Box::normalize()
+{
+  if (a.x > b.x)
+    std::swap(a.x, b.x);
+  if (a.y > b.y)
+    std::swap(a.y, b.y);
+}
+
+void Box::Dilate(double t)
+{
+  const double sx = Sign(b.x - a.x), sy = Sign(b.y - a.y);
+  a.x -= sx * t;
+  b.x += sx * t;
+  a.y -= sy * t;
+  b.y += sy * t;
+}
+
+Box Box::operator+(const Box& other) const
+{
+  Box p = *this, q = other;
+  const bool pEmpty = p.IsEmpty(), qEmpty = q.IsEmpty();
+  p.normalize();
+  q.normalize();
+  if (pEmpty && qEmpty)
+    return Box();
+  if (pEmpty)
+    return q;
+  if (qEmpty)
+    return p;
+  return Box(Min(p.a.x, q.a.x), Min(p.a.y, q.a.y), Max(p.b.x, q.b.x), Max(p.b.y, q.b.y));
+}
+
+Box Box::operator+(const Complex<double>& p) const
+{
+  if (p.IsUndefined())
+    return *this;
+  if (IsEmpty())
+    return Box(p, p);
+  return Box(Min(a.x, p.x), Min(a.y, p.y), Max(b.x, p.x), Max(b.y, p.y));
+}
+
+Affine Affine::Rotate(double angle)
+{
+  const double cs = Cos(angle), sn = Sin(angle);
+  return {cs, sn, -sn, cs, 0, 0};
+}
+
+Affine Affine::operator*(const Affine& u) const
+{
+  return {u.a * a + u.b * c,       u.a * b + u.b * d,       u.c * a + u.d * c,
+          u.c * b + u.d * d,       u.e * a + u.f * c + e,   u.e * b + u.f * d + f};
+}
+
+Affine Affine::Inverse() const
+{
+  const double determinant = a * d - b * c;
+  if (determinant == 0)
+    return {0, 0, 0, 0, 0, 0};
+  const double k = 1 / determinant;
+  return {d * k, -b * k, -c * k, a * k, (c * f - d * e) * k, (b * e - a * f) * k};
+}
+} // namespace prim::planar
