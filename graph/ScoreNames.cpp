@@ -1,5 +1,7 @@
 #include "graph/ScoreNames.h"
 
+#include "theory/core/Note.h"
+
 namespace menc
 {
 namespace
@@ -93,8 +95,7 @@ prim::String FigureNumberToString(int n)
 
 prim::String LetterToString(int letter)
 {
-  static const char* const letters[] = {"C", "D", "E", "F", "G", "A", "B", "*"};
-  return lookup(letters, letter);
+  return letterName(letter);
 }
 
 prim::String MarkToString(int mark)
