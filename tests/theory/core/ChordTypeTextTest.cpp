@@ -1,3 +1,4 @@
+#include "theory/core/ChordNaming.h"
 #include "theory/core/ChordType.h"
 #include "theory/core/KeyCode.h"
 #include "theory/core/TheoryText.h"
@@ -169,4 +170,29 @@ TEST(ChordTypeText, ModalDegreesFollowTheKeysMode)
     }
   }
   EXPECT_EQ(str(chord(MinorTriad).getRomanNumeral(0x31, CMajor)), "biii");
+}
+
+TEST(ChordTypeText, EveryCodeGivesATextOrNothing)
+{
+  // Every kind and inversion, and degree and key codes beyond their ranges:
+  // the builders stay inside their tables (the sanitizer build checks the
+  // reads) and a chord of neither three nor four notes has no texts at all.
+  for (int kind = 0; kind < 0x1000; ++kind)
+    for (int inversion = 0; inversion < 16; ++inversion)
+    {
+      const ChordType ct(kind, inversion, inversion);
+      ct.getQualityText(4);
+      ct.getChordSymbolText(kind % 70 - 2, inversion & 1);
+      ct.getRomanNumeralText(0x52, 0);
+      const bool identified = ct.isThreeNoteChord() || ct.isFourNoteChord();
+      for (int style : {0, 2, 4, 0x2C4})
+      {
+        const bool empty = chordInversionText(ct, style).isEmpty() && inversionName(ct, style).isEmpty() &&
+                           ct.getInversionFigures(true).isEmpty() && chordName(ct).isEmpty();
+        EXPECT_TRUE(identified || empty) << std::hex << kind << " " << inversion;
+      }
+    }
+  for (int degree = -2; degree < 0x100; ++degree)
+    for (int key : {-1, 0, 1, 24, 99, 128, 0x7FFF, -0x8000})
+      EXPECT_FALSE(ChordType(DominantSeventh, 1, 0).getRomanNumeral(degree, key).length() > 4);
 }
