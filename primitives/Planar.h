@@ -36,8 +36,8 @@ struct IntVector
   int64 x = 0;
   int64 y = 0;
 
-  IntVector() = default;
-  IntVector(int64 x, int64 y) : x(x), y(y) {}
+  constexpr IntVector() = default;
+  constexpr IntVector(int64 x, int64 y) : x(x), y(y) {}
 
   IntVector operator+(const IntVector& o) const { return {x + o.x, y + o.y}; }
   IntVector operator-(const IntVector& o) const { return {x - o.x, y - o.y}; }
@@ -53,9 +53,9 @@ struct Complex
   T x = 0;
   T y = 0;
 
-  Complex() = default;
-  Complex(T x, T y) : x(x), y(y) {}
-  Complex(const planar::IntVector& v) : x(static_cast<T>(v.x)), y(static_cast<T>(v.y)) {}
+  constexpr Complex() = default;
+  constexpr Complex(T x, T y) : x(x), y(y) {}
+  constexpr Complex(const planar::IntVector& v) : x(static_cast<T>(v.x)), y(static_cast<T>(v.y)) {}
 
   Complex operator+(const Complex& o) const { return {x + o.x, y + o.y}; }
   Complex operator-(const Complex& o) const { return {x - o.x, y - o.y}; }
@@ -112,9 +112,9 @@ namespace planar
 // The type of layout sizes and positions.
 struct Vector : Complex<double>
 {
-  Vector() = default;
-  Vector(double x, double y) : Complex<double>(x, y) {}
-  Vector(const Complex<double>& c) : Complex<double>(c) {}
+  constexpr Vector() = default;
+  constexpr Vector(double x, double y) : Complex<double>(x, y) {}
+  constexpr Vector(const Complex<double>& c) : Complex<double>(c) {}
 };
 
 // An outline: its points in the order they were appended.
