@@ -3,7 +3,9 @@
 // To add lines, add a section function and list it in `sections`.
 #include "devtools/snvtool/Command.h"
 #include "primitives/Array.h"
+#include "primitives/Color.h"
 #include "primitives/Math.h"
+#include "primitives/Planar.h"
 #include "primitives/Rational.h"
 #include "primitives/String.h"
 
@@ -39,7 +41,24 @@ void integers(String& out)
     out << " " << prim::NextPowerOfTwo(n);
 }
 
-void (*const sections[])(String&) = {doubles, rationals, integers};
+void colours(String& out)
+{
+  const lumo::Color& c = lumo::Colors::cornflowerblue;
+  out.Line("cornflowerblue = ") << double(c.red) << " " << double(c.green) << " " << double(c.blue) << " "
+                                << double(c.alpha);
+  const prim::planar::Vector a4 = lumo::Paper::A4 * 0.001 / 0.0254; // millimetres to inches
+  out.Line("A4 = ") << a4.x << " x " << a4.y << " inches";
+}
+
+void geometry(String& out)
+{
+  using prim::planar::Affine;
+  const prim::Complex<double> p =
+      (Affine::Translate(prim::planar::Vector(1, 2)) * Affine::Scale(2)) * prim::Complex<double>(1, 1);
+  out.Line("Translate(1,2)*Scale(2) applied to (1,1) = (") << p.x << ", " << p.y << ")";
+}
+
+void (*const sections[])(String&) = {doubles, rationals, integers, colours, geometry};
 
 int primDemo(const snvtool::Args&)
 {
