@@ -18,6 +18,7 @@
 // array: it yields a scratch element that is reset to its default value on
 // every such access (callers keep their indices in range and must not rely on
 // it).
+#include "primitives/Math.h"
 #include "primitives/Relocatable.h"
 #include "primitives/Types.h"
 
@@ -67,6 +68,9 @@ void Swap(T* a, T* b, count elements)
     bytes -= piece;
   }
 }
+
+// Copies a block of bytes (nothing for a null pointer or a count <= 0).
+inline void CopyBlock(void* destination, const void* source, count bytes) { Copy(destination, source, bytes); }
 } // namespace Memory
 
 template <class T>

@@ -225,3 +225,18 @@ TEST(Array, StringsMoveByTheirBytes)
   EXPECT_EQ(a[2], "more"); // a new, smaller block starts with empty strings
 }
 } // namespace
+
+namespace
+{
+TEST(MemoryCopyBlock, CopiesBytesAndIgnoresNullAndEmpty)
+{
+  char to[4] = {'a', 'b', 'c', 'd'};
+  prim::Memory::CopyBlock(to, "xy", 2);
+  EXPECT_EQ(std::string(to, 4), "xycd");
+  prim::Memory::CopyBlock(to, nullptr, 2);
+  prim::Memory::CopyBlock(nullptr, "xy", 2);
+  prim::Memory::CopyBlock(to, "zz", 0);
+  prim::Memory::CopyBlock(to, "zz", -1);
+  EXPECT_EQ(std::string(to, 4), "xycd");
+}
+} // namespace
