@@ -68,7 +68,7 @@ double listWalk(std::int64_t n)
 
 void listIndexedWalk()
 {
-  const std::int64_t n = 20000;
+  const std::int64_t n = 10000;
   double small = listWalk(n), large = listWalk(10 * n);
   std::printf("List indexed walk:         n=%lld %.3f ms  10n %.3f ms  ratio %.2f (linear: about 10)\n",
               static_cast<long long>(n), small * 1e3, large * 1e3, large / small);
