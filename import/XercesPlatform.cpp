@@ -1,6 +1,7 @@
 #include "import/XercesPlatform.h"
 
 #include "import/EmbeddedDtdResolver.h"
+#include "primitives/String.h"
 
 #include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -9,7 +10,6 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
-#include <iostream>
 #include <memory>
 #include <mutex>
 
@@ -60,7 +60,7 @@ XercesPlatform::XercesPlatform()
   }
   catch (const xercesc::XMLException&)
   {
-    std::cout << "Error: The XML parser library could not be initialised." << std::endl;
+    prim::console.Line("Error: The XML parser library could not be initialised.");
   }
 }
 

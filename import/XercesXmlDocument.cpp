@@ -19,9 +19,9 @@ namespace
 // expand more often than this is an attack on memory, not a score.
 const XMLSize_t entityExpansionLimit = 1000;
 
-juce::String fromUtf8(const std::string& text)
+prim::String fromUtf8(const std::string& text)
 {
-  return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+  return prim::String(text.data(), static_cast<prim::count>(text.size()));
 }
 } // namespace
 
@@ -46,20 +46,30 @@ void XercesXmlDocument::clear(bool keepMessages)
   refused = false;
   if (!keepMessages)
   {
-    messages.clear();
+    messages.Clear();
     hasErrors = false;
   }
 }
 
-void XercesXmlDocument::addError(const juce::String& message)
+void XercesXmlDocument::addMessage(const prim::String& message)
 {
-  messages.add(message.startsWith("Error:") ? message : "Error: " + message);
+  messages.Add() = message;
+}
+
+void XercesXmlDocument::addError(const prim::String& message)
+{
+  addMessage(message.StartsWith("Error:") ? message : "Error: " + message);
   hasErrors = true;
 }
 
-void XercesXmlDocument::addWarning(const juce::String& message)
+void XercesXmlDocument::addWarning(const prim::String& message)
 {
-  messages.add(message.startsWith("Warning:") ? message : "Warning: " + message);
+  addMessage(message.StartsWith("Warning:") ? message : "Warning: " + message);
+}
+
+prim::String XercesXmlDocument::getMessage(int index) const
+{
+  return index >= 0 && index < messages.n() ? messages[index] : prim::String();
 }
 
 xercesc::DOMElement* XercesXmlDocument::getRootElement() const
@@ -73,9 +83,9 @@ void XercesXmlDocument::refuse(const std::string& id, long line)
   if (refused || hasErrors)
     return;
   refused = true;
-  juce::String message = "Error: XML validation";
+  prim::String message = "Error: XML validation";
   if (line > 0)
-    message << " (line " << juce::String(line) << ")";
+    message << " (line " << line << ")";
   message << ": the document names the external resource \"" << fromUtf8(id)
           << "\", which is not read; only the built-in MusicXML 3.0 part-wise DTD is used";
   addError(message);
@@ -87,16 +97,16 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
     return true;
   if (refused)
     return false; // the refusal already explains the failure
-  juce::String message = "Error: XML validation";
+  prim::String message = "Error: XML validation";
   const xercesc::DOMLocator* where = error.getLocation();
   if (where != nullptr && where->getLineNumber() > 0)
-    message << " (line " << juce::String(static_cast<juce::int64>(where->getLineNumber())) << ")";
+    message << " (line " << where->getLineNumber() << ")";
   message << ": " << fromUtf8(toUtf8(error.getMessage()));
   addError(message);
   return false;
 }
 
-bool XercesXmlDocument::parse(const juce::String& text, bool isFile)
+bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
 {
   clear(false);
 
@@ -135,7 +145,7 @@ bool XercesXmlDocument::parse(const juce::String& text, bool isFile)
   config->setParameter(XMLUni::fgXercesSchema, false);
   config->setParameter(XMLUni::fgXercesLoadSchema, false);
 
-  const std::string bytes = text.toStdString();
+  const std::string bytes = text.utf8();
   std::unique_ptr<InputSource> source;
   try
   {

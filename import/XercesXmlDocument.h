@@ -4,7 +4,8 @@
 // collected in order. The parser reads nothing but the given file: the grammar
 // comes from the program itself and every other external resource a document
 // names is refused.
-#include <juce_core/juce_core.h>
+#include "primitives/Array.h"
+#include "primitives/String.h"
 
 #include <xercesc/dom/DOMErrorHandler.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -33,12 +34,12 @@ public:
   // Parses a file (isFile: text is its path) or XML text held in memory. True
   // when the parse added no error; after a failure the messages say why and no
   // document tree is kept. Needs a live menc::XercesPlatform.
-  bool parse(const juce::String& text, bool isFile);
+  bool parse(const prim::String& text, bool isFile);
 
   // Records an error, putting "Error: " in front unless it starts with "Error:".
-  void addError(const juce::String& message);
+  void addError(const prim::String& message);
   // Records a warning, putting "Warning: " in front unless it starts with "Warning:".
-  void addWarning(const juce::String& message);
+  void addWarning(const prim::String& message);
 
   // The parser's callback for each validation or well-formedness problem:
   // warnings are dropped; the first error is recorded and stops the parse.
@@ -48,8 +49,9 @@ public:
   // messages and the error flag.
   void clear(bool keepMessages);
 
-  int getNumMessages() const { return messages.size(); }
-  juce::String getMessage(int index) const { return messages[index]; }
+  int getNumMessages() const { return static_cast<int>(messages.n()); }
+  // A copy of the message, or the empty text for an index outside the list.
+  prim::String getMessage(int index) const;
   bool hasError() const { return hasErrors; }
 
   // The root element of the last successful parse, or null.
@@ -57,10 +59,11 @@ public:
 
 protected:
   bool hasErrors = false;
-  juce::StringArray messages;
+  prim::Array<prim::String> messages;
 
 private:
   void refuse(const std::string& id, long line);
+  void addMessage(const prim::String& message);
 
   xercesc::DOMLSParser* parser = nullptr;
   xercesc::DOMDocument* document = nullptr;

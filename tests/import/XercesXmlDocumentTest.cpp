@@ -37,7 +37,7 @@ std::vector<juce::String> messagesOf(const menc::XercesXmlDocument& doc)
 {
   std::vector<juce::String> list;
   for (int i = 0; i < doc.getNumMessages(); i++)
-    list.push_back(doc.getMessage(i));
+    list.push_back(doc.getMessage(i).juceString());
   return list;
 }
 
@@ -82,7 +82,7 @@ TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
     const bool isFile = c.text.startsWith("/");
     EXPECT_FALSE(doc.parse(c.text, isFile));
     ASSERT_EQ(doc.getNumMessages(), 1);
-    EXPECT_TRUE(doc.getMessage(0).startsWith(c.expectedStart)) << doc.getMessage(0);
+    EXPECT_TRUE(doc.getMessage(0).StartsWith(c.expectedStart)) << doc.getMessage(0).utf8();
     EXPECT_TRUE(doc.hasError());
     EXPECT_EQ(doc.getRootElement(), nullptr);
   }
@@ -110,8 +110,8 @@ TEST(XercesXmlDocument, MessagesCarryTheirPrefixOnce)
   EXPECT_EQ(messagesOf(doc), (std::vector<juce::String>{"Error: plain", "Error: prefixed", "Warning: careful",
                                                         "Warning: prefixed"}));
   EXPECT_TRUE(doc.hasError());
-  EXPECT_EQ(doc.getMessage(4), juce::String());
-  EXPECT_EQ(doc.getMessage(-1), juce::String());
+  EXPECT_EQ(doc.getMessage(4), "");
+  EXPECT_EQ(doc.getMessage(-1), "");
 
   menc::XercesXmlDocument warned;
   warned.addWarning("only a warning");
@@ -214,8 +214,8 @@ TEST(XercesXmlDocument, ForeignResourcesAreNeverFetched)
       menc::XercesXmlDocument doc;
       EXPECT_FALSE(doc.parse(isFile ? xmlFile.getFile().getFullPathName() : score(doctype, "&c;"), isFile));
       ASSERT_EQ(doc.getNumMessages(), 1);
-      EXPECT_TRUE(doc.getMessage(0).startsWith("Error: XML validation")) << doc.getMessage(0);
-      EXPECT_FALSE(doc.getMessage(0).contains(canary));
+      EXPECT_TRUE(doc.getMessage(0).StartsWith("Error: XML validation")) << doc.getMessage(0).utf8();
+      EXPECT_FALSE(doc.getMessage(0).Contains(canary.toRawUTF8()));
       EXPECT_EQ(doc.getRootElement(), nullptr);
       EXPECT_EQ(doc.getRootElement(), nullptr);
     }
