@@ -1,0 +1,131 @@
+#pragma once
+// The MusicXML reader: turns a parsed, validated part-wise document into an
+// imported score (menc::Score). It reads the header and the part list, then
+// each part measure by measure into a flat, time-ordered list of score records,
+// and distributes each part's records over its monophonic voices.
+//
+// Messages go to the document's list as "Error: MusicXML" or "Warning: MusicXML",
+// then " in part P measure M" while a part is read, then ": " and the text. Any
+// error makes the whole import fail; warnings never do.
+#include "graph/ScoreData.h"
+#include "import/Score.h"
+#include "import/XercesXmlDocument.h"
+#include "import/XmlAccess.h"
+
+#include <juce_core/juce_core.h>
+
+namespace menc
+{
+class BarlineData;
+
+class MusicXmlDocument : public XercesXmlDocument
+{
+public:
+  // Reads the parsed document into a new score owned by the caller, or null
+  // when the document holds no score or any error was reported.
+  Score* createScore();
+
+  // The reader's message channel.
+  void reportError(const prim::String& text);
+  void reportWarning(const prim::String& text);
+
+  struct Header
+  {
+    prim::String title, number, composer, rights;
+    juce::Array<int> analyses;
+  };
+  void readHeader(const XmlElement* root, Header& header);
+
+  // One part element per score-part, in score-part order, with its name and
+  // instrument code. False (with an error) when a score-part has no part-name
+  // or no part element.
+  bool readPartList(const XmlElement* root, juce::Array<XmlElement*>& parts, juce::StringArray& names,
+                    juce::Array<int>& instruments);
+
+  // Reads one part into a flat record list (owned by the caller, also after a
+  // refusal). staves and voices are the part's numbering lists (base first,
+  // then the numbers the scan found). False when the part is refused.
+  bool readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
+                const juce::Array<int>& staves, const juce::Array<int>& voices);
+
+  // The pieces of readPart, each reporting its own errors.
+  bool readAttributes(const XmlElement* attributes, int partNumber, const juce::Array<int>& staves, int& divisions,
+                      prim::Rational<long>& measureLength, juce::Array<ScoreData*>& clefs,
+                      juce::Array<ScoreData*>& keys, juce::Array<ScoreData*>& meters);
+  bool readDirection(const XmlElement* direction, int& tempo, prim::String& words);
+  bool readBackupOrForward(const XmlElement* element, int divisions, prim::Rational<long>& duration);
+  bool readBarline(const XmlElement* barline, int& kind, bool& isRight);
+
+  // What the note reader gives for one note element.
+  struct NoteValues
+  {
+    prim::Rational<long> duration;
+    Note pitch = Note::invalid();
+    juce::Array<unsigned short> marks;
+    juce::Array<unsigned short> beams;
+    juce::Array<short> ties;
+    bool chord = false;
+    bool invisible = false;
+    int voice = 0;
+    int staff = 0;
+    NoteData::Marks rhythm;
+  };
+  enum class NoteReading
+  {
+    use,         // make a record of it
+    drop,        // grace, cue and unpitched notes, and refused notes: take no time
+    replaceRest, // unreadable: a rest of its duration stands in its place
+  };
+  NoteReading readNote(const XmlElement* note, int divisions, NoteValues& values);
+  bool readNotations(const XmlElement* notations, NoteValues& values);
+
+  // Places a chord tone after the note it belongs to (the last non-chord note
+  // of its voice, after the chord tones already attached to it), taking its
+  // beat; without such a note the chord tone is dropped with a warning.
+  // Takes ownership of the chord tone either way.
+  void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone);
+
+  // The reader's state while it works.
+  prim::String currentPart;
+  int currentMeasure = 0;
+  short firstClef = 0, firstKey = 0, firstMeter = 0;
+  ScoreInfo info;
+
+private:
+  void insertScoreData(juce::Array<ScoreData*>& records, ScoreData* record, bool afterBackup,
+                       const prim::Rational<long>& position, int measureStart);
+  void prefixMessage(prim::String& message) const;
+};
+
+// The voice and staff numbers a part's notes use, each in order of first
+// appearance (grace, cue and chord notes included; 0 for a note without one).
+void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves);
+
+// The global number of a MusicXML staff or voice number: the list's base (its
+// first entry) plus the number's place among the found numbers; the base for a
+// number that is not among them.
+int mapToGlobalNumber(const juce::Array<int>& numbers, int number);
+
+// Whole-note length of a MusicXML note type ("quarter" 1/4, ...), the empty
+// rational for an unknown type.
+prim::Rational<long> getNoteTypeDuration(const prim::String& type);
+
+// A note's length from its written type, dots and tuplet ratio; from the
+// duration element only when the type is missing.
+prim::Rational<long> getNoteDuration(const NoteData::Marks& rhythm);
+
+// The fraction nearest to x with a denominator up to largest (only powers of
+// two when asked), normalised.
+prim::Rational<long> approximateRational(double x, int largest, bool powersOfTwo);
+
+// A pitch from its text: letter, accidental ("s", "#", "Sharp", "f", "b",
+// "Flat", doubled or "Double..." forms, "n"/"Natural" or none) and one octave
+// digit (4 when missing); "R" is the rest; anything else the empty pitch.
+Note pitchFromText(const prim::String& text);
+
+// Distributes a part's flat record list over its monophonic voices, filling
+// silent stretches with rests; every record moves into exactly one voice (the
+// non-note records to the first voice, clones to the others). The caller then
+// empties the list without deleting.
+void createVoices(Part& part, const juce::Array<ScoreData*>& records);
+} // namespace menc

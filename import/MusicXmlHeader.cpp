@@ -1,0 +1,241 @@
+// The reader's message channel, the header, the part list, the numbering of
+// staves and voices, and the building of the score from the parts.
+#include "import/MusicXmlDocument.h"
+
+#include "import/XercesText.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
+namespace menc
+{
+namespace
+{
+// All elements of a name in the document, in document order.
+juce::Array<XmlElement*> elementsNamed(const XmlElement* root, const char* name)
+{
+  juce::Array<XmlElement*> found;
+  XmlChars tag(name);
+  xercesc::DOMNodeList* list = root->getElementsByTagName(tag.get());
+  for (XMLSize_t i = 0; i < list->getLength(); i++)
+    found.add(static_cast<XmlElement*>(list->item(i)));
+  return found;
+}
+
+void appendNew(juce::Array<int>& numbers, int number)
+{
+  if (!numbers.contains(number))
+    numbers.add(number);
+}
+} // namespace
+
+void MusicXmlDocument::prefixMessage(prim::String& message) const
+{
+  if (currentPart.isNotEmpty())
+    message << " in part " << currentPart << " measure " << (currentMeasure + 1);
+}
+
+void MusicXmlDocument::reportError(const prim::String& text)
+{
+  prim::String message = "Error: MusicXML";
+  prefixMessage(message);
+  message << ": " << text;
+  addError(message);
+}
+
+void MusicXmlDocument::reportWarning(const prim::String& text)
+{
+  prim::String message = "Warning: MusicXML";
+  prefixMessage(message);
+  message << ": " << text;
+  addWarning(message);
+}
+
+void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
+{
+  prim::String note;
+  if (const XmlElement* e = findChild(root, "movement-title"))
+  {
+    header.title = getText(e);
+  }
+  else if (const XmlElement* w = findChild(root, "work/work-title"))
+  {
+    header.title = getText(w);
+  }
+  else if (const XmlElement* c = findChild(root, "credit/credit-words"))
+  {
+    header.title = getText(c);
+    note = "Used first credit-word element as the title.";
+  }
+  else
+  {
+    note = "Did not find a work-title or movement-title element.";
+  }
+  if (note.isNotEmpty())
+  {
+    prim::String text = header.title.isEmpty() ? "Title is empty. " + note : note;
+    text << " Titles should be provided using the work-title or movement-title elements before importing the "
+            "score into Sonavert.";
+    reportWarning(text);
+  }
+
+  if (const XmlElement* e = findChild(root, "movement-number"))
+    header.number = getText(e);
+  else if (const XmlElement* w = findChild(root, "work/work-number"))
+    header.number = getText(w);
+
+  const XmlElement* identification = findChild(root, "identification");
+  for (const XmlElement* c = firstChild(identification); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "creator"))
+    {
+      if (getAttribute(c, "type").juceString().equalsIgnoreCase("composer"))
+        header.composer = getText(c);
+    }
+    else if (hasNameIgnoringCase(c, "rights"))
+    {
+      header.rights = getText(c);
+    }
+    else if (hasNameIgnoringCase(c, "miscellaneous"))
+    {
+      for (const XmlElement* field : elementsNamed(root, "miscellaneous-field"))
+        if (getAttribute(field, "name").juceString().equalsIgnoreCase("analysis-type"))
+          if (const int code = getAnalysisType(getText(field)))
+            header.analyses.add(code);
+    }
+  }
+}
+
+bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlElement*>& parts, juce::StringArray& names,
+                                    juce::Array<int>& instruments)
+{
+  const juce::Array<XmlElement*> partElements = elementsNamed(root, "part");
+  for (const XmlElement* scorePart : elementsNamed(root, "score-part"))
+  {
+    const XmlElement* partName = findChild(scorePart, "part-name");
+    if (partName == nullptr)
+    {
+      reportError("Missing part-name element, this should not happen!");
+      return false;
+    }
+    const prim::String id = getAttribute(scorePart, "id");
+    prim::String name = getText(partName);
+    if (name.isEmpty())
+      name = id;
+    names.add(name.juceString());
+
+    int instrument = 0;
+    if (const XmlElement* scoreInstrument = findChild(scorePart, "score-instrument"))
+    {
+      if (const XmlElement* instrumentName = findChild(scoreInstrument, "instrument-name"))
+        instrument = getInstrumentType(getText(instrumentName));
+    }
+    else
+    {
+      instrument = getInstrumentType(name);
+    }
+    instruments.add(instrument != 0 ? instrument : 64);
+
+    XmlElement* match = nullptr;
+    if (id.isNotEmpty())
+      for (XmlElement* part : partElements)
+        if (getAttribute(part, "id") == id)
+        {
+          match = part;
+          break;
+        }
+    if (match == nullptr)
+    {
+      reportError("No part element found for part id " + id + ". This should not happen!");
+      return false;
+    }
+    parts.add(match);
+  }
+  return true;
+}
+
+void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves)
+{
+  for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
+    for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
+      if (hasName(c, "note"))
+      {
+        appendNew(voices, readInteger(getText(findChild(c, "voice"))));
+        appendNew(staves, readInteger(getText(findChild(c, "staff"))));
+      }
+}
+
+int mapToGlobalNumber(const juce::Array<int>& numbers, int number)
+{
+  const int base = numbers[0];
+  for (int i = 1; i < numbers.size(); i++)
+    if (numbers[i] == number)
+      return base + i - 1;
+  return base;
+}
+
+Score* MusicXmlDocument::createScore()
+{
+  const XmlElement* root = getRootElement();
+  currentPart = prim::String();
+  currentMeasure = 0;
+  if (root == nullptr)
+  {
+    reportError("No root XML node, this should not happen!");
+    return nullptr;
+  }
+
+  Header header;
+  readHeader(root, header);
+  juce::Array<XmlElement*> partElements;
+  juce::StringArray names;
+  juce::Array<int> instruments;
+  if (!readPartList(root, partElements, names, instruments))
+    return nullptr;
+
+  juce::Array<Part*> parts;
+  int staffBase = 1, voiceBase = 1, partNumber = 1;
+  for (int p = 0; p < partElements.size(); p++)
+  {
+    currentPart = names[p];
+    juce::Array<int> foundVoices, foundStaves;
+    scanVoicesAndStaves(partElements[p], foundVoices, foundStaves);
+    juce::Array<int> staves{staffBase}, voices{voiceBase};
+    staves.addArray(foundStaves);
+    voices.addArray(foundVoices);
+
+    juce::Array<ScoreData*> records;
+    if (!readPart(partElements[p], partNumber, records, staves, voices))
+    {
+      deleteScoreData(records);
+      break;
+    }
+    juce::Array<int> globalStaves, globalVoices;
+    for (int i = 0; i < juce::jmax(1, foundStaves.size()); i++)
+      globalStaves.add(staffBase + i);
+    for (int i = 0; i < juce::jmax(1, foundVoices.size()); i++)
+      globalVoices.add(voiceBase + i);
+    auto* part = new Part(partNumber, currentPart, instruments[p], globalStaves, globalVoices);
+    parts.add(part);
+    createVoices(*part, records);
+    records.clearQuick();
+    partNumber++;
+    staffBase += globalStaves.size();
+    voiceBase += globalVoices.size();
+  }
+
+  if (hasErrors)
+  {
+    deleteParts(parts);
+    return nullptr;
+  }
+  info.title = header.title.juceString();
+  info.number = header.number.juceString();
+  info.composer = header.composer.juceString();
+  info.copyright = header.rights.juceString();
+  info.parts.addArray(names);
+  info.instruments.addArray(instruments);
+  info.analyses.addArray(header.analyses);
+  return new Score(parts, info);
+}
+} // namespace menc

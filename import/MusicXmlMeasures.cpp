@@ -1,0 +1,519 @@
+// Reading a part measure by measure: attributes, notes, tempo marks, forward
+// and backup, barlines, and the checks of the first measure.
+#include "import/MusicXmlDocument.h"
+
+#include "graph/ScoreNames.h"
+#include "import/core/BarlineData.h"
+#include "import/core/TempoData.h"
+#include "theory/core/KeyCode.h"
+
+namespace menc
+{
+namespace
+{
+using Rational = prim::Rational<long>;
+
+const Rational quarter(1, 4);
+
+bool textIs(const prim::String& text, const char* word)
+{
+  return text.juceString().equalsIgnoreCase(word);
+}
+
+void deleteAll(juce::Array<ScoreData*>& a, juce::Array<ScoreData*>& b, juce::Array<ScoreData*>& c)
+{
+  deleteScoreData(a);
+  deleteScoreData(b);
+  deleteScoreData(c);
+}
+
+// The mode number of a key's mode text; 0 for an unknown mode. Aeolian and
+// ionian are the minor and major modes under their church names.
+int modeNumber(const prim::String& text)
+{
+  struct Mode
+  {
+    const char* name;
+    int number;
+  };
+  static const Mode modes[] = {{"major", 1},  {"minor", 6},      {"dorian", 2},  {"phrygian", 3}, {"lydian", 4},
+                               {"mixolydian", 5}, {"aeolian", 6}, {"ionian", 1}, {"locrian", 7}};
+  for (const auto& m : modes)
+    if (textIs(text, m.name))
+      return m.number;
+  return 0;
+}
+
+int clefCode(const prim::String& sign, int line)
+{
+  struct Clef
+  {
+    const char* sign;
+    int line;
+    int code;
+  };
+  static const Clef clefs[] = {{"G", 1, 15}, {"G", 2, 1},  {"F", 3, 13}, {"F", 4, 2},  {"F", 5, 14},
+                               {"C", 1, 7},  {"C", 2, 8},  {"C", 3, 9},  {"C", 4, 11}, {"C", 5, 12}};
+  for (const auto& c : clefs)
+    if (textIs(sign, c.sign) && line == c.line)
+      return c.code;
+  return 0;
+}
+
+prim::String accidentalCount(int fifths)
+{
+  if (fifths == 0)
+    return "no accidentals";
+  const int n = fifths < 0 ? -fifths : fifths;
+  prim::String text(n);
+  text << (fifths < 0 ? " flat" : " sharp");
+  if (n > 1)
+    text << "s";
+  return text;
+}
+} // namespace
+
+bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumber, const juce::Array<int>& staves,
+                                      int& divisions, Rational& measureLength, juce::Array<ScoreData*>& clefs,
+                                      juce::Array<ScoreData*>& keys, juce::Array<ScoreData*>& meters)
+{
+  for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "divisions"))
+    {
+      const prim::String text = getText(c);
+      const int value = readInteger(text);
+      if (value < 1)
+      {
+        reportError("Unrecognized divisions value " + text + ".");
+        return false;
+      }
+      divisions = value;
+    }
+    else if (hasNameIgnoringCase(c, "key"))
+    {
+      const XmlElement* first = firstChild(c);
+      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
+      const prim::String fifthsText = getText(first);
+      const int fifths = readInteger(fifthsText);
+      int mode = 1;
+      if (second != nullptr)
+      {
+        const prim::String modeText = getText(second);
+        mode = modeNumber(modeText);
+        if (mode == 0)
+        {
+          reportError("Unrecognized key signature mode " + modeText + ".");
+          return false;
+        }
+      }
+      // A key code holds -7 to 7 fifths; more would spill into the mode.
+      if (fifths < -7 || fifths > 7)
+      {
+        reportError("Unrecognized key signature fifths " + fifthsText + ".");
+        return false;
+      }
+      if (second == nullptr)
+        reportWarning("A key-signature element with " + accidentalCount(fifths) + " does not have a mode." +
+                      " You must assign modes to all key-signature elements.");
+      const int code = KeyCode::make(fifths + 8, mode);
+      const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
+      keys.add(new KeyData(code, partNumber, staff));
+      firstKey = static_cast<short>(code);
+    }
+    else if (hasNameIgnoringCase(c, "time"))
+    {
+      const XmlElement* first = firstChild(c);
+      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
+      const prim::String text = getText(first) + "/" + getText(second);
+      const int code = getMeterType(text);
+      if (code == 0)
+      {
+        reportError("Failed to import meter element " + text + ".");
+        return false;
+      }
+      const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
+      measureLength = getMeterDuration(code);
+      meters.add(new MeterData(code, partNumber, staff));
+      firstMeter = static_cast<short>(code);
+    }
+    else if (hasNameIgnoringCase(c, "clef"))
+    {
+      const XmlElement* first = firstChild(c);
+      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
+      const prim::String sign = getText(first);
+      const prim::String lineText = getText(second);
+      const int code = clefCode(sign, readInteger(lineText));
+      if (code == 0)
+      {
+        if (textIs(sign, "G") || textIs(sign, "F") || textIs(sign, "C"))
+        {
+          prim::String text = "Failed to import ";
+          text << sign.juceString().toUpperCase() << " clef element on staff line " << lineText;
+          reportError(text);
+        }
+        else
+          reportError("Failed to import clef element sign " + sign);
+        return false;
+      }
+      const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
+      clefs.add(new ClefData(code, partNumber, staff));
+      firstClef = static_cast<short>(code);
+    }
+  }
+  return true;
+}
+
+bool MusicXmlDocument::readDirection(const XmlElement* direction, int& tempo, prim::String& words)
+{
+  tempo = 0;
+  for (const XmlElement* c = firstChild(direction); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "direction-type"))
+    {
+      for (const XmlElement* w = firstChild(c); w != nullptr; w = nextSibling(w))
+        if (hasNameIgnoringCase(w, "words"))
+        {
+          if (words.isNotEmpty())
+            words << " ";
+          words << getText(w);
+        }
+    }
+    else if (hasNameIgnoringCase(c, "sound"))
+    {
+      tempo = readInteger(getAttribute(c, "tempo"));
+    }
+  }
+  return true;
+}
+
+bool MusicXmlDocument::readBackupOrForward(const XmlElement* element, int divisions, Rational& duration)
+{
+  const XmlElement* d = findChild(element, "duration");
+  if (d == nullptr)
+  {
+    reportError("Missing a duration element inside a backup or forward element. This should not happen!");
+    return false;
+  }
+  const prim::String text = getText(d);
+  const int value = readInteger(text);
+  if (value <= 0)
+  {
+    reportError("Invalid duration inside a backup or forward element " + text + ".");
+    return false;
+  }
+  duration = quarter * Rational(value, divisions);
+  return true;
+}
+
+bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& isRight)
+{
+  const prim::String location = getAttribute(barline, "location");
+  if (textIs(location, "middle"))
+  {
+    reportError("Barlines inside measures (middle) are not supported.");
+    return false;
+  }
+  isRight = !textIs(location, "left");
+  kind = 0;
+  for (const XmlElement* c = firstChild(barline); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "bar-style"))
+    {
+      const prim::String style = getText(c);
+      struct Style
+      {
+        const char* name;
+        int kind;
+      };
+      static const Style styles[] = {{"regular", 1},      {"light-light", 7}, {"light-heavy", 8},
+                                     {"heavy-heavy", 10}, {"heavy-light", 9}, {"none", 1}};
+      int found = 0;
+      for (const auto& s : styles)
+        if (textIs(style, s.name))
+          found = s.kind;
+      if (found == 0)
+      {
+        reportWarning("Failed to parse barstyle " + style + ".");
+        return false;
+      }
+      kind = found;
+    }
+    else if (hasNameIgnoringCase(c, "ending"))
+    {
+      reportWarning("Failed to parse barline ending " + getText(c) + ".");
+      return false;
+    }
+    else if (hasNameIgnoringCase(c, "repeat"))
+    {
+      const prim::String direction = getAttribute(c, "direction");
+      if (textIs(direction, "forward"))
+        kind = 11;
+      else if (textIs(direction, "backward"))
+        kind = 12;
+      else
+      {
+        reportWarning("Failed to parse barline repeat " + getText(c) + ".");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreData* record, bool afterBackup,
+                                       const Rational& position, int measureStart)
+{
+  if (auto* note = dynamic_cast<NoteData*>(record); note != nullptr && note->getBeat() < Rational(0))
+  {
+    prim::String text = "Warning: ";
+    text << (afterBackup ? "inserted " : "added ") << " backup data with negative beat " << record->toString();
+    reportWarning(text);
+    prim::console.Line(text);
+  }
+  if (!afterBackup)
+  {
+    records.add(record);
+    return;
+  }
+  // After a backup: right after the last note of this measure that starts no
+  // later than the position, so records of equal time keep their reading
+  // order. The search never leaves the measure.
+  for (int i = records.size(); --i >= measureStart;)
+    if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && note->getBeat() <= position)
+    {
+      records.insert(i + 1, record);
+      return;
+    }
+  // No note of the measure starts that early: before its first note, after
+  // the clefs, keys, meters and tempo marks that lead the measure.
+  for (int i = measureStart; i < records.size(); i++)
+    if (dynamic_cast<NoteData*>(records[i]) != nullptr)
+    {
+      records.insert(i, record);
+      return;
+    }
+  records.add(record);
+}
+
+bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
+                                const juce::Array<int>& staves, const juce::Array<int>& voices)
+{
+  currentMeasure = 0;
+  firstClef = firstKey = firstMeter = 0;
+  int divisions = 1;
+  Rational measureLength(0);
+  BarlineData* lastBarline = nullptr;
+  const int firstStaff = staves[0];
+
+  for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
+  {
+    Rational position(0);
+    // The furthest point any voice of the measure reached: where the measure's
+    // written content ends, whichever voice was written last.
+    Rational highWater(0);
+    int barlineKind = 1;
+    bool afterBackup = false;
+    const int measureStart = records.size();
+    int chordVoice = voices[0];
+
+    auto advance = [&](const Rational& by) {
+      position += by;
+      if (position > highWater)
+        highWater = position;
+    };
+    auto addTempo = [&](int tempo, const prim::String& marking) {
+      if (tempo <= 0)
+        return;
+      if (info.tempo == 0)
+        info.tempo = tempo;
+      insertScoreData(records, new TempoData(marking, partNumber, firstStaff, tempo), afterBackup, position,
+                      measureStart);
+    };
+
+    for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
+    {
+      if (hasNameIgnoringCase(c, "attributes"))
+      {
+        juce::Array<ScoreData*> clefs, keys, meters;
+        if (!readAttributes(c, partNumber, staves, divisions, measureLength, clefs, keys, meters))
+        {
+          deleteAll(clefs, keys, meters);
+          return false;
+        }
+        for (auto* list : {&clefs, &keys, &meters})
+          for (ScoreData* record : *list)
+            insertScoreData(records, record, afterBackup, position, measureStart);
+      }
+      else if (hasNameIgnoringCase(c, "note"))
+      {
+        NoteValues v;
+        const NoteReading reading = readNote(c, divisions, v);
+        if (reading == NoteReading::drop)
+          continue;
+        if (v.duration < Rational(0))
+        {
+          reportError("Note element with a duration less than zero: " + RationalToString(v.duration) +
+                      ".  This should not happen!");
+          return false;
+        }
+        const int staff = mapToGlobalNumber(staves, v.staff);
+        const int voice = mapToGlobalNumber(voices, v.voice);
+        if (v.chord)
+        {
+          // A chord tone takes no time; an unreadable one is simply left out.
+          if (!v.invisible && reading == NoteReading::use)
+          {
+            auto* tone = new NoteData(Rational(0), v.duration, v.pitch, v.marks, v.beams, v.ties, true, partNumber,
+                                      staff, chordVoice);
+            tone->setMarks(v.rhythm);
+            addChordTone(records, tone);
+          }
+          continue;
+        }
+        if (!v.invisible && (reading == NoteReading::use || v.duration > Rational(0)))
+        {
+          // An unreadable note is kept as a rest of its length, so the rest of
+          // its voice still sounds in time.
+          const bool rest = reading == NoteReading::replaceRest;
+          auto* note = new NoteData(position, v.duration, rest ? Note::rest() : v.pitch,
+                                    rest ? juce::Array<unsigned short>() : v.marks,
+                                    rest ? juce::Array<unsigned short>() : v.beams,
+                                    rest ? juce::Array<short>() : v.ties, false, partNumber, staff, voice);
+          note->setMarks(v.rhythm);
+          insertScoreData(records, note, afterBackup, position, measureStart);
+          chordVoice = voice;
+        }
+        if (v.duration.IsNotEmpty())
+          advance(v.duration);
+      }
+      else if (hasNameIgnoringCase(c, "sound"))
+      {
+        addTempo(readInteger(getAttribute(c, "tempo")), prim::String());
+      }
+      else if (hasNameIgnoringCase(c, "direction"))
+      {
+        int tempo = 0;
+        prim::String words;
+        readDirection(c, tempo, words);
+        addTempo(tempo, words);
+      }
+      else if (hasNameIgnoringCase(c, "forward"))
+      {
+        Rational duration;
+        if (!readBackupOrForward(c, divisions, duration))
+          return false;
+        advance(duration);
+      }
+      else if (hasNameIgnoringCase(c, "backup"))
+      {
+        Rational duration;
+        if (!readBackupOrForward(c, divisions, duration))
+          return false;
+        if (position - duration < Rational(0))
+        {
+          reportError("Backup element rhythm " + RationalToString(duration) + " is larger than " +
+                      RationalToString(position) +
+                      ", the maximum amount of rhythm available to backup in the measure." +
+                      " This should not happen!");
+          return false;
+        }
+        afterBackup = true;
+        position -= duration;
+      }
+      else if (hasNameIgnoringCase(c, "barline"))
+      {
+        int kind = 0;
+        bool isRight = true;
+        // A barline that names neither a style nor a repeat (only a fermata,
+        // segno or coda) leaves the measure's barline as it is.
+        if (!readBarline(c, kind, isRight) || kind == 0)
+          continue;
+        if (isRight)
+        {
+          barlineKind = kind;
+        }
+        else if (lastBarline == nullptr)
+        {
+          reportError("Explicit left-side barlines in first measures are unsupported.");
+          return false;
+        }
+        else if (lastBarline->kind == 1)
+        {
+          lastBarline->kind = static_cast<short>(kind);
+        }
+        else if (lastBarline->kind == 12 && kind == 11)
+        {
+          lastBarline->kind = 13;
+        }
+        else
+        {
+          reportError("Unknown adjacent barline combination encountered.");
+          return false;
+        }
+      }
+    }
+
+    // The barline closes the measure, after everything any voice wrote.
+    if (barlineKind != 0)
+    {
+      lastBarline = new BarlineData(barlineKind, partNumber, firstStaff);
+      insertScoreData(records, lastBarline, afterBackup, highWater, measureStart);
+    }
+    // A short measure closed by a plain barline (a pickup) is pushed to the
+    // end of the measure, so its content ends at the barline.
+    if (highWater < measureLength && barlineKind == 1)
+    {
+      const Rational shift = measureLength - highWater;
+      for (int i = measureStart; i < records.size(); i++)
+        if (auto* note = dynamic_cast<NoteData*>(records[i]))
+          note->setBeat(note->getBeat() + shift);
+    }
+
+    if (currentMeasure == 0)
+    {
+      bool failed = false;
+      if (firstClef == 0)
+      {
+        reportError("First measure does not provide a clef element.");
+        failed = true;
+      }
+      if (firstKey == 0)
+      {
+        reportError("First measure does not provide a key-signature with mode element.");
+        failed = true;
+      }
+      else if (info.key == 0)
+      {
+        info.key = firstKey;
+      }
+      else if (info.key != firstKey)
+      {
+        reportError("Parts use different key signatures " + KeyCode::toString(info.key, 4) + " and " +
+                    KeyCode::toString(firstKey, 4) +
+                    ". Sonavert will only import scores with the same key signature in all parts.");
+        failed = true;
+      }
+      if (firstMeter == 0)
+      {
+        reportError("First measure does not provide a meter element.");
+        failed = true;
+      }
+      else if (info.meter == 0)
+      {
+        info.meter = firstMeter;
+      }
+      else if (info.meter != firstMeter)
+      {
+        reportError("Found non-identical meters " + MeterTypeToString(info.meter, 4) + " and " +
+                    MeterTypeToString(firstMeter, 4) + ". Sonavert only imports scores with the same meter in all parts.");
+        failed = true;
+      }
+      if (failed)
+        return false;
+    }
+    currentMeasure++;
+  }
+  return true;
+}
+} // namespace menc

@@ -1,0 +1,383 @@
+// Reading one note element: pitch or rest, exact duration from the written
+// type, dots and tuplet ratio, marks, beams, ties, and chord tones.
+#include "import/MusicXmlDocument.h"
+
+#include <cmath>
+
+namespace menc
+{
+namespace
+{
+using Rational = prim::Rational<long>;
+
+bool textIs(const prim::String& text, const char* word)
+{
+  return text.juceString().equalsIgnoreCase(word);
+}
+
+// The accidental letters of an alter value, or null for one not written so.
+const char* alterSuffix(int alter)
+{
+  switch (alter)
+  {
+  case -2: return "ff";
+  case -1: return "f";
+  case 0: return "";
+  case 1: return "s";
+  case 2: return "ss";
+  default: return nullptr;
+  }
+}
+
+int beamLevel(int number)
+{
+  return number >= 1 && number <= 6 ? 127 + number : 0;
+}
+
+int beamState(const prim::String& text)
+{
+  struct State
+  {
+    const char* name;
+    int code;
+  };
+  static const State states[] = {
+      {"begin", 17}, {"end", 19}, {"continue", 18}, {"forward hook", 33}, {"backward hook", 35}};
+  for (const auto& s : states)
+    if (textIs(text, s.name))
+      return s.code;
+  return 0;
+}
+
+Rational firstKnown(std::initializer_list<Rational> values)
+{
+  for (const Rational& v : values)
+    if (v.IsNotEmpty())
+      return v;
+  return Rational();
+}
+} // namespace
+
+Rational getNoteTypeDuration(const prim::String& type)
+{
+  struct Type
+  {
+    const char* name;
+    long numerator, denominator;
+  };
+  static const Type types[] = {{"long", 4, 1},     {"breve", 2, 1},   {"whole", 1, 1},   {"half", 1, 2},
+                               {"quarter", 1, 4},  {"eighth", 1, 8},  {"16th", 1, 16},   {"32nd", 1, 32},
+                               {"64th", 1, 64},    {"128th", 1, 128}, {"256th", 1, 256}};
+  for (const auto& t : types)
+    if (textIs(type, t.name))
+      return Rational(t.numerator, t.denominator);
+  return Rational();
+}
+
+Rational approximateRational(double x, int largest, bool powersOfTwo)
+{
+  if (!std::isfinite(x) || std::fabs(x) > 1e15)
+    return Rational();
+  long bestN = static_cast<long>(std::floor(x)), bestD = 1;
+  double bestError = std::fabs(double(bestN) - x);
+  for (long d = 2; d <= largest; d = powersOfTwo ? d * 2 : d + 1)
+  {
+    const long f = static_cast<long>(std::floor(x * double(d)));
+    const double error = std::fabs(double(f) / double(d) - x);
+    if (error < bestError)
+    {
+      bestN = f;
+      bestD = d;
+      bestError = error;
+    }
+  }
+  return Rational(bestN, bestD);
+}
+
+Rational getNoteDuration(const NoteData::Marks& r)
+{
+  const Rational D = Rational(1, 4) * Rational(r.duration, r.divisions);
+  const long actual = r.tupletActualNumber > 0 ? r.tupletActualNumber : (r.actualNotes > 0 ? r.actualNotes : 1);
+  const long normal = r.tupletNormalNumber > 0 ? r.tupletNormalNumber : (r.normalNotes > 0 ? r.normalNotes : 1);
+  const Rational type = getNoteTypeDuration(r.type);
+  const Rational normalType = getNoteTypeDuration(r.normalType);
+  const Rational actualUnit = firstKnown({getNoteTypeDuration(r.tupletActualType), normalType, type, D});
+  const Rational normalUnit = firstKnown({getNoteTypeDuration(r.tupletNormalType), normalType, type, D});
+  const Rational A = Rational(actual, 1) * actualUnit;
+  const Rational N = Rational(normal, 1) * normalUnit;
+
+  Rational base = type;
+  if (base.IsEmpty())
+  {
+    // No known type: the length comes from the duration element, brought to
+    // a fraction with a small denominator; the tuplet ratio below cancels.
+    const double quarters = r.divisions != 0 ? double(r.duration) / double(r.divisions) : 0.0;
+    base = approximateRational(quarters, 31, false) * Rational(1, 4) * A / N;
+  }
+  Rational value = base, piece = base;
+  for (int i = 0; i < r.dots; i++)
+  {
+    piece = piece * Rational(1, 2);
+    value = value + piece;
+  }
+  return value / (A / N);
+}
+
+Note pitchFromText(const prim::String& text)
+{
+  const juce::String t = text.juceString();
+  if (t.isEmpty())
+    return Note::invalid();
+  if (t.equalsIgnoreCase("R"))
+    return Note::rest();
+
+  const int digit = t.indexOfAnyOf("0123456789");
+  const juce::String name = digit < 0 ? t : t.substring(0, digit);
+  int octave = 4;
+  if (digit >= 0)
+  {
+    const juce::String rest = t.substring(digit);
+    if (rest.length() != 1)
+      return Note::invalid();
+    octave = rest[0] - '0';
+  }
+  if (name.isEmpty())
+    return Note::invalid();
+
+  static const char letters[] = "CDEFGAB";
+  const juce::juce_wchar first = juce::CharacterFunctions::toUpperCase(name[0]);
+  int letter = -1;
+  for (int i = 0; i < 7; i++)
+    if (first == juce::juce_wchar(letters[i]))
+      letter = i;
+  if (letter < 0)
+    return Note::invalid();
+
+  const juce::String accidental = name.substring(1);
+  int code = -1;
+  if (accidental.isEmpty() || accidental == "n" || accidental.equalsIgnoreCase("Natural"))
+    code = Natural;
+  else if (accidental == "s" || accidental == "#" || accidental.equalsIgnoreCase("Sharp"))
+    code = Sharp;
+  else if (accidental == "ss" || accidental == "##" || accidental.equalsIgnoreCase("DoubleSharp"))
+    code = DoubleSharp;
+  else if (accidental == "f" || accidental == "b" || accidental.equalsIgnoreCase("Flat"))
+    code = Flat;
+  else if (accidental == "ff" || accidental == "bb" || accidental.equalsIgnoreCase("DoubleFlat"))
+    code = DoubleFlat;
+  if (code < 0)
+    return Note::invalid();
+  return Note(letter, code, octave);
+}
+
+MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note, int divisions, NoteValues& v)
+{
+  v.rhythm.divisions = divisions;
+  // After the first unreadable child the note can no longer be used: it is
+  // reported once, and only what its length depends on is still read.
+  bool unreadable = false;
+  auto giveUp = [&](const prim::String& text) {
+    reportWarning(text);
+    unreadable = true;
+  };
+
+  for (const XmlElement* c = firstChild(note); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "grace") || hasNameIgnoringCase(c, "cue") || hasNameIgnoringCase(c, "unpitched"))
+      return NoteReading::drop;
+    if (hasNameIgnoringCase(c, "chord"))
+    {
+      v.chord = true;
+    }
+    else if (hasNameIgnoringCase(c, "rest"))
+    {
+      v.pitch = Note::rest();
+    }
+    else if (hasNameIgnoringCase(c, "pitch"))
+    {
+      if (unreadable)
+        continue;
+      const XmlElement* step = firstChild(c);
+      const XmlElement* next = step != nullptr ? nextSibling(step) : nullptr;
+      prim::String text = getText(step).juceString().toUpperCase();
+      if (next != nullptr && hasName(next, "alter"))
+      {
+        const prim::String alterText = getText(next);
+        const char* suffix = alterSuffix(readInteger(alterText));
+        if (suffix == nullptr)
+        {
+          giveUp("Failed to parse note alter element " + alterText + ".");
+          continue;
+        }
+        text << suffix;
+        next = nextSibling(next);
+      }
+      text << getText(next);
+      const Note pitch = pitchFromText(text);
+      if (pitch.isEmpty())
+      {
+        giveUp("Unrecognized note name " + text + ".");
+        continue;
+      }
+      v.pitch = pitch;
+    }
+    else if (hasNameIgnoringCase(c, "duration"))
+    {
+      const prim::String text = getText(c);
+      v.rhythm.duration = readInteger(text);
+      if (v.rhythm.duration < 1 && !unreadable)
+        giveUp("Unrecognized note duration element " + text + ".");
+    }
+    else if (hasNameIgnoringCase(c, "type"))
+    {
+      v.rhythm.type = getText(c);
+      if (getNoteTypeDuration(v.rhythm.type).IsEmpty() && !unreadable)
+      {
+        reportError("Unrecognized note type element " + v.rhythm.type + ".");
+        return NoteReading::drop;
+      }
+    }
+    else if (hasNameIgnoringCase(c, "dot"))
+    {
+      v.rhythm.dots++;
+    }
+    else if (hasNameIgnoringCase(c, "beam"))
+    {
+      if (unreadable)
+        continue;
+      const prim::String number = getAttribute(c, "number");
+      const int level = beamLevel(readInteger(number));
+      if (level == 0)
+      {
+        giveUp("Unrecognized beam number " + number + ".");
+        continue;
+      }
+      const prim::String text = getText(c);
+      const int state = beamState(text);
+      if (state == 0)
+      {
+        giveUp("Failed to parse beam style " + text + ".");
+        continue;
+      }
+      v.beams.add(static_cast<unsigned short>(level * 256 + state));
+    }
+    else if (hasNameIgnoringCase(c, "notations"))
+    {
+      if (!unreadable)
+        readNotations(c, v);
+    }
+    else if (hasNameIgnoringCase(c, "voice"))
+    {
+      v.voice = readInteger(getText(c));
+    }
+    else if (hasNameIgnoringCase(c, "staff"))
+    {
+      v.staff = readInteger(getText(c));
+    }
+    else if (hasNameIgnoringCase(c, "time-modification"))
+    {
+      if (const XmlElement* e = findChild(c, "actual-notes"))
+        v.rhythm.actualNotes = readInteger(getText(e));
+      if (const XmlElement* e = findChild(c, "normal-notes"))
+        v.rhythm.normalNotes = readInteger(getText(e));
+      if (const XmlElement* e = findChild(c, "normal-type"))
+      {
+        v.rhythm.normalType = getText(e);
+        if (findChild(c, "normal-dot") != nullptr && !unreadable)
+        {
+          reportError("Found normal-dot element. Sonavert will not import scores tuplets with dotted types.");
+          return NoteReading::drop;
+        }
+      }
+    }
+  }
+  v.duration = getNoteDuration(v.rhythm);
+  v.invisible = textIs(getAttribute(note, "print-object"), "no");
+  return unreadable ? NoteReading::replaceRest : NoteReading::use;
+}
+
+bool MusicXmlDocument::readNotations(const XmlElement* notations, NoteValues& v)
+{
+  int count = 0, level = 0;
+  for (const XmlElement* c = firstChild(notations); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "tied"))
+    {
+      v.ties.add(textIs(getAttribute(c, "type"), "start") ? 17 : 18);
+    }
+    else if (hasNameIgnoringCase(c, "fermata"))
+    {
+      v.marks.add(769);
+    }
+    else if (hasNameIgnoringCase(c, "tuplet"))
+    {
+      count++;
+      const int number = readInteger(getAttribute(c, "number"));
+      if (count > 1 || number > 1)
+      {
+        level = count > 1 ? count : number;
+        break;
+      }
+      const prim::String type = getAttribute(c, "type");
+      if (type == "start")
+        v.rhythm.tupletStart = true;
+      else if (type == "stop")
+        v.rhythm.tupletStop = true;
+      else if (getAttribute(c, "bracket") == "yes")
+        v.rhythm.tupletBracket = true;
+      if (const XmlElement* e = findChild(c, "tuplet-actual/tuplet-number"))
+        v.rhythm.tupletActualNumber = readInteger(getText(e));
+      if (const XmlElement* e = findChild(c, "tuplet-actual/tuplet-type"))
+        v.rhythm.tupletActualType = getText(e);
+      if (const XmlElement* e = findChild(c, "tuplet-normal/tuplet-number"))
+        v.rhythm.tupletNormalNumber = readInteger(getText(e));
+      if (const XmlElement* e = findChild(c, "tuplet-normal/tuplet-type"))
+        v.rhythm.tupletNormalType = getText(e);
+      if (findChild(c, "tuplet-actual/tuplet-dot") != nullptr || findChild(c, "tuplet-normal/tuplet-dot") != nullptr)
+      {
+        reportError("Found tuplet-dot element. Sonavert will not import scores tuplets with dotted types.");
+        return false;
+      }
+    }
+  }
+  if (level >= 2)
+  {
+    reportError("Found " + prim::String(level) +
+                " levels of tuplet elements. Sonavert will not import scores that include nested tuplets.");
+    return false;
+  }
+  return true;
+}
+
+void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone)
+{
+  const int voice = chordTone->getVoice();
+  int start = -1;
+  for (int i = records.size(); --i >= 0;)
+    if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && !note->isChordTone() &&
+                                                           note->getVoice() == voice)
+    {
+      start = i;
+      break;
+    }
+  if (start < 0)
+  {
+    prim::String text = "Can't find starting note for chord tone ";
+    text << Note::toString(chordTone->getNote(), 1) << "(voice " << voice << " note " << chordTone->toString()
+         << ")";
+    reportWarning(text);
+    delete chordTone;
+    return;
+  }
+  chordTone->setBeat(static_cast<NoteData*>(records[start])->getBeat());
+  int at = start + 1;
+  while (at < records.size())
+  {
+    auto* note = dynamic_cast<NoteData*>(records[at]);
+    if (note == nullptr || !note->isChordTone() || note->getVoice() != voice)
+      break;
+    at++;
+  }
+  records.insert(at, chordTone);
+}
+} // namespace menc

@@ -1,0 +1,123 @@
+// Distributing a part's flat record list over its monophonic voices.
+#include "import/MusicXmlDocument.h"
+
+#include "import/core/BarlineData.h"
+
+namespace menc
+{
+namespace
+{
+using Rational = prim::Rational<long>;
+
+Rational endOf(const NoteData* note)
+{
+  return note->getBeat() + note->getDuration();
+}
+
+NoteData* makeRest(const Rational& beat, const Rational& duration, int part, int voice)
+{
+  return new NoteData(beat, duration, Note::rest(), {}, {}, {}, false, part, 0, voice);
+}
+} // namespace
+
+void createVoices(Part& part, const juce::Array<ScoreData*>& records)
+{
+  const juce::Array<int>& numbers = part.getVoices();
+  juce::Array<Voice*> voices;
+  juce::Array<NoteData*> lastInVoice;
+  for (int number : numbers)
+  {
+    voices.add(part.addVoice(number));
+    lastInVoice.add(nullptr);
+  }
+  if (voices.isEmpty())
+  {
+    // Nowhere to put them: nothing may be left without an owner.
+    for (ScoreData* record : records)
+      delete record;
+    return;
+  }
+
+  const NoteData* firstNote = nullptr;
+  Rational momentStart(0), momentEnd(0);
+  int index = 0;
+  while (index < records.size())
+  {
+    auto* first = dynamic_cast<NoteData*>(records[index]);
+    if (first != nullptr)
+    {
+      // A moment group: the run of notes that start together.
+      int end = index + 1;
+      Rational shortest = first->getDuration();
+      while (end < records.size())
+      {
+        auto* next = dynamic_cast<NoteData*>(records[end]);
+        if (next == nullptr || next->getBeat() != first->getBeat())
+          break;
+        if (next->getDuration() < shortest)
+          shortest = next->getDuration();
+        end++;
+      }
+      momentStart = first->getBeat();
+      if (firstNote == nullptr)
+        firstNote = first;
+      for (int i = index; i < end; i++)
+      {
+        auto* note = static_cast<NoteData*>(records[i]);
+        const int v = juce::jmax(0, numbers.indexOf(note->getVoice()));
+        momentEnd = momentStart + shortest;
+        if (const NoteData* last = lastInVoice[v]; last != nullptr && endOf(last) < note->getBeat())
+        {
+          prim::String text = "createVoices: gap in voice ";
+          text << note->getVoice() << "should not happen: extent of " << last->toString() << " is less than "
+               << note->toString();
+          prim::console.Line(text);
+        }
+        if (lastInVoice[v] == nullptr && firstNote->getBeat() < momentStart)
+          voices[v]->add(makeRest(firstNote->getBeat(), momentStart - firstNote->getBeat(), part.getNumber(),
+                                  note->getVoice()));
+        voices[v]->add(note);
+        lastInVoice.set(v, note);
+      }
+      index = end;
+      continue;
+    }
+
+    ScoreData* record = records[index];
+    momentStart = momentEnd;
+    for (int v = 0; v < voices.size(); v++)
+    {
+      Rational from;
+      if (const NoteData* last = lastInVoice[v])
+        from = endOf(last);
+      else if (firstNote != nullptr)
+        from = firstNote->getBeat();
+      if (from.IsNotEmpty() && momentStart > from)
+      {
+        NoteData* rest = makeRest(from, momentStart - from, part.getNumber(), voices[v]->getNumber());
+        voices[v]->add(rest);
+        lastInVoice.set(v, rest);
+      }
+      if (v == 0)
+      {
+        voices[v]->add(record);
+      }
+      else
+      {
+        ScoreData* copy = record->clone();
+        copy->staff = 0;
+        voices[v]->add(copy);
+      }
+    }
+    if (dynamic_cast<BarlineData*>(record) != nullptr)
+    {
+      for (int v = 0; v < lastInVoice.size(); v++)
+        lastInVoice.set(v, nullptr);
+      firstNote = nullptr;
+      momentStart = Rational(0);
+      momentEnd = Rational(0);
+    }
+    index++;
+  }
+}
+} // namespace menc

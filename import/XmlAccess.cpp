@@ -1,0 +1,138 @@
+#include "import/XmlAccess.h"
+
+#include "import/XercesText.h"
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <climits>
+#include <string>
+
+namespace menc
+{
+namespace
+{
+XMLCh lower(XMLCh c)
+{
+  return c >= 'A' && c <= 'Z' ? XMLCh(c - 'A' + 'a') : c;
+}
+
+// Compares a parser string with the first n characters of an ASCII name.
+bool equalsAscii(const XMLCh* text, const char* name, std::size_t n, bool ignoreCase)
+{
+  if (text == nullptr)
+    return false;
+  for (std::size_t i = 0; i < n; i++, text++)
+  {
+    const XMLCh c = XMLCh(static_cast<unsigned char>(name[i]));
+    if (*text == 0 || (ignoreCase ? lower(*text) != lower(c) : *text != c))
+      return false;
+  }
+  return *text == 0;
+}
+
+void appendText(const xercesc::DOMNode* node, std::basic_string<XMLCh>& out)
+{
+  for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+  {
+    const auto type = child->getNodeType();
+    if (type == xercesc::DOMNode::TEXT_NODE || type == xercesc::DOMNode::CDATA_SECTION_NODE)
+    {
+      if (const XMLCh* value = child->getNodeValue())
+        out += value;
+    }
+    else if (type == xercesc::DOMNode::ELEMENT_NODE || type == xercesc::DOMNode::ENTITY_REFERENCE_NODE)
+    {
+      appendText(child, out);
+    }
+  }
+}
+
+// A short ASCII name as a parser string, on the stack.
+class AsciiName
+{
+public:
+  explicit AsciiName(const char* name)
+  {
+    std::size_t i = 0;
+    for (; name[i] != 0 && i + 1 < sizeof(chars) / sizeof(chars[0]); i++)
+      chars[i] = XMLCh(static_cast<unsigned char>(name[i]));
+    chars[i] = 0;
+  }
+  const XMLCh* get() const { return chars; }
+
+private:
+  XMLCh chars[64];
+};
+} // namespace
+
+bool hasName(const XmlElement* element, const char* name)
+{
+  return element != nullptr && equalsAscii(element->getTagName(), name, std::char_traits<char>::length(name), false);
+}
+
+bool hasNameIgnoringCase(const XmlElement* element, const char* name)
+{
+  return element != nullptr && equalsAscii(element->getTagName(), name, std::char_traits<char>::length(name), true);
+}
+
+XmlElement* findChild(const XmlElement* element, const char* path)
+{
+  const XmlElement* current = element;
+  const char* step = path;
+  while (current != nullptr)
+  {
+    const char* end = step;
+    while (*end != 0 && *end != '/')
+      end++;
+    const XmlElement* found = nullptr;
+    for (const XmlElement* c = firstChild(current); c != nullptr && found == nullptr; c = nextSibling(c))
+      if (equalsAscii(c->getTagName(), step, static_cast<std::size_t>(end - step), false))
+        found = c;
+    current = found;
+    if (*end == 0)
+      break;
+    step = end + 1;
+  }
+  return const_cast<XmlElement*>(current == element ? nullptr : current);
+}
+
+prim::String getText(const XmlElement* element)
+{
+  if (element == nullptr)
+    return {};
+  std::basic_string<XMLCh> text;
+  appendText(element, text);
+  const std::string utf8 = toUtf8(text.c_str());
+  return prim::String(utf8.data(), static_cast<prim::count>(utf8.size()));
+}
+
+prim::String getAttribute(const XmlElement* element, const char* name)
+{
+  if (element == nullptr)
+    return {};
+  const std::string utf8 = toUtf8(element->getAttribute(AsciiName(name).get()));
+  return prim::String(utf8.data(), static_cast<prim::count>(utf8.size()));
+}
+
+int readInteger(const prim::String& text)
+{
+  const char* p = text.utf8();
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+    p++;
+  bool negative = false;
+  if (*p == '-' || *p == '+')
+    negative = *p++ == '-';
+  long long value = 0;
+  for (; *p >= '0' && *p <= '9'; p++)
+  {
+    value = value * 10 + (*p - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1)
+      value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative)
+    value = -value;
+  if (value > INT_MAX)
+    value = INT_MAX;
+  return static_cast<int>(value);
+}
+} // namespace menc
