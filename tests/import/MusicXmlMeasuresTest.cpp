@@ -1,0 +1,279 @@
+#include "ReaderTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace readertest;
+using Strings = std::vector<std::string>;
+
+const char* const clef = "<Clef type: treble-clef part: 1 staff: 1>";
+const char* const cMajor = "<Key type: C-major part: 1 staff: 1>";
+const char* const fourFour = "<Meter type: 4/4 part: 1 staff: 1>";
+const char* const barline = "<Barline type: standard-barline part: 1 staff: 1>";
+
+std::string backup(int duration)
+{
+  return "<backup><duration>" + std::to_string(duration) + "</duration></backup>";
+}
+
+std::string forward(int duration)
+{
+  return "<forward><duration>" + std::to_string(duration) + "</duration></forward>";
+}
+
+std::string rightBarline(const std::string& content)
+{
+  return "<barline location=\"right\">" + content + "</barline>";
+}
+
+std::string leftBarline(const std::string& content)
+{
+  return "<barline location=\"left\">" + content + "</barline>";
+}
+
+// The records of every voice of the first part, in voice order.
+Strings allVoices(const Reading& r)
+{
+  Strings texts;
+  for (int v = 0; r.score != nullptr && v < r.score->getPart(0)->getNumVoiceList(); v++)
+  {
+    texts.push_back("voice " + std::to_string(v + 1));
+    for (const auto& t : r.voice(0, v))
+      texts.push_back(t);
+  }
+  return texts;
+}
+
+TEST(MusicXmlMeasures, TwoVoicesWrittenWithBackupInterleaveByOnset)
+{
+  const Reading r = readText(document(measure(attributes(2) + note("E5", 2, "quarter", 1) + note("F5", 2, "quarter", 1) +
+                                              note("G5", 4, "half", 1) + backup(8) + note("C4", 4, "half", 2) +
+                                              note("D4", 3, "quarter", 2, "<dot/>") + note("E4", 1, "eighth", 2))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(allVoices(r), (Strings{
+                              "voice 1",
+                              clef,
+                              cMajor,
+                              fourFour,
+                              "<Note beat: 0/1 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/2 note: G5 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "voice 2",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 1/2 dur: 3/8 note: D4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 7/8 dur: 1/8 note: E4 part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                          }));
+}
+
+// A note written after a backup never leaves its measure: when no note of the
+// measure starts early enough it goes before the measure's first note, after
+// the clef, key and meter that lead it, and never into the measure before.
+TEST(MusicXmlMeasures, BackupInsertionStaysInsideTheMeasure)
+{
+  const std::string first = measure(attributes(1) + forward(2) + note("G4", 2, "half", 1) + backup(4) +
+                                    note("C4", 2, "half", 2) + note("D4", 2, "half", 2));
+  const std::string second = measure(forward(1) + note("A4", 3, "half", 1, "<dot/>") + backup(4) +
+                                     note("E4", 4, "whole", 2));
+  const Reading r = readText(document(first + second));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(allVoices(r), (Strings{
+                              "voice 1",
+                              clef,
+                              cMajor,
+                              fourFour,
+                              "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/2 note: G4 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 0 voice: 1>",
+                              "<Note beat: 1/4 dur: 3/4 note: A4 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "voice 2",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 1/2 dur: 1/2 note: D4 part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/1 note: E4 part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                          }));
+}
+
+// A measure is short (a pickup, moved to end at its barline) only when no
+// voice reaches its end: a full measure whose last-written voice stops early
+// stays where it is.
+TEST(MusicXmlMeasures, ShortMeasuresAreJudgedByTheFurthestVoice)
+{
+  struct Case
+  {
+    const char* what;
+    std::string content;
+    Strings notes;
+  };
+  const Case cases[] = {
+      {"pickup", note("G4", 1, "quarter"), {"<Note beat: 1/2 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>"}},
+      {"pickup closed by a light-heavy barline",
+       note("G4", 1, "quarter") + rightBarline("<bar-style>light-heavy</bar-style>"),
+       {"<Note beat: 0/1 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>"}},
+      {"full measure, second voice shorter",
+       note("G4", 3, "half", 1, "<dot/>") + backup(3) + note("C4", 1, "quarter", 2),
+       {"<Note beat: 0/1 dur: 3/4 note: G4 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 1/4 note: C4 part: 1 staff: 1 voice: 2>"}},
+      {"two-voice pickup", note("G4", 1, "quarter", 1) + backup(1) + note("C4", 1, "quarter", 2),
+       {"<Note beat: 1/2 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/4 note: C4 part: 1 staff: 1 voice: 2>"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes(1, "3") + c.content)));
+    ASSERT_NE(r.score, nullptr);
+    Strings notes;
+    for (int v = 0; v < r.score->getPart(0)->getNumVoiceList(); v++)
+      for (const auto& t : r.voice(0, v))
+        if (t.rfind("<Note", 0) == 0 && t.find("note: R") == std::string::npos)
+          notes.push_back(t);
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
+TEST(MusicXmlMeasures, BarlineKinds)
+{
+  struct Case
+  {
+    const char* what;
+    std::string first, second; // the contents after the notes of two measures
+    Strings barlines;
+    Strings messages;
+  };
+  const Case cases[] = {
+      {"standard", "", "", {"standard-barline", "standard-barline"}, {}},
+      {"end repeat then begin repeat", rightBarline("<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+       {"begin-and-end-repeat-barline", "standard-barline"},
+       {}},
+      {"left double bar", "", leftBarline("<bar-style>light-light</bar-style>"),
+       {"interior-double-barline", "standard-barline"},
+       {}},
+      {"final", "", rightBarline("<bar-style>light-heavy</bar-style>"), {"standard-barline", "final-double-barline"}, {}},
+      {"ending", rightBarline("<ending number=\"1\" type=\"stop\">First</ending>"), "",
+       {"standard-barline", "standard-barline"},
+       {"Warning: MusicXML in part S measure 1: Failed to parse barline ending First."}},
+      {"dashed", rightBarline("<bar-style>dashed</bar-style>"), "", {"standard-barline", "standard-barline"},
+       {"Warning: MusicXML in part S measure 1: Failed to parse barstyle dashed."}},
+      // A barline that only carries a fermata, segno or coda keeps the measure's barline.
+      {"fermata only", rightBarline("<fermata/>"), leftBarline("<segno/>"),
+       {"standard-barline", "standard-barline"},
+       {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(
+        document(measure(attributes() + note("C5", 4, "whole") + c.first) + measure(note("D5", 4, "whole") + c.second)));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    Strings kinds;
+    for (const auto& t : r.voice(0, 0))
+      if (t.rfind("<Barline type: ", 0) == 0)
+        kinds.push_back(t.substr(15, t.find(' ', 15) - 15));
+    EXPECT_EQ(kinds, c.barlines);
+    EXPECT_EQ(r.messages, c.messages);
+  }
+}
+
+TEST(MusicXmlMeasures, RefusedMeasures)
+{
+  struct Case
+  {
+    const char* what;
+    std::string first, second;
+    std::string message;
+  };
+  const std::string whole = note("C5", 4, "whole");
+  const Case cases[] = {
+      {"backup beyond the measure start", note("C5", 2, "half") + backup(3), "",
+       "Error: MusicXML in part S measure 1: Backup element rhythm 3/4 is larger than 1/2, the maximum amount of "
+       "rhythm available to backup in the measure. This should not happen!"},
+      {"zero forward", note("C5", 2, "half") + forward(0), "",
+       "Error: MusicXML in part S measure 1: Invalid duration inside a backup or forward element 0."},
+      {"left barline in the first measure", leftBarline("<bar-style>heavy-light</bar-style>") + whole, "",
+       "Error: MusicXML in part S measure 1: Explicit left-side barlines in first measures are unsupported."},
+      {"two repeats that do not join", whole + rightBarline("<bar-style>light-heavy</bar-style>"),
+       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+       "Error: MusicXML in part S measure 2: Unknown adjacent barline combination encountered."},
+      {"middle barline", whole + "<barline location=\"middle\"><bar-style>dashed</bar-style></barline>", "",
+       "Error: MusicXML in part S measure 1: Barlines inside measures (middle) are not supported."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::string measures = measure(attributes() + c.first);
+    if (!c.second.empty())
+      measures += measure(c.second + note("D5", 4, "whole"));
+    const Reading r = readText(document(measures));
+    EXPECT_EQ(r.score, nullptr);
+    EXPECT_EQ(r.messages, Strings{c.message});
+  }
+}
+
+TEST(MusicXmlMeasures, TempoMarksInvisibleNotesAndForward)
+{
+  const std::string direction = "<direction placement=\"above\"><direction-type><words>Allegro</words></direction-type>"
+                                "<direction-type><words>ma non troppo</words></direction-type>"
+                                "<sound tempo=\"96.5\"/></direction>";
+  const std::string wordsOnly = "<direction><direction-type><words>dolce</words></direction-type></direction>";
+  const std::string invisible = "<note print-object=\"no\"><pitch><step>C</step><octave>5</octave></pitch>"
+                                "<duration>1</duration><voice>1</voice><type>quarter</type></note>";
+  const Reading r = readText(document(measure(attributes() + "<sound tempo=\"0\"/>" + direction + wordsOnly +
+                                              invisible + note("D5", 1, "quarter") + forward(1) +
+                                              "<sound tempo=\"60\"/>" + note("E5", 1, "quarter"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               cMajor,
+                               fourFour,
+                               "<Tempo type: 96.0 marking: 'Allegro ma non troppo' part: 1 staff: 1>",
+                               "<Note beat: 1/4 dur: 1/4 note: D5 part: 1 staff: 1 voice: 1>",
+                               "<Tempo type: 60.0 marking: '' part: 1 staff: 1>",
+                               "<Note beat: 3/4 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+                               barline,
+                           }));
+  EXPECT_EQ(r.score->info.tempo, 96);
+}
+
+TEST(MusicXmlMeasures, ChordTonesFollowTheirNote)
+{
+  const Reading r = readText(document(measure(
+      attributes() + note("C4", 2, "half") + note("E4", 2, "half", 1, "", true) + note("G4", 2, "half", 1, "", true) +
+      note("D4", 2, "half") + note("F4", 2, "half", 1, "", true))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               cMajor,
+                               fourFour,
+                               "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 1/2 chord: E4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 1/2 chord: G4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/2 dur: 1/2 note: D4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/2 dur: 1/2 chord: F4 part: 1 staff: 1 voice: 1>",
+                               barline,
+                           }));
+  EXPECT_TRUE(r.score->getPart(0)->hasChordTones());
+}
+
+TEST(MusicXmlMeasures, ChordToneWithoutStartingNoteIsDropped)
+{
+  const Reading r = readText(
+      document(measure(attributes() + note("E4", 4, "whole", 1, "", true) + note("C4", 4, "whole"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 1: Can't find starting note for chord tone E4(voice "
+                                "1 note <Note beat: 0/1 dur: 1/1 chord: E4 part: 1 staff: 1 voice: 1>)"});
+  EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
+}
+} // namespace

@@ -1,0 +1,227 @@
+#include "ReaderTestUtil.h"
+
+#include "graph/ScoreNames.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace readertest;
+using Strings = std::vector<std::string>;
+using Rational = prim::Rational<long>;
+
+// The note and rest records of the first voice.
+Strings notesOf(const Reading& r)
+{
+  Strings notes;
+  for (const auto& t : r.voice(0, 0))
+    if (t.rfind("<Note", 0) == 0)
+      notes.push_back(t);
+  return notes;
+}
+
+std::string pitched(const std::string& pitchXml, const std::string& rest = "<duration>1</duration><voice>1</voice>"
+                                                                          "<type>quarter</type>")
+{
+  return "<note><pitch>" + pitchXml + "</pitch>" + rest + "</note>";
+}
+
+TEST(MusicXmlNotes, DurationFromTypeDotsAndTuplets)
+{
+  struct Case
+  {
+    const char* what;
+    menc::NoteData::Marks rhythm;
+    Rational duration;
+  };
+  const auto marks = [](int divisions, int duration, const char* type, int dots = 0, int actual = 0, int normal = 0) {
+    menc::NoteData::Marks m;
+    m.divisions = divisions;
+    m.duration = duration;
+    m.type = type;
+    m.dots = dots;
+    m.actualNotes = actual;
+    m.normalNotes = normal;
+    return m;
+  };
+  auto tupletNotation = marks(4, 1, "16th");
+  tupletNotation.tupletActualNumber = 5;
+  tupletNotation.tupletNormalNumber = 4;
+  auto quarterInEighths = marks(2, 2, "quarter", 0, 3, 2);
+  quarterInEighths.normalType = "eighth";
+  const Case cases[] = {
+      {"eighth in 3:2", marks(3, 1, "eighth", 0, 3, 2), Rational(1, 12)},
+      {"dotted eighth in 3:2", marks(6, 3, "eighth", 1, 3, 2), Rational(1, 8)},
+      {"dotted quarter", marks(2, 3, "quarter", 1), Rational(3, 8)},
+      {"double-dotted half", marks(1, 1, "half", 2), Rational(7, 8)},
+      {"sixteenth in 5:4 (time modification)", marks(4, 1, "16th", 0, 5, 4), Rational(1, 20)},
+      {"sixteenth in 5:4 (tuplet notation)", tupletNotation, Rational(1, 20)},
+      {"quarter in 3 eighths for 2", quarterInEighths, Rational(1, 6)},
+      {"the duration element does not count with a type", marks(1, 7, "whole"), Rational(1, 1)},
+      {"no type: 4 of 3 divisions", marks(3, 4, ""), Rational(1, 3)},
+      {"no type: 5 of 7 divisions", marks(7, 5, ""), Rational(5, 28)},
+      {"no type: 10 of 12 divisions", marks(12, 10, ""), Rational(5, 24)},
+      {"no type, dotted, in 3:2", marks(3, 2, "", 1, 3, 2), Rational(1, 4)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(menc::getNoteDuration(c.rhythm), c.duration)
+        << c.what << ": " << menc::RationalToString(menc::getNoteDuration(c.rhythm)).utf8();
+}
+
+TEST(MusicXmlNotes, NoteTypesAndApproximation)
+{
+  EXPECT_EQ(menc::getNoteTypeDuration("long"), Rational(4, 1));
+  EXPECT_EQ(menc::getNoteTypeDuration("Breve"), Rational(2, 1));
+  EXPECT_EQ(menc::getNoteTypeDuration("32nd"), Rational(1, 32));
+  EXPECT_EQ(menc::getNoteTypeDuration("256TH"), Rational(1, 256));
+  EXPECT_TRUE(menc::getNoteTypeDuration("512th").IsEmpty());
+  EXPECT_TRUE(menc::getNoteTypeDuration("").IsEmpty());
+
+  EXPECT_EQ(menc::approximateRational(1.0 / 3.0, 31, false), Rational(1, 3));
+  EXPECT_EQ(menc::approximateRational(0.3, 31, false), Rational(3, 10));
+  EXPECT_EQ(menc::approximateRational(0.3, 31, true), Rational(1, 4)); // fractions below x only
+  EXPECT_EQ(menc::approximateRational(2.0, 31, false), Rational(2, 1));
+  EXPECT_TRUE(menc::approximateRational(1.0 / 0.0, 31, false).IsEmpty());
+}
+
+TEST(MusicXmlNotes, PitchFromText)
+{
+  struct Case
+  {
+    const char* text;
+    const char* pitch; // its text with octave, "" for the empty pitch
+  };
+  const Case cases[] = {
+      {"C4", "C4"},     {"Cs4", "Cs4"},    {"c#4", "Cs4"},    {"DSharp5", "Ds5"},  {"Ebb3", "Eff3"},
+      {"Bff0", "Bff0"}, {"AFlat9", "Af9"}, {"Fn2", "F2"},     {"GNatural", "G4"},  {"Gdoublesharp1", "Gss1"},
+      {"R", "R"},       {"r", "R"},        {"", ""},          {"H4", ""},          {"C10", ""},
+      {"Cx4", ""},      {"4", ""},         {"Cs", "Cs4"},     {"C4 ", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(menc::Note::toString(menc::pitchFromText(c.text), 1).utf8()), c.pitch) << c.text;
+  EXPECT_TRUE(menc::pitchFromText("H4").isEmpty());
+}
+
+TEST(MusicXmlNotes, AltersAndPitches)
+{
+  const std::string notes = pitched("<step>C</step><alter>1</alter><octave>4</octave>") +
+                            pitched("<step>C</step><alter>0.5</alter><octave>4</octave>") +
+                            pitched("<step>b</step><alter>-2</alter><octave>3</octave>") +
+                            pitched("<step>F</step><alter>2</alter><octave>6</octave>");
+  const Reading r = readText(document(measure(attributes() + notes)));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(notesOf(r), (Strings{
+                            "<Note beat: 0/1 dur: 1/4 note: Cs4 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/4 dur: 1/4 note: C4 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/2 dur: 1/4 note: Bff3 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 3/4 dur: 1/4 note: Fss6 part: 1 staff: 1 voice: 1>",
+                        }));
+  EXPECT_TRUE(r.messages.empty());
+}
+
+// Notes the grammar accepts but this reader cannot use are reported and
+// replaced by a rest of their written length, so that the rest of the voice
+// stays in time.
+TEST(MusicXmlNotes, UnreadableNotesBecomeRestsOfTheirLength)
+{
+  struct Case
+  {
+    const char* what;
+    std::string note;
+    std::string warning;
+    std::string rest;
+  };
+  const std::string beamEighth = "<duration>1</duration><voice>1</voice><type>eighth</type>";
+  const Case cases[] = {
+      {"alter beyond a double sharp", pitched("<step>C</step><alter>3</alter><octave>4</octave>"),
+       "Failed to parse note alter element 3.", "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 1 voice: 1>"},
+      {"octave 10", pitched("<step>C</step><octave>10</octave>"), "Unrecognized note name C10.",
+       "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 1 voice: 1>"},
+      {"unknown step", pitched("<step>H</step><octave>4</octave>", "<duration>3</duration><voice>1</voice><type>"
+                                                                   "quarter</type><dot/>"),
+       "Unrecognized note name H4.", "<Note beat: 0/1 dur: 3/8 note: R part: 1 staff: 1 voice: 1>"},
+      {"duration 0", pitched("<step>C</step><octave>4</octave>", "<duration>0</duration><voice>1</voice><type>"
+                                                                 "half</type>"),
+       "Unrecognized note duration element 0.", "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 1 voice: 1>"},
+      {"beam number 7", pitched("<step>C</step><octave>4</octave>", beamEighth + "<beam number=\"7\">begin</beam>"),
+       "Unrecognized beam number 7.", "<Note beat: 0/1 dur: 1/8 note: R part: 1 staff: 1 voice: 1>"},
+      {"unknown beam text", pitched("<step>C</step><octave>4</octave>", beamEighth + "<beam number=\"1\">up</beam>"),
+       "Failed to parse beam style up.", "<Note beat: 0/1 dur: 1/8 note: R part: 1 staff: 1 voice: 1>"},
+      {"triplet", pitched("<step>C</step><alter>5</alter><octave>4</octave>",
+                          "<duration>1</duration><voice>1</voice><type>quarter</type><time-modification><actual-"
+                          "notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"),
+       "Failed to parse note alter element 5.", "<Note beat: 0/1 dur: 1/6 note: R part: 1 staff: 1 voice: 1>"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes(2) + c.note + note("G4", 2, "quarter") +
+                                                "<barline><bar-style>light-heavy</bar-style></barline>")));
+    ASSERT_NE(r.score, nullptr);
+    EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 1: " + c.warning});
+    const Strings notes = notesOf(r);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], c.rest);
+    // The next note starts where the unreadable one ended.
+    const size_t from = c.rest.find("dur: ") + 5;
+    const std::string length = c.rest.substr(from, c.rest.find(' ', from) - from);
+    EXPECT_EQ(notes[1], "<Note beat: " + length + " dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>");
+  }
+}
+
+TEST(MusicXmlNotes, RefusedNotesFailTheImport)
+{
+  struct Case
+  {
+    const char* what;
+    std::string note;
+    std::string error;
+  };
+  const std::string c4 = "<step>C</step><octave>4</octave>";
+  const std::string q = "<duration>1</duration><voice>1</voice>";
+  const Case cases[] = {
+      {"unknown type", pitched(c4, q + "<type>quaver</type>"), "Unrecognized note type element quaver."},
+      {"dotted normal type",
+       pitched(c4, q + "<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-"
+                       "notes><normal-type>eighth</normal-type><normal-dot/></time-modification>"),
+       "Found normal-dot element. Sonavert will not import scores tuplets with dotted types."},
+      {"tuplet dot",
+       pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\"><tuplet-actual><tuplet-number>3</tuplet-"
+                       "number><tuplet-dot/></tuplet-actual></tuplet></notations>"),
+       "Found tuplet-dot element. Sonavert will not import scores tuplets with dotted types."},
+      {"tuplet number 2",
+       pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\" number=\"2\"/></notations>"),
+       "Found 2 levels of tuplet elements. Sonavert will not import scores that include nested tuplets."},
+      {"two tuplets",
+       pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\"/><tuplet type=\"start\"/></notations>"),
+       "Found 2 levels of tuplet elements. Sonavert will not import scores that include nested tuplets."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes() + c.note)));
+    EXPECT_EQ(r.score, nullptr);
+    EXPECT_EQ(r.messages, Strings{"Error: MusicXML in part S measure 1: " + c.error});
+  }
+}
+
+TEST(MusicXmlNotes, TiesFermatasAndDroppedNotes)
+{
+  const std::string grace = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>"
+                            "eighth</type></note>";
+  const std::string cue = "<note><cue/><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration>"
+                          "<voice>1</voice><type>quarter</type></note>";
+  const std::string unpitched = "<note><unpitched/><duration>1</duration><voice>1</voice><type>quarter</type></note>";
+  const std::string tied = pitched("<step>E</step><octave>5</octave>",
+                                   "<duration>2</duration><voice>1</voice><type>half</type><notations><tied type="
+                                   "\"continue\"/><tied type=\"start\"/><fermata/></notations>");
+  const Reading r = readText(
+      document(measure(attributes(1, "3") + grace + note("C5", 1, "quarter") + cue + unpitched + tied)));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(notesOf(r), (Strings{
+                            "<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/4 dur: 1/2 note: E5 marks: [fermata] slurs: [tie-end,tie-begin] part: 1 "
+                            "staff: 1 voice: 1>",
+                        }));
+}
+} // namespace

@@ -1,0 +1,289 @@
+#include "ReaderTestUtil.h"
+
+#include "graph/ScoreNames.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace readertest;
+using Strings = std::vector<std::string>;
+
+const char* const clef = "<Clef type: treble-clef part: 1 staff: 1>";
+const char* const cMajor = "<Key type: C-major part: 1 staff: 1>";
+const char* const fourFour = "<Meter type: 4/4 part: 1 staff: 1>";
+const char* const barline = "<Barline type: standard-barline part: 1 staff: 1>";
+
+bool contains(const Strings& list, const std::string& text)
+{
+  for (const auto& s : list)
+    if (s.find(text) != std::string::npos)
+      return true;
+  return false;
+}
+
+// Tuplets, dots, beams, ties, a fermata and notes that have only a duration
+// element, read into one voice with exact durations.
+TEST(MusicXmlReader, RhythmFixture)
+{
+  const Reading r = readFixture("rhythm.xml");
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(r.voice(0, 0),
+            (Strings{
+                clef,
+                "<Key type: C-minor part: 1 staff: 1>",
+                fourFour,
+                "<Note beat: 0/1 dur: 1/12 note: Ef5 beams: [8th-begin] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 1/12 dur: 1/12 note: D5 beams: [8th-continue] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 1/6 dur: 1/12 note: C5 beams: [8th-end] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 1/4 dur: 1/8 note: Bf4 beams: [8th-begin] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 3/8 dur: 1/24 note: Af4 beams: [8th-continue,16th-partial-backward] part: 1 staff: 1 "
+                "voice: 1>",
+                "<Note beat: 5/12 dur: 1/12 note: G4 beams: [8th-end] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 1/2 dur: 1/2 note: F4 marks: [fermata] slurs: [tie-begin] part: 1 staff: 1 voice: 1>",
+                barline,
+                "<Note beat: 0/1 dur: 1/3 note: F4 slurs: [tie-end] part: 1 staff: 1 voice: 1>",
+                "<Note beat: 1/3 dur: 2/3 note: R part: 1 staff: 1 voice: 1>",
+                "<Barline type: final-double-barline part: 1 staff: 1>",
+            }));
+  const auto* first = static_cast<const menc::NoteData*>(r.score->getPart(0)->getVoice(0)->getItem(3));
+  EXPECT_EQ(first->beams[0], 32785);
+  EXPECT_TRUE(first->rhythm.tupletStart);
+  EXPECT_EQ(first->rhythm.actualNotes, 3);
+  EXPECT_EQ(first->rhythm.normalNotes, 2);
+  EXPECT_EQ(first->rhythm.divisions, 6);
+  EXPECT_EQ(first->rhythm.type, "eighth");
+  EXPECT_EQ(r.score->info.title, "Rhythm");
+  EXPECT_EQ(r.score->info.key, 5 + 16 * 6); // three flats, minor
+  EXPECT_EQ(r.score->info.meter, 8);
+  EXPECT_EQ(r.score->info.instruments, juce::Array<int>{32});
+  EXPECT_EQ(r.score->beamStyle, 1);
+}
+
+TEST(MusicXmlReader, PartsWithDifferentMetersAreRefused)
+{
+  const Reading r = readFixture("meters-differ.xml");
+  EXPECT_EQ(r.score, nullptr);
+  EXPECT_EQ(r.messages, Strings{"Error: MusicXML in part Lower measure 1: Found non-identical meters three-four and "
+                                "six-eight. Sonavert only imports scores with the same meter in all parts."});
+}
+
+TEST(MusicXmlReader, HeaderWithoutTitle)
+{
+  const Reading r = readFixture("no-title.xml");
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML: Title is empty. Did not find a work-title or movement-title "
+                                "element. Titles should be provided using the work-title or movement-title elements "
+                                "before importing the score into Sonavert."});
+  const menc::ScoreInfo& info = r.score->info;
+  EXPECT_EQ(info.title, "");
+  EXPECT_EQ(info.composer, "A. Composer");
+  EXPECT_EQ(info.copyright, "Public domain");
+  EXPECT_EQ(info.analyses, (juce::Array<int>{1, 6}));
+  EXPECT_EQ(info.key, 8 + 16 * 6);
+  EXPECT_EQ(info.meter, 6);
+  EXPECT_EQ(info.parts, juce::StringArray("Bass"));
+  EXPECT_EQ(info.instruments, juce::Array<int>{7});
+}
+
+TEST(MusicXmlReader, TitleSources)
+{
+  const std::string m = measure(attributes() + note("C5", 4, "whole"));
+  struct Case
+  {
+    std::string header;
+    std::string title;
+    Strings messages;
+  };
+  const std::string advice = " Titles should be provided using the work-title or movement-title elements before "
+                             "importing the score into Sonavert.";
+  const Case cases[] = {
+      {"<work><work-title>Work</work-title></work><movement-title>Movement</movement-title>", "Movement", {}},
+      {"<work><work-title>Work</work-title></work>", "Work", {}},
+      {"<work><work-title></work-title></work>", "", {}},
+      {"<credit page=\"1\"><credit-words>Credited</credit-words></credit>",
+       "Credited",
+       {"Warning: MusicXML: Used first credit-word element as the title." + advice}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.header);
+    const Reading r = readText(document({{"S", m}}, c.header));
+    ASSERT_NE(r.score, nullptr);
+    EXPECT_EQ(r.score->info.title, juce::String(c.title));
+    EXPECT_EQ(r.messages, c.messages);
+  }
+}
+
+TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
+{
+  const std::string m = measure(attributes() + note("C5", 4, "whole"));
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+      "\"http://www.musicxml.org/dtds/partwise.dtd\">\n<score-partwise><work><work-title>T</work-title></work>"
+      "<part-list>"
+      "<score-part id=\"P1\"><part-name>Violin</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name></part-name></score-part>"
+      "<score-part id=\"P3\"><part-name>Organ</part-name></score-part>"
+      "<score-part id=\"P4\"><part-name>Keys</part-name><score-instrument id=\"I1\"><instrument-name>bf "
+      "clarinet</instrument-name></score-instrument></score-part>"
+      "</part-list>"
+      "<part id=\"P1\">" +
+      m +
+      "</part><part id=\"P2\">" +
+      measure(attributes() + note("C5", 2, "half", 3, "<staff>2</staff>") + "<backup><duration>2</duration></backup>" +
+              note("C4", 4, "whole", 1, "<staff>1</staff>")) +
+      "</part><part id=\"P3\"><measure number=\"1\">" + attributes() + "</measure></part><part id=\"P4\">" + m +
+      "</part></score-partwise>";
+  const Reading r = readText(xml);
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.score->info.parts, juce::StringArray({"Violin", "P2", "Organ", "Keys"}));
+  EXPECT_EQ(r.score->info.instruments, juce::Array<int>({16, 64, 64, 34}));
+
+  // Staves and voices are numbered through the score in order of first
+  // mention; a part without notes still has one staff and one voice.
+  struct Numbers
+  {
+    juce::Array<int> staves, voices;
+  };
+  const Numbers expected[] = {{{1}, {1}}, {{2, 3}, {2, 3}}, {{4}, {4}}, {{5}, {5}}};
+  for (int p = 0; p < 4; p++)
+  {
+    EXPECT_EQ(r.score->getPart(p)->getStaves(), expected[p].staves) << p;
+    EXPECT_EQ(r.score->getPart(p)->getVoices(), expected[p].voices) << p;
+  }
+  // Staff 2 and voice 3 were mentioned first, so they became the part's first.
+  EXPECT_EQ(r.voice(1, 0)[3], "<Note beat: 0/1 dur: 1/2 note: C5 part: 2 staff: 2 voice: 2>");
+  EXPECT_EQ(r.voice(1, 1)[3], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 3 voice: 3>");
+}
+
+TEST(MusicXmlReader, PartListErrorsEndTheImport)
+{
+  const std::string noPart =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+      "\"http://www.musicxml.org/dtds/partwise.dtd\">\n<score-partwise><movement-title>T</movement-title><part-list>"
+      "<score-part id=\"P1\"><part-name>A</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>B</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"/></part><part id=\"P1\"><measure number=\"1\"/></part>"
+      "</score-partwise>";
+  const Reading r = readText(noPart);
+  EXPECT_EQ(r.score, nullptr);
+  EXPECT_EQ(r.messages, Strings{"Error: MusicXML: No part element found for part id P2. This should not happen!"});
+}
+
+TEST(MusicXmlReader, FirstMeasureChecksAndKeyAgreement)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<PartXml> parts;
+    std::string error;
+  };
+  const std::string n = note("C5", 4, "whole");
+  const Case cases[] = {
+      {"no clef",
+       {{"A", measure("<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key><time>"
+                      "<beats>4</beats><beat-type>4</beat-type></time></attributes>" +
+                      n)}},
+       "Error: MusicXML in part A measure 1: First measure does not provide a clef element."},
+      {"no key",
+       {{"A", measure("<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                      "<clef><sign>G</sign><line>2</line></clef></attributes>" +
+                      n)}},
+       "Error: MusicXML in part A measure 1: First measure does not provide a key-signature with mode element."},
+      {"different keys",
+       {{"A", measure(attributes(1, "4", "4", 2) + n)}, {"B", measure(attributes(1, "4", "4", -1, "minor") + n)}},
+       "Error: MusicXML in part B measure 1: Parts use different key signatures D-major and D-minor. Sonavert will "
+       "only import scores with the same key signature in all parts."},
+      {"no meter",
+       {{"A", measure("<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key>"
+                      "<clef><sign>G</sign><line>2</line></clef></attributes>" +
+                      n)}},
+       "Error: MusicXML in part A measure 1: First measure does not provide a meter element."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.parts));
+    EXPECT_EQ(r.score, nullptr);
+    EXPECT_TRUE(contains(r.messages, c.error)) << (r.messages.empty() ? "no message" : r.messages[0]);
+  }
+}
+
+TEST(MusicXmlReader, AttributeValues)
+{
+  struct Case
+  {
+    std::string attributes;
+    std::string record; // expected record text, or empty when refused
+    std::string message;
+  };
+  const auto attrs = [](const std::string& key, const std::string& time, const std::string& clefXml) {
+    return "<attributes><divisions>1</divisions>" + key + time + clefXml + "</attributes>";
+  };
+  const std::string key0 = "<key><fifths>0</fifths><mode>major</mode></key>";
+  const std::string time44 = "<time><beats>4</beats><beat-type>4</beat-type></time>";
+  const std::string treble = "<clef><sign>G</sign><line>2</line></clef>";
+  const Case cases[] = {
+      // Modes, including the church names of major and minor.
+      {attrs("<key><fifths>3</fifths><mode>aeolian</mode></key>", time44, treble),
+       "<Key type: F#-minor part: 1 staff: 1>", ""},
+      {attrs("<key><fifths>-2</fifths><mode>Ionian</mode></key>", time44, treble),
+       "<Key type: Bb-major part: 1 staff: 1>", ""},
+      {attrs("<key><fifths>0</fifths><mode>dorian</mode></key>", time44, treble),
+       "<Key type: D-dorian part: 1 staff: 1>", ""},
+      {attrs("<key><fifths>-7</fifths><mode>major</mode></key>", time44, treble),
+       "<Key type: Cb-major part: 1 staff: 1>", ""},
+      {attrs("<key><fifths>2</fifths></key>", time44, treble), "<Key type: D-major part: 1 staff: 1>",
+       "Warning: MusicXML in part S measure 1: A key-signature element with 2 sharps does not have a mode. You "
+       "must assign modes to all key-signature elements."},
+      {attrs("<key><fifths>-1</fifths></key>", time44, treble), "<Key type: F-major part: 1 staff: 1>",
+       "Warning: MusicXML in part S measure 1: A key-signature element with 1 flat does not have a mode. You "
+       "must assign modes to all key-signature elements."},
+      // Fifths beyond seven would spill into the mode of the key code.
+      {attrs("<key><fifths>8</fifths><mode>major</mode></key>", time44, treble), "",
+       "Error: MusicXML in part S measure 1: Unrecognized key signature fifths 8."},
+      {attrs("<key><fifths>-9</fifths></key>", time44, treble), "",
+       "Error: MusicXML in part S measure 1: Unrecognized key signature fifths -9."},
+      {attrs("<key><cancel>2</cancel><fifths>0</fifths><mode>major</mode></key>", time44, treble), "",
+       "Error: MusicXML in part S measure 1: Unrecognized key signature mode 0."},
+      {attrs("<key><fifths>0</fifths><mode>none</mode></key>", time44, treble), "",
+       "Error: MusicXML in part S measure 1: Unrecognized key signature mode none."},
+      // Meters are read from the numbers, not the symbol.
+      {attrs(key0, "<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time>", treble), fourFour, ""},
+      {attrs(key0, "<time><beats>12</beats><beat-type>8</beat-type></time>", treble),
+       "<Meter type: 12/8 part: 1 staff: 1>", ""},
+      {attrs(key0, "<time><beats>5</beats><beat-type>4</beat-type></time>", treble), "",
+       "Error: MusicXML in part S measure 1: Failed to import meter element 5/4."},
+      {attrs(key0, "<time><senza-misura/></time>", treble), "",
+       "Error: MusicXML in part S measure 1: Failed to import meter element /."},
+      {attrs(key0, time44, "<clef><sign>C</sign><line>4</line></clef>"), "<Clef type: tenor-clef part: 1 staff: 1>",
+       ""},
+      {attrs(key0, time44, "<clef><sign>F</sign><line>5</line></clef>"),
+       "<Clef type: subbass-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>G</sign><line>1</line></clef>"),
+       "<Clef type: french-violin-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>G</sign><line>3</line></clef>"), "",
+       "Error: MusicXML in part S measure 1: Failed to import G clef element on staff line 3"},
+      {attrs(key0, time44, "<clef><sign>percussion</sign></clef>"), "",
+       "Error: MusicXML in part S measure 1: Failed to import clef element sign percussion"},
+      {"<attributes><divisions>0</divisions>" + key0 + time44 + treble + "</attributes>", "",
+       "Error: MusicXML in part S measure 1: Unrecognized divisions value 0."},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.attributes);
+    const Reading r = readText(document({{"S", measure(c.attributes + note("C5", 4, "whole"))}}));
+    if (c.record.empty())
+    {
+      EXPECT_EQ(r.score, nullptr);
+      EXPECT_EQ(r.messages, Strings{c.message});
+      continue;
+    }
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    EXPECT_TRUE(contains(r.voice(0, 0), c.record));
+    EXPECT_EQ(r.messages, c.message.empty() ? Strings{} : Strings{c.message});
+  }
+}
+} // namespace
