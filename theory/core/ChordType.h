@@ -110,6 +110,11 @@ public:
   // "vii/o7"; empty for a degree code that names no numeral.
   prim::String getRomanNumeralText(int degree, int keyCode) const;
 
+  // How a candidate chord type departs from a pattern under the strictness
+  // flags of TheoryLineEntry::difference: 0, or the chord-quality bit (1)
+  // and/or the inversion bit (4).
+  static int difference(const ChordType& candidate, const ChordType& pattern, int strictness) noexcept;
+
 private:
   Word word;
 };
