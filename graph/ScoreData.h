@@ -131,6 +131,8 @@ public:
   int getVoice() const noexcept { return voice; }
   Note getNote() const noexcept { return note; }
   bool hasMark(unsigned short mark) const { return marks.contains(mark); }
+  // The record ends a tie (tie-end code 18).
+  bool hasMark18() const { return hasMark(18); }
   bool isChordTone() const noexcept { return isChord; }
   graph::NoteNode* getNode() const noexcept { return node; }
 

@@ -1,0 +1,34 @@
+#include "graph/MarkupToken.h"
+
+#include "graph/AnalysisToken.h"
+
+namespace graph
+{
+MarkupToken::MarkupToken() : Token(NodeKind::Markup) {}
+
+MarkupToken::~MarkupToken() = default;
+
+MarkupTokenContainer::MarkupTokenContainer() : Token(NodeKind::Markup) {}
+
+MarkupTokenContainer::~MarkupTokenContainer()
+{
+  // The parent is looked for among the nodes still linked to the container
+  // (every linked node is alive), so a parent token that a graph teardown has
+  // already deleted is never touched.
+  if (parentAnalysisToken)
+  {
+    const prim::int64 count = links.size();
+    for (prim::int64 i = 0; i < count; i++)
+    {
+      Link* link = links[i];
+      Node* other = link->source == this ? link->target : link->source;
+      if (other != this && dynamic_cast<AnalysisToken*>(other) == parentAnalysisToken)
+      {
+        disconnect(other);
+        break;
+      }
+    }
+  }
+  markupTokens.clear(true);
+}
+} // namespace graph

@@ -1,0 +1,47 @@
+#pragma once
+// The markings that show the findings of an analysis on the score: a
+// MarkupToken per finding, held by the MarkupTokenContainer that hangs from
+// the sonority's analysis token. Both carry the same node kind and are told
+// apart by their class.
+#include "graph/MusicNode.h"
+#include "theory/core/TheoryAnnotation.h"
+
+namespace graph
+{
+class MarkupTokenContainer;
+
+class MarkupToken : public Token
+{
+public:
+  juce::Array<MusicNode*> mirrorSelectionNodes; // highlighted nodes; not owned
+  AnalysisToken* parentAnalysisToken = nullptr; // not owned
+  MarkupTokenContainer* parentContainer = nullptr; // the container holding this marking; not owned
+  menc::TheoryAnnotation annotation;            // the finding drawn
+  juce::Array<NoteNode*> notes;                 // the notes the finding involves; not owned
+  juce::Array<NoteNode*> colorizedNotes;        // not owned
+  juce::String intervalString;
+  prim::int32 analysisType = 0;
+
+  MarkupToken();
+  // Deletes none of the nodes it lists and removes no link itself.
+  ~MarkupToken() override;
+};
+
+class MarkupTokenContainer : public Token
+{
+public:
+  juce::OwnedArray<MarkupToken> markupTokens;   // the markings of one analysis token; owned
+  AnalysisToken* parentAnalysisToken = nullptr; // not owned
+  juce::Array<prim::int32> validIndecies;       // indices of the markings that may be shown
+  prim::int32 indexToDisplay = -1;              // the marking shown; -1 for none
+
+  MarkupTokenContainer();
+  // Unlinks the container from its parent token and deletes its markings,
+  // last first.
+  ~MarkupTokenContainer() override;
+};
+
+// The first markup-token container reached from a node by the links of a kind
+// in a direction.
+bool findMarkupTokenContainer(Node* node, MarkupTokenContainer*& result, int linkKind, int direction);
+} // namespace graph

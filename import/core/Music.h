@@ -1,0 +1,23 @@
+#pragma once
+// The score graph of a score file and of every notation flow: the island
+// grid with its tokens, notes, marks and ties, the score header and the beam
+// style.
+#include "graph/Graph.h"
+#include "import/core/ScoreInfo.h"
+
+namespace menc
+{
+class Music : public graph::MusicGraph
+{
+public:
+  ScoreInfo scoreInfo;
+  prim::int32 beamStyle = 1; // 1 MusicXML, 2 Chorale, 3 Default
+
+  Music() = default;
+
+  // The vertical offset of a rest of a voice on a staff: 0 with one voice;
+  // -4 and 4 with two; otherwise spread from -7 upwards over the staff's
+  // voices in their order.
+  int getRestPosition(int staff, int voice) const;
+};
+} // namespace menc

@@ -1,0 +1,28 @@
+#include "import/core/Music.h"
+
+#include <gtest/gtest.h>
+
+TEST(Music, RestPositionsSpreadOverTheVoicesOfAStaff)
+{
+  menc::Music music;
+  EXPECT_EQ(music.beamStyle, 1);
+  music.orderedVoicesPerStaff.add({});
+  music.orderedVoicesPerStaff.add({5});
+  music.orderedVoicesPerStaff.add({1, 2});
+  music.orderedVoicesPerStaff.add({1, 2, 3});
+  music.orderedVoicesPerStaff.add({4, 3, 2, 1});
+
+  EXPECT_EQ(music.getRestPosition(0, 1), 0);
+  EXPECT_EQ(music.getRestPosition(1, 5), 0);
+  EXPECT_EQ(music.getRestPosition(9, 1), 0) << "a staff outside the table has no voices";
+  EXPECT_EQ(music.getRestPosition(-1, 1), 0);
+  EXPECT_EQ(music.getRestPosition(2, 1), -4);
+  EXPECT_EQ(music.getRestPosition(2, 2), 4);
+  EXPECT_EQ(music.getRestPosition(2, 7), 4) << "a voice missing from a two-voice list";
+  const int three[] = {-7, 0, 6};
+  for (int v = 1; v <= 3; v++)
+    EXPECT_EQ(music.getRestPosition(3, v), three[v - 1]);
+  const int four[] = {-7, -2, 2, 7}; // in the staff's order 4, 3, 2, 1
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(music.getRestPosition(4, 4 - i), four[i]);
+}
