@@ -1,0 +1,42 @@
+#pragma once
+// An image attached to a document. It keeps its picture in JPEG form (larger
+// side at most 1000 pixels, quality 1.0) and shows the decoded stored picture,
+// so what is on screen is what is exported. Both painter images carry the
+// resource's painter identifier: the screen image points at the decoded
+// picture, the PDF image holds a copy of the JPEG file.
+//
+// Only the part the painters rely on is here; the resource manager, file
+// import and export and persistence build on it.
+#include "media/core/ResourceId.h"
+#include "primitives/PainterImages.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+class ImageResource
+{
+public:
+  ImageResource();
+  ImageResource(const ImageResource&) = delete;
+  ImageResource& operator=(const ImageResource&) = delete;
+
+  // Imports a picture from encoded bytes (any format the framework reads);
+  // false, with nothing changed, when they hold no picture.
+  bool importData(const void* bytes, int count);
+
+  ResourceId id;
+  // The stored JPEG file; none until a picture was imported.
+  std::unique_ptr<juce::MemoryBlock> data;
+  // The decoded stored picture.
+  juce::Image image;
+  prim::planar::IntVector size;
+  ResourceId painterId;
+  lumo::painters::JUCEImage screenImage;
+  lumo::painters::JPEGImage pdfImage;
+
+private:
+  // Limits the picture's size, stores it as JPEG, shows the decoded result
+  // and hands the bytes to the PDF image.
+  void encode();
+};
