@@ -1,6 +1,6 @@
 #include "primitives/Painter.h"
 
-#include "primitives/Console.h"
+#include "primitives/String.h"
 
 namespace lumo
 {

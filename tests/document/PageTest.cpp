@@ -1,0 +1,50 @@
+#include "document/Page.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock png(int width, int height)
+{
+  juce::Image picture(juce::Image::RGB, width, height, true);
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream out(bytes, false);
+  juce::PNGImageFormat().writeImageToStream(picture, out);
+  out.flush();
+  return bytes;
+}
+} // namespace
+
+TEST(PageGroup, PagesInOrder)
+{
+  PageGroup group;
+  Page& letter = group.addPage(prim::planar::Vector(8.5, 11));
+  group.addPage(prim::planar::Vector(11, 8.5));
+  ASSERT_EQ(group.canvases.size(), 2);
+  EXPECT_EQ(group.canvases[0], &letter);
+  EXPECT_EQ(group.canvases[1]->dimensions.x, 11.0);
+}
+
+TEST(PageGroup, EachPainterFindsItsImageOfEveryResource)
+{
+  ImageResource first, second;
+  const juce::MemoryBlock a = png(4, 3), b = png(5, 6);
+  ASSERT_TRUE(first.importData(a.getData(), int(a.getSize())));
+  ASSERT_TRUE(second.importData(b.getData(), int(b.getSize())));
+
+  PageGroup group;
+  ImageResource stale;
+  group.collectImages({&stale});
+  group.collectImages({&first, &second});
+  EXPECT_EQ(group.images.n(), 4);
+
+  using lumo::painters::JPEGImage;
+  using lumo::painters::JUCEImage;
+  EXPECT_EQ(group.FindImage<JUCEImage>(first.painterId), &first.screenImage);
+  EXPECT_EQ(group.FindImage<JPEGImage>(first.painterId), &first.pdfImage);
+  EXPECT_EQ(group.FindImage<JPEGImage>(second.painterId)->Size().y, 6);
+  EXPECT_EQ(group.FindImage<JUCEImage>(second.painterId)->Size().x, 5);
+  // Resources are found by their painter identifier only.
+  EXPECT_EQ(group.FindImage<JUCEImage>(first.id), nullptr);
+  EXPECT_EQ(group.FindImage<JPEGImage>(stale.painterId), nullptr);
+}
