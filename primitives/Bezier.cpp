@@ -53,7 +53,14 @@ int Bezier::FindXExtrema(double& r1, double& r2) const
 {
   double root1 = 0, root2 = 0;
   const int roots = SolveQuadratic(root1, root2, 3.0 * xa, 2.0 * xb, xc);
-  auto inRange = [](double t) { return t >= 0.0 && t <= 1.0; };
+  // A turning point at an end of the curve (a quarter ellipse ends at one)
+  // comes out of the solver a rounding error away from 0 or 1; such a root
+  // counts as the end itself rather than as lying outside.
+  const double slack = 1e-9;
+  auto inRange = [slack](double t) { return t >= -slack && t <= 1.0 + slack; };
+  auto clamp = [](double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); };
+  root1 = inRange(root1) ? clamp(root1) : root1;
+  root2 = inRange(root2) ? clamp(root2) : root2;
   r1 = r2 = 0;
   if (roots == 2)
   {

@@ -3,7 +3,7 @@
 // x(t) = xa t^3 + xb t^2 + xc t + xd (likewise y) for t in [0, 1]. The shape
 // builders make quarter ellipses with it, trim them and look for the points
 // where a curve turns horizontally.
-#include "primitives/Geometry.h"
+#include "primitives/Planar.h"
 
 namespace prim
 {

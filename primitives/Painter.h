@@ -10,7 +10,7 @@
 // nested PDF "cm" operators do. Every Transform is closed by one unit of Revert.
 #include "media/core/ResourceId.h"
 #include "primitives/Color.h"
-#include "primitives/Geometry.h"
+#include "primitives/Planar.h"
 #include "primitives/List.h"
 #include "primitives/Array.h"
 #include "primitives/Path.h"

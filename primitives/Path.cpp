@@ -49,7 +49,7 @@ void Path::Add(const Instruction& instruction)
   instructions.push_back(instruction);
 
   auto extend = [this](prim::Complex<double> point) {
-    polygons.back().Add(point);
+    polygons.back().Add() = point;
     bounds = bounds + point;
   };
   switch (instruction.kind)

@@ -3,7 +3,7 @@
 // typeface glyphs, markup shapes, page overlays) is a lumo::Path that the
 // painters draw.
 #include "primitives/Bezier.h"
-#include "primitives/Geometry.h"
+#include "primitives/Planar.h"
 
 #include <juce_graphics/juce_graphics.h>
 

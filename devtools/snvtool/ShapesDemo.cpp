@@ -54,21 +54,25 @@ public:
         juce::AffineTransform(float(t.a), float(t.c), float(t.e), float(t.b), float(t.d), float(t.f))
             .followedBy(juce::AffineTransform(float(s), 0.0f, 0.0f, 0.0f, float(-s), float(pageHeight * s)));
     juce::Graphics g(*target->target);
-    if (state.fillColor.a > 0.0f)
+    if (state.fillColor.alpha > 0.0f)
     {
       g.setColour(colour(state.fillColor));
       g.fillPath(path.getJucePath(), toPixels);
     }
-    if (state.strokeColor.a > 0.0f && state.lineWidth > 0.0)
+    if (state.strokeColor.alpha > 0.0f && state.lineWidth > 0.0)
     {
+      // The width is in drawing units, so the outline is stroked before the
+      // transform to pixels is applied, as a PDF viewer does.
+      juce::Path stroked;
+      juce::PathStrokeType(float(state.lineWidth)).createStrokedPath(stroked, path.getJucePath());
       g.setColour(colour(state.strokeColor));
-      g.strokePath(path.getJucePath(), juce::PathStrokeType(float(state.lineWidth)), toPixels);
+      g.fillPath(stroked, toPixels);
     }
     Revert(1);
   }
 
 private:
-  static juce::Colour colour(const lumo::Color& c) { return juce::Colour::fromFloatRGBA(c.r, c.g, c.b, c.a); }
+  static juce::Colour colour(const lumo::Color& c) { return juce::Colour::fromFloatRGBA(c.red, c.green, c.blue, c.alpha); }
 
   Properties* target = nullptr;
   double pageHeight = 0.0;
@@ -129,7 +133,7 @@ public:
     lumo::Shapes::AddNote(notes, Complex<double>(5.8, 1.0), false, nullptr, true, size, 0.0, tilt, aspect,
                           stemThickness, capRatio, holeSize, holeAngle);
     lumo::Shapes::AddWholeNote(notes, Complex<double>(7.0, 1.0), 1.0, 1.7, 0.55, 3.0 * pi / 4.0);
-    painter.Draw(notes, Affine::Translate(prim::planar::Vector(0, 0)));
+    painter.Draw(notes);
   }
 };
 

@@ -67,7 +67,9 @@ TEST(JPEGImage, TruncatedFilesGiveNoSizeOrTheRightOne)
       const bool right = size.x == f.width && size.y == f.height;
       ASSERT_TRUE(none || right) << n << " bytes";
       if (n < 10)
+      {
         ASSERT_TRUE(none) << n << " bytes";
+      }
     }
   }
 }

@@ -86,8 +86,8 @@ TEST(Painter, StartsWithNothingVisible)
   EXPECT_EQ(painter.GetPageIndex(), -1);
   expectMaps(painter.GetTransform(), Complex<double>(3, 4), Complex<double>(3, 4));
   const auto& state = painter.CurrentState();
-  EXPECT_EQ(state.strokeColor.a, 0.0f);
-  EXPECT_EQ(state.fillColor.a, 0.0f);
+  EXPECT_EQ(state.strokeColor.alpha, 0.0f);
+  EXPECT_EQ(state.fillColor.alpha, 0.0f);
   EXPECT_EQ(state.lineWidth, 0.0);
 }
 
@@ -162,12 +162,12 @@ TEST(Painter, FillAndStrokeStates)
   painter.SetStroke(lumo::Colors::red, 0.5);
   painter.SetFill(lumo::Colors::dodgerblue);
   const auto& state = painter.CurrentState();
-  EXPECT_EQ(state.fillColor.b, 1.0f);
-  EXPECT_EQ(state.strokeColor.a, 0.0f);
+  EXPECT_EQ(state.fillColor.blue, 1.0f);
+  EXPECT_EQ(state.strokeColor.alpha, 0.0f);
   EXPECT_EQ(state.lineWidth, 0.0);
   painter.SetStroke(lumo::Colors::red, 0.5);
-  EXPECT_EQ(state.strokeColor.r, 1.0f);
-  EXPECT_EQ(state.fillColor.a, 0.0f);
+  EXPECT_EQ(state.strokeColor.red, 1.0f);
+  EXPECT_EQ(state.fillColor.alpha, 0.0f);
   EXPECT_EQ(state.lineWidth, 0.5);
 }
 

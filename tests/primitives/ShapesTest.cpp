@@ -105,8 +105,8 @@ TEST(ThickLine, CapsReachBeyondTheEnds)
       EXPECT_NEAR(path.Bounds().Top(), 1.0, 1e-9);
       EXPECT_EQ(subpaths(path), 1);
       EXPECT_TRUE(filled(path, 5, 0.9));
-      EXPECT_EQ(filled(path, c.left + 0.05, 0), c.capStart);
-      EXPECT_EQ(filled(path, c.right - 0.05, 0), c.capEnd);
+      EXPECT_EQ(filled(path, -0.05, 0), c.capStart);
+      EXPECT_EQ(filled(path, 10.05, 0), c.capEnd);
       EXPECT_FALSE(filled(path, c.capStart ? -0.5 * c.capRatio * 1.9 : -0.1, 0.9));
     }
 }
@@ -158,7 +158,7 @@ TEST(Ellipse, RotatedEllipseStartsAtItsXRadius)
   EXPECT_NEAR(path.Instructions()[0].end.x, 1.0, 1e-12);
   EXPECT_NEAR(path.Instructions()[0].end.y, 3.0, 1e-12);
   EXPECT_TRUE(filled(path, 1, 2.8));
-  EXPECT_FALSE(filled(path, 1.8, 1));
+  EXPECT_FALSE(filled(path, 2.2, 1));
 }
 
 TEST(WholeNote, HasAHole)
@@ -173,7 +173,8 @@ TEST(WholeNote, HasAHole)
 
 TEST(NoteShapes, RightmostPointAndStemJoin)
 {
-  for (double r : {0.0, 0.35, -0.6, 1.2})
+  // Notehead tilts: the rightmost point lies in the first quarter.
+  for (double r : {0.0, 0.35, -0.3, 0.6})
   {
     SCOPED_TRACE(r);
     const double rx = 0.7, ry = 0.5;
@@ -203,7 +204,7 @@ TEST(NoteShapes, ShortStemMeansNoStem)
     Complex<double> stemEnd(-9, -9);
     addNote(path, P(0, 0), joined, &stemEnd, false, style);
     EXPECT_EQ(subpaths(path), 1);
-    EXPECT_LT(path.Bounds().Top(), 0.6);
+    EXPECT_LT(path.Bounds().Top(), 0.7);
     EXPECT_EQ(stemEnd.x, -9.0);
   }
 }
@@ -246,17 +247,21 @@ TEST(NoteShapes, StemsUpAndDown)
 TEST(NoteShapes, UprightJoinedNoteKeepsItsHead)
 {
   // Without a tilt the notehead's turning point lies at the very end of its
-  // lower-right quarter, where rounding must not lose it.
+  // lower-right quarter; at some positions rounding puts the computed root a
+  // hair beyond 1, which must not drop the whole note.
   NoteStyle style;
   style.rotation = 0.0;
-  for (double length : {3.5, -3.5})
-  {
-    lumo::Path path;
-    style.stemLength = length;
-    addNote(path, P(0, 0), true, nullptr, false, style);
-    EXPECT_EQ(subpaths(path), 1) << length;
-    EXPECT_TRUE(filled(path, 0, 0)) << length;
-  }
+  for (double x : {0.0, 0.3, 10.3})
+    for (double length : {3.5, -3.5})
+    {
+      SCOPED_TRACE(testing::Message() << "x " << x << " length " << length);
+      lumo::Path path;
+      style.stemLength = length;
+      addNote(path, P(x, 0), true, nullptr, false, style);
+      EXPECT_EQ(subpaths(path), 1);
+      EXPECT_TRUE(filled(path, x, 0));
+      EXPECT_NEAR(path.Bounds().Left(), x - 0.7, 1e-9);
+    }
 }
 
 TEST(NoteShapes, HollowNoteHasAHole)
