@@ -8,6 +8,8 @@
 #include "primitives/Painter.h"
 #include "primitives/Shapes.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <iostream>
 
 namespace
@@ -144,6 +146,9 @@ int shapesDemo(const snvtool::Args& args)
     std::cerr << "usage: snvtool shapes-demo OUT.png\n";
     return 2;
   }
+  // The software renderer keeps font caches that only the framework's
+  // shutdown releases.
+  const juce::ScopedJuceInitialiser_GUI framework;
   DemoPage page;
   lumo::Portfolio portfolio;
   portfolio.canvases.append(&page);
