@@ -3,6 +3,7 @@
 // - prim::List indexed walk over n and 10n nodes (linear: the ratio is about 10);
 // - 10^4 prim::StringMap inserts and lookups against std::map (for the record:
 //   the map sorts lazily after appends and is not meant to match).
+#include "bench/Timing.h"
 #include "primitives/Array.h"
 #include "primitives/List.h"
 #include "primitives/StringMap.h"
@@ -17,22 +18,8 @@
 
 namespace
 {
-volatile std::int64_t sink;
-
-// Best of several runs, in seconds.
-template <class F>
-double best(int runs, F&& f)
-{
-  double fastest = 1e30;
-  for (int r = 0; r < runs; ++r)
-  {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    fastest = std::min(fastest, took.count());
-  }
-  return fastest;
-}
+using bench::best;
+using bench::sink;
 
 void arrayAppend()
 {

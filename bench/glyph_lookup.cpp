@@ -3,6 +3,7 @@
 // std::lower_bound on a sorted std::vector of the same code points, measured
 // in the same run. One lookup in eight asks for a code point the typeface
 // lacks. Goal: within 1.5x of the peer.
+#include "bench/Timing.h"
 #include "primitives/Typeface.h"
 
 #include <algorithm>
@@ -12,24 +13,8 @@
 #include <random>
 #include <vector>
 
-namespace
-{
-volatile std::int64_t sink;
-
-template <class F>
-double best(int runs, F&& f)
-{
-  double fastest = 1e30;
-  for (int r = 0; r < runs; ++r)
-  {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    fastest = std::min(fastest, took.count());
-  }
-  return fastest;
-}
-} // namespace
+using bench::best;
+using bench::sink;
 
 int main()
 {

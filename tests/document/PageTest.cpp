@@ -1,19 +1,8 @@
 #include "document/Page.h"
 
-#include <gtest/gtest.h>
+#include "tests/media/core/TestImages.h"
 
-namespace
-{
-juce::MemoryBlock png(int width, int height)
-{
-  juce::Image picture(juce::Image::RGB, width, height, true);
-  juce::MemoryBlock bytes;
-  juce::MemoryOutputStream out(bytes, false);
-  juce::PNGImageFormat().writeImageToStream(picture, out);
-  out.flush();
-  return bytes;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(PageGroup, PagesInOrder)
 {
@@ -28,7 +17,7 @@ TEST(PageGroup, PagesInOrder)
 TEST(PageGroup, EachPainterFindsItsImageOfEveryResource)
 {
   ImageResource first, second;
-  const juce::MemoryBlock a = png(4, 3), b = png(5, 6);
+  const juce::MemoryBlock a = pngBytes(4, 3), b = pngBytes(5, 6);
   ASSERT_TRUE(first.importData(a.getData(), int(a.getSize())));
   ASSERT_TRUE(second.importData(b.getData(), int(b.getSize())));
 

@@ -1,20 +1,8 @@
 #include "media/core/ImageResource.h"
 
-#include <gtest/gtest.h>
+#include "tests/media/core/TestImages.h"
 
-namespace
-{
-juce::MemoryBlock png(int width, int height)
-{
-  juce::Image picture(juce::Image::RGB, width, height, true);
-  picture.clear(picture.getBounds(), juce::Colours::orange);
-  juce::MemoryBlock bytes;
-  juce::MemoryOutputStream out(bytes, false);
-  juce::PNGImageFormat().writeImageToStream(picture, out);
-  out.flush();
-  return bytes;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(ImageResource, PainterImagesShareTheirOwnIdentifier)
 {
@@ -38,7 +26,7 @@ TEST(ImageResource, StoresAWholeJpegOfTheLimitedPicture)
   {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     ImageResource resource;
-    const juce::MemoryBlock bytes = png(c.width, c.height);
+    const juce::MemoryBlock bytes = pngBytes(c.width, c.height);
     ASSERT_TRUE(resource.importData(bytes.getData(), int(bytes.getSize())));
     EXPECT_EQ(resource.size.x, c.storedWidth);
     EXPECT_EQ(resource.size.y, c.storedHeight);

@@ -1,0 +1,26 @@
+#pragma once
+// Timing helpers shared by the benchmarks.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+namespace bench
+{
+// Results are written here so that the measured work is not optimised away.
+inline volatile std::int64_t sink;
+
+// Best of several runs, in seconds.
+template <class F>
+double best(int runs, F&& f)
+{
+  double fastest = 1e30;
+  for (int r = 0; r < runs; ++r)
+  {
+    auto start = std::chrono::steady_clock::now();
+    f();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    fastest = std::min(fastest, took.count());
+  }
+  return fastest;
+}
+} // namespace bench
