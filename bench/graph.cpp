@@ -3,7 +3,9 @@
 // a staff: about 320k nodes), run on a thread with a 256 KB stack, against
 // the same graph at half the size measured in the same run. The walks must
 // not overflow the small stack, and their time must grow linearly: the
-// 2x-size ratio should be about 2.
+// 2x-size ratio should be about 2. Wall time on a loaded machine also grows
+// with cache misses once the graph outgrows the caches; the instruction
+// counts of valgrind --tool=callgrind are the repeatable measure of the work.
 #include "graph/Graph.h"
 #include "graph/MusicNode.h"
 
