@@ -163,6 +163,12 @@ public:
   static int keyDifference(prim::int16 candidateTonic, prim::int16 candidateMode, prim::int16 patternTonic,
                            prim::int16 patternMode, int strictness);
 
+  // The entry as typed Roman-numeral text: the key ("C:", "f#:") when
+  // direct, the numeral with its figures, then "=" and the second key and
+  // chord of a pivot or "/" and the target of an applied chord
+  // ("C:I=G:IV6", "V7/V").
+  prim::String getRomanNumeralText() const;
+
 private:
   prim::int32 redundant = 0;
   prim::int16 tonicization = 0;

@@ -1,0 +1,306 @@
+#include "EntryDescription.h"
+#include "theory/SymbolParsers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace menc;
+using menc::testing::describe;
+
+const int cMajor = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
+const int cMinor = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Aeolian);
+
+struct Case
+{
+  const char* text;
+  int key;
+  int options;
+  const char* expected; // describe() of the entry, or the message
+};
+
+struct Parsed
+{
+  bool valid;
+  TheoryLineEntry entry;
+  std::string message;
+};
+
+Parsed parse(const char* text, int key = 0, int options = 0)
+{
+  Parsed p;
+  prim::String message;
+  p.valid = SymbolParsers::parseRomanNumeral(p.entry, prim::String(text), options, key, message);
+  p.message = message.utf8();
+  return p;
+}
+
+TEST(RomanNumeralParser, ValidTextsFillTheEntry)
+{
+  const Case cases[] = {
+      {"", 0, 0, ""},
+      {" \t\n ", 0, 0, ""},
+      {"V", 0, 0, "deg=52 ct=603/1"},
+      {"V7", 0, 0, "deg=52 ct=A23/1"},
+      {"V65", 0, 0, "deg=52 ct=A23/2"},
+      {"V 4 3", 0, 0, "deg=52 ct=A23/3"},
+      {"V42", 0, 0, "deg=52 ct=A23/4"},
+      {"V2", 0, 0, "deg=52 ct=A23/4"},
+      {"I64", 0, 0, "deg=12 ct=603/3"},
+      {"Cad64", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"cad64", 0, 0, "deg=12 ct=602/3 use=1"},
+      {"CV64", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"cv64", 0, 0, "deg=12 ct=602/3 use=1"},
+      {"CI64", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"N6", 0, 0, "deg=21 ct=603/2"},
+      {"bII6", 0, 0, "deg=21 ct=603/2"},
+      {"It6", 0, 0, "deg=43 ct=505/2"},
+      {"IT6", 0, 0, "deg=43 ct=505/2"},
+      {"It", 0, 0, "deg=43 ct=505/2"},
+      // The German sixth is spelled on the raised second degree in major.
+      {"Ger65", cMajor, 0, "deg=23 ct=B17/2"},
+      {"Ger65", cMinor, 0, "deg=43 ct=915/2"},
+      {"Ger", 0, 0, "deg=43 ct=915/2"},
+      {"Gr7", 0, 0, "deg=43 ct=915/1"},
+      {"Fr43", 0, 0, "deg=22 ct=B26/3"},
+      {"Fr", 0, 0, "deg=22 ct=B26/3"},
+      {"Sw", 0, 0, "deg=23 ct=B17/3"},
+      // The mode decides the modal degrees.
+      {"III7", cMinor, 0, "deg=31 ct=A33/1"},
+      {"III7", cMajor, 0, "deg=32 ct=A23/1"},
+      {"VI", cMinor, 0, "deg=61 ct=603/1"},
+      {"VI", cMajor, 0, "deg=62 ct=603/1"},
+      {"VII", cMinor, 0, "deg=71 ct=603/1"},
+      {"VII", cMajor, 0, "deg=72 ct=603/1"},
+      {"viio7", 0, 0, "deg=72 ct=A11/1"},
+      {"vii/o7", 0, 0, "deg=72 ct=A21/1"},
+      {"vii/o", 0, 0, "deg=72 ct=A21/1"},
+      {"viio", 0, 0, "deg=72 ct=601/1"},
+      {"ii/o65", 0, 0, "deg=22 ct=A21/2"},
+      // Keys before the numeral.
+      {"C:V", 0, 0, "t=1 key=CM deg=52 ct=603/1"},
+      {"c:V", 0, 0, "t=1 key=Cm deg=52 ct=603/1"},
+      {"Eb:I", 0, 0, "t=1 key=EbM deg=12 ct=603/1"},
+      {"f#:iv", 0, 0, "t=1 key=F#m deg=42 ct=602/1"},
+      {"Cm:V", 0, 0, "t=1 key=Cm deg=52 ct=603/1"},
+      {"Cdor:i", 0, 0, "t=1 key=Cdor deg=12 ct=602/1"},
+      {"C", 0, 0, "t=1 key=CM"},
+      {"bb", 0, 0, "t=1 key=Bbm"},
+      {"F", 0, 0, "deg=22 ct=B26/3"},
+      {"b", 0, 0, ""},
+      // A typed key replaces the key in effect for the modal degrees.
+      {"c:VI", cMajor, 0, "t=1 key=Cm deg=61 ct=603/1"},
+      // Applied chords and pivots.
+      {"V/V", 0, 0, "t=2 deg=52 ct=603/1 deg2=52 ct2=3/0"},
+      {"V7/ii", 0, 0, "t=2 deg=52 ct=A23/1 deg2=22 ct2=2/0"},
+      {"C:V/V", 0, 0, "t=3 key=CM deg=52 ct=603/1 deg2=52 ct2=3/0"},
+      {"V/", 0, 0, "t=2 deg=52 ct=603/1"},
+      {"C:I=G:IV", 0, 0, "t=5 key=CM deg=12 ct=603/1 key2=GM deg2=42 ct2=603/1"},
+      {"C:I=G:IV6", 0, 0, "t=13 key=CM deg=12 ct=603/1 key2=GM deg2=42 ct2=603/2"},
+      {"C:I=G:ii", 0, 0, "t=13 key=CM deg=12 ct=603/1 key2=GM deg2=22 ct2=602/1"},
+      {"C:I=IV", 0, 0, "t=1 key=CM deg=12 ct=603/1"},
+      // A lone sign skips the figures while the numeral is being typed.
+      {"b7", 0, 0, ""},
+      {"#6", 0, 0, ""},
+      // Options.
+      {"*", 0, AllowWildcards, "deg=83 ct=60F/1"},
+      {"*7*", 0, AllowWildcards, "deg=83 ct=AFF/F"},
+      {"It7", 0, AllowMismatchedFigures, "deg=43 ct=505/6"},
+      {"V", 0, BlankInversionWithoutFigures, "deg=52 ct=603/0"},
+      {"V53", 0, BlankInversionWithoutFigures, "deg=52 ct=603/1"},
+      {"V6", 0, StudentLayerOptions, "deg=52 ct=603/2"},
+  };
+  for (const Case& c : cases)
+  {
+    const Parsed p = parse(c.text, c.key, c.options);
+    EXPECT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_EQ(p.message, "") << c.text;
+    EXPECT_EQ(describe(p.entry), c.expected) << c.text;
+  }
+}
+
+TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
+{
+  const Case cases[] = {
+      {"Cbb:I", 0, 0, "Not a valid key: 'Cbb:I'."},
+      // The message shows the symbol as normalised: the abbreviation's letter.
+      {"Cbb:Ger", 0, 0, "Not a valid key: 'Cbb:J'."},
+      {"H:I", 0, 0, "Not a valid roman: 'H:I'."},
+      {"V/V/V", 0, 0, "Improper context for secondary."},
+      {"I=IV=V", 0, 0, "Improper context for pivot."},
+      {"C:V/V=G:V", 0, 0, "Improper context for secondary."},
+      {"V/V", 0, NoSecondary, "Improper context for secondary."},
+      {"I=V", 0, NoPivot, "Improper context for pivot."},
+      {"V9", 0, 0, "Character '9' is not valid in a roman numeral."},
+      {"V8", 0, 0, "Character '8' is not valid in a roman numeral."},
+      {"Q", 0, 0, "Character 'Q' is not valid in a roman numeral."},
+      {"*", 0, 0, "Character '*' is not valid in a roman numeral."},
+      {"Vx", 0, 0, "Not a valid roman: 'Vx'."},
+      {"It7", 0, 0, "Not a valid roman: 'It7'."},
+      {"Gerx", 0, 0, "Not a valid roman: 'Grx'."},
+      {"vii/ox", 0, 0, "Not a valid roman: 'vii/ox'."},
+      {"III+", 0, 0, "Not a valid roman: 'III+'."},
+      {"C:64", 0, 0, "Not a valid roman: '64'."},
+      {"V/x", 0, 0, "Not a valid roman: 'x'."},
+      {"Cbb:I=G:V", 0, 0, "Not a valid key: 'Cbb:I'."},
+      // Characters outside ASCII are reported whole.
+      {"V\xC3\xA9", 0, 0, "Character '\xC3\xA9' is not valid in a roman numeral."},
+      {"V\x01", 0, 0, "Character '\x01' is not valid in a roman numeral."},
+  };
+  for (const Case& c : cases)
+  {
+    const Parsed p = parse(c.text, c.key, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+}
+
+TEST(RomanNumeralParser, KeyAndRomanMessagesAreAppended)
+{
+  TheoryLineEntry entry;
+  prim::String message("Earlier. ");
+  EXPECT_FALSE(SymbolParsers::parseRomanNumeral(entry, "Vx", 0, 0, message));
+  EXPECT_STREQ(message.utf8(), "Earlier. Not a valid roman: 'Vx'.");
+  message = "Earlier. ";
+  EXPECT_FALSE(SymbolParsers::parseRomanNumeral(entry, "V9", 0, 0, message));
+  EXPECT_STREQ(message.utf8(), "Character '9' is not valid in a roman numeral.");
+}
+
+TEST(RomanNumeralParser, AnEntryIsClearedBeforeTheParse)
+{
+  TheoryLineEntry entry;
+  entry.setPitch(12);
+  entry.setText("typed");
+  prim::String message;
+  EXPECT_TRUE(SymbolParsers::parseRomanNumeral(entry, "", 0, 0, message));
+  EXPECT_TRUE(entry.isEmpty());
+  EXPECT_EQ(entry.getPitch(), -1);
+  EXPECT_TRUE(entry.getText().isEmpty());
+}
+
+TEST(RomanNumeralParser, WhatAnalystsWritePrintsBackAsTyped)
+{
+  struct RoundTrip
+  {
+    const char* text;
+    int key;
+  };
+  const RoundTrip cases[] = {
+      {"V65", 0},     {"ii65", 0},      {"V43", 0},        {"viio64", 0},      {"V7/IV", 0},    {"viio6", 0},
+      {"iii6", 0},    {"V42", 0},       {"I64", 0},        {"vii/o7", 0},      {"viio7", 0},    {"N6", 0},
+      {"It6", 0},     {"Fr43", 0},      {"Ger65", cMinor}, {"Ger65", cMajor},  {"V/V", 0},      {"V7/ii", 0},
+      {"C:V/V", 0},   {"C:I=G:IV6", 0}, {"C:I=G:IV", 0},   {"c:i=Eb:vi", 0},   {"C:bVI", 0},    {"c:VI", 0},
+      {"c:#vi", 0},   {"f#:iv", 0},     {"Eb:I", 0},       {"Cdor:i", 0},      {"C:", 0},       {"ii/o65", 0},
+      {"V/viio", 0},  {"C:I=G:", 0},
+  };
+  for (const RoundTrip& c : cases)
+  {
+    const Parsed p = parse(c.text, c.key);
+    ASSERT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_STREQ(p.entry.getRomanNumeralText().utf8(), c.text);
+  }
+}
+
+TEST(RomanNumeralParser, KeyPrefix)
+{
+  struct Prefix
+  {
+    const char* text;
+    bool valid;
+    int key;
+    const char* rest;
+  };
+  const int eFlatMajor = KeyCode::fromTonic(makeSpellingIndex(LetterE, Flat), KeyCode::Ionian);
+  const int cDorian = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Dorian);
+  const Prefix cases[] = {
+      {"", true, 0, ""},         {":V", true, 0, "V"},        {"V", true, 0, "V"},
+      {"#iv", true, 0, "#iv"},   {"C:V", true, cMajor, "V"},  {"c:", true, cMinor, ""},
+      {"Eb:I", true, eFlatMajor, "I"}, {"Eb", true, eFlatMajor, ""}, {"Cm", true, cMinor, ""},
+      {"Cm:V", true, cMinor, "V"}, {"cM:", true, cMajor, ""},  {"Cdor:i", true, cDorian, "i"},
+      {"C", true, cMajor, ""},   {"F", true, 0, "F"},         {"b", true, 0, "b"},
+      {"bVI", true, 0, "bVI"},   {"Cad64", true, 0, "Cad64"}, {"CI64", true, 0, "CI64"},
+      {"Cbb:I", false, 0, ""},   {"C#b:I", false, 0, ""},     {"Cx:V", false, 0, ""},
+  };
+  for (const Prefix& c : cases)
+  {
+    std::string text = c.text;
+    int key = -1;
+    EXPECT_EQ(parseKeyPrefix(text, key), c.valid) << c.text;
+    EXPECT_EQ(key, c.key) << c.text;
+    if (c.valid)
+    {
+      EXPECT_EQ(text, c.rest) << c.text;
+    }
+  }
+}
+
+TEST(RomanNumeralParser, FiguresAgainstTheStructure)
+{
+  struct Figures
+  {
+    const char* figures;
+    int structureIn;
+    int options;
+    bool valid;
+    int structure;
+    int inversion;
+  };
+  const Figures cases[] = {
+      {"7", 6, 0, false, 6, 6},     {"7", 6, AllowMismatchedFigures, true, 6, 6},
+      {"753", 10, 0, true, 10, 1},  {"7", 0, 0, true, 10, 1},
+      {"53", 10, 0, false, 10, 6},  {"5", 0, 0, true, 6, 1},
+      {"653", 6, 0, false, 6, 7},   {"643", 10, 0, true, 10, 3},
+      {"2", 0, 0, true, 10, 4},     {"642", 6, AllowMismatchedFigures, true, 6, 9},
+      {"64", 10, 0, true, 10, 0},   {"64", 10, AllowMismatchedFigures, true, 10, 10},
+      {"6", 10, AllowMismatchedFigures, true, 10, 11}, {"63", 10, 0, false, 10, 7},
+      {"4", 6, 0, false, 6, 5},     {"4", 0, 0, true, 0, 0},
+      {"4", 9, AllowMismatchedFigures, true, 9, 10},
+      {"7*", 6, 0, true, 10, 15},   {"5*", 10, 0, true, 6, 15},
+      {"*", 6, 0, true, 6, 15},     {"", 5, 0, true, 5, 2},
+      {"", 9, 0, true, 9, 2},       {"", 11, 0, true, 11, 3},
+      {"", 0, 0, true, 6, 1},       {"9", 6, 0, false, 6, 0},
+      {"66", 0, 0, false, 0, 0},
+  };
+  for (const Figures& c : cases)
+  {
+    int structure = c.structureIn;
+    int inversion = 0;
+    EXPECT_EQ(parseFigures(c.figures, c.options, structure, inversion), c.valid) << c.figures << " on " << c.structureIn;
+    EXPECT_EQ(structure, c.structure) << c.figures << " on " << c.structureIn;
+    EXPECT_EQ(inversion, c.inversion) << c.figures << " on " << c.structureIn;
+  }
+}
+
+TEST(RomanNumeralParser, TrailingFiguresAndWrittenOutAbbreviations)
+{
+  struct Split
+  {
+    const char* text;
+    const char* front;
+    const char* figures;
+  };
+  const Split cases[] = {{"V65", "V", "65"}, {"V", "V", ""}, {"V*", "V*", ""},
+                         {"*7*", "*", "7*"}, {"65", "", "65"}, {"I6x", "I6x", ""}};
+  for (const Split& c : cases)
+  {
+    std::string text = c.text;
+    std::string figures = "old";
+    splitTrailingFigures(text, figures);
+    EXPECT_EQ(text, c.front) << c.text;
+    EXPECT_EQ(figures, c.figures) << c.text;
+  }
+  EXPECT_EQ(expandRomanAbbreviations("JKLZ|x"), "GrFrItSw/ox");
+}
+
+// A long text of valid characters is read without trouble and refused
+// with the numeral written out in the message.
+TEST(RomanNumeralParser, VeryLongTextIsRefusedWhole)
+{
+  const std::string numeral(100000, 'I');
+  const Parsed p = parse((numeral + "=" + numeral + "/V").c_str());
+  EXPECT_FALSE(p.valid);
+  EXPECT_EQ(p.message, "Not a valid roman: '" + numeral + "'.");
+}
+} // namespace

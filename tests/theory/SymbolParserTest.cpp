@@ -1,0 +1,262 @@
+#include "EntryDescription.h"
+#include "theory/SymbolParsers.h"
+#include "theory/core/TextStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace menc;
+using menc::testing::describe;
+
+enum Kind
+{
+  ChordSymbol,
+  ChordTypeOnly,
+  IntervalKind,
+  PitchKind,
+  PitchClassKind,
+  DegreeKind
+};
+
+struct Parsed
+{
+  bool valid;
+  TheoryLineEntry entry;
+  std::string message;
+};
+
+Parsed parse(Kind kind, const std::string& text, int options = 0)
+{
+  Parsed p;
+  prim::String message;
+  const prim::String typed(text.data(), prim::count(text.size()));
+  switch (kind)
+  {
+    case ChordSymbol:
+    case ChordTypeOnly:
+      p.valid = SymbolParsers::parseChordSymbol(p.entry, typed, kind == ChordSymbol, options, message);
+      break;
+    case IntervalKind: p.valid = SymbolParsers::parseInterval(p.entry, typed, options, message); break;
+    case PitchKind:
+    case PitchClassKind:
+      p.valid = SymbolParsers::parsePitch(p.entry, typed, kind == PitchKind, options, message);
+      break;
+    case DegreeKind: p.valid = SymbolParsers::parseScaleDegree(p.entry, typed, options, message); break;
+  }
+  p.message = message.utf8();
+  return p;
+}
+
+std::string printed(Kind kind, const TheoryLineEntry& e)
+{
+  switch (kind)
+  {
+    case ChordSymbol: return entryChordSymbolText(e, true).utf8();
+    case ChordTypeOnly: return entryChordTypeText(e, true).utf8();
+    case IntervalKind: return entryIntervalText(e, SymbolsStyle).utf8();
+    case PitchKind: return entryPitchText(e, true).utf8();
+    case PitchClassKind: return entryPitchText(e, false).utf8();
+    case DegreeKind: return entryScaleDegreeText(e).utf8();
+  }
+  return {};
+}
+
+struct Case
+{
+  Kind kind;
+  const char* text;
+  int options;
+  const char* expected; // describe() of the entry, or the message
+};
+
+const std::string fortyDigits(40, '9');
+
+TEST(SymbolParser, ValidTextsFillTheEntry)
+{
+  const Case cases[] = {
+      {ChordSymbol, "", 0, ""},
+      {ChordSymbol, "C", 0, "pitch=C"},
+      {ChordSymbol, "CMm7", 0, "ct=A23/1 pitch=C"},
+      {ChordSymbol, "A m", 0, "ct=602/1 pitch=A"},
+      {ChordSymbol, "Bbo7", 0, "ct=A11/1 pitch=Bb"},
+      {ChordSymbol, "F#/o7", 0, "ct=A21/1 pitch=F#"},
+      {ChordSymbol, "Ebm64", 0, "ct=602/3 pitch=Eb"},
+      {ChordSymbol, "Cs", 0, "pitch=C#"},
+      {ChordSymbol, "Cbb", 0, "pitch=Cbb"},
+      {ChordSymbol, "AbGer7", 0, "ct=915/1 pitch=Ab"},
+      {ChordTypeOnly, "Mm7", 0, "ct=A23/1"},
+      {ChordTypeOnly, "Mm", 0, "ct=A23/1"},
+      {ChordTypeOnly, "M7", 0, "ct=A33/1"},
+      {ChordTypeOnly, "m7", 0, "ct=A22/1"},
+      {ChordTypeOnly, "+7", 0, "ct=A24/1"},
+      {ChordTypeOnly, "o", 0, "ct=601/1"},
+      {ChordTypeOnly, "o7", 0, "ct=A11/1"},
+      {ChordTypeOnly, "/o7", 0, "ct=A21/1"},
+      {ChordTypeOnly, "/7", 0, "ct=A21/1"},
+      {ChordTypeOnly, "m6", 0, "ct=602/2"},
+      {ChordTypeOnly, "It6", 0, "ct=505/2"},
+      {ChordTypeOnly, "i6", 0, "ct=505/2"},
+      {ChordTypeOnly, "I", 0, "ct=505/2"},
+      {ChordTypeOnly, "Ger65", 0, "ct=915/2"},
+      {ChordTypeOnly, "Fr", 0, "ct=B26/3"},
+      {ChordTypeOnly, "Mm6", 0, "ct=A23/0"},
+      {ChordTypeOnly, "Mm6", AllowMismatchedFigures, "ct=A23/B"},
+      {ChordTypeOnly, "It7", AllowMismatchedFigures, "ct=505/6"},
+      {IntervalKind, "", 0, ""},
+      {IntervalKind, "M3", 0, "int=7/3/0+"},
+      {IntervalKind, "m6", 0, "int=5/6/0+"},
+      {IntervalKind, "p8", 0, "int=6/8/0+"},
+      {IntervalKind, "d5", 0, "int=4/5/0+"},
+      {IntervalKind, "a4", 0, "int=8/4/0+"},
+      {IntervalKind, "o7", 0, "int=4/7/0+"},
+      {IntervalKind, "dd3", 0, "int=3/3/0+"},
+      {IntervalKind, "AA6", 0, "int=9/6/0+"},
+      {IntervalKind, "M3-", 0, "int=7/3/0-"},
+      {IntervalKind, "M3+", 0, "int=7/3/0+"},
+      {IntervalKind, "M10", 0, "int=7/3/1+"},
+      {IntervalKind, "P15", 0, "int=6/8/1+"},
+      {IntervalKind, "P12", 0, "int=6/5/1+"},
+      {IntervalKind, "M", 0, "int=7/0/0+"},
+      {IntervalKind, "+++++4", 0, "int=12/4/0+"},
+      {IntervalKind, "++++7", 0, "int=11/7/0+"},
+      {IntervalKind, "P3", AllowAnyIntervalQuality, "int=6/3/0+"},
+      // Numbers are not limited by the reader: a major second and fourteen
+      // octaves, and leading zeros of any length.
+      {IntervalKind, "M100", 0, "int=7/2/14+"},
+      {IntervalKind, "M0000000000000000000000000000000000000003", 0, "int=7/3/0+"},
+      {PitchKind, "C4", 0, "pitch=C oct=4"},
+      {PitchKind, "c#4", 0, "pitch=C# oct=4"},
+      {PitchKind, "Bb3", 0, "pitch=Bb oct=3"},
+      {PitchKind, "F##0", 0, "pitch=F## oct=0"},
+      {PitchKind, "C", 0, "pitch=C"},
+      {PitchClassKind, "Eb", 0, "pitch=Eb"},
+      {DegreeKind, "5", 0, "deg=52"},
+      {DegreeKind, "+4", 0, "deg=43"},
+      {DegreeKind, "-6", 0, "deg=61"},
+      {DegreeKind, "3x", 0, "deg=32"},
+      {DegreeKind, "+", 0, "deg=3"},
+      {DegreeKind, " 7 ", 0, "deg=72"},
+  };
+  for (const Case& c : cases)
+  {
+    const Parsed p = parse(c.kind, c.text, c.options);
+    EXPECT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_EQ(p.message, "") << c.text;
+    EXPECT_EQ(describe(p.entry), c.expected) << c.text;
+  }
+}
+
+TEST(SymbolParser, RejectedTextsGiveOneMessage)
+{
+  const Case cases[] = {
+      {ChordSymbol, "C7", 0, "C7 is not a valid chord symbol."},
+      {ChordSymbol, "CX7", 0, "CX7 is not a valid chord symbol."},
+      {ChordSymbol, "CS", 0, "CS is not a valid chord symbol."},
+      {ChordSymbol, "Gsus", 0, "Gsus is not a valid chord symbol."},
+      {ChordSymbol, "H", 0, "H is not a valid chord symbol."},
+      {ChordSymbol, "7", 0, "7 is not a valid chord symbol."},
+      {ChordTypeOnly, "7", 0, "7 is not a valid chord type."},
+      {ChordTypeOnly, "It7", 0, "It7 is not a valid chord type."},
+      {ChordTypeOnly, "M 9", 0, "M9 is not a valid chord type."},
+      {IntervalKind, "3M", 0, "The interval 3M does not start with an interval quality"},
+      {IntervalKind, "X3", 0, "The interval quality X is not valid."},
+      {IntervalKind, "od3", 0, "The interval quality od is not valid."},
+      {IntervalKind, " M3", 0, "The interval quality  M is not valid."},
+      {IntervalKind, "M0", 0, "The interval distance 0 is not valid"},
+      {IntervalKind, "M3x", 0, "The melodic interval direction x is invalid."},
+      {IntervalKind, "M3+-", 0, "The melodic interval direction +- is invalid."},
+      {IntervalKind, "P3", 0, "The interval quality 'perfect' is not compatible with the interval distance '3'"},
+      {IntervalKind, "M5", 0, "The interval quality 'major' is not compatible with the interval distance '5'"},
+      {IntervalKind, "M12", 0, "The interval quality 'major' is not compatible with the interval distance '12'"},
+      {IntervalKind, "P100", 0, "The interval quality 'perfect' is not compatible with the interval distance '100'"},
+      {IntervalKind, "+++++5", 0,
+       "The interval quality 'quintuply-augmented' is not compatible with the interval distance '5'"},
+      {PitchKind, "C10", 0, "C10 is not a valid pitch."},
+      {PitchKind, "H4", 0, "H4 is not a valid pitch."},
+      {PitchKind, "CS4", 0, "CS4 is not a valid pitch."},
+      {PitchClassKind, "H", 0, "H is not a valid pitch class."},
+      {PitchClassKind, "Eb4", 0, "Eb4 is not a valid pitch class (contains an octave)."},
+      {DegreeKind, "8", 0, "8 is not a valid scale degree."},
+      {DegreeKind, "0", 0, "0 is not a valid scale degree."},
+      {DegreeKind, "b3", 0, "b3 is not a valid scale degree."},
+      {DegreeKind, "+-3", 0, "+-3 is not a valid scale degree."},
+      {DegreeKind, "- - 3", 0, "--3 is not a valid scale degree."},
+  };
+  for (const Case& c : cases)
+  {
+    const Parsed p = parse(c.kind, c.text, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+}
+
+// A run of digits too long for any integer is refused with the message the
+// number 0 gets, never read into an overflowing count.
+TEST(SymbolParser, NumbersTooLargeForTheirTypeAreRefused)
+{
+  EXPECT_EQ(parse(IntervalKind, "M" + fortyDigits).message,
+            "The interval distance " + fortyDigits + " is not valid");
+  EXPECT_EQ(parse(IntervalKind, "M2147483648").message, "The interval distance 2147483648 is not valid");
+  EXPECT_EQ(parse(IntervalKind, "m2147483647", AllowAnyIntervalQuality).message, "");
+  EXPECT_EQ(parse(DegreeKind, fortyDigits).message, fortyDigits + " is not a valid scale degree.");
+  EXPECT_EQ(parse(DegreeKind, "+-" + fortyDigits).message, "+-" + fortyDigits + " is not a valid scale degree.");
+  EXPECT_FALSE(parse(ChordTypeOnly, "M" + fortyDigits).valid);
+}
+
+TEST(SymbolParser, TheIntervalParserKeepsTheEntryOnFailureAndOnlySetsTheInterval)
+{
+  TheoryLineEntry entry;
+  entry.setPitch(3);
+  entry.setInterval(Interval(0x65));
+  prim::String message;
+  EXPECT_FALSE(SymbolParsers::parseInterval(entry, "P3", 0, message));
+  EXPECT_EQ(describe(entry), "pitch=C# int=6/5/0+");
+  EXPECT_TRUE(SymbolParsers::parseInterval(entry, "m3-", 0, message));
+  EXPECT_EQ(describe(entry), "pitch=C# int=5/3/0-");
+}
+
+TEST(SymbolParser, AChordSymbolKeepsTheRootReadBeforeABadQuality)
+{
+  const Parsed p = parse(ChordSymbol, "Bbx");
+  EXPECT_FALSE(p.valid);
+  EXPECT_EQ(describe(p.entry), "pitch=Bb");
+}
+
+TEST(SymbolParser, EntriesPrintBackInTheirGrammar)
+{
+  struct RoundTrip
+  {
+    Kind kind;
+    const char* text;
+    const char* printedAs;
+    bool readsBack; // the printed text parses into the same entry
+  };
+  const RoundTrip cases[] = {
+      {ChordSymbol, "CMm7", "CMm7", true},   {ChordSymbol, "Bbom43", "Bbom43", true},
+      {ChordSymbol, "AbGer7", "AbGer7", true}, {ChordSymbol, "BMM65", "BM65", true},
+      {ChordSymbol, "Bbo7", "Bbo7", true},   {ChordTypeOnly, "m6", "m6", true},
+      {ChordTypeOnly, "It6", "It6", true},   {ChordTypeOnly, "Fr", "Fr43", true},
+      {IntervalKind, "M10", "M10", true},    {IntervalKind, "dd3", "oo3", true},
+      {IntervalKind, "M", "M", true},        {IntervalKind, "", "", true},
+      {PitchKind, "c#4", "C#4", true},       {PitchKind, "C", "C", true},
+      {PitchClassKind, "Ebb", "Ebb", true},  {DegreeKind, "+4", "+4", true},
+      {DegreeKind, "-", "-", true},          {DegreeKind, "5", "5", true},
+      // The editor's texts leave out a root without a chord type and the
+      // direction of an interval.
+      {ChordSymbol, "C", "", false},         {IntervalKind, "M3-", "M3", false},
+  };
+  for (const RoundTrip& c : cases)
+  {
+    const Parsed p = parse(c.kind, c.text);
+    ASSERT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_EQ(printed(c.kind, p.entry), c.printedAs) << c.text;
+    if (c.readsBack)
+    {
+      EXPECT_EQ(describe(parse(c.kind, printed(c.kind, p.entry)).entry), describe(p.entry)) << c.text;
+    }
+  }
+}
+} // namespace

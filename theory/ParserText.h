@@ -1,0 +1,27 @@
+#pragma once
+// Working text of the symbol parsers: the typed text as UTF-8 bytes in a
+// std::string, and the way back into messages.
+#include "primitives/String.h"
+
+#include <string>
+#include <string_view>
+
+namespace menc
+{
+/// The typed text without blanks, tabs and line feeds.
+std::string withoutBlanks(const prim::String& text);
+
+/// The typed text as it is.
+std::string bytesOf(const prim::String& text);
+
+/// The Roman-numeral abbreviations replaced by their single letters
+/// (normalizeRomanText on the working text).
+void normalizeRoman(std::string& text);
+
+/// The bytes of the character that starts at byte i: one byte for ASCII, the
+/// whole UTF-8 sequence otherwise, never past the end.
+std::string_view characterAt(std::string_view text, std::size_t i);
+
+/// Appends bytes to a message.
+void appendText(prim::String& message, std::string_view text);
+} // namespace menc

@@ -1,0 +1,363 @@
+// Chord symbols, chord types, intervals, pitches, pitch classes and scale
+// degrees typed on the theory line, and the texts of an entry.
+#include "graph/ScoreNames.h"
+#include "theory/ParserText.h"
+#include "theory/SymbolParsers.h"
+#include "theory/TextMatch.h"
+#include "theory/core/Note.h"
+#include "theory/core/ScaleDegree.h"
+#include "theory/core/TextStyle.h"
+#include "theory/core/TheoryText.h"
+
+#include <limits>
+
+namespace menc
+{
+namespace
+{
+struct QualityRow
+{
+  const char* text;
+  bool ignoreCase;
+  int structure;
+  int triad;
+  int seventh;
+};
+
+const QualityRow qualityRows[] = {
+    {"o", false, 6, 1, 0},   {"d", false, 6, 1, 0},   {"oo", false, 10, 1, 1}, {"dd", false, 10, 1, 1},
+    {"dm", false, 10, 1, 2}, {"om", false, 10, 1, 2}, {"/", false, 10, 1, 2},  {"/o", false, 10, 1, 2},
+    {"dM", false, 10, 1, 3}, {"oM", false, 10, 1, 3}, {"dA", false, 10, 1, 4}, {"oA", false, 10, 1, 4},
+    {"d+", false, 10, 1, 4}, {"o+", false, 10, 1, 4}, {"m", false, 6, 2, 0},   {"mo", false, 10, 2, 1},
+    {"md", false, 10, 2, 1}, {"mm", false, 10, 2, 2}, {"mM", false, 10, 2, 3}, {"mA", false, 10, 2, 4},
+    {"m+", false, 10, 2, 4}, {"M", false, 6, 3, 0},   {"Mo", false, 10, 3, 1}, {"Md", false, 10, 3, 1},
+    {"Mm", false, 10, 3, 2}, {"MM", false, 10, 3, 3}, {"MA", false, 10, 3, 4}, {"M+", false, 10, 3, 4},
+    {"A", false, 6, 4, 0},   {"+", false, 6, 4, 0},   {"Ao", false, 10, 4, 1}, {"Ad", false, 10, 4, 1},
+    {"+o", false, 10, 4, 1}, {"+d", false, 10, 4, 1}, {"Am", false, 10, 4, 2}, {"+m", false, 10, 4, 2},
+    {"AM", false, 10, 4, 3}, {"+M", false, 10, 4, 3}, {"AA", false, 10, 4, 4}, {"++", false, 10, 4, 4},
+    {"I", true, 5, 5, 0},    {"It", true, 5, 5, 0},   {"G", true, 9, 5, 1},    {"Gr", true, 9, 5, 1},
+    {"Ge", true, 9, 5, 1},   {"Ger", true, 9, 5, 1},  {"F", true, 11, 6, 2},   {"Fr", true, 11, 6, 2},
+    {"S", true, 11, 7, 1},   {"Sw", true, 11, 7, 1},
+};
+
+// The decimal number of a run of digits, or -1 when it does not fit an int.
+// The caller has checked that the run is not empty.
+int decimalValue(std::string_view digits)
+{
+  long long value = 0;
+  for (char c : digits)
+  {
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int>::max())
+      return -1;
+  }
+  return int(value);
+}
+
+void failChord(prim::String& message, std::string_view text, bool chordSymbol)
+{
+  appendText(message, text);
+  appendText(message, chordSymbol ? " is not a valid chord symbol." : " is not a valid chord type.");
+}
+} // namespace
+
+bool parsePitchPrefix(std::string& text, int& spelling)
+{
+  spelling = -1;
+  if (text.empty())
+    return true;
+  const int letter = parseLetter(std::string_view(text).substr(0, 1));
+  if (letter == -1)
+    return false;
+  std::size_t n = 0;
+  while (n < 2 && 1 + n < text.size() && isAccidentalCharacter(static_cast<unsigned char>(text[1 + n])))
+    ++n;
+  const int accidental = n > 0 ? parseAccidental(std::string_view(text).substr(1, n)) : int(Natural);
+  if (accidental == -1)
+    return false;
+  spelling = makeSpellingIndex(letter, accidental);
+  text.erase(0, 1 + n);
+  return true;
+}
+
+bool parseChordQuality(std::string_view quality, std::string_view figures, int options, int& structure, int& triad,
+                       int& seventh, int& inversion)
+{
+  structure = triad = seventh = inversion = 0;
+  // Whether the figures alone call for a seventh chord.
+  int figuredStructure = 0;
+  int scratchInversion = 0;
+  parseFigures(figures, options, figuredStructure, scratchInversion);
+
+  const QualityRow* match = nullptr;
+  for (const QualityRow& row : qualityRows)
+    if (row.ignoreCase ? equalsIgnoringCase(quality, row.text) : quality == row.text)
+    {
+      match = &row;
+      break;
+    }
+  if (match == nullptr)
+    return false;
+  structure = match->structure;
+  triad = match->triad;
+  seventh = match->seventh;
+
+  // A triad written with a seventh chord's figures is that seventh chord:
+  // the seventh repeats the triad's quality, an augmented triad takes a
+  // minor seventh. Only triads: the Italian sixth with "7" stays a
+  // mismatch of figures.
+  if (structure == 6 && (figuredStructure & 8) != 0)
+  {
+    structure = figuredStructure;
+    seventh = triad == 4 ? 2 : triad;
+  }
+  if (!parseFigures(figures, options, structure, inversion))
+    return false;
+  if ((structure & 8) == 0 && (structure & 4) != 0)
+    seventh = 0;
+  return true;
+}
+
+bool parseIntervalText(std::string_view text, IntervalReading& reading, prim::String& message)
+{
+  reading = IntervalReading();
+  if (text.empty())
+    return true;
+  std::size_t digits = 0;
+  while (digits < text.size() && !isDecimalDigit(text[digits]))
+    ++digits;
+  if (digits == 0)
+  {
+    message = "The interval ";
+    appendText(message, text);
+    appendText(message, " does not start with an interval quality");
+    return false;
+  }
+  const std::string_view qualityText = text.substr(0, digits);
+  reading.quality = parseIntervalQuality(qualityText);
+  if (reading.quality == 15)
+  {
+    message = "The interval quality ";
+    appendText(message, qualityText);
+    appendText(message, " is not valid.");
+    return false;
+  }
+  if (digits == text.size())
+    return true; // a quality alone
+
+  std::size_t end = digits;
+  while (end < text.size() && isDecimalDigit(text[end]))
+    ++end;
+  const std::string_view number = text.substr(digits, end - digits);
+  // A number too large for an int is refused like the number 0.
+  const int n = decimalValue(number);
+  if (n <= 0)
+  {
+    message = "The interval distance ";
+    appendText(message, number);
+    appendText(message, " is not valid");
+    return false;
+  }
+  reading.simpleNumber = intervalSimpleNumber(n);
+  reading.octaves = int(intervalOctaves(n));
+
+  const std::string_view direction = text.substr(end);
+  if (direction == "+")
+    reading.direction = 1;
+  else if (direction == "-")
+    reading.direction = -1;
+  else if (!direction.empty())
+  {
+    message = "The melodic interval direction ";
+    appendText(message, direction);
+    appendText(message, " is invalid.");
+    return false;
+  }
+  return true;
+}
+
+bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String& typed, bool chordSymbol,
+                                     int options, prim::String& message)
+{
+  entry.clear();
+  std::string text = withoutBlanks(typed);
+  if (text.empty())
+    return true;
+  const std::string whole = text;
+  std::string figures;
+  splitTrailingFigures(text, figures);
+  if (text.empty())
+  {
+    failChord(message, whole, chordSymbol);
+    return false;
+  }
+  if (chordSymbol)
+  {
+    int root = -1;
+    if (!parsePitchPrefix(text, root))
+    {
+      failChord(message, whole, chordSymbol);
+      return false;
+    }
+    entry.setPitch(prim::int16(root));
+    if (text.empty())
+    {
+      // A root alone is valid; figures need a quality ("C7" is not a symbol).
+      if (!figures.empty())
+      {
+        failChord(message, whole, chordSymbol);
+        return false;
+      }
+      return true;
+    }
+  }
+  int structure, triad, seventh, inversion;
+  if (!parseChordQuality(text, figures, options, structure, triad, seventh, inversion))
+  {
+    failChord(message, whole, chordSymbol);
+    return false;
+  }
+  if (structure != 0)
+    entry.setChordType(ChordType(makeChordKind(structure, triad, seventh), inversion, 0));
+  return true;
+}
+
+bool SymbolParsers::parseInterval(TheoryLineEntry& entry, const prim::String& typed, int options,
+                                  prim::String& message)
+{
+  const std::string text = bytesOf(typed);
+  IntervalReading r;
+  if (!parseIntervalText(text, r, message))
+    return false;
+  if ((options & AllowAnyIntervalQuality) == 0 && !isIntervalQualityCompatible(r.quality, r.simpleNumber))
+  {
+    message = "The interval quality '";
+    message << intervalQualityText(r.quality, WordsStyle) << "' is not compatible with the interval distance '"
+            << std::int64_t(r.octaves) * 7 + r.simpleNumber << "'";
+    return false;
+  }
+  entry.setInterval(Interval(r.quality, r.simpleNumber, r.octaves, r.direction >= 0));
+  return true;
+}
+
+bool SymbolParsers::parsePitch(TheoryLineEntry& entry, const prim::String& typed, bool withOctave, int,
+                               prim::String& message)
+{
+  entry.clear();
+  std::string text = withoutBlanks(typed);
+  if (text.empty())
+    return true;
+  const std::string whole = text;
+  int spelling = -1;
+  if (!parsePitchPrefix(text, spelling))
+  {
+    appendText(message, whole);
+    appendText(message, withOctave ? " is not a valid pitch." : " is not a valid pitch class.");
+    return false;
+  }
+  int octave = -1;
+  if (!text.empty())
+  {
+    if (!withOctave)
+    {
+      appendText(message, whole);
+      appendText(message, " is not a valid pitch class (contains an octave).");
+      return false;
+    }
+    octave = parseDigit(text);
+    if (octave == -1)
+    {
+      appendText(message, whole);
+      appendText(message, " is not a valid pitch.");
+      return false;
+    }
+  }
+  entry.setPitch(prim::int16(spelling));
+  entry.setOctave(prim::int16(octave));
+  return true;
+}
+
+bool SymbolParsers::parseScaleDegree(TheoryLineEntry& entry, const prim::String& typed, int,
+                                     prim::String& message)
+{
+  entry.clear();
+  const std::string text = withoutBlanks(typed);
+  if (text.empty())
+    return true;
+  int alteration = 2;
+  std::string_view rest = text;
+  if (rest[0] == '+' || rest[0] == '-')
+  {
+    alteration = rest[0] == '+' ? 3 : 1;
+    rest.remove_prefix(1);
+  }
+  int number = 0;
+  if (!rest.empty())
+  {
+    // The leading integer: an optional '-' and the digits before the first
+    // other character. Only 1..7 are degrees, so a long run stops counting
+    // once it is past them.
+    std::size_t i = 0;
+    const bool negative = rest[0] == '-';
+    if (negative)
+      ++i;
+    long long value = 0;
+    for (; i < rest.size() && isDecimalDigit(rest[i]); ++i)
+      value = value > 7 ? value : value * 10 + (rest[i] - '0');
+    if (negative || value <= 0 || value > 7)
+    {
+      appendText(message, text);
+      appendText(message, " is not a valid scale degree.");
+      return false;
+    }
+    number = int(value);
+  }
+  entry.setScaleDegree(prim::uint16(makeScaleDegree(alteration, number)));
+  return true;
+}
+
+prim::String entryChordSymbolText(const TheoryLineEntry& entry, bool collapse)
+{
+  if (!entry.hasChordType())
+    return {};
+  return entry.getChordType().getChordSymbolText(entry.getPitch(), collapse);
+}
+
+prim::String entryChordTypeText(const TheoryLineEntry& entry, bool collapse)
+{
+  if (!entry.hasChordType())
+    return {};
+  return entry.getChordType().getChordSymbolText(NoSpelling, collapse);
+}
+
+prim::String entryIntervalText(const TheoryLineEntry& entry, int style)
+{
+  const Interval interval = entry.getInterval();
+  return interval.isUnset() ? prim::String() : intervalToText(interval, style);
+}
+
+prim::String entryPitchText(const TheoryLineEntry& entry, bool withOctave)
+{
+  if (entry.getPitch() == NoSpelling)
+    return {};
+  prim::String text = Note::spellingToString(entry.getPitch(), SymbolsStyle);
+  if (withOctave)
+    text << FigureNumberToString(entry.getOctave());
+  return text;
+}
+
+prim::String entryScaleDegreeText(const TheoryLineEntry& entry)
+{
+  const int code = entry.getScaleDegree();
+  if (code == NoScaleDegree)
+    return {};
+  prim::String text;
+  if (isRaisedDegree(code))
+    text << "+";
+  else if (isLoweredDegree(code))
+    text << "-";
+  if (scaleDegreeNumber(code) != 0)
+    text << scaleDegreeNumber(code);
+  return text;
+}
+} // namespace menc
