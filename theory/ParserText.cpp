@@ -24,6 +24,10 @@ std::string bytesOf(const prim::String& text)
 
 void normalizeRoman(std::string& text)
 {
+  // Each abbreviation holds a 'g', 'f', 't' or 's', the half-diminished
+  // mark a '/': most numerals have none of them and need no rewriting.
+  if (text.find_first_of("gGfFtTsS/") == std::string::npos)
+    return;
   prim::String s(text.data(), prim::count(text.size()));
   normalizeRomanText(s);
   text.assign(s.utf8());
