@@ -7,6 +7,7 @@
 // whole list (best of five passes). Peer, measured in the same run over the
 // same list: std::regex_match with one ECMAScript pattern per kind that only
 // recognises the same grammar (no fields, no messages).
+#include "bench/Timing.h"
 #include "theory/SymbolParsers.h"
 #include "theory/core/KeyCode.h"
 
@@ -186,16 +187,13 @@ Figures measure(const std::vector<Item>& items, int repeats, F&& once)
     valid += ok ? 1 : 0;
   }
   std::sort(perEntry.begin(), perEntry.end());
-  double best = 1e30;
-  for (int pass = 0; pass < 5; ++pass)
-  {
-    const auto start = Clock::now();
+  const double pass = bench::best(5, [&] {
+    long passed = 0;
     for (const Item& item : items)
-      once(item);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return {perEntry[perEntry.size() / 2], perEntry[perEntry.size() * 99 / 100], double(items.size()) / best, valid};
+      passed += once(item) ? 1 : 0;
+    bench::sink = passed;
+  });
+  return {perEntry[perEntry.size() / 2], perEntry[perEntry.size() * 99 / 100], double(items.size()) / pass, valid};
 }
 } // namespace
 
