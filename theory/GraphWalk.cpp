@@ -28,6 +28,19 @@ int leadingInteger(const juce::String& text)
   return value > INT_MAX ? INT_MAX : int(value);
 }
 
+namespace
+{
+bool holdsTwoNotes(graph::ChordToken* chord)
+{
+  int notes = 0;
+  const prim::int64 count = chord->links.size();
+  for (prim::int64 i = 0; i < count && notes < 2; ++i)
+    if (dynamic_cast<graph::NoteNode*>(graph::Link::follow(chord, chord->links[i], graph::NoteLink, graph::Forward)))
+      ++notes;
+  return notes >= 2;
+}
+} // namespace
+
 bool hasMultiNoteChord(graph::Node* topIsland)
 {
   graph::ChainGuard staves(topIsland);
@@ -39,7 +52,7 @@ bool hasMultiNoteChord(graph::Node* topIsland)
       prim::Array<graph::ChordToken*> chords;
       graph::Node::collectLinked<graph::ChordToken>(island, chords, graph::TokenLink, graph::Forward, false);
       for (graph::ChordToken* chord : chords)
-        if (chord->countNotes() >= 2)
+        if (holdsTwoNotes(chord))
           return true;
       graph::Node* next = island->next(graph::PartWiseLink, graph::Forward);
       island = next != nullptr && islands.step(next) ? next : nullptr;
@@ -69,10 +82,9 @@ void GraphToScoreDataHandler::walk()
   while (island != nullptr)
   {
     juce::Array<ScoreData*> records;
-    collectMoment(island, clefs, records, MomentRules::forWalk(mergeTies));
-    const prim::Rational<long> start = instantStart(island);
-    const prim::Rational<long> duration = instantDuration(island);
-    parseSonority(start, duration, records, island);
+    InstantSummary instant;
+    collectMoment(island, clefs, records, MomentRules::forWalk(mergeTies), &instant);
+    parseSonority(instant.start, instant.duration, records, island);
     graph::Island* next = nullptr;
     graph::Node::findLinked<graph::Island>(island, next, graph::PartWiseLink, graph::Forward);
     island = next != nullptr && guard.step(next) ? next : nullptr;

@@ -15,37 +15,93 @@ void collectTokens(graph::Island* island, prim::Array<graph::Token*>& tokens)
   Node::collectLinked<graph::Token>(island, tokens, graph::TokenLink, graph::Forward, false);
 }
 
+// The instant kind a token stands for; 0 for tokens of other kinds. The
+// node kind picks the one class to test.
 int tokenKind(const graph::Token* token)
 {
-  if (dynamic_cast<const graph::BarlineToken*>(token))
-    return BarlineInstant;
-  if (dynamic_cast<const graph::ClefToken*>(token))
-    return ClefInstant;
-  if (dynamic_cast<const graph::ChordToken*>(token))
-    return ChordInstant;
-  if (dynamic_cast<const graph::MeterToken*>(token))
-    return MeterInstant;
-  if (dynamic_cast<const graph::KeySignatureToken*>(token))
-    return KeySignatureInstant;
-  return NoInstantKind;
+  switch (token->kind)
+  {
+  case graph::NodeKind::BarlineToken:
+    return dynamic_cast<const graph::BarlineToken*>(token) ? BarlineInstant : NoInstantKind;
+  case graph::NodeKind::ClefToken:
+    return dynamic_cast<const graph::ClefToken*>(token) ? ClefInstant : NoInstantKind;
+  case graph::NodeKind::ChordToken:
+    return dynamic_cast<const graph::ChordToken*>(token) ? ChordInstant : NoInstantKind;
+  case graph::NodeKind::MeterToken:
+    return dynamic_cast<const graph::MeterToken*>(token) ? MeterInstant : NoInstantKind;
+  case graph::NodeKind::KeySignatureToken:
+    return dynamic_cast<const graph::KeySignatureToken*>(token) ? KeySignatureInstant : NoInstantKind;
+  default:
+    return NoInstantKind;
+  }
 }
 
-// Calls visit(token, staff) for every token of the instant, island by island
-// from the top and in link order, until visit returns false.
+// Calls visit(island, staff) for every island of the node's instant from the
+// top; staff counts the islands from 0.
+template <class Visit>
+void forEachIsland(Node* node, Visit visit)
+{
+  if (!graph::MusicNode::seekInstantTop(node))
+    return;
+  graph::ChainGuard guard(node);
+  int staff = 0;
+  for (Node* island = node; island != nullptr;)
+  {
+    if (auto* i = dynamic_cast<graph::Island*>(island))
+      visit(i, staff++);
+    Node* below = island->next(graph::InstantWiseLink, graph::Forward);
+    island = below != nullptr && guard.step(below) ? below : nullptr;
+  }
+}
+
+// Calls visit(token, kind, staff) for every token of the instant, island by
+// island from the top and in link order.
 template <class Visit>
 void forEachToken(Node* node, Visit visit)
 {
-  juce::Array<graph::Island*> islands;
-  collectInstantIslands(node, islands);
   prim::Array<graph::Token*> tokens;
-  for (int staff = 0; staff < islands.size(); ++staff)
-  {
-    collectTokens(islands[staff], tokens);
+  forEachIsland(node, [&](graph::Island* island, int staff) {
+    collectTokens(island, tokens);
     for (graph::Token* token : tokens)
-      if (!visit(token, staff))
-        return;
-  }
+      visit(token, tokenKind(token), staff);
+  });
 }
+
+// Builds the summary of an instant from its tokens in order.
+class Summarizer
+{
+public:
+  void add(graph::Token* token, int kind)
+  {
+    if (summary.kind == NoInstantKind)
+      summary.kind = kind;
+    if (kind != ChordInstant)
+      return;
+    auto* chord = static_cast<graph::ChordToken*>(token);
+    if (!seenChord)
+      summary.start = chord->beat;
+    seenChord = true;
+    if (!seenDuration && chord->instantDuration != prim::Rational<long>(0))
+    {
+      firstDuration = chord->instantDuration;
+      seenDuration = true;
+    }
+  }
+
+  InstantSummary finish() const
+  {
+    InstantSummary result = summary;
+    if (result.kind == ChordInstant && seenDuration)
+      result.duration = firstDuration;
+    return result;
+  }
+
+private:
+  InstantSummary summary;
+  bool seenChord = false;
+  bool seenDuration = false;
+  prim::Rational<long> firstDuration;
+};
 
 juce::Array<unsigned short> chordMarks(graph::ChordToken* chord)
 {
@@ -67,37 +123,16 @@ void StaffClefList::set(int staff, int clef)
   clefs.set(staff, juce::int16(clef));
 }
 
-void collectInstantIslands(Node* node, juce::Array<graph::Island*>& islands)
-{
-  islands.clear();
-  if (!graph::MusicNode::seekInstantTop(node))
-    return;
-  graph::ChainGuard guard(node);
-  for (Node* island = node; island != nullptr;)
-  {
-    if (auto* i = dynamic_cast<graph::Island*>(island))
-      islands.add(i);
-    Node* below = island->next(graph::InstantWiseLink, graph::Forward);
-    if (below != nullptr && !guard.step(below))
-      break;
-    island = below;
-  }
-}
-
 void updateInstantClefs(Node* node, StaffClefList& clefs)
 {
-  juce::Array<graph::Island*> islands;
-  collectInstantIslands(node, islands);
   prim::Array<graph::Token*> tokens;
-  for (int staff = 0; staff < islands.size(); ++staff)
-  {
+  forEachIsland(node, [&](graph::Island* island, int staff) {
     if (clefs.size() == staff)
       clefs.set(staff, 0);
-    collectTokens(islands[staff], tokens);
-    if (tokens.n() > 0)
-      if (auto* clef = dynamic_cast<graph::ClefToken*>(tokens[0]))
-        clefs.set(staff, clef->clef);
-  }
+    collectTokens(island, tokens);
+    if (tokens.n() > 0 && tokenKind(tokens[0]) == ClefInstant)
+      clefs.set(staff, static_cast<graph::ClefToken*>(tokens[0])->clef);
+  });
 }
 
 int chordToNoteData(juce::Array<ScoreData*>& records, Node* node, int clef, const MomentRules& rules)
@@ -143,65 +178,68 @@ int chordToNoteData(juce::Array<ScoreData*>& records, Node* node, int clef, cons
   return appended;
 }
 
-int collectMoment(Node* node, StaffClefList& clefs, juce::Array<ScoreData*>& records, const MomentRules& rules)
+int collectMoment(Node* node, StaffClefList& clefs, juce::Array<ScoreData*>& records, const MomentRules& rules,
+                  InstantSummary* summary)
 {
   if (node == nullptr)
+  {
+    if (summary != nullptr)
+      *summary = InstantSummary();
     return NoInstantKind;
+  }
   if (rules.clefsFromFirstToken)
     updateInstantClefs(node, clefs);
-  forEachToken(node, [&](graph::Token* token, int staff) {
-    if (auto* key = dynamic_cast<graph::KeySignatureToken*>(token))
-      records.add(new KeyData(key->getKeyCode(1), 0, 0));
-    else if (auto* clef = dynamic_cast<graph::ClefToken*>(token))
+  Summarizer summarizer;
+  forEachToken(node, [&](graph::Token* token, int kind, int staff) {
+    summarizer.add(token, kind);
+    switch (kind)
     {
+    case KeySignatureInstant:
+      records.add(new KeyData(static_cast<graph::KeySignatureToken*>(token)->getKeyCode(1), 0, 0));
+      break;
+    case ClefInstant:
+    {
+      const int clef = static_cast<graph::ClefToken*>(token)->clef;
       if (!rules.clefsFromFirstToken)
-        clefs.set(staff, clef->clef);
-      records.add(new ClefData(clef->clef, 0, 0));
+        clefs.set(staff, clef);
+      records.add(new ClefData(clef, 0, 0));
+      break;
     }
-    else if (auto* meter = dynamic_cast<graph::MeterToken*>(token))
-      records.add(new MeterData(meter->meter, 0, 0));
-    else if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
-      chordToNoteData(records, chord, clefs.get(staff), rules);
-    return true;
+    case MeterInstant:
+      records.add(new MeterData(static_cast<graph::MeterToken*>(token)->meter, 0, 0));
+      break;
+    case ChordInstant:
+      chordToNoteData(records, token, clefs.get(staff), rules);
+      break;
+    default:
+      break;
+    }
   });
-  return instantKind(node);
+  const InstantSummary result = summarizer.finish();
+  if (summary != nullptr)
+    *summary = result;
+  return result.kind;
+}
+
+InstantSummary summarizeInstant(Node* node)
+{
+  Summarizer summarizer;
+  forEachToken(node, [&](graph::Token* token, int kind, int) { summarizer.add(token, kind); });
+  return summarizer.finish();
 }
 
 prim::Rational<long> instantStart(Node* node)
 {
-  prim::Rational<long> start;
-  forEachToken(node, [&](graph::Token* token, int) {
-    auto* chord = dynamic_cast<graph::ChordToken*>(token);
-    if (chord == nullptr)
-      return true;
-    start = chord->beat;
-    return false;
-  });
-  return start;
+  return summarizeInstant(node).start;
 }
 
 int instantKind(Node* node)
 {
-  int kind = NoInstantKind;
-  forEachToken(node, [&](graph::Token* token, int) {
-    kind = tokenKind(token);
-    return kind == NoInstantKind;
-  });
-  return kind;
+  return summarizeInstant(node).kind;
 }
 
 prim::Rational<long> instantDuration(Node* node)
 {
-  prim::Rational<long> duration(0);
-  if (instantKind(node) != ChordInstant)
-    return duration;
-  forEachToken(node, [&](graph::Token* token, int) {
-    auto* chord = dynamic_cast<graph::ChordToken*>(token);
-    if (chord == nullptr || chord->instantDuration == prim::Rational<long>(0))
-      return true;
-    duration = chord->instantDuration;
-    return false;
-  });
-  return duration;
+  return summarizeInstant(node).duration;
 }
 } // namespace menc

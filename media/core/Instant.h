@@ -61,12 +61,24 @@ struct MomentRules
   static MomentRules forPlayback() { return {true, true, true}; }
 };
 
+// Kind, start and duration of an instant (instantKind, instantStart and
+// instantDuration), read in one pass.
+struct InstantSummary
+{
+  int kind = NoInstantKind;
+  prim::Rational<long> start;
+  prim::Rational<long> duration{0};
+};
+
 // Appends the records of the node's instant: a KeyData, ClefData or MeterData
 // per key signature, clef or meter token and a NoteData per note of each
 // chord token, island by island from the top and token by token in link
 // order. Keeps the clef list current. Returns the instant's kind; 0 and
-// nothing appended for a null node.
-int collectMoment(graph::Node* node, StaffClefList& clefs, juce::Array<ScoreData*>& records, const MomentRules& rules);
+// nothing appended for a null node. The summary, when given, receives the
+// instant's kind, start and duration from the same pass.
+int collectMoment(graph::Node* node, StaffClefList& clefs, juce::Array<ScoreData*>& records, const MomentRules& rules,
+                  InstantSummary* summary = nullptr);
+InstantSummary summarizeInstant(graph::Node* node);
 
 // The records of one chord token, its staff's clef given; returns how many
 // records were appended.
@@ -82,7 +94,4 @@ prim::Rational<long> instantStart(graph::Node* node);
 // that is not exactly 0/1 (0/1 when there is none); 0/1 for other instants.
 prim::Rational<long> instantDuration(graph::Node* node);
 int instantKind(graph::Node* node);
-
-// The islands of the node's instant from the top staff down; empty for null.
-void collectInstantIslands(graph::Node* node, juce::Array<graph::Island*>& islands);
 } // namespace menc
