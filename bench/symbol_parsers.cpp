@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -197,9 +198,12 @@ Figures measure(const std::vector<Item>& items, int repeats, F&& once)
 }
 } // namespace
 
-int main()
+// An optional argument sets the number of entries (for instruction counts
+// under callgrind, a few thousand are enough).
+int main(int argc, char** argv)
 {
-  const std::vector<Item> items = typicalEntries(100000);
+  const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 100000;
+  const std::vector<Item> items = typicalEntries(count);
 
   TheoryLineEntry entry;
   prim::String message;

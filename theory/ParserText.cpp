@@ -1,5 +1,6 @@
 #include "theory/ParserText.h"
 
+#include "theory/TextMatch.h"
 #include "theory/core/TheoryText.h"
 
 #include <cstring>
@@ -22,15 +23,56 @@ std::string bytesOf(const prim::String& text)
   return std::string(text.utf8());
 }
 
+namespace
+{
+// Every abbreviation begins with "ge", "gr", "fr", "it" or "sw" (in any
+// case) and the half-diminished mark is "/o": most numerals hold none of
+// these pairs and need no rewriting.
+bool holdsAbbreviation(std::string_view text)
+{
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+  {
+    const char a = lowerAscii(text[i]);
+    const char b = lowerAscii(text[i + 1]);
+    if ((a == 'g' && (b == 'e' || b == 'r')) || (a == 'f' && b == 'r') || (a == 'i' && b == 't') ||
+        (a == 's' && b == 'w') || (text[i] == '/' && text[i + 1] == 'o'))
+      return true;
+  }
+  return false;
+}
+
+bool isAscii(char c)
+{
+  return static_cast<unsigned char>(c) < 0x80;
+}
+} // namespace
+
 void normalizeRoman(std::string& text)
 {
-  // Each abbreviation holds a 'g', 'f', 't' or 's', the half-diminished
-  // mark a '/': most numerals have none of them and need no rewriting.
-  if (text.find_first_of("gGfFtTsS/") == std::string::npos)
+  if (!holdsAbbreviation(text))
     return;
-  prim::String s(text.data(), prim::count(text.size()));
-  normalizeRomanText(s);
-  text.assign(s.utf8());
+  // Abbreviations are ASCII, so each run of ASCII characters is rewritten on
+  // its own and every other byte is kept as it is: the framework's string
+  // never sees a byte that is not ASCII, valid UTF-8 or not.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();)
+  {
+    std::size_t end = i;
+    while (end < text.size() && isAscii(text[end]) == isAscii(text[i]))
+      ++end;
+    const std::string_view run = std::string_view(text).substr(i, end - i);
+    if (isAscii(text[i]) && holdsAbbreviation(run))
+    {
+      prim::String ascii(run.data(), prim::count(run.size()));
+      normalizeRomanText(ascii);
+      out += ascii.utf8();
+    }
+    else
+      out += run;
+    i = end;
+  }
+  text = std::move(out);
 }
 
 std::string_view characterAt(std::string_view text, std::size_t i)

@@ -26,7 +26,7 @@ bool isKeyLetter(char c)
 // lowers that degree.
 struct NumeralRow
 {
-  const char* numeral;
+  std::string_view numeral;
   bool ignoreCase;
   int number;
   int alteration;

@@ -17,7 +17,7 @@ namespace
 {
 struct QualityRow
 {
-  const char* text;
+  std::string_view text;
   bool ignoreCase;
   int structure;
   int triad;
