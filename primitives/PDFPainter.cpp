@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,7 +106,7 @@ void PDF::DeleteObjects()
 {
   for (prim::count i = 0; i < objects.size(); ++i)
     delete objects[i];
-  objects.clear();
+  objects = prim::List<Object*>();
 }
 
 void PDF::Emit(const char* text, std::size_t size)
@@ -226,6 +227,8 @@ void PDF::Paint(Portfolio& portfolioToPaint, Painter::Properties* given)
     Emit("Q\n");
     Emit(producerText.utf8());
     page.reset();
+    if (Deflate(contents->stream, contents->deflated))
+      contents->stream.reset();
     contents = nullptr;
   }
 
@@ -274,7 +277,7 @@ void PDF::Paint(Portfolio& portfolioToPaint, Painter::Properties* given)
 
   // The image objects were deleted with the others: forget them, so that a
   // later Paint starts afresh instead of referring to freed objects.
-  imageObjects.clear();
+  imageObjects = prim::List<Object*>();
   imageIds.Clear();
   portfolio = nullptr;
   properties = nullptr;
@@ -434,17 +437,40 @@ void PDF::Draw(const ResourceId& id, prim::planar::Vector size)
 
 bool PDF::Deflate(const juce::MemoryBlock& data, juce::MemoryBlock& compressed)
 {
-  uLongf size = compressBound(uLong(data.getSize()));
-  compressed.setSize(size);
-  const int result = compress2(static_cast<Bytef*>(compressed.getData()), &size,
-                               static_cast<const Bytef*>(data.getData()), uLong(data.getSize()), 9);
-  if (result != Z_OK)
-  {
-    compressed.reset();
+  // Streamed through a small buffer, so that the result grows to its own
+  // size instead of being cut down from the worst case.
+  compressed.reset();
+  z_stream z{};
+  if (deflateInit(&z, 9) != Z_OK)
     return false;
+  juce::MemoryOutputStream out(compressed, false);
+  Bytef buffer[16384];
+  const auto* in = static_cast<const Bytef*>(data.getData());
+  std::size_t left = data.getSize();
+  int flush = Z_NO_FLUSH;
+  bool ok = true;
+  while (ok && flush != Z_FINISH)
+  {
+    // zlib counts its input in 32-bit numbers.
+    const std::size_t chunk = std::min<std::size_t>(left, 1u << 30);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = uInt(chunk);
+    in += chunk;
+    left -= chunk;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do
+    {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      const int result = deflate(&z, flush);
+      ok = result != Z_STREAM_ERROR && out.write(buffer, sizeof buffer - z.avail_out);
+    } while (ok && z.avail_out == 0);
   }
-  compressed.setSize(size);
-  return true;
+  ok = deflateEnd(&z) == Z_OK && ok;
+  out.flush();
+  if (!ok)
+    compressed.reset();
+  return ok;
 }
 
 void PDF::WriteFile()
@@ -465,29 +491,30 @@ void PDF::WriteFile()
     writeInteger(out, object.number);
     write(out, " 0 obj\n<<\n");
 
-    juce::MemoryBlock compressed;
-    bool deflated = false;
-    if (!object.dictionary.Contains("/Length") && !object.stream.isEmpty())
+    // A stream is compressed unless its dictionary gives its length.
+    const bool hasStream = !object.stream.isEmpty() || !object.deflated.isEmpty();
+    if (hasStream && !object.dictionary.Contains("/Length"))
     {
-      deflated = Deflate(object.stream, compressed);
-      if (deflated)
-        object.Entry("/Length ") << prim::int64(compressed.getSize());
-      if (deflated)
-        object.Entry("/Filter /FlateDecode");
-      else
+      if (object.deflated.isEmpty() && !Deflate(object.stream, object.deflated))
         object.Entry("/Length ") << prim::int64(object.stream.getSize());
+      else
+      {
+        object.Entry("/Length ") << prim::int64(object.deflated.getSize());
+        object.Entry("/Filter /FlateDecode");
+      }
     }
     write(out, object.dictionary.utf8());
     write(out, "\n>>\n");
-    if (!object.stream.isEmpty())
+    if (hasStream)
     {
       write(out, "stream\n");
-      out << (deflated ? compressed : object.stream);
+      out << (object.deflated.isEmpty() ? object.stream : object.deflated);
       write(out, "\nendstream\n");
     }
     write(out, "endobj\n\n");
     // Written: the data is no longer needed.
     object.stream.reset();
+    object.deflated.reset();
   }
 
   const prim::int64 xref = prim::int64(out.getDataSize());

@@ -76,8 +76,12 @@ public:
     prim::int64 offset = 0;
     // Entries without the brackets, one per line.
     prim::String dictionary;
-    // Empty: the object has no stream.
+    // Empty: the object has no stream (unless it was deflated early).
     juce::MemoryBlock stream;
+    // The stream compressed ahead of writing: a page's content is compressed
+    // as soon as the page is painted, so that only one page's text is held
+    // at a time. The plain stream is then emptied.
+    juce::MemoryBlock deflated;
     prim::List<Reference> references;
 
     // Starts a new entry line.
