@@ -4,13 +4,13 @@
 // compressing the same page content streams, which is the least any export of
 // these pages must spend. Prints the time of each, their ratio, and the peak
 // memory each adds (resident high-water mark, reset before each measurement).
+#include "bench/Timing.h"
 #include "primitives/PDFPainter.h"
 #include "primitives/Shapes.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -85,12 +85,16 @@ bool resetPeak()
   return std::fclose(f) == 0 && ok;
 }
 
+// The growth of the resident high-water mark while f runs, in MB; negative
+// when it cannot be measured.
 template <class F>
-double seconds(F&& f)
+double peakMegabytes(F&& f)
 {
-  const auto start = std::chrono::steady_clock::now();
+  if (!resetPeak())
+    return -1;
+  const long before = statusKb("VmRSS:");
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return (statusKb("VmHWM:") - before) / 1024.0;
 }
 
 // The inflated stream of object `number`, found through the
@@ -126,27 +130,20 @@ int main()
   for (EngravedPage& page : pages)
     portfolio.canvases.append(&page);
 
-  // The painter: best of three exports into memory.
+  // The painter: exports into memory.
   std::string pdf;
-  double painter = 1e30;
-  long painterPeak = -1;
-  for (int run = 0; run < 3; ++run)
-  {
-    const bool peak = resetPeak();
-    const long before = statusKb("VmRSS:");
+  auto exportPages = [&] {
     lumo::painters::PDF::Properties properties;
-    painter = std::min(painter, seconds([&] {
-                         lumo::painters::PDF export_;
-                         export_.Paint(portfolio, &properties);
-                       }));
-    if (peak && run == 0)
-      painterPeak = statusKb("VmHWM:") - before;
+    lumo::painters::PDF painter;
+    painter.Paint(portfolio, &properties);
     pdf.assign(static_cast<const char*>(properties.output.getData()), properties.output.getDataSize());
-  }
+  };
+  const double painterPeak = peakMegabytes(exportPages);
+  const double painter = bench::best(3, exportPages);
 
   // The peer: the same content streams (objects 12, 14, ... after the nine
   // fixed objects, the profile and each page object), compressed by zlib at
-  // level 9, best of three.
+  // level 9 with one worst-case buffer, each result kept at its own size.
   const int firstContent = pdf.find("/ICCBased") != std::string::npos ? 12 : 11;
   std::vector<std::string> streams;
   std::size_t plainBytes = 0;
@@ -155,39 +152,30 @@ int main()
     streams.push_back(inflatedStream(pdf, firstContent + 2 * p));
     plainBytes += streams.back().size();
   }
-  double zlib = 1e30;
-  long zlibPeak = -1;
   std::size_t zlibBytes = 0;
-  for (int run = 0; run < 3; ++run)
-  {
-    const bool peak = resetPeak();
-    const long before = statusKb("VmRSS:");
+  auto compressStreams = [&] {
+    std::vector<Bytef> scratch;
+    std::vector<std::vector<Bytef>> compressed;
     zlibBytes = 0;
-    zlib = std::min(zlib, seconds([&] {
-                      // One worst-case buffer, and each result kept at its own size.
-                      std::vector<Bytef> scratch;
-                      std::vector<std::vector<Bytef>> compressed;
-                      for (const std::string& s : streams)
-                      {
-                        uLongf size = compressBound(uLong(s.size()));
-                        scratch.resize(std::max<std::size_t>(scratch.size(), size));
-                        compress2(scratch.data(), &size, reinterpret_cast<const Bytef*>(s.data()), uLong(s.size()),
-                                  9);
-                        compressed.emplace_back(scratch.begin(), scratch.begin() + long(size));
-                        zlibBytes += size;
-                      }
-                    }));
-    if (peak && run == 0)
-      zlibPeak = statusKb("VmHWM:") - before;
-  }
+    for (const std::string& s : streams)
+    {
+      uLongf size = compressBound(uLong(s.size()));
+      scratch.resize(std::max<std::size_t>(scratch.size(), size));
+      compress2(scratch.data(), &size, reinterpret_cast<const Bytef*>(s.data()), uLong(s.size()), 9);
+      compressed.emplace_back(scratch.begin(), scratch.begin() + long(size));
+      zlibBytes += size;
+    }
+  };
+  const double zlibPeak = peakMegabytes(compressStreams);
+  const double zlib = bench::best(3, compressStreams);
 
   std::printf("PDF export, %d pages x %d paths: content %.1f MB, file %.2f MB (zlib alone: %.2f MB compressed)\n",
               pageCount, pathsPerPage, plainBytes / 1e6, pdf.size() / 1e6, zlibBytes / 1e6);
   std::printf("time:        painter %.3f s   zlib level 9 on the content streams %.3f s   ratio %.2f\n", painter, zlib,
               painter / zlib);
   if (painterPeak >= 0 && zlibPeak >= 0)
-    std::printf("peak memory: painter +%.1f MB   zlib +%.1f MB   ratio %.2f\n", painterPeak / 1024.0,
-                zlibPeak / 1024.0, double(painterPeak) / double(std::max(1L, zlibPeak)));
+    std::printf("peak memory: painter +%.1f MB   zlib +%.1f MB   ratio %.2f\n", painterPeak, zlibPeak,
+                painterPeak / std::max(zlibPeak, 0.1));
   else
     std::printf("peak memory: not measurable here (/proc/self/clear_refs refused)\n");
   return 0;

@@ -186,7 +186,7 @@ int pdfDemo(const snvtool::Args& args)
     lumo::painters::PDF::SetSRGBProfilePath(profile.c_str());
   lumo::painters::PDF::Properties properties;
   properties.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile(output).getFullPathName();
-  properties.extraData = extra;
+  properties.extraData.swapWith(extra);
   {
     lumo::painters::PDF painter;
     painter.Paint(portfolio, &properties);

@@ -368,7 +368,8 @@ TEST_F(PDFExport, ImagesThatCannotBeDrawnWriteNothing)
   const ResourceId empty, broken, good, unknown;
   PDF::JPEGImage noBytes(empty), noFrame(broken), jpeg(good);
   // Bytes whose frame size cannot be read: no pixel size, no aspect ratio.
-  noFrame.bytes.append("\xFF\xD8\xFF\xD9 not a frame header", 26);
+  const char notJpeg[] = "\xFF\xD8\xFF\xD9 not a frame header";
+  noFrame.bytes.append(notJpeg, sizeof notJpeg - 1);
   const std::string bytes = jpegBytes(8, 8);
   jpeg.bytes.append(bytes.data(), bytes.size());
 
