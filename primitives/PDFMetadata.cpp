@@ -5,7 +5,9 @@
 #include "primitives/PDFPainter.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace lumo
 {
@@ -115,11 +117,18 @@ prim::String PDF::LongDate(const prim::DateTime& d)
 prim::String PDF::BuildXMP(const prim::String& title, const prim::String& author, const prim::DateTime& date)
 {
   const prim::String when = XMPDate(date);
-  // Opens a schema description whose namespace attributes follow on their
-  // own lines.
-  auto description = [](prim::String& s) {
+  // Opens a schema description: its namespace attributes follow, one per
+  // line.
+  using Namespace = std::pair<const char*, const char*>;
+  auto description = [](prim::String& s, std::initializer_list<Namespace> namespaces) {
     s.Line(spaces(6)) << "<rdf:Description ";
     attribute(s, "rdf:about", "");
+    for (const Namespace& n : namespaces)
+    {
+      s.Line(spaces(12));
+      attribute(s, n.first, n.second);
+    }
+    s << '>';
   };
 
   prim::String s;
@@ -147,17 +156,11 @@ prim::String PDF::BuildXMP(const prim::String& title, const prim::String& author
   s.Line(spaces(4)) << "<xmp:MetadataDate>" << when << "</xmp:MetadataDate>";
   s.Line(spaces(2)) << "</rdf:Description>";
 
-  description(s);
-  s.Line(spaces(12));
-  attribute(s, "xmlns:pdf", "http://ns.adobe.com/pdf/1.3/");
-  s << '>';
+  description(s, {{"xmlns:pdf", "http://ns.adobe.com/pdf/1.3/"}});
   s.Line(spaces(9)) << "<pdf:Producer>" << producer << "</pdf:Producer>";
   s.Line(spaces(6)) << "</rdf:Description>";
 
-  description(s);
-  s.Line(spaces(12));
-  attribute(s, "xmlns:dc", "http://purl.org/dc/elements/1.1/");
-  s << '>';
+  description(s, {{"xmlns:dc", "http://purl.org/dc/elements/1.1/"}});
   s.Line(spaces(9)) << "<dc:format>application/pdf</dc:format>";
   s.Line(spaces(9)) << "<dc:title>";
   s.Line(spaces(12)) << "<rdf:Alt>";
@@ -173,22 +176,15 @@ prim::String PDF::BuildXMP(const prim::String& title, const prim::String& author
   s.Line(spaces(9)) << "</dc:creator>";
   s.Line(spaces(6)) << "</rdf:Description>";
 
-  description(s);
-  s.Line(spaces(12));
-  attribute(s, "xmlns:xmpMM", "http://ns.adobe.com/xap/1.0/mm/");
-  s.Line(spaces(12));
-  attribute(s, "xmlns:stEvt", "http://ns.adobe.com/xap/1.0/sType/ResourceEvent#");
-  s << '>';
+  description(s, {{"xmlns:xmpMM", "http://ns.adobe.com/xap/1.0/mm/"},
+                   {"xmlns:stEvt", "http://ns.adobe.com/xap/1.0/sType/ResourceEvent#"}});
   s.Line(spaces(9)) << "<xmpMM:DocumentID>uuid:" << randomIdentifier() << "</xmpMM:DocumentID>";
   s.Line(spaces(9)) << "<xmpMM:InstanceID>uuid:" << randomIdentifier() << "</xmpMM:InstanceID>";
   s.Line(spaces(9)) << "<xmpMM:RenditionClass>default</xmpMM:RenditionClass>";
   s.Line(spaces(9)) << "<xmpMM:VersionID>1</xmpMM:VersionID>";
   s.Line(spaces(6)) << "</rdf:Description>";
 
-  description(s);
-  s.Line(spaces(12));
-  attribute(s, "xmlns:pdfaid", "http://www.aiim.org/pdfa/ns/id/");
-  s << '>';
+  description(s, {{"xmlns:pdfaid", "http://www.aiim.org/pdfa/ns/id/"}});
   s.Line(spaces(9)) << "<pdfaid:part>1</pdfaid:part>";
   s.Line(spaces(9)) << "<pdfaid:conformance>B</pdfaid:conformance>";
   s.Line(spaces(6)) << "</rdf:Description>";

@@ -63,12 +63,12 @@ public:
 
     if (picture != nullptr)
     {
-      // Two inches wide at the lower left, 1.5 inches high at the lower right.
+      // Two inches wide at the lower left, 1.2 inches high at the lower right.
       painter.Transform(Affine::Translate(Complex<double>(1.0, 1.0)));
       painter.Draw(*picture, Vector(2.0, 0.0));
       painter.Revert(1);
       painter.Transform(Affine::Translate(Complex<double>(5.0, 1.0)));
-      painter.Draw(*picture, Vector(0.0, 1.5));
+      painter.Draw(*picture, Vector(0.0, 1.2));
       painter.Revert(1);
     }
   }
