@@ -39,44 +39,6 @@ const KindRow kindRows[] = {
     {0xA21, 2, {{d5, M3}, {}, {M3, M2}, {M2, d5}}},
 };
 
-constexpr ChordKindRow engineKinds[] = {
-    ChordKindRow::DiminishedTriad,
-    ChordKindRow::MinorTriad,
-    ChordKindRow::MajorTriad,
-    ChordKindRow::AugmentedTriad,
-    ChordKindRow::FullyDiminishedSeventh,
-    ChordKindRow::HalfDiminishedSeventh,
-    ChordKindRow::MinorSeventh,
-    ChordKindRow::MinorMajorSeventh,
-    ChordKindRow::DominantSeventh,
-    ChordKindRow::MajorSeventh,
-    ChordKindRow::ItalianSixth,
-    ChordKindRow::GermanSixth,
-    ChordKindRow::FrenchSixth,
-    ChordKindRow::SwissSixth,
-    ChordKindRow::DominantSeventhWithoutFifth,
-    ChordKindRow::FullyDiminishedSeventhWithoutThird,
-    ChordKindRow::HalfDiminishedSeventhWithoutThird,
-};
-
-constexpr ChordKindRow chordSymbolKinds[] = {
-    ChordKindRow::DiminishedTriad,
-    ChordKindRow::MinorTriad,
-    ChordKindRow::MajorTriad,
-    ChordKindRow::AugmentedTriad,
-    ChordKindRow::FullyDiminishedSeventh,
-    ChordKindRow::HalfDiminishedSeventh,
-    ChordKindRow::MinorSeventh,
-    ChordKindRow::MinorMajorSeventh,
-    ChordKindRow::DominantSeventh,
-    ChordKindRow::MajorSeventh,
-    ChordKindRow::AugmentedMajorSeventh,
-    ChordKindRow::ItalianSixth,
-    ChordKindRow::GermanSixth,
-    ChordKindRow::FrenchSixth,
-    ChordKindRow::SwissSixth,
-};
-
 struct DegreeRow
 {
   int degree;
@@ -156,16 +118,19 @@ void addChordKindEntries(ChordTable& table, ChordKindRow kind, int inversionMask
   }
 }
 
+// The engine knows every kind but the augmented triad with major seventh;
+// the chord symbols know every complete kind.
 void buildChordTypeTable(ChordTable& table)
 {
-  for (ChordKindRow kind : engineKinds)
-    addChordKindEntries(table, kind, AllInversions);
+  for (std::size_t row = 0; row < std::size(kindRows); ++row)
+    if (ChordKindRow(row) != ChordKindRow::AugmentedMajorSeventh)
+      addChordKindEntries(table, ChordKindRow(row), AllInversions);
 }
 
 void buildChordSymbolTable(ChordTable& table)
 {
-  for (ChordKindRow kind : chordSymbolKinds)
-    addChordKindEntries(table, kind, AllInversions);
+  for (std::size_t row = 0; row <= std::size_t(ChordKindRow::SwissSixth); ++row)
+    addChordKindEntries(table, ChordKindRow(row), AllInversions);
 }
 
 ScaleDegreeEntry* addScaleDegreeEntry(ScaleDegreeTable& table, int degree)

@@ -1,6 +1,7 @@
 #include "theory/SonorityParser.h"
 
 #include "tests/support/Pitches.h"
+#include "tests/theory/EngineTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ using R = prim::Rational<long>;
 
 namespace
 {
-const ChordTable& engineTable()
-{
-  static const ChordTable table = [] {
-    ChordTable t;
-    buildChordTypeTable(t);
-    return t;
-  }();
-  return table;
-}
+using testtables::engineTable;
 
 // The records of one instant, owned here.
 struct Instant

@@ -1,6 +1,7 @@
 #include "theory/Sonority.h"
 
 #include "tests/support/Pitches.h"
+#include "tests/theory/EngineTable.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using Info = Sonority::NoteInfo;
 
 namespace
 {
-const ChordTable& engineTable()
-{
-  static const ChordTable table = [] {
-    ChordTable t;
-    buildChordTypeTable(t);
-    return t;
-  }();
-  return table;
-}
+using testtables::engineTable;
 
 juce::String normalized(const char* text)
 {
