@@ -2,23 +2,38 @@
 // staves and voices, and the building of the score from the parts.
 #include "import/MusicXmlDocument.h"
 
-#include "import/XercesText.h"
-
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 
 namespace menc
 {
 namespace
 {
-// All elements of a name in the document, in document order.
+// All elements of a name below an element, in document order.
+void collectNamed(const XmlElement* element, const char* name, juce::Array<XmlElement*>& found)
+{
+  for (XmlElement* c = firstChild(element); c != nullptr; c = nextSibling(c))
+  {
+    if (hasName(c, name))
+      found.add(c);
+    collectNamed(c, name, found);
+  }
+}
+
 juce::Array<XmlElement*> elementsNamed(const XmlElement* root, const char* name)
 {
   juce::Array<XmlElement*> found;
-  XmlChars tag(name);
-  xercesc::DOMNodeList* list = root->getElementsByTagName(tag.get());
-  for (XMLSize_t i = 0; i < list->getLength(); i++)
-    found.add(static_cast<XmlElement*>(list->item(i)));
+  collectNamed(root, name, found);
+  return found;
+}
+
+// The children of an element with a name, in order. The grammar puts every
+// score-part in the part list and every part under the root, so these are all
+// of them in the document.
+juce::Array<XmlElement*> childrenNamed(const XmlElement* element, const char* name)
+{
+  juce::Array<XmlElement*> found;
+  for (XmlElement* c = firstChild(element); c != nullptr; c = nextSibling(c))
+    if (hasName(c, name))
+      found.add(c);
   return found;
 }
 
@@ -109,8 +124,8 @@ void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
 bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlElement*>& parts, juce::StringArray& names,
                                     juce::Array<int>& instruments)
 {
-  const juce::Array<XmlElement*> partElements = elementsNamed(root, "part");
-  for (const XmlElement* scorePart : elementsNamed(root, "score-part"))
+  const juce::Array<XmlElement*> partElements = childrenNamed(root, "part");
+  for (const XmlElement* scorePart : childrenNamed(findChild(root, "part-list"), "score-part"))
   {
     const XmlElement* partName = findChild(scorePart, "part-name");
     if (partName == nullptr)
