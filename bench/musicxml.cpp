@@ -8,6 +8,7 @@
 // The files are four-part chorales and two-staff piano pieces of several
 // lengths that the benchmark writes itself into a private temporary folder,
 // together with the ten DTD files, which it takes from the program.
+#include "bench/Timing.h"
 #include "import/EmbeddedDtd.h"
 #include "import/MusicXmlDocument.h"
 #include "import/XercesPlatform.h"
@@ -24,6 +25,7 @@
 
 namespace
 {
+using bench::best;
 const char* const steps = "CDEFGAB";
 
 std::string header(int parts)
@@ -156,19 +158,6 @@ std::string piano(int measures)
   return xml + "  </part>\n</score-partwise>\n";
 }
 
-template <class F>
-double best(int runs, F&& f)
-{
-  double fastest = 1e30;
-  for (int r = 0; r < runs; ++r)
-  {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    fastest = std::min(fastest, took.count());
-  }
-  return fastest;
-}
 } // namespace
 
 int main()
