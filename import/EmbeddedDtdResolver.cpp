@@ -105,10 +105,8 @@ xercesc::InputSource* EmbeddedDtdResolver::resolveEntity(xercesc::XMLResourceIde
     line = static_cast<long>(where->getLineNumber());
   if (onRefusal)
     onRefusal(systemId.empty() ? publicId : systemId, line);
-  // An empty source rather than none: with no source the parser would fall
-  // back to fetching the identifier itself.
-  static const XMLByte nothing[] = {0};
-  XmlChars refusedId("refused:");
-  return new xercesc::MemBufInputSource(nothing, 0, refusedId.get(), false);
+  // No source: the parser's own fetching is switched off, so nothing is read,
+  // and the refusal already fails the parse.
+  return nullptr;
 }
 } // namespace menc

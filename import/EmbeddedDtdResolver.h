@@ -22,9 +22,9 @@ public:
 
   explicit EmbeddedDtdResolver(RefusalHandler onRefusal = nullptr);
 
-  // A memory source for a built-in file, or, for anything else, an empty
-  // source after reporting the refusal: nothing is read from outside, and the
-  // refusal makes the parse fail.
+  // A memory source for a built-in file; for anything else none, after
+  // reporting the refusal. Parsers using it must switch off their own
+  // fetching (fgXercesDisableDefaultEntityResolution).
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
 
   // The source of the part-wise DTD itself, for compiling the grammar.

@@ -349,7 +349,9 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       {
         NoteValues v;
         const NoteReading reading = readNote(c, divisions, v);
-        if (reading == NoteReading::drop)
+        // An unreadable note whose length is not known either is left out.
+        if (reading == NoteReading::drop ||
+            (reading == NoteReading::replaceRest && !(v.duration > Rational(0))))
           continue;
         if (v.duration < Rational(0))
         {
@@ -371,7 +373,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           }
           continue;
         }
-        if (!v.invisible && (reading == NoteReading::use || v.duration > Rational(0)))
+        if (!v.invisible)
         {
           // An unreadable note is kept as a rest of its length, so the rest of
           // its voice still sounds in time.
