@@ -17,8 +17,11 @@ void AnalysisContext::run(menc::Music& music, int assessment)
 {
   reset();
   assessmentType = assessment;
-  GraphToSonorityParser parser(music, *this);
-  parser.walk();
+  {
+    GraphToSonorityParser parser(music, *this);
+    parser.walk();
+  }
+  identifyChords();
 }
 
 void AnalysisContext::reset()

@@ -119,6 +119,73 @@ public:
   menc::ChordType identifyFromNotes(const juce::Array<Sonority::NoteInfo*>& notes,
                                     juce::Array<menc::Note>& normalized) const;
 
+  // Chord identification by beat groups: a sonority on a beat and the
+  // off-beat sonorities up to the next beat share the beat's chord, sought
+  // among the notes that matter harmonically when the beat sonority's own
+  // notes form none; then the group's non-harmonic tones are classified.
+  // Sonorities before the first beat keep their own chords.
+  void identifyChords();
+
+  // The notes of a group's beat sonority, sorted two ways: newly struck
+  // (their pitch did not sound just before) or held, rests included; and
+  // lasting through the group or short.
+  struct BeatNotes
+  {
+    juce::Array<Sonority::NoteInfo*> newNotes, heldNotes, lastingNotes, shortNotes;
+  };
+  void collectBeatNotes(const juce::Array<Sonority*>& group, BeatNotes& notes) const;
+  // The group's chord, from the beat sonority (first of the group) and the
+  // secondary sonority (or null); assigned to the beat sonority when found.
+  void identifyChord(const juce::Array<Sonority*>& group, Sonority* secondary);
+  void collectNewNotes(const Sonority& sonority, juce::Array<Sonority::NoteInfo*>& list) const;
+  // The list holds the note itself or a note of equal pitch.
+  static bool containsPitch(const juce::Array<Sonority::NoteInfo*>& list, const Sonority::NoteInfo* note);
+  // The note sounds, and every later sonority of the group has a note of its
+  // pitch.
+  static bool sustainsThroughGroup(const Sonority::NoteInfo& note, const juce::Array<Sonority*>& group);
+  // The chord over the given bass (voice bassVoice of the beat sonority) from
+  // the other notes of the beat sonority, dissonant held and new notes
+  // replaced by their resolutions where asked; its normalised notes go to
+  // the list.
+  menc::ChordType collectChordTones(const Sonority& sonority, const Sonority* secondary,
+                                    const Sonority::NoteInfo* bass, int bassVoice, bool replaceHeld, bool replaceNew,
+                                    const BeatNotes& notes, juce::Array<menc::Note>& normalized) const;
+  // Where a note of the sonority resolves: its voice's next pitch when that
+  // lies a step below, or a step below on the next beat; null when it does
+  // not resolve. strong accepts a next beat of any stress.
+  static Sonority* findResolution(const Sonority& sonority, const Sonority::NoteInfo& note, bool strong);
+  // The note of the secondary sonority that replaces a dissonant note: one of
+  // the same score voice, else its lowest sounding note when that lies a
+  // minor or major second away and is consonant with the bass.
+  static Sonority::NoteInfo* findStepResolution(const Sonority::NoteInfo& note, const Sonority& secondary,
+                                                menc::Note bass);
+  // Whether the chord over the beat's own bass beats the one over the
+  // secondary sonority's bass.
+  static bool prefersBassChord(menc::ChordType fromBass, menc::ChordType fromSecondaryBass);
+  // A consonance, or either note a rest.
+  static bool isConsonantWith(menc::Note a, menc::Note b);
+  // A dominant seventh moving to the major or minor triad a fourth above;
+  // a diminished chord moving to the one a minor second above.
+  static bool resolvesByFourth(const Sonority& from, const Sonority& to);
+  static bool resolvesByStep(const Sonority& from, const Sonority& to);
+
+  // Gives each sounding, unclassified note of the sonority a tone code from
+  // the way its voice moves into and out of it. Always true.
+  bool classifyNonHarmonicTones(Sonority& sonority);
+  // The code of the note in the voice, from its previous note and the note
+  // of the comparison sonority; may turn the previous note into a changing
+  // tone as well.
+  static int classifyTone(Sonority& previous, const Sonority& sonority, const Sonority& next, int voice);
+  // Stores the code in the voice from the sonority on while the voice holds
+  // the same note, leaving codes that already name a non-harmonic tone.
+  static void spreadToneCode(Sonority& sonority, const Sonority::NoteInfo* note, menc::NonHarmonicToneCode code,
+                             int voice);
+
+  // The figured bass of the sonority's chord in the key: up to three lines,
+  // highest figure first, joined by "\n"; empty when there is nothing to
+  // write.
+  static prim::String analyzeFiguredBass(const Sonority& sonority, int keyCode);
+
   // Reports on standard output.
   void printScore() const;
   void printSonorities() const;

@@ -92,6 +92,15 @@ public:
   constexpr bool isZero() const noexcept { return getValue() == 0; }
   constexpr bool isUnset() const noexcept { return getQuality() == UndeterminedQuality && getNumber() == 0; }
 
+  // A melodic step: a unison or second (octaves 0) spanning one or two
+  // semitones, either way. A repeated note, a ninth and an augmented second
+  // are not steps.
+  constexpr bool isStep() const noexcept
+  {
+    const int size = getSemitones();
+    return (getNumber() == 1 || getNumber() == 2) && (size == 1 || size == 2 || size == -1 || size == -2);
+  }
+
   static constexpr bool isPerfectNumber(int number) noexcept
   {
     return number == 1 || number == 4 || number == 5 || number == 8;
