@@ -25,6 +25,22 @@ bool sameWord(const prim::String& text, const char* word)
 {
   return text.juceString().equalsIgnoreCase(word);
 }
+
+struct NamedCode
+{
+  const char* name;
+  int code;
+};
+
+// The code of a name in a table, compared without regard to case; 0 when absent.
+template <std::size_t N>
+int lookUp(const NamedCode (&table)[N], const prim::String& name)
+{
+  for (const NamedCode& entry : table)
+    if (sameWord(name, entry.name))
+      return entry.code;
+  return 0;
+}
 } // namespace
 
 Voice::~Voice()
@@ -95,40 +111,24 @@ prim::Rational<long> getMeterDuration(int meter)
 
 int getInstrumentType(const prim::String& name)
 {
-  struct Instrument
-  {
-    const char* name;
-    int code;
+  static const NamedCode instruments[] = {
+      {"Soprano", 1},        {"Mezzo-Soprano", 2},    {"Alto", 3},          {"Contralto", 4},  {"Tenor", 5},
+      {"Baritone", 6},       {"Bass", 7},             {"Soprano Choir", 8}, {"Alto Choir", 9}, {"Tenor Choir", 10},
+      {"Bass Choir", 11},    {"Violin", 16},          {"Viola", 17},        {"Cello", 18},     {"Contrabass", 19},
+      {"Flute", 32},         {"Oboe", 33},            {"Bf Clarinet", 34},  {"Bassoon", 35},   {"C Trumpet", 48},
+      {"French Horn", 49},   {"Tenor Trombone", 50},  {"Tuba", 51},         {"Piano", 64},
   };
-  static const Instrument instruments[] = {
-      {"Soprano", 1},          {"Mezzo-Soprano", 2}, {"Alto", 3},         {"Contralto", 4},  {"Tenor", 5},
-      {"Baritone", 6},         {"Bass", 7},          {"Soprano Choir", 8}, {"Alto Choir", 9}, {"Tenor Choir", 10},
-      {"Bass Choir", 11},      {"Violin", 16},       {"Viola", 17},       {"Cello", 18},     {"Contrabass", 19},
-      {"Flute", 32},           {"Oboe", 33},         {"Bf Clarinet", 34}, {"Bassoon", 35},   {"C Trumpet", 48},
-      {"French Horn", 49},     {"Tenor Trombone", 50}, {"Tuba", 51},      {"Piano", 64},
-  };
-  for (const auto& i : instruments)
-    if (sameWord(name, i.name))
-      return i.code;
-  return 0;
+  return lookUp(instruments, name);
 }
 
 int getAnalysisType(const prim::String& name)
 {
-  struct Analysis
-  {
-    const char* name;
-    int code;
-  };
-  static const Analysis analyses[] = {
+  static const NamedCode analyses[] = {
       {"Roman", 1},    {"RomanAnalysis", 1},    {"Chordal", 2}, {"ChordalAnalysis", 2}, {"Interval", 3},
       {"IntervalAnalysis", 3}, {"Blank", 4},    {"BlankAnalysis", 4}, {"Note", 5}, {"NoteAnalysis", 5},
       {"Degree", 6},   {"ScaleDegree", 6},
   };
-  for (const auto& a : analyses)
-    if (sameWord(name, a.name))
-      return a.code;
-  return 0;
+  return lookUp(analyses, name);
 }
 
 void deleteParts(juce::Array<Part*>& parts)

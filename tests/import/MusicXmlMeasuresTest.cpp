@@ -5,12 +5,6 @@
 namespace
 {
 using namespace readertest;
-using Strings = std::vector<std::string>;
-
-const char* const clef = "<Clef type: treble-clef part: 1 staff: 1>";
-const char* const cMajor = "<Key type: C-major part: 1 staff: 1>";
-const char* const fourFour = "<Meter type: 4/4 part: 1 staff: 1>";
-const char* const barline = "<Barline type: standard-barline part: 1 staff: 1>";
 
 std::string backup(int duration)
 {

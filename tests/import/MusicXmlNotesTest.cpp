@@ -7,7 +7,6 @@
 namespace
 {
 using namespace readertest;
-using Strings = std::vector<std::string>;
 using Rational = prim::Rational<long>;
 
 // The note and rest records of the first voice.

@@ -9,6 +9,14 @@
 
 namespace readertest
 {
+using Strings = std::vector<std::string>;
+
+// The records of a one-part, one-staff score in C major and 4/4.
+inline const char* const clef = "<Clef type: treble-clef part: 1 staff: 1>";
+inline const char* const cMajor = "<Key type: C-major part: 1 staff: 1>";
+inline const char* const fourFour = "<Meter type: 4/4 part: 1 staff: 1>";
+inline const char* const barline = "<Barline type: standard-barline part: 1 staff: 1>";
+
 struct Reading
 {
   std::unique_ptr<menc::Score> score;
