@@ -1,0 +1,329 @@
+#include "import/ScoreWalker.h"
+
+#include "graph/ScoreNames.h"
+#include "import/XercesXmlDocument.h"
+#include "import/core/BarlineData.h"
+#include "import/core/TempoData.h"
+#include "theory/core/KeyCode.h"
+
+namespace menc
+{
+namespace
+{
+using Cursors = std::vector<std::unique_ptr<ScoreWalker::VoiceCursor>>;
+
+template <class T>
+bool is(const ScoreData* record)
+{
+  return dynamic_cast<const T*>(record) != nullptr;
+}
+
+// Deletes the walk's copies that are still in the moment lists.
+void deleteMoments(std::vector<ScoreWalker::Records>& moments)
+{
+  for (ScoreWalker::Records& records : moments)
+    deleteScoreData(records);
+  moments.clear();
+}
+} // namespace
+
+void ScoreWalker::scoreWalkerMomentsCollected(const Score&, juce::Array<Rational>&, std::vector<Records>&) {}
+
+bool ScoreWalker::walk(const Score& score, bool deferred)
+{
+  scoreWalkerBegin(score);
+
+  struct VoiceState
+  {
+    const Voice* voice;
+    int position;
+    int length;
+  };
+  std::vector<VoiceState> voices;
+  Cursors cursors;
+  for (int p = 0; p < score.getNumParts(); p++)
+    if (const Part* part = score.getPart(p))
+      for (int v = 0; v < part->getNumVoiceList(); v++)
+        if (const Voice* voice = part->getVoice(v))
+        {
+          voices.push_back({voice, 0, voice->size()});
+          cursors.push_back(voice->size() > 0 ? makeCursor(voice, 0) : nullptr);
+        }
+
+  juce::Array<Rational> durations;
+  std::vector<Records> moments;
+  bool failed = false;
+  for (;;)
+  {
+    bool complete = true;
+    for (const VoiceState& v : voices)
+      complete = complete && v.position >= v.length;
+    if (complete)
+      break;
+    const int kind = classifyMoment(cursors);
+    if (kind == 3 || kind == 0)
+    {
+      failed = true;
+      break;
+    }
+    Rational d(0);
+    if (kind == VoiceCursor::Notes)
+    {
+      bool found = false;
+      for (const auto& c : cursors)
+        if (c != nullptr && c->remaining > Rational(0) && (!found || c->remaining < d))
+        {
+          d = c->remaining;
+          found = true;
+        }
+    }
+    const Records records = collectMomentData(cursors);
+    if (deferred)
+    {
+      durations.add(d);
+      moments.push_back(copyMomentData(records));
+    }
+    else
+    {
+      scoreWalkerMoment(score, d, records);
+    }
+    for (size_t i = 0; i < cursors.size(); i++)
+    {
+      auto& c = cursors[i];
+      if (c == nullptr)
+        continue;
+      c->remaining -= d;
+      c->fresh = false;
+      // An empty rational (an overflow in a damaged score) counts as used up.
+      if (c->remaining.IsEmpty() || c->remaining <= Rational(0))
+      {
+        VoiceState& v = voices[i];
+        v.position += c->items.size();
+        c.reset();
+        if (v.position < v.length)
+          c = makeCursor(v.voice, v.position);
+      }
+    }
+  }
+
+  if (deferred && !failed)
+  {
+    scoreWalkerMomentsCollected(score, durations, moments);
+    for (size_t k = 0; k < moments.size(); k++)
+      scoreWalkerMoment(score, durations[int(k)], moments[k]);
+  }
+  deleteMoments(moments);
+  cursors.clear();
+  scoreWalkerFinalize(score, failed);
+  return !failed;
+}
+
+std::unique_ptr<ScoreWalker::VoiceCursor> ScoreWalker::makeCursor(const Voice* voice, int index)
+{
+  auto cursor = std::make_unique<VoiceCursor>();
+  cursor->voice = voice;
+  ScoreData* r = voice != nullptr ? voice->getItem(index) : nullptr;
+  const int length = voice != nullptr ? voice->size() : 0;
+  if (auto* note = dynamic_cast<NoteData*>(r))
+  {
+    cursor->kind = VoiceCursor::Notes;
+    cursor->start = note->getBeat();
+    cursor->remaining = note->getDuration();
+    cursor->items.add(note);
+    for (int i = index + 1; i < length; i++)
+    {
+      auto* next = dynamic_cast<NoteData*>(voice->getItem(i));
+      if (next == nullptr || next->getBeat() != cursor->start)
+        break;
+      if (next->getDuration() < cursor->remaining)
+        cursor->remaining = next->getDuration();
+      cursor->items.add(next);
+    }
+    return cursor;
+  }
+  cursor->kind = VoiceCursor::Attributes;
+  cursor->items.add(r);
+  bool (*sameClass)(const ScoreData*) = nullptr;
+  if (is<ClefData>(r))
+    sameClass = is<ClefData>;
+  else if (is<KeyData>(r))
+    sameClass = is<KeyData>;
+  else if (is<MeterData>(r))
+    sameClass = is<MeterData>;
+  if (sameClass != nullptr)
+    for (int i = index + 1; i < length && sameClass(voice->getItem(i)); i++)
+      cursor->items.add(voice->getItem(i));
+  return cursor;
+}
+
+int ScoreWalker::classifyMoment(const Cursors& cursors)
+{
+  bool notes = false, attributes = false;
+  for (const auto& c : cursors)
+  {
+    if (c == nullptr)
+      continue;
+    notes = notes || c->kind == VoiceCursor::Notes;
+    attributes = attributes || c->kind == VoiceCursor::Attributes;
+    if (notes && attributes)
+    {
+      int measure = 0;
+      prim::String report;
+      for (const auto& other : cursors)
+        if (other != nullptr && other->items.size() > 0)
+        {
+          const int m = other->voice != nullptr ? measureOfRecord(*other->voice, other->items[0]) : 0;
+          if (measure == 0 || m < measure)
+            measure = m;
+          report << "  " << describeCursor(other.get());
+        }
+      message << "Misaligned score data: In measure " << measure << ":\n" << report;
+      return 3;
+    }
+  }
+  return notes ? 1 : (attributes ? 2 : 0);
+}
+
+ScoreWalker::Records ScoreWalker::collectMomentData(const Cursors& cursors)
+{
+  Records records;
+  for (const auto& c : cursors)
+    if (c != nullptr && c->fresh)
+      records.addArray(c->items);
+  return records;
+}
+
+prim::String ScoreWalker::describeCursor(const VoiceCursor* cursor)
+{
+  if (cursor == nullptr || cursor->voice == nullptr)
+    return "0\n";
+  prim::String text("Voice ");
+  text << cursor->voice->getNumber() << ":\n";
+  for (const ScoreData* record : cursor->items)
+    text << "  " << (record != nullptr ? record->toString() : prim::String()) << "\n";
+  return text;
+}
+
+int ScoreWalker::measureOfRecord(const Voice& voice, const ScoreData* record)
+{
+  int barlines = 0;
+  for (int i = 0; i < voice.size(); i++)
+  {
+    const ScoreData* item = voice.getItem(i);
+    if (item == record)
+      return 1 + barlines;
+    if (is<BarlineData>(item))
+      barlines++;
+  }
+  return 0;
+}
+
+ScoreWalker::Records ScoreWalker::copyMomentData(const Records& records)
+{
+  Records copies;
+  for (const ScoreData* r : records)
+  {
+    ScoreData* copy = nullptr;
+    if (r == nullptr)
+      copy = nullptr;
+    else if (auto* note = dynamic_cast<const NoteData*>(r))
+      copy = new NoteData(*note);
+    else if (auto* clef = dynamic_cast<const ClefData*>(r))
+      copy = new ClefData(*clef);
+    else if (auto* meter = dynamic_cast<const MeterData*>(r))
+      copy = new MeterData(*meter);
+    else if (auto* key = dynamic_cast<const KeyData*>(r))
+      copy = new KeyData(*key);
+    else if (auto* barline = dynamic_cast<const BarlineData*>(r))
+      copy = new BarlineData(*barline);
+    else if (auto* tempo = dynamic_cast<const TempoData*>(r))
+      copy = new TempoData(*tempo);
+    else
+      prim::console.Line("Error: ScoreData variant not recognized during copy");
+    copies.add(copy);
+  }
+  return copies;
+}
+
+void MusicXmlMomentWalker::scoreWalkerBegin(const Score&)
+{
+  measure = 0;
+}
+
+void MusicXmlMomentWalker::scoreWalkerFinalize(const Score&, bool failed)
+{
+  measure = -1;
+  if (failed)
+    reportError(message);
+}
+
+void MusicXmlMomentWalker::reportError(const prim::String& text)
+{
+  prim::String error("Error: Xml Score Walker: ");
+  if (measure >= 0)
+    error << "In measure " << (measure + 1) << ": ";
+  error << text;
+  xmlDocument.addError(error);
+}
+
+template <class T, class Code, class Name>
+void MusicXmlMomentWalker::checkSameCodes(const Records& records, const char* label, const char* noun, Code code,
+                                          Name name)
+{
+  const int firstCode = code(*static_cast<const T*>(records[0]));
+  for (int i = 1; i < records.size(); i++)
+  {
+    const ScoreData* r = records[i];
+    if (r == nullptr)
+      continue;
+    auto* same = dynamic_cast<const T*>(r);
+    if (same == nullptr)
+    {
+      reportError(label + name(firstCode) + " is aligned with non-" + noun + " data.");
+      return;
+    }
+    if (code(*same) != firstCode)
+    {
+      reportError(label + name(firstCode) + " is aligned with the different " + noun + " " + name(code(*same)) +
+                  ".");
+      return;
+    }
+  }
+}
+void MusicXmlMomentWalker::scoreWalkerMoment(const Score&, const Rational&, const Records& records)
+{
+  if (records.isEmpty())
+  {
+    reportError("Score moment has no data. This should not happen!");
+    return;
+  }
+  const ScoreData* first = records[0];
+  if (auto* clef = dynamic_cast<const ClefData*>(first))
+  {
+    for (int i = 1; i < records.size(); i++)
+      if (records[i] != nullptr && !is<ClefData>(records[i]))
+      {
+        reportError("Clef " + ClefTypeToString(clef->getType()) + " is aligned with non-clef data.");
+        break;
+      }
+  }
+  else if (is<KeyData>(first))
+  {
+    checkSameCodes<KeyData>(records, "Key ", "key", [](const KeyData& k) { return int(k.getType()); },
+                            [](int code) { return KeyCode::toString(code, 4); });
+  }
+  else if (is<MeterData>(first))
+  {
+    checkSameCodes<MeterData>(records, "Meter ", "meter", [](const MeterData& m) { return int(m.getType()); },
+                              [](int code) { return MeterTypeToString(code, 1); });
+  }
+  else if (is<BarlineData>(first))
+  {
+    checkSameCodes<BarlineData>(records, "Barline ", "barline",
+                                [](const BarlineData& b) { return int(b.getKind()); },
+                                [](int code) { return BarlineTypeToString(code); });
+    measure++;
+  }
+}
+
+} // namespace menc

@@ -1,0 +1,165 @@
+#include "import/StemDirections.h"
+
+#include "graph/Graph.h"
+#include "primitives/String.h"
+
+namespace menc
+{
+namespace
+{
+// Orders sounding voices by their lowest key.
+struct StaffMomentInfo
+{
+  static int compareElements(const StemDirectionMomentTracker::VoiceStaffMomentInfo& a,
+                             const StemDirectionMomentTracker::VoiceStaffMomentInfo& b)
+  {
+    return a.lowest() < b.lowest() ? -1 : (a.lowest() > b.lowest() ? 1 : 0);
+  }
+};
+
+struct VoiceScore
+{
+  int voice;
+  int score;
+};
+
+// Orders (voice, score) pairs by score.
+struct VoicePositionAveraged
+{
+  static int compareElements(const VoiceScore& a, const VoiceScore& b)
+  {
+    return a.score < b.score ? -1 : (a.score > b.score ? 1 : 0);
+  }
+};
+} // namespace
+
+StemDirectionMomentTracker::StaffMoments& StemDirectionMomentTracker::staffMoments(int staff)
+{
+  for (StaffMoments& s : staves)
+    if (s.staff == staff)
+      return s;
+  staves.push_back({});
+  staves.back().staff = staff;
+  return staves.back();
+}
+
+void StemDirectionMomentTracker::addMoment(const juce::Array<ScoreData*>& records, const Rational& duration)
+{
+  for (const ScoreData* record : records)
+  {
+    auto* note = dynamic_cast<const NoteData*>(record);
+    if (note == nullptr || note->getStaff() <= 0)
+      continue;
+    StaffMoments& staff = staffMoments(note->getStaff());
+    const float key = float(note->getNote().getMIDIKey());
+    bool found = false;
+    for (VoiceStaffMomentInfo& info : staff.sounding)
+      if (info.voice == note->getVoice())
+      {
+        info.remaining = note->getDuration() - duration;
+        info.keys.addUsingDefaultSort(key);
+        found = true;
+        break;
+      }
+    if (!found)
+    {
+      VoiceStaffMomentInfo info;
+      info.voice = note->getVoice();
+      info.remaining = note->getDuration() - duration;
+      info.keys.add(key);
+      StaffMomentInfo order;
+      staff.sounding.addSorted(order, info);
+    }
+  }
+}
+
+void StemDirectionMomentTracker::vote(StaffMoments& staff)
+{
+  StaffMomentInfo order;
+  staff.sounding.sort(order);
+  const int n = staff.sounding.size();
+  if (n == 0)
+    return;
+  const int lowest = int(staff.sounding.getReference(0).lowest());
+  for (int i = 1; i < n; i++)
+    if (int(staff.sounding.getReference(i).lowest()) == lowest)
+      return;
+  juce::Array<int> voices;
+  for (const VoiceStaffMomentInfo& info : staff.sounding)
+    voices.add(info.voice);
+  if (n % 2 == 1)
+  {
+    const int middle = voices[(n - 1) / 2];
+    staff.scores.emplace(middle, 0);
+    voices.remove((n - 1) / 2);
+  }
+  for (int i = 0; i < voices.size(); i++)
+    staff.scores[voices[i]] += i % 2 == 0 ? -1 : 1;
+}
+
+void StemDirectionMomentTracker::advance(const Rational& duration)
+{
+  for (StaffMoments& staff : staves)
+  {
+    vote(staff);
+    for (int i = staff.sounding.size(); --i >= 0;)
+    {
+      VoiceStaffMomentInfo& info = staff.sounding.getReference(i);
+      info.remaining -= duration;
+      if (info.remaining.IsEmpty() || info.remaining <= Rational(0))
+        staff.sounding.remove(i);
+    }
+  }
+}
+
+void StemDirectionMomentTracker::buildVoiceMap()
+{
+  voicesPerStaff.clearQuick();
+  voicesPerStaff.add({});
+  for (const StaffMoments& staff : staves)
+  {
+    juce::Array<VoiceScore> ordered;
+    VoicePositionAveraged order;
+    for (const auto& entry : staff.scores)
+      ordered.addSorted(order, VoiceScore{entry.first, entry.second});
+    juce::Array<int> voices;
+    for (const VoiceScore& v : ordered)
+      voices.add(v.voice);
+    while (voicesPerStaff.size() <= staff.staff)
+      voicesPerStaff.add({});
+    voicesPerStaff.getReference(staff.staff) = voices;
+
+    auto assign = [this](int voice, int direction) {
+      if (voiceMap.count(voice) != 0)
+        prim::console.Line("ERROR: voiceMap found a voice on two different staves.");
+      voiceMap[voice] = direction;
+    };
+    const int n = voices.size();
+    if (n % 2 == 1)
+    {
+      assign(voices[(n - 1) / 2], 0);
+      voices.remove((n - 1) / 2);
+    }
+    for (int i = 0; i < voices.size(); i++)
+      assign(voices[i], i % 2 == 0 ? -1 : 1);
+  }
+}
+
+void StemDirectionMomentTracker::storeInto(graph::Graph& graph) const
+{
+  juce::Array<int>& directions = graph.voiceDirections;
+  if (directions.isEmpty())
+    directions.add(0);
+  directions.set(0, 0);
+  for (const auto& entry : voiceMap)
+  {
+    const int voice = entry.first;
+    if (voice < 0)
+      continue;
+    while (directions.size() <= voice)
+      directions.add(0);
+    directions.set(voice, entry.second > 0 ? 1 : (entry.second < 0 ? -1 : 0));
+  }
+  graph.orderedVoicesPerStaff = voicesPerStaff;
+}
+} // namespace menc

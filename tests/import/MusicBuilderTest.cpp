@@ -1,0 +1,340 @@
+#include "ReaderTestUtil.h"
+
+#include "graph/AnalysisToken.h"
+#include "graph/MusicNode.h"
+#include "import/MusicBuilder.h"
+#include "import/core/BarlineData.h"
+#include "import/core/TempoData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace readertest;
+using Rational = prim::Rational<long>;
+
+graph::Island* next(graph::Node* node, int kind)
+{
+  return dynamic_cast<graph::Island*>(node != nullptr ? node->next(kind, graph::Forward) : nullptr);
+}
+
+// rows[staff][column] of the island grid, the analysis row last.
+std::vector<std::vector<graph::Island*>> grid(const graph::Graph& g)
+{
+  std::vector<std::vector<graph::Island*>> rows;
+  for (auto* first = dynamic_cast<graph::Island*>(g.getTop()); first != nullptr;
+       first = next(first, graph::InstantWiseLink))
+  {
+    rows.emplace_back();
+    for (graph::Island* i = first; i != nullptr; i = next(i, graph::PartWiseLink))
+      rows.back().push_back(i);
+  }
+  return rows;
+}
+
+template <class T>
+std::vector<T*> tokens(graph::Node* island)
+{
+  prim::Array<T*> found;
+  graph::Node::collectLinked<T>(island, found, graph::TokenLink, graph::Forward, false);
+  return std::vector<T*>(found.begin(), found.end());
+}
+
+template <class T>
+bool linked(graph::Node* from, graph::Node* to, int kind)
+{
+  for (prim::int64 i = 0; i < from->getLinkCount(); i++)
+  {
+    const graph::Link link = from->getLink(i);
+    if (link.kind == kind && link.source == from && link.target == to)
+      return true;
+  }
+  return false;
+}
+
+menc::NoteData* noteRecord(const Rational& beat, const Rational& duration, const char* pitch, int staff, int voice,
+                           bool chord = false)
+{
+  return new menc::NoteData(beat, duration, menc::pitchFromText(pitch), {}, {}, {}, chord, 1, staff, voice);
+}
+
+// A one-part score whose voices hold exactly the given records.
+std::unique_ptr<menc::Score> handMade(const std::vector<int>& staves, const std::vector<std::vector<menc::ScoreData*>>& voices)
+{
+  auto score = std::make_unique<menc::Score>();
+  juce::Array<int> staffNumbers, voiceNumbers;
+  for (int s : staves)
+    staffNumbers.add(s);
+  for (size_t v = 0; v < voices.size(); v++)
+    voiceNumbers.add(int(v + 1));
+  auto* part = new menc::Part(1, "P", 64, staffNumbers, voiceNumbers);
+  for (size_t v = 0; v < voices.size(); v++)
+  {
+    menc::Voice* voice = part->addVoice(int(v + 1));
+    for (menc::ScoreData* r : voices[v])
+      voice->add(r);
+  }
+  score->addPart(part);
+  return score;
+}
+
+TEST(MusicBuilder, FourQuartersMakeFiveColumnsAndAnAnalysisRow)
+{
+  std::vector<menc::ScoreData*> quarters;
+  for (int i = 0; i < 4; i++)
+    quarters.push_back(noteRecord(Rational(i, 4), Rational(1, 4), "C5", 1, 1));
+  auto score = handMade({1}, {quarters});
+  score->beamStyle = 3;
+  score->info.title = "Four";
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *score));
+
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 2u) << "one staff and the analysis row";
+  ASSERT_EQ(rows[0].size(), 5u);
+  ASSERT_EQ(rows[1].size(), 5u);
+  ASSERT_EQ(tokens<graph::BarlineToken>(rows[0][0]).size(), 1u);
+  EXPECT_EQ(tokens<graph::BarlineToken>(rows[0][0])[0]->barline, 1);
+  std::vector<graph::ChordToken*> chords;
+  for (size_t c = 1; c < 5; c++)
+  {
+    const auto found = tokens<graph::ChordToken>(rows[0][c]);
+    ASSERT_EQ(found.size(), 1u);
+    chords.push_back(found[0]);
+    EXPECT_EQ(found[0]->measure, 1);
+    EXPECT_EQ(found[0]->staffIndexID, 1);
+    EXPECT_EQ(found[0]->cachedVoiceID, 1);
+    EXPECT_EQ(found[0]->beat, Rational(int(c - 1), 4));
+    EXPECT_EQ(found[0]->instantDuration, Rational(1, 4));
+    EXPECT_EQ(found[0]->tupletNum1, 1);
+    EXPECT_EQ(found[0]->tupletNum2a, 1);
+  }
+  for (size_t c = 1; c < chords.size(); c++)
+  {
+    EXPECT_TRUE(linked<graph::ChordToken>(chords[c - 1], chords[c], graph::ContinuityLink)) << c;
+    EXPECT_TRUE(linked<graph::ChordToken>(chords[c - 1], chords[c], graph::VoiceLink)) << c;
+  }
+  for (graph::Island* analysisIsland : rows[1])
+    EXPECT_EQ(tokens<graph::AnalysisToken>(analysisIsland).size(), 1u);
+  EXPECT_EQ(music.beamStyle, 3);
+  EXPECT_EQ(music.scoreInfo.title, juce::String("Four"));
+  EXPECT_EQ(music.voiceDirections, juce::Array<int>({0, 0}));
+}
+
+TEST(MusicBuilder, ChordsTiesAndVoiceLinks)
+{
+  // Voice 1: a chord of two tones, a half note, then a note tied to nothing
+  // of its pitch; voice 2 (same staff): quarters, the second tied.
+  auto tieEnd = [](menc::NoteData* n) {
+    n->slurs.add(18);
+    return n;
+  };
+  std::vector<menc::ScoreData*> upper{noteRecord(Rational(0), Rational(1, 4), "E5", 1, 1),
+                                      noteRecord(Rational(0), Rational(1, 2), "G5", 1, 1, true),
+                                      noteRecord(Rational(1, 4), Rational(1, 2), "G5", 1, 1),
+                                      tieEnd(noteRecord(Rational(3, 4), Rational(1, 4), "A5", 1, 1))};
+  std::vector<menc::ScoreData*> lower{noteRecord(Rational(0), Rational(1, 4), "C4", 1, 2),
+                                      tieEnd(noteRecord(Rational(1, 4), Rational(1, 4), "C4", 1, 2)),
+                                      noteRecord(Rational(1, 2), Rational(1, 4), "D4", 1, 2),
+                                      noteRecord(Rational(3, 4), Rational(1, 4), "E4", 1, 2)};
+  for (auto* r : upper)
+    static_cast<menc::NoteData*>(r)->marks.add(769); // a fermata
+  auto score = handMade({1}, {upper, lower});
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *score));
+  const auto rows = grid(music);
+  ASSERT_EQ(rows[0].size(), 5u);
+
+  auto chordOf = [&](size_t column, int voice) -> graph::ChordToken* {
+    for (graph::ChordToken* c : tokens<graph::ChordToken>(rows[0][column]))
+      if (c->cachedVoiceID == voice)
+        return c;
+    return nullptr;
+  };
+  graph::ChordToken* first = chordOf(1, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->countNotes(), 2);
+  EXPECT_EQ(first->duration, Rational(1, 4)) << "the chord keeps its first record's duration";
+  graph::ArticulationMarking* marking = nullptr;
+  EXPECT_TRUE(graph::Node::findLinked(first, marking, graph::MarkingLink, graph::Forward));
+  EXPECT_EQ(marking->mark, 769);
+
+  graph::ChordToken* half = chordOf(2, 1);
+  graph::ChordToken* late = chordOf(4, 1);
+  ASSERT_NE(half, nullptr);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(chordOf(3, 1), nullptr);
+  EXPECT_TRUE(linked<graph::ChordToken>(half, late, graph::VoiceLink));
+  EXPECT_FALSE(linked<graph::ChordToken>(half, late, graph::ContinuityLink)) << "voice 1 sat out a moment";
+  graph::TieSpan* span = nullptr;
+  graph::NoteNode* lateNote = nullptr;
+  graph::Node::findLinked(late, lateNote, graph::NoteLink, graph::Forward);
+  EXPECT_FALSE(graph::Node::findLinked(lateNote, span, graph::FloatLink, graph::Forward))
+      << "no earlier note of that pitch";
+
+  graph::NoteNode* tiedFrom = nullptr;
+  graph::NoteNode* tiedTo = nullptr;
+  graph::Node::findLinked(chordOf(1, 2), tiedFrom, graph::NoteLink, graph::Forward);
+  graph::Node::findLinked(chordOf(2, 2), tiedTo, graph::NoteLink, graph::Forward);
+  EXPECT_EQ(tiedTo->getTiedFromNote(), tiedFrom);
+
+  // Two voices on one staff: the lower one stems down and its rests go low.
+  EXPECT_EQ(music.voiceDirections, juce::Array<int>({0, 1, -1}));
+  ASSERT_EQ(music.orderedVoicesPerStaff.size(), 2);
+  EXPECT_EQ(music.orderedVoicesPerStaff[1], juce::Array<int>({2, 1}));
+  graph::NoteNode* lowNote = nullptr;
+  graph::Node::findLinked(chordOf(1, 2), lowNote, graph::NoteLink, graph::Forward);
+  EXPECT_EQ(lowNote->restPosition, -4);
+}
+
+TEST(MusicBuilder, MomentsThatMakeNoColumnAndTokensPerStaff)
+{
+  // A two-staff part, driven moment by moment.
+  auto score = handMade({1, 2}, {{noteRecord(Rational(0), Rational(1), "C5", 1, 1)}});
+  menc::Music music;
+  menc::MusicBuilder builder(music);
+  builder.scoreWalkerBegin(*score);
+
+  menc::TempoData tempo("Lento", 1, 1, 60);
+  menc::NoteData early(Rational(0), Rational(1, 4), menc::pitchFromText("C5"), {}, {}, {}, false, 1, 1, 1);
+  builder.scoreWalkerMoment(*score, Rational(0), {&tempo, &early});
+  menc::ClefData staffless(1, 1, 0);
+  builder.scoreWalkerMoment(*score, Rational(0), {&staffless});
+  EXPECT_EQ(grid(music)[0].size(), 1u) << "a tempo moment and a staff-0 moment make no column";
+
+  menc::KeyData key(24, 1, 1);
+  menc::MeterData meter(8, 1, 1);
+  builder.scoreWalkerMoment(*score, Rational(0), {&key, &meter});
+  menc::BarlineData barline(8, 1, 1);
+  builder.scoreWalkerMoment(*score, Rational(0), {&barline});
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 2u);
+  for (int s = 0; s < 2; s++)
+  {
+    ASSERT_EQ(tokens<graph::KeySignatureToken>(rows[size_t(s)][1]).size(), 1u) << "one key per staff of the part";
+    EXPECT_EQ(tokens<graph::KeySignatureToken>(rows[size_t(s)][1])[0]->key, 24);
+    EXPECT_TRUE(tokens<graph::MeterToken>(rows[size_t(s)][1]).empty()) << "a later record of the same part";
+    EXPECT_EQ(tokens<graph::BarlineToken>(rows[size_t(s)][2])[0]->barline, 8);
+  }
+}
+
+TEST(MusicBuilder, ClefRunsMergeIntoTheirFirstMoment)
+{
+  menc::Music music;
+  menc::MusicBuilder builder(music);
+  menc::Score score;
+  juce::Array<Rational> durations{Rational(0), Rational(0), Rational(0), Rational(1, 4), Rational(0),
+                                  Rational(0)};
+  std::vector<menc::ScoreWalker::Records> moments(6);
+  moments[0].add(new menc::ClefData(1, 2, 2));
+  moments[1].add(new menc::ClefData(4, 1, 1));
+  moments[2].add(new menc::ClefData(2, 1, 3));
+  moments[3].add(noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1));
+  moments[4].add(new menc::BarlineData(1, 1, 1));
+  moments[5].add(new menc::ClefData(4, 1, 1));
+  builder.scoreWalkerMomentsCollected(score, durations, moments);
+  ASSERT_EQ(moments.size(), 4u) << "the two emptied clef moments are gone";
+  ASSERT_EQ(durations.size(), 4);
+  ASSERT_EQ(moments[0].size(), 3);
+  EXPECT_EQ(moments[0][0]->getStaff(), 1) << "sorted by part, then staff";
+  EXPECT_EQ(moments[0][1]->getStaff(), 3);
+  EXPECT_EQ(moments[0][2]->getStaff(), 2);
+  EXPECT_NE(dynamic_cast<menc::ClefData*>(moments[2][0]), nullptr) << "a clef after a barline moves before it";
+  EXPECT_NE(dynamic_cast<menc::BarlineData*>(moments[3][0]), nullptr);
+  EXPECT_EQ(durations[1], Rational(1, 4));
+  for (auto& m : moments)
+    menc::deleteScoreData(m);
+}
+
+TEST(MusicBuilder, StemDirectionsByStaff)
+{
+  // One staff with three voices (lowest, middle, highest), one staff with
+  // one voice, and a voice that also appears on the second staff.
+  std::vector<menc::ScoreData*> low{noteRecord(Rational(0), Rational(1, 4), "C4", 1, 1)};
+  std::vector<menc::ScoreData*> middle{noteRecord(Rational(0), Rational(1, 4), "G4", 1, 2)};
+  std::vector<menc::ScoreData*> high{noteRecord(Rational(0), Rational(1, 4), "E5", 1, 3)};
+  std::vector<menc::ScoreData*> alone{noteRecord(Rational(0), Rational(1, 4), "C3", 2, 4)};
+  auto score = handMade({1, 2}, {low, middle, high, alone});
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *score));
+  EXPECT_EQ(music.voiceDirections, juce::Array<int>({0, -1, 0, 1, 0}));
+  ASSERT_EQ(music.orderedVoicesPerStaff.size(), 3);
+  EXPECT_EQ(music.orderedVoicesPerStaff[1], juce::Array<int>({1, 2, 3}));
+  EXPECT_EQ(music.orderedVoicesPerStaff[2], juce::Array<int>({4}));
+
+  std::vector<menc::ScoreData*> wandering{noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1),
+                                          noteRecord(Rational(1, 4), Rational(1, 4), "C3", 2, 1)};
+  auto crossing = handMade({1, 2}, {wandering});
+  menc::Music second;
+  testing::internal::CaptureStdout();
+  menc::buildFromScore(second, *crossing);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: voiceMap found a voice on two different staves."),
+            std::string::npos);
+
+  menc::Score empty;
+  menc::Music none;
+  testing::internal::CaptureStdout();
+  menc::buildFromScore(none, empty);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: could not get music node top."), std::string::npos);
+  EXPECT_EQ(none.voiceDirections, juce::Array<int>({0}));
+  EXPECT_EQ(none.orderedVoicesPerStaff.size(), 1);
+}
+
+TEST(MusicBuilder, FailedWalkLeavesTheFirstColumn)
+{
+  auto score = handMade({1, 2}, {{noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1)},
+                                 {new menc::ClefData(1, 1, 2), noteRecord(Rational(0), Rational(1, 4), "C4", 2, 2)}});
+  menc::Music music;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(menc::buildFromScore(music, *score));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Graph failed from scoreWalkerFinalize"), std::string::npos);
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 2u) << "no analysis row";
+  EXPECT_EQ(rows[0].size(), 1u);
+  EXPECT_EQ(tokens<graph::BarlineToken>(rows[1][0]).size(), 1u);
+}
+
+TEST(MusicBuilder, ChoraleFromMusicXml)
+{
+  // Four parts on four staves: clef, key and meter columns, the notes, the
+  // final barline and the analysis row.
+  auto part = [](const char* pitch, const char* clef) {
+    std::string attrs = attributes(1, "4", "4", 1, "major");
+    if (std::string(clef) == "F")
+      attrs.replace(attrs.find("<sign>G</sign><line>2</line>"), 28, "<sign>F</sign><line>4</line>");
+    return measure(attrs + note(pitch, 2, "half") + note(pitch, 1, "quarter") +
+                   note(pitch, 1, "quarter", 1, "<notations><fermata/></notations>"));
+  };
+  const Reading r = readText(document({{"Soprano", part("D5", "G")},
+                                       {"Alto", part("B4", "G")},
+                                       {"Tenor", part("G3", "F")},
+                                       {"Bass", part("G2", "F")}}));
+  ASSERT_NE(r.score, nullptr);
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows[0].size(), 8u) << "start, clef, key, meter, three notes, barline";
+  for (size_t s = 0; s < 4; s++)
+  {
+    EXPECT_EQ(tokens<graph::ClefToken>(rows[s][1])[0]->clef, s < 2 ? 1 : 2) << s;
+    EXPECT_EQ(tokens<graph::KeySignatureToken>(rows[s][2])[0]->key, 25) << s;
+    EXPECT_EQ(tokens<graph::MeterToken>(rows[s][3])[0]->meter, 8) << s;
+    EXPECT_EQ(tokens<graph::ChordToken>(rows[s][4])[0]->duration, Rational(1, 2)) << s;
+  }
+  EXPECT_EQ(music.voiceDirections, juce::Array<int>({0, 0, 0, 0, 0}));
+  graph::NoteNode* soprano = nullptr;
+  graph::Node::findLinked(tokens<graph::ChordToken>(rows[0][4])[0], soprano, graph::NoteLink, graph::Forward);
+  EXPECT_EQ(menc::MakePitch(soprano->raw, 1).getPitchKey(), menc::pitchFromText("D5").getPitchKey());
+  graph::MarkFloat* fermata = nullptr;
+  EXPECT_FALSE(graph::Node::findLinked(tokens<graph::ChordToken>(rows[0][6])[0], fermata, graph::FloatLink,
+                                       graph::Forward));
+  graph::ArticulationMarking* articulation = nullptr;
+  EXPECT_TRUE(graph::Node::findLinked(tokens<graph::ChordToken>(rows[0][6])[0], articulation, graph::MarkingLink,
+                                      graph::Forward))
+      << "a fermata is an articulation mark";
+}
+} // namespace
