@@ -1,5 +1,7 @@
 #include "import/core/Music.h"
 
+#include "graph/AnalysisToken.h"
+
 namespace menc
 {
 int Music::getRestPosition(int staff, int voice) const
@@ -15,5 +17,27 @@ int Music::getRestPosition(int staff, int voice) const
     return i == 0 ? -4 : 4;
   const int step = 15 / (n - 1);
   return static_cast<int>(-7.5 + i * step);
+}
+
+void Music::removeAnalysisTokens()
+{
+  graph::Node* top = getTop();
+  graph::ChainGuard along(top);
+  for (graph::Node* island = top; island != nullptr;)
+  {
+    graph::ChainGuard down(island);
+    for (graph::Node* below = island->next(graph::InstantWiseLink, graph::Forward);
+         below != nullptr && down.step(below); below = below->next(graph::InstantWiseLink, graph::Forward))
+    {
+      graph::AnalysisToken* token = nullptr;
+      if (graph::Node::findLinked(below, token, graph::TokenLink, graph::Forward))
+      {
+        deleteNode(token);
+        break;
+      }
+    }
+    graph::Node* next = island->next(graph::PartWiseLink, graph::Forward);
+    island = next != nullptr && along.step(next) ? next : nullptr;
+  }
 }
 } // namespace menc

@@ -19,5 +19,10 @@ public:
   // -4 and 4 with two; otherwise spread from -7 upwards over the staff's
   // voices in their order.
   int getRestPosition(int staff, int voice) const;
+
+  // Deletes the analysis token of every instant: for each island of the top
+  // staff, the first analysis token hanging from an island below it in its
+  // column. The islands stay, so the analysis row is left empty.
+  void removeAnalysisTokens();
 };
 } // namespace menc

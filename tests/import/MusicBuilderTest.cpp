@@ -173,7 +173,7 @@ TEST(MusicBuilder, ChordsTiesAndVoiceLinks)
   graph::NoteNode* lateNote = nullptr;
   graph::Node::findLinked(late, lateNote, graph::NoteLink, graph::Forward);
   EXPECT_FALSE(graph::Node::findLinked(lateNote, span, graph::FloatLink, graph::Forward))
-      << "no earlier note of that pitch";
+      << "no continuing chord to tie from";
 
   graph::NoteNode* tiedFrom = nullptr;
   graph::NoteNode* tiedTo = nullptr;
