@@ -122,6 +122,13 @@ TEST(MusicBuilder, FourQuartersMakeFiveColumnsAndAnAnalysisRow)
   EXPECT_EQ(music.beamStyle, 3);
   EXPECT_EQ(music.scoreInfo.title, juce::String("Four"));
   EXPECT_EQ(music.voiceDirections, juce::Array<int>({0, 0}));
+
+  music.removeAnalysisTokens();
+  const auto cleared = grid(music);
+  ASSERT_EQ(cleared.size(), 2u) << "the analysis row stays, empty";
+  ASSERT_EQ(cleared[1].size(), 5u);
+  for (graph::Island* analysisIsland : cleared[1])
+    EXPECT_TRUE(tokens<graph::AnalysisToken>(analysisIsland).empty());
 }
 
 TEST(MusicBuilder, ChordsTiesAndVoiceLinks)
