@@ -271,6 +271,23 @@ bool readSide(std::string_view side, int options, int keyCode, SymbolReading& ou
   return readSymbol(side, options, keyCode, out, message);
 }
 
+// The two sides of the '/' or '=' at position at. The mark that splits the
+// text is refused under its option; a second mark on either side is refused
+// as well.
+bool readSides(std::string_view text, std::size_t at, int options, int keyCode, SymbolReading& a, SymbolReading& b,
+               prim::String& message)
+{
+  const bool pivot = text[at] == '=';
+  if ((options & (pivot ? NoPivot : NoSecondary)) != 0)
+  {
+    message = pivot ? "Improper context for pivot." : "Improper context for secondary.";
+    return false;
+  }
+  options |= NoSecondary | NoPivot;
+  return readSide(text.substr(0, at), options, keyCode, a, message) &&
+         readSide(text.substr(at + 1), options, keyCode, b, message);
+}
+
 void addTonicization(TheoryLineEntry& entry, int flag)
 {
   entry.setTonicization(prim::int16(entry.getTonicization() | flag));
@@ -279,15 +296,8 @@ void addTonicization(TheoryLineEntry& entry, int flag)
 bool readPivot(TheoryLineEntry& entry, std::string_view text, std::size_t at, int options, int keyCode,
                prim::String& message)
 {
-  if ((options & NoPivot) != 0)
-  {
-    message = "Improper context for pivot.";
-    return false;
-  }
-  options |= NoSecondary | NoPivot;
   SymbolReading a, b;
-  if (!readSide(text.substr(0, at), options, keyCode, a, message) ||
-      !readSide(text.substr(at + 1), options, keyCode, b, message))
+  if (!readSides(text, at, options, keyCode, a, b, message))
     return false;
 
   const ChordType first = chordTypeOf(a.numeral);
@@ -316,15 +326,8 @@ bool readPivot(TheoryLineEntry& entry, std::string_view text, std::size_t at, in
 bool readApplied(TheoryLineEntry& entry, std::string_view text, std::size_t at, int options, int keyCode,
                  prim::String& message)
 {
-  if ((options & NoSecondary) != 0)
-  {
-    message = "Improper context for secondary.";
-    return false;
-  }
-  options |= NoSecondary | NoPivot;
   SymbolReading a, b;
-  if (!readSide(text.substr(0, at), options, keyCode, a, message) ||
-      !readSide(text.substr(at + 1), options, keyCode, b, message))
+  if (!readSides(text, at, options, keyCode, a, b, message))
     return false;
 
   entry.setKey(prim::int16(a.keyCode));

@@ -123,17 +123,18 @@ bool parseIntervalText(std::string_view text, IntervalReading& reading, prim::St
   reading = IntervalReading();
   if (text.empty())
     return true;
-  std::size_t digits = 0;
-  while (digits < text.size() && !isDecimalDigit(text[digits]))
-    ++digits;
-  if (digits == 0)
+  // The quality is everything before the first digit.
+  std::size_t qualityEnd = 0;
+  while (qualityEnd < text.size() && !isDecimalDigit(text[qualityEnd]))
+    ++qualityEnd;
+  if (qualityEnd == 0)
   {
     message = "The interval ";
     appendText(message, text);
     appendText(message, " does not start with an interval quality");
     return false;
   }
-  const std::string_view qualityText = text.substr(0, digits);
+  const std::string_view qualityText = text.substr(0, qualityEnd);
   reading.quality = parseIntervalQuality(qualityText);
   if (reading.quality == 15)
   {
@@ -142,13 +143,13 @@ bool parseIntervalText(std::string_view text, IntervalReading& reading, prim::St
     appendText(message, " is not valid.");
     return false;
   }
-  if (digits == text.size())
+  if (qualityEnd == text.size())
     return true; // a quality alone
 
-  std::size_t end = digits;
+  std::size_t end = qualityEnd;
   while (end < text.size() && isDecimalDigit(text[end]))
     ++end;
-  const std::string_view number = text.substr(digits, end - digits);
+  const std::string_view number = text.substr(qualityEnd, end - qualityEnd);
   // A number too large for an int is refused like the number 0.
   const int n = decimalValue(number);
   if (n <= 0)
