@@ -22,6 +22,7 @@ void AnalysisContext::run(menc::Music& music, int assessment)
     parser.walk();
   }
   identifyChords();
+  analyze();
 }
 
 void AnalysisContext::reset()

@@ -38,6 +38,8 @@ public:
   int confirmations = 0;
   juce::Array<Reading> readings; // one per sonority index
 
+  TonalCenter(int tonic, int mode) : tonic(tonic), mode(mode) {}
+
   explicit TonalCenter(int tonic) : tonic(tonic) {}
 };
 
@@ -109,6 +111,62 @@ public:
   // first to the second sonority.
   void addConfirmation(int tonic, Sonority* first, Sonority* second);
   void findGaps();
+  int getNumTonalCenters() const { return tonalCenters.size(); }
+
+  // The analysis passes after chord identification: root motions, keys and
+  // their confirmations, one entry per sonority, the readings of every key,
+  // pruning, the key of every entry, the entries' fields and the harmonic
+  // functions.
+  void analyze();
+  // Stores the reduced root motion in every link between two chords.
+  void computeRootMotions();
+  // Marks a chord that repeats the previous sonority's chord: 2 exactly, 1
+  // with the same root and kind otherwise.
+  void markRedundantSonorities();
+
+  // The keys the score visits, from progressions that confirm them, with
+  // their modes and relative keys. The preset key's centre and its relative
+  // come first.
+  void findTonalCenters(int presetKeyCode);
+  // Gives every centre without a mode one, from the chords its confirmations
+  // resolve to or else from the signature nearer the preset key's.
+  void decideModes(int presetKeyCode);
+  // Appends the relative key of every centre from position 2 on that has
+  // none yet.
+  void addRelativeKeys();
+  // The root lies a perfect fifth above the tonic (or a fourth below).
+  static bool isHomeDominant(int rootSpelling, int tonicSpelling);
+  // A major triad whose third the preset key's signature does not hold.
+  static bool hasForeignThird(menc::ChordType chordType, int thirdSpelling, int presetKeyCode);
+
+  // Fills the centre's reading of every sonority.
+  void readTonalCenter(TonalCenter& center);
+  // Removes unconfirmed centres that explain nothing another centre does not
+  // explain as well, then numbers the rest.
+  void pruneTonalCenters();
+  // The position of the centre that is redundant beside the other; -1 when
+  // neither is, -2 when both read exactly the same sonorities.
+  int compareTonalCenters(int a, int b) const;
+
+  // Decides the centre of every entry, marks applied chords in the readings
+  // and pivots between keys.
+  void assignTonalCenters();
+  // Spreads the earlier centre forwards from a and the later one backwards
+  // from b as far as each reads, with a pivot where they meet.
+  void fillBetween(TonalCenter* a, TonalCenter* b, TonalCenter* home, int first, int last);
+  // The cadence points of the score in score order: its last sounding
+  // sonority and every sounding phrase end, each with the chord before it.
+  void collectCadencePoints(juce::OwnedArray<KeyConfirmation>& points) const;
+  // Marks entry i as a pivot from the first centre to the second when the
+  // second reads it.
+  void copyTonalCenterReading(int index, TonalCenter* first, TonalCenter* second);
+
+  // Key, degrees, tonicization, pivot, figured bass and the inactive flag of
+  // every entry, from the centres the entries were given.
+  void analyzeSonorityEntry();
+  // Tonic, predominant and dominant groups, the cadential six-four and the
+  // predominant submediant.
+  void assignHarmonicFunctions();
 
   // Appends the note records of the sonority that are newly struck; strict
   // also leaves out notes whose pitch sounded before. True when anything was
@@ -189,11 +247,28 @@ public:
   // Reports on standard output.
   void printScore() const;
   void printSonorities() const;
+  // The findings of every entry: explanations with the flag, else names.
+  void printAnnotations(bool explanations) const;
+  static void printStatistics(int scores, int sonorityCount, int loadingMs, int analysisMs, int graphMs);
+  // Rebuilds the gap list and prints the gaps that matter.
+  void printGaps();
+  // One line: Roman numerals with the flag, else function letters.
+  void printRomanNumerals(bool numerals) const;
+  void printFiguredBass() const;
+  // The centres with their confirmations, then each sonority's reading in
+  // every centre, in blocks of the given number of columns.
+  void printTonalCenters(int columns) const;
+  // The pad text (width - length of the text) times, then the text.
+  static void printPadded(const prim::String& text, int width, const char* pad);
 
 private:
   ChordTable chordTypeTable;
   ScaleDegreeTable scaleDegreeTable;
 };
+
+// The key of a tonal centre as the reports print it: the tonic in symbols,
+// lower case for minor and dorian, "?" after it while the mode is unknown.
+prim::String tonalCenterName(const TonalCenter& center);
 
 // The texts of the notes with their octaves, joined by blanks.
 prim::String notesToText(const juce::Array<menc::Note>& notes);

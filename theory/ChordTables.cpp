@@ -1,5 +1,7 @@
 #include "theory/ChordTables.h"
 
+#include "theory/core/ScaleDegree.h"
+
 namespace norv
 {
 namespace
@@ -61,20 +63,6 @@ const DegreeRow degreeRows[] = {
     {0x72, {0x601, 0xA21, 0xA11}},
 };
 
-// The interval of a degree code above the tonic: the major-scale interval
-// for alteration 2, one quality lower for 1, augmented for 3.
-menc::Interval degreeInterval(int degree)
-{
-  const int number = (degree >> 4) & 15;
-  const int alteration = degree & 15;
-  const bool perfect = menc::Interval::isPerfectNumber(number);
-  int quality = perfect ? menc::Perfect : menc::Major;
-  if (alteration == 1)
-    quality = perfect ? menc::Diminished : menc::Minor;
-  else if (alteration == 3)
-    quality = menc::Augmented;
-  return menc::Interval(quality, number, 0, true);
-}
 } // namespace
 
 bool sameInterval(const menc::Interval& a, const menc::Interval& b) noexcept
@@ -137,7 +125,7 @@ ScaleDegreeEntry* addScaleDegreeEntry(ScaleDegreeTable& table, int degree)
 {
   auto* entry = table.add(new ScaleDegreeEntry);
   entry->degree = degree;
-  entry->interval = degreeInterval(degree);
+  entry->interval = menc::degreeInterval(degree);
   return entry;
 }
 

@@ -149,6 +149,14 @@ Sonority* Sonority::findNeighbour(bool forwards, int mode, int voice) const
   return nullptr;
 }
 
+Sonority* Sonority::findNextRootChange() const
+{
+  for (Sonority* p = getNext(); p != nullptr; p = p->getNext())
+    if (p->hasChord() && p->getRootSpelling() != getRootSpelling())
+      return p;
+  return nullptr;
+}
+
 void Sonority::markChordTones()
 {
   juce::Array<menc::Note> voiceNotes;

@@ -127,6 +127,13 @@ public:
   bool isRest() const { return rest; }
   int getRootSpelling() const { return memberSpellings[0]; }
   int getThirdSpelling() const { return memberSpellings[1]; }
+  int getRedundancy() const { return redundancy; }
+  void setRedundancy(int mark) { redundancy = mark; }
+  graph::Island* getIsland() const { return island; }
+  // The root motion stored in the next link; Interval(15) without one.
+  menc::Interval getRootMotion() const { return nextLink ? nextLink->rootMotion : menc::Interval(15); }
+  // The next sonority with a chord whose root differs from this one's.
+  Sonority* findNextRootChange() const;
 
   int getVoiceCount() const { return notes.size(); }
   // Null for a voice the sonority does not have.

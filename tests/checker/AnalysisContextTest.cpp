@@ -218,6 +218,9 @@ TEST(AnalysisContext, TonalCentres)
   Analysis a("| C4 | D4 | E4");
   AnalysisContext& c = a.context;
   const int C = 2, G = 34;
+  // The helpers on lists the passes have not filled.
+  c.confirmations.clear();
+  c.tonalCenters.clear();
   EXPECT_EQ(c.getHomeTonalCenter(), nullptr);
   TonalCenter* home = c.getOrAddTonalCenter(C);
   EXPECT_EQ(c.getOrAddTonalCenter(C), home);

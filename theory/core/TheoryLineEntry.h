@@ -73,6 +73,11 @@ public:
   bool isSecondary() const { return (tonicization & Secondary) != 0; }
   bool isPivot() const { return (tonicization & Pivot) != 0; }
   bool hasChordType() const { return chordType.getKind() != 0; }
+  // The degree the harmonic function is read from: the second degree of an
+  // applied chord or a pivot, else the scale degree.
+  prim::uint16 getFunctionDegree() const { return isSecondary() || isPivot() ? scaleDegree2 : scaleDegree; }
+  // A chord with a key and a degree in it.
+  bool hasDegreeInKey() const { return hasChordType() && keyTonic != -1 && (scaleDegree != 0 || scaleDegree2 != 0); }
 
   // One getter and one setter per field.
   prim::int32 getRedundant() const { return redundant; }

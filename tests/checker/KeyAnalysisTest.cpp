@@ -1,0 +1,341 @@
+#include "checker/AnalysisContext.h"
+#include "checker/KeyAnalysis.h"
+
+#include "graph/MusicNode.h"
+#include "import/core/Music.h"
+#include "tests/support/ScoreText.h"
+#include "theory/core/DegreeText.h"
+#include "theory/core/KeyCode.h"
+#include "theory/core/ScaleDegree.h"
+
+#include <gtest/gtest.h>
+
+using namespace norv;
+
+namespace
+{
+// Spellings: letter * 8 + accidental (2 natural).
+constexpr int C = 2, D = 10, E = 18, F = 26, G = 34, A = 42, B = 50, Bb = 49, Fs = 27;
+
+struct Analysis
+{
+  std::unique_ptr<menc::Music> music;
+  AnalysisContext context;
+
+  explicit Analysis(const char* text, AnalysisSettings settings = AnalysisSettings())
+      : music(snvtest::scoreFromText(text)), context(settings)
+  {
+    context.run(*music, 0);
+  }
+
+  std::string numerals()
+  {
+    testing::internal::CaptureStdout();
+    context.printRomanNumerals(true);
+    return trimmed(testing::internal::GetCapturedStdout());
+  }
+
+  std::string functions()
+  {
+    testing::internal::CaptureStdout();
+    context.printRomanNumerals(false);
+    return trimmed(testing::internal::GetCapturedStdout());
+  }
+
+  std::string centers(int columns = 40)
+  {
+    testing::internal::CaptureStdout();
+    context.printTonalCenters(columns);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  const menc::TheoryLineEntry& entry(int i) const { return *context.getEntry(i); }
+  const TonalCenter* center(int tonic, int mode) const
+  {
+    for (const TonalCenter* c : context.tonalCenters)
+      if (c->tonic == tonic && c->mode == mode)
+        return c;
+    return nullptr;
+  }
+
+  static std::string trimmed(std::string s)
+  {
+    if (!s.empty() && s.back() == '\n')
+      s.pop_back();
+    return s;
+  }
+};
+
+// Four voices on a grand staff in C major (no accidentals), quarter notes.
+std::string inC(const char* chords, const char* options = "grand 4/4 key:0")
+{
+  return std::string(options) + " " + chords;
+}
+} // namespace
+
+TEST(KeyAnalysis, RomanNumeralsAndFunctionsOfSimpleProgressions)
+{
+  struct Case
+  {
+    const char* chords;
+    const char* numerals;
+    const char* functions;
+  };
+  const Case cases[] = {
+      // I - IV - V - I
+      {"| C3 G3 E4 C5 | F2 F3 A4 C5 | G2 D4 B4 G5 | C3^ E4^ G4^ C5^", "C:I IV V I", "T PD D T"},
+      // An applied dominant: V7/V is dominant, and V after it continues its group.
+      {"| C3 G3 E4 C5 | D3 F#3 C4 A4 | G2 G3 B3 D5 | C3^ G3^ C4^ E5^", "C:I V7/V V I", "T D D T"},
+      // A single triad.
+      {"| C3 G3 E4 C5", "C:I", "T"},
+      // I - vi - V - I: the submediant before the dominant is predominant.
+      {"| C3 G3 E4 C5 | A2 A3 E4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:I vi V I", "T PD D T"},
+      // V - vi - V: after the dominant the submediant stays tonic.
+      {"| G2 G3 D4 B4 | A2 A3 E4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:V vi V I", "D T D T"},
+      // Rests and unidentified sonorities.
+      {"| C3 G3 E4 C5 | R R R R | C3 D3 E3 F3 | C3^ G3^ E4^ C5^", "C:I . . I", "T . . T"},
+  };
+  for (const Case& c : cases)
+  {
+    Analysis a(inC(c.chords).c_str());
+    EXPECT_EQ(a.numerals(), c.numerals) << c.chords;
+    EXPECT_EQ(a.functions(), c.functions) << c.chords;
+  }
+}
+
+TEST(KeyAnalysis, CadentialSixFourByMetricStress)
+{
+  // 4/4 stresses: beat 1 5, beat 2 3, beat 3 4, beat 4 3.
+  Analysis strong(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | G2 G3 C4 E5 | G2 G3 B3 D5 | C3^ G3^ C4^ E5^").c_str());
+  EXPECT_EQ(strong.numerals(), "C:I IV I64 V I");
+  EXPECT_EQ(strong.functions(), "T PD D D T");
+  EXPECT_EQ(strong.entry(2).getChordUsage(), 1);
+  EXPECT_EQ(strong.entry(3).getChordUsage(), 0);
+
+  // The six-four on beat 4, the dominant on the next downbeat: not cadential.
+  Analysis weak(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | F2 F3 A4 C5 | G2 G3 C4 E5 | G2 G3 B3 D5 | C3^ G3^ C4^ E5^")
+                    .c_str());
+  EXPECT_EQ(weak.functions(), "T PD PD T D T");
+  EXPECT_EQ(weak.entry(3).getChordUsage(), 0);
+}
+
+
+TEST(KeyAnalysis, RootMotionsAndRepetitionMarks)
+{
+  Analysis a(inC("| G2 G3 D4 B4 | C3 G3 E4 C5 | C3 G3 E4 C5 | E3 G3 C4 C5 | E3 G3 C4 C5 | C3 G3 Eb4 C5 | G2 D4 G4 B4 "
+                 "| R R R R | C3 G3 E4 C5 | G2 F3 D4 B4 | G2 F3 B3 G4")
+                 .c_str());
+  const AnalysisContext& c = a.context;
+  const menc::Interval fourthUp = c.getSonority(0)->getRootMotion();
+  EXPECT_TRUE(isPerfectFourth(fourthUp) && fourthUp.isAscending()) << fourthUp.getValue();
+  const menc::Interval fourthDown = c.getSonority(5)->getRootMotion(); // C minor to G
+  EXPECT_TRUE(isPerfectFourth(fourthDown) && fourthDown.isDescending());
+  EXPECT_TRUE(c.getSonority(6)->getRootMotion().isUnset()); // into a rest
+  EXPECT_EQ(c.getSonority(10)->getRootMotion().getWord(), menc::Interval(15).getWord()); // the last sonority
+
+  // Same chord: 2; same root and kind in another inversion or with another
+  // member missing: 1; another kind: 0; after a rest: never.
+  const int marks[] = {0, 0, 2, 1, 2, 0, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 11; ++i)
+  {
+    EXPECT_EQ(c.getSonority(i)->getRedundancy(), marks[i]) << i;
+    EXPECT_EQ(a.entry(i).getRedundant(), marks[i]) << i;
+  }
+  EXPECT_EQ(a.entry(1).getPitch(), C);
+  EXPECT_EQ(a.entry(7).getPitch(), -1);
+  EXPECT_EQ(a.entry(7).getInactive() & 1, 1);
+  EXPECT_EQ(a.entry(0).getMetricStress(), 5);
+  EXPECT_EQ(a.entry(3).getIsland(), static_cast<graph::Node*>(c.getSonority(3)->getIsland()));
+}
+
+TEST(KeyAnalysis, KeyConfirmations)
+{
+  struct Case
+  {
+    const char* score;
+    bool dominantTriadConfirms;
+    // Tonal centres as the report's first part prints them.
+    const char* centers;
+  };
+  const Case cases[] = {
+      // A dominant seventh resolving confirms the home key.
+      {"grand 4/4 key:0 | G2 F3 D4 B4 | C3 G3 E4 C5", false, "  1: C 1 confirmation at 2\n"},
+      // A dominant triad confirms the home key only with the setting.
+      {"grand 4/4 key:0 | G2 G3 D4 B4 | C3 G3 E4 C5", true, "  1: C 1 confirmation at 2\n"},
+      {"grand 4/4 key:0 | G2 G3 D4 B4 | C3 G3 E4 C5", false, "  1: C 0 confirmations at \n"},
+      // Deceptive resolutions confirm the key of the dominant.
+      {"grand 4/4 key:0 | G2 F3 D4 B4 | A2 E3 C4 C5", false, "  1: C 1 confirmation at 2\n"},
+      {"grand 4/4 key:0 | G2 F3 D4 B4 | Ab2 Eb3 C4 C5", false, "  1: C 1 confirmation at 2\n"},
+      // A leading-tone triad resolving up a minor second.
+      {"grand 4/4 key:0 | B2 F3 D4 B4 | C3 G3 E4 C5", false, "  1: C 1 confirmation at 2\n  2: a 0 confirmations at \n"},
+      // A major triad with a foreign third confirms a new key; its mode comes
+      // from the chord it resolves to.
+      {"grand 4/4 key:0 | D3 F#3 D4 A4 | G2 G3 D4 B4", false, "  1: C 0 confirmations at \n  2: G 1 confirmation at 2\n"},
+      {"grand 4/4 key:0 | D3 F#3 D4 A4 | G2 G3 D4 Bb4", false, "  1: C 0 confirmations at \n  2: g 1 confirmation at 2\n"},
+      // Both resolutions: the mode of the signature nearer C major.
+      {"grand 4/4 key:0 | D3 F#3 D4 A4 | G2 G3 D4 B4 | D3 F#3 D4 A4 | G2 G3 D4 Bb4", false,
+       "  1: C 0 confirmations at \n  2: G 2 confirmations at 4, 2\n"},
+      // Six-four deferral: D7 - C64 - G7 confirms G at the G7, then G7 - C
+      // confirms C.
+      {"grand 4/4 key:0 | D3 F#3 C4 A4 | G2 G3 C4 E5 | G2 F3 B3 D5 | C3 G3 C4 E5", false,
+       "  1: C 1 confirmation at 4\n  2: G 1 confirmation at 3\n"},
+      // A dominant seventh as the last chord confirms nothing.
+      {"grand 4/4 key:0 | C3 G3 E4 C5 | D3 F#3 C4 A4", false, "  1: C 0 confirmations at \n  2: a 0 confirmations at \n"},
+      // Repeated chords on one root count as one chord A; a seventh anywhere
+      // in the run makes it a dominant seventh.
+      {"grand 4/4 key:0 | G2 G3 D4 B4 | G2 F3 D4 B4 | G2 G3 D4 B4 | C3 G3 E4 C5", false,
+       "  1: C 1 confirmation at 4\n"},
+  };
+  for (const Case& c : cases)
+  {
+    AnalysisSettings settings;
+    settings.allowDominantTriadConfirmsHomeKey = c.dominantTriadConfirms;
+    Analysis a(c.score, settings);
+    const std::string report = a.centers();
+    const std::string centers = report.substr(0, report.find("Tonal theory:"));
+    EXPECT_EQ(centers, std::string("Tonal centers:\n") + c.centers) << c.score;
+  }
+}
+
+TEST(KeyAnalysis, KeyPassCentresBeforePruning)
+{
+  AnalysisContext c{AnalysisSettings()};
+  auto music = snvtest::scoreFromText("grand 4/4 key:1 | B2 F3 D4 B4 | D3 F3 D4 A4");
+  c.run(*music, 0);
+  // Run the key pass alone on the walked sonorities.
+  c.tonalCenters.clear();
+  c.confirmations.clear();
+  c.computeRootMotions();
+  c.findTonalCenters(c.presetKey);
+  // G major, E minor, then the implied tonic C of B diminished, which
+  // confirms nothing but gets the mode whose signature is nearer G major's,
+  // and C major's relative.
+  ASSERT_EQ(c.tonalCenters.size(), 4);
+  EXPECT_EQ(c.tonalCenters[0]->tonic, G);
+  EXPECT_EQ(c.tonalCenters[1]->tonic, E);
+  EXPECT_EQ(c.tonalCenters[1]->mode, 6);
+  EXPECT_EQ(c.tonalCenters[2]->tonic, C);
+  EXPECT_EQ(c.tonalCenters[2]->mode, 1);
+  EXPECT_EQ(c.tonalCenters[3]->tonic, A);
+  EXPECT_EQ(c.tonalCenters[3]->mode, 6);
+  EXPECT_TRUE(c.confirmations.isEmpty());
+
+  // A minor: centre 0 is A minor, centre 1 C major, and the home tonic for a
+  // dominant triad is C.
+  c.tonalCenters.clear();
+  c.findTonalCenters(menc::KeyCode::make(8, 6));
+  EXPECT_EQ(c.tonalCenters[0]->tonic, A);
+  EXPECT_EQ(c.tonalCenters[1]->tonic, C);
+  EXPECT_EQ(c.tonalCenters[1]->mode, 1);
+  EXPECT_EQ(homeMajorTonic(menc::KeyCode::make(8, 6)), C);
+  EXPECT_EQ(homeMajorTonic(menc::KeyCode::make(7, 2)), Bb); // G dorian
+  EXPECT_TRUE(AnalysisContext::isHomeDominant(G, C));
+  EXPECT_FALSE(AnalysisContext::isHomeDominant(F, C));
+}
+
+TEST(KeyAnalysis, SignatureHelpers)
+{
+  const int cMajor = menc::KeyCode::make(8, 1), sevenFlats = menc::KeyCode::make(1, 1),
+            sevenSharps = menc::KeyCode::make(15, 1);
+  EXPECT_TRUE(isDiatonicInSignature(F, cMajor));
+  EXPECT_TRUE(isDiatonicInSignature(B, cMajor));
+  EXPECT_FALSE(isDiatonicInSignature(Fs, cMajor));
+  EXPECT_FALSE(isDiatonicInSignature(Bb, cMajor));
+  EXPECT_TRUE(isDiatonicInSignature(25, sevenFlats)); // F flat
+  EXPECT_FALSE(isDiatonicInSignature(F, sevenFlats));
+  EXPECT_TRUE(isDiatonicInSignature(51, sevenSharps)); // B sharp
+  EXPECT_FALSE(isDiatonicInSignature(24, cMajor));     // F double flat
+  EXPECT_FALSE(isDiatonicInSignature(F, 0));
+  EXPECT_FALSE(isDiatonicInSignature(-1, cMajor));
+
+  const int gMajor = menc::KeyCode::make(9, 1), cMinor = menc::KeyCode::make(5, 6);
+  EXPECT_EQ(closestKeyBySignature(gMajor, cMajor, cMinor), cMajor);
+  EXPECT_EQ(closestKeyBySignature(menc::KeyCode::make(6, 1), cMajor, cMinor), cMinor); // E flat major
+  // A tie goes to the reference key's mode, else to neither.
+  const int dMajor = menc::KeyCode::make(10, 1), aMinor = menc::KeyCode::make(8, 6);
+  EXPECT_EQ(closestKeyBySignature(gMajor, cMajor, dMajor), cMajor);
+  EXPECT_EQ(closestKeyBySignature(menc::KeyCode::make(9, 6), aMinor, menc::KeyCode::make(10, 6)), aMinor);
+  EXPECT_EQ(closestKeyBySignature(menc::KeyCode::make(9, 5), cMajor, dMajor), 0);
+
+  EXPECT_EQ(transposePitchClass(B, 0x52), C);
+  EXPECT_EQ(transposePitchClass(-1, 0x64), -1);
+  EXPECT_EQ(transposePitchClass(4 * 8 + 4, 0x84), -1); // G double sharp up an augmented fourth
+}
+
+TEST(KeyAnalysis, ReadingsAndLoweredSeventh)
+{
+  // A minor: G major moving up a fourth to C reads as V of III.
+  const char* score = "grand 4/4 key:0m | A2 E3 C4 A4 | G2 D3 B3 G4 | G2 G3 B3 D5 | C3 G3 E4 C5 | G2 G3 Bb3 D5 | "
+                      "G2 G3 B3 D5 | C3 G3 E4 C5";
+  Analysis off(score);
+  const TonalCenter* aMinor = off.context.getHomeTonalCenter();
+  ASSERT_EQ(aMinor->tonic, A);
+  const int tonicized[] = {0, 0x31, 0x31, 0, 0, 0x31, 0};
+  for (int i = 0; i < 7; ++i)
+  {
+    const TonalCenter::Reading& r = aMinor->readings[i];
+    EXPECT_EQ(r.tonicizedDegree, tonicized[i]) << i;
+    EXPECT_EQ(r.tonicizedQuality, tonicized[i] != 0 ? 3 : 0) << i;
+    if (tonicized[i] != 0)
+    {
+      EXPECT_EQ(r.degree, 0) << i;
+    }
+  }
+  EXPECT_EQ(aMinor->readings[0].degree, 0x12);
+  EXPECT_EQ(aMinor->readings[3].degree, 0x31);
+
+  AnalysisSettings settings;
+  settings.allowLoweredSeventhScaleDegee = true;
+  Analysis on(score, settings);
+  EXPECT_EQ(on.context.getHomeTonalCenter()->readings[1].degree, 0x71);
+  EXPECT_EQ(on.context.getHomeTonalCenter()->readings[1].tonicizedDegree, 0);
+
+  // In C major: G7 reads V, E minor III, a rest nothing.
+  Analysis c(inC("| G2 F3 D4 B4 | E3 G3 E4 B4 | R R R R | C3 G3 E4 C5").c_str());
+  const TonalCenter* home = c.context.getHomeTonalCenter();
+  EXPECT_EQ(home->readings[0].degree, 0x52);
+  EXPECT_EQ(home->readings[0].chordType.getKind(), menc::DominantSeventh);
+  EXPECT_EQ(home->readings[1].degree, 0x32);
+  EXPECT_EQ(home->readings[2].degree, 0);
+  EXPECT_EQ(home->readings.size(), 4);
+}
+
+TEST(KeyAnalysis, CompareAndPruneCentres)
+{
+  Analysis a(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | D3 F#3 D4 A4 | G2 G3 D4 B4").c_str());
+  AnalysisContext& c = a.context;
+  c.tonalCenters.clear();
+  c.confirmations.clear();
+  auto add = [&](int tonic, int mode, std::initializer_list<int> degrees, int confirmations = 0) {
+    auto* center = c.tonalCenters.add(new TonalCenter(tonic, mode));
+    for (int d : degrees)
+    {
+      TonalCenter::Reading r;
+      r.degree = d;
+      center->readings.add(r);
+    }
+    center->confirmations = confirmations;
+  };
+  add(C, 1, {0x12, 0x42, 0, 0x52});    // 0
+  add(A, 6, {0x31, 0x61, 0, 0});       // 1: C reads all it reads and more
+  add(D, 0, {0x72, 0x32, 0x12, 0x42}); // 2: no mode
+  add(D, 1, {0, 0x32, 0x12, 0x42});    // 3
+  add(G, 1, {0x42, 0, 0x52, 0x12}, 2); // 4: confirmed
+  add(E, 6, {0x61, 0, 0x72, 0x32});    // 5: reads what G reads
+  EXPECT_EQ(c.compareTonalCenters(0, 1), 1);
+  EXPECT_EQ(c.compareTonalCenters(1, 0), 1);
+  EXPECT_EQ(c.compareTonalCenters(2, 3), 2); // same tonic: the one without a mode
+  EXPECT_EQ(c.compareTonalCenters(0, 4), -1);
+  EXPECT_EQ(c.compareTonalCenters(4, 5), -2);
+  // Every pair is compared before anything is removed: D without a mode
+  // still covers E minor, so E minor goes too.
+  c.pruneTonalCenters();
+  ASSERT_EQ(c.tonalCenters.size(), 3);
+  const int kept[][2] = {{C, 1}, {D, 1}, {G, 1}};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(c.tonalCenters[i]->tonic, kept[i][0]);
+    EXPECT_EQ(c.tonalCenters[i]->mode, kept[i][1]);
+    EXPECT_EQ(c.tonalCenters[i]->index, i);
+  }
+}
