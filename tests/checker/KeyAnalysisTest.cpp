@@ -339,3 +339,271 @@ TEST(KeyAnalysis, CompareAndPruneCentres)
     EXPECT_EQ(c.tonalCenters[i]->index, i);
   }
 }
+
+TEST(KeyAnalysis, AssignmentWithoutConfirmations)
+{
+  // No confirmation: the home key spreads from both ends as far as it reads;
+  // what lies between keeps no key.
+  Analysis a(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | D3 F#3 D4 A4 | E3 G#3 E4 B4 | E3 G3 E4 B4 | R R R R | "
+                 "F2 F3 A4 C5 | C3^ G3^ E4^ C5^")
+                 .c_str());
+  ASSERT_TRUE(a.context.confirmations.isEmpty());
+  const int keys[] = {0, 0, -1, -1, 0, -1, 0, 0};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(a.entry(i).getKeyRegion1(), keys[i]) << i;
+  EXPECT_EQ(a.numerals(), "C:I IV ? ? iii . IV I");
+}
+
+TEST(KeyAnalysis, AppliedChordsAndModulationSetting)
+{
+  // D7 resolving to G in C major: C does not read D7 but reads G, so D7 and
+  // the D7 before it read as applied to V.
+  const char* score = "grand 4/4 key:0 | C3 G3 E4 C5 | D3 F#3 C4 A4 | D3 F#3 C4 A4 | G2 G3 B3 D5 | C3^ G3^ C4^ E5^";
+  Analysis a(score);
+  const TonalCenter* home = a.context.getHomeTonalCenter();
+  for (int i : {1, 2})
+  {
+    EXPECT_EQ(home->readings[i].tonicizedDegree, 0x52) << i;
+    EXPECT_EQ(home->readings[i].tonicizedQuality, 3) << i;
+  }
+  EXPECT_EQ(a.numerals(), "C:I V7/V V7/V V I");
+  const menc::TheoryLineEntry& applied = a.entry(1);
+  EXPECT_TRUE(applied.isSecondary());
+  EXPECT_EQ(applied.getScaleDegree(), 0x52);
+  EXPECT_EQ(applied.getScaleDegree2(), 0x52);
+  EXPECT_EQ(applied.getChordType2().getKind(), 3);
+
+  // Without modulation every chord the home key reads, directly or as
+  // applied, gets the home key and nothing else does.
+  AnalysisSettings fixed;
+  fixed.allowModulation = false;
+  Analysis b("grand 4/4 key:0 | C3 G3 E4 C5 | D3 F#3 C4 A4 | G2 G3 B3 D5 | E3 G#3 B3 E5 | C3^ G3^ C4^ E5^", fixed);
+  const int keys[] = {0, 0, 0, -1, 0};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(b.entry(i).getKeyRegion1(), keys[i]) << i;
+  EXPECT_EQ(b.context.getHomeTonalCenter()->readings[1].tonicizedDegree, 0x52);
+
+  // A deceptive resolution makes applied readings only with its setting:
+  // G7 to A minor, in a score whose centres include A minor (which does not
+  // read G7).
+  const char* deceptive = "grand 4/4 key:0m | A2 E3 C4 A4 | G2 F3 B3 D5 | A2 E3 C4 C5";
+  Analysis without(deceptive);
+  AnalysisSettings allow;
+  allow.allowDeceptiveSecondaries = true;
+  Analysis with(deceptive, allow);
+  EXPECT_EQ(without.context.getHomeTonalCenter()->readings[1].tonicizedDegree, 0);
+  EXPECT_EQ(with.context.getHomeTonalCenter()->readings[1].tonicizedDegree, 0x12);
+  EXPECT_EQ(with.context.getHomeTonalCenter()->readings[1].tonicizedQuality, 2);
+}
+
+TEST(KeyAnalysis, ModulationWithPivot)
+{
+  // C major to G major: the chord both keys read before the confirmation
+  // becomes the pivot; a direct key change is named after it.
+  Analysis a(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | A2 E3 C4 C5 | D3 F#3 C4 A4 | G2^ G3^ B3^ D5^ | C3 G3 E4 C5 | "
+                 "G2 D4 G4 B4 | E3 E4 G4 B4 | A2 E4 A4 C5 | D3 F#4 A4 D5 | G2^ D4^ G4^ B4^")
+                 .c_str());
+  EXPECT_EQ(a.numerals(), "C:I IV vi=G:ii V7 I IV I vi ii V I");
+  const menc::TheoryLineEntry& pivot = a.entry(2);
+  EXPECT_TRUE(pivot.isPivot());
+  EXPECT_EQ(pivot.getKeyTonic(), C);
+  EXPECT_EQ(pivot.getKeyTonic2(), G);
+  EXPECT_EQ(pivot.getScaleDegree2(), 0x22);
+  EXPECT_EQ(pivot.getRedundant(), 0);
+  EXPECT_FALSE(a.entry(3).isDirect()); // after the pivot
+}
+
+TEST(KeyAnalysis, AChangeOfModeAloneNamesTheNewKey)
+{
+  // C major, then C minor: the second entry names its key (c:), so that an
+  // answer that writes it matches.
+  Analysis a(inC("| C3 G3 E4 C5 | C3 G3 Eb4 C5").c_str());
+  AnalysisContext& c = a.context;
+  c.tonalCenters.clear();
+  for (int mode : {1, 6})
+  {
+    auto* center = c.tonalCenters.add(new TonalCenter(C, mode));
+    for (int i = 0; i < 2; ++i)
+    {
+      TonalCenter::Reading r;
+      r.degree = 0x12;
+      r.chordType = c.getSonority(i)->chordType;
+      center->readings.add(r);
+    }
+  }
+  c.numberTonalCenters();
+  for (int i = 0; i < 2; ++i)
+  {
+    c.getEntry(i)->setTonicization(0);
+    c.getEntry(i)->setKeyRegion1(i);
+    c.getEntry(i)->setKeyRegion2(-1);
+  }
+  c.analyzeSonorityEntry();
+  EXPECT_TRUE(a.entry(1).isDirect());
+  EXPECT_EQ(a.numerals(), "C:I c:i");
+
+  // The same key again is not named.
+  for (int i = 0; i < 2; ++i)
+  {
+    c.getEntry(i)->setTonicization(0);
+    c.getEntry(i)->setKeyRegion1(0);
+  }
+  c.analyzeSonorityEntry();
+  EXPECT_FALSE(a.entry(1).isDirect());
+}
+
+TEST(KeyAnalysis, DegreeIntervals)
+{
+  for (int degree = 1; degree <= 7; ++degree)
+    for (int alteration = 1; alteration <= 3; ++alteration)
+    {
+      const int code = degree * 16 + alteration;
+      const menc::Interval interval = menc::degreeInterval(code);
+      EXPECT_TRUE(interval.isAscending());
+      EXPECT_EQ(interval.getNumber(), degree);
+      EXPECT_EQ(menc::intervalDegree(interval), code) << code;
+    }
+  EXPECT_EQ(menc::degreeInterval(0x21).getValue(), menc::Interval(menc::Minor, 2, 0, true).getValue());
+  EXPECT_EQ(menc::degreeInterval(0x43).getValue(), menc::Interval(menc::Augmented, 4, 0, true).getValue());
+  EXPECT_EQ(menc::degreeInterval(0x11).getValue(), menc::Interval(menc::Diminished, 1, 0, true).getValue());
+  EXPECT_EQ(menc::degreeInterval(0x84).getWord(), menc::Interval(-128).getWord());
+  EXPECT_EQ(menc::degreeInterval(0x10).getWord(), menc::Interval(-128).getWord());
+  EXPECT_EQ(menc::intervalDegree(menc::Interval(menc::Perfect, 8, 0, true)), 0);
+  EXPECT_EQ(menc::intervalDegree(menc::Interval(menc::Diminished, 2, 0, true)), 0);
+  EXPECT_EQ(menc::intervalDegree(menc::Interval(menc::DoublyAugmented, 4, 0, true)), 0);
+}
+
+TEST(KeyAnalysis, Names)
+{
+  struct Case
+  {
+    int code;
+    const char *words, *symbols, *signs;
+  };
+  const Case cases[] = {
+      {0x52, "dominant", "5", "5"},
+      {0x73, "raised leading tone", "#7", "+7"},
+      {0x71, "subtonic", "b7", "-7"},
+      {0x72, "leading tone", "7", "7"},
+      {0x21, "lowered supertonic", "b2", "-2"},
+      {0x43, "raised subdominant", "#4", "+4"},
+      {0x03, "", "#0", "+0"},
+      {0x92, "", "9", "9"},
+      {0, "", "", ""},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(menc::scaleDegreeName(c.code, 4), c.words) << c.code;
+    EXPECT_EQ(menc::scaleDegreeName(c.code, 1), c.symbols) << c.code;
+    EXPECT_EQ(menc::scaleDegreeName(c.code, 5), c.signs) << c.code;
+  }
+  EXPECT_EQ(menc::harmonicFunctionText(4, 4), "predominant");
+  EXPECT_EQ(menc::harmonicFunctionText(4, 2), "PD");
+  EXPECT_EQ(menc::harmonicFunctionText(5, 1), "D");
+  EXPECT_EQ(menc::harmonicFunctionText(1, 0x14), "T"); // words only for exactly 4
+  EXPECT_EQ(menc::harmonicFunctionText(2, 4), "");
+  EXPECT_EQ(menc::harmonicFunctionText(3, 1), "");
+
+  EXPECT_EQ(tonalCenterName(TonalCenter(A, 6)), "a");
+  EXPECT_EQ(tonalCenterName(TonalCenter(Bb, 1)), "Bb");
+  EXPECT_EQ(tonalCenterName(TonalCenter(G, 2)), "g");
+  EXPECT_EQ(tonalCenterName(TonalCenter(C, 0)), "C?");
+  EXPECT_EQ(tonalCenterName(TonalCenter(-1, 0)), "?");
+}
+
+namespace
+{
+std::string captured(const std::function<void()>& print)
+{
+  testing::internal::CaptureStdout();
+  print();
+  return testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+TEST(KeyAnalysis, Reports)
+{
+  EXPECT_EQ(captured([] { AnalysisContext::printStatistics(1, 2000, 15, 500, 0); }),
+            "Statistics:\n  Processed 1 score / 2000 sonorities.\n  Total loading time: 15 msec.\n"
+            "  Total analysis time: 500 msec.\n  Analysis rate (sonorities per sec.): 4000 Hz\n");
+  EXPECT_EQ(captured([] { AnalysisContext::printStatistics(3, 0, 1, 0, 7); }),
+            "Statistics:\n  Processed 3 scores / 0 sonorities.\n  Total loading time: 1 msec.\n"
+            "  Total graph time: 7 msec.\n  Total analysis time: 0 msec.\n"
+            "  Analysis rate (sonorities per sec.):  0 Hz\n");
+  // Sonorities but no measurable time: the line stays open.
+  const std::string open = captured([] { AnalysisContext::printStatistics(1, 3, 0, 0, 0); });
+  EXPECT_EQ(open.substr(open.rfind('\n')), "\n  Analysis rate (sonorities per sec.): ");
+  EXPECT_EQ(captured([] { AnalysisContext::printPadded("7", 3, "_"); }), "__7");
+  EXPECT_EQ(captured([] { AnalysisContext::printPadded("long", 2, " "); }), "long");
+
+  Analysis a(inC("| C3 G3 E4 C5 | G2 F3 D4 B4 | C3^ G3^ E4^ C5^").c_str());
+  EXPECT_EQ(captured([&] { a.context.printGaps(); }), "Gaps: None.\n");
+  EXPECT_EQ(captured([&] { a.context.printAnnotations(false); }), "Annotations: None.\n");
+  EXPECT_EQ(a.centers(2), "Tonal centers:\n"
+                          "  1: C 1 confirmation at 3\n"
+                          "Tonal theory:\n"
+                          "     __1__2\n"
+                          "   C:  1  5\n"
+                          "       1  1\n"
+                          "\n"
+                          "     __3\n"
+                          "   C:  1\n"
+                          "       1\n");
+
+  // Findings: the unflagged ones of each entry, by name on one line.
+  menc::TheoryAnnotation fifths(0x201, 4, "Parallel\nfifths", "The fifths move in parallel.", "P5");
+  menc::TheoryAnnotation spacing(0x101, 3, "Spacing", "Too far apart.", "Sp");
+  menc::TheoryAnnotation ignored(0x102, 3, "Overlap", "", "Ov", 0, 0, true);
+  a.context.getEntry(1)->addAnnotation(fifths);
+  a.context.getEntry(1)->addAnnotation(spacing);
+  a.context.getEntry(2)->addAnnotation(ignored);
+  EXPECT_EQ(captured([&] { a.context.printAnnotations(false); }),
+            "Annotations:\n  Sonority 2:  Parallel fifths,  Spacing");
+  EXPECT_EQ(captured([&] { a.context.printAnnotations(true); }),
+            "Annotations:\n  Sonority 2:  The fifths move in parallel.\n,  Too far apart.\n");
+
+  // Gaps that matter: keyless chords inside a gap that is not the last one.
+  for (int i : {0, 2})
+    a.context.getEntry(i)->setKeyRegion1(-1);
+  EXPECT_EQ(captured([&] { a.context.printGaps(); }), "Gaps: 0-0, 2-2 (total 2, positions 2, longest 1)\n");
+}
+
+TEST(KeyAnalysis, TonalTheoryHeaderCountsModuloHundred)
+{
+  std::string chords;
+  for (int i = 0; i < 101; ++i)
+    chords += " | C3 G3 E4 C5";
+  Analysis a(inC(chords.c_str()).c_str());
+  const std::string report = a.centers(200);
+  EXPECT_NE(report.find("_99__0__1\n"), std::string::npos);
+}
+
+TEST(KeyAnalysis, ScoresWithoutKeyOrWithoutNotes)
+{
+  // No key signature: the home centre has no tonic; nothing reads in it and
+  // nothing is transposed from it.
+  Analysis noKey("grand 4/4 | C3 G3 E4 C5 | F2 F3 A4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^");
+  EXPECT_EQ(noKey.context.presetKey, 0);
+  EXPECT_EQ(noKey.context.getHomeTonalCenter()->tonic, -1);
+  EXPECT_EQ(noKey.context.getHomeTonalCenter()->mode, 0);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(noKey.context.getHomeTonalCenter()->readings[i].degree, 0);
+    EXPECT_TRUE(noKey.entry(i).getFiguredBass().isEmpty());
+  }
+  for (const TonalCenter* center : noKey.context.tonalCenters)
+    if (center->tonic == -1)
+      EXPECT_EQ(center->mode, 0);
+  noKey.centers();
+  noKey.numerals();
+
+  // Rests only: one empty entry per sonority; the preset key and its relative.
+  Analysis rests(inC("| R R R R | R R R R").c_str());
+  EXPECT_EQ(rests.context.getNumEntries(), 2);
+  EXPECT_EQ(rests.context.getNumTonalCenters(), 2);
+  EXPECT_TRUE(rests.context.confirmations.isEmpty());
+  EXPECT_EQ(rests.numerals(), ". .");
+  EXPECT_EQ(rests.entry(0).getPitch(), -1);
+  EXPECT_EQ(rests.entry(0).getInactive() & 1, 1);
+  EXPECT_EQ(captured([&] { rests.context.printGaps(); }), "Gaps: None.\n");
+}
