@@ -10,6 +10,8 @@ namespace norv
 {
 void AnalysisContext::analyzeSonorityEntry()
 {
+  const TonalCenter* home = getHomeTonalCenter();
+  const int homeKey = home != nullptr ? menc::KeyCode::fromTonic(home->tonic, home->mode) : 0;
   const menc::TheoryLineEntry* previous = nullptr;
   for (int i = 0; i < entries.size() && i < sonorities.size(); ++i)
   {
@@ -60,6 +62,8 @@ void AnalysisContext::analyzeSonorityEntry()
         e.setChordType2(e.getChordType());
       }
     }
+    if (homeKey != 0)
+      e.setFiguredBass(analyzeFiguredBass(s, homeKey));
     previous = &e;
   }
 }

@@ -111,6 +111,12 @@ TEST(KeyAnalysis, CadentialSixFourByMetricStress)
   EXPECT_EQ(strong.functions(), "T PD D D T");
   EXPECT_EQ(strong.entry(2).getChordUsage(), 1);
   EXPECT_EQ(strong.entry(3).getChordUsage(), 0);
+  // Figured bass in the home key.
+  EXPECT_EQ(strong.entry(2).getFiguredBass(), "6\n4");
+  EXPECT_EQ(strong.entry(3).getFiguredBass(), "");
+  testing::internal::CaptureStdout();
+  strong.context.printFiguredBass();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "3\t6,4\n");
 
   // The six-four on beat 4, the dominant on the next downbeat: not cadential.
   Analysis weak(inC("| C3 G3 E4 C5 | F2 F3 A4 C5 | F2 F3 A4 C5 | G2 G3 C4 E5 | G2 G3 B3 D5 | C3^ G3^ C4^ E5^")
