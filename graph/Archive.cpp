@@ -1,0 +1,485 @@
+#include "graph/Archive.h"
+
+#include <algorithm>
+
+namespace archive_detail
+{
+bool IsValidUtf8(const std::uint8_t* s, std::size_t n)
+{
+  std::size_t i = 0;
+  while (i < n)
+  {
+    const std::uint8_t c = s[i];
+    if (c < 0x80)
+    {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint32_t code;
+    if ((c & 0xE0) == 0xC0)
+    {
+      length = 2;
+      code = c & 0x1F;
+    }
+    else if ((c & 0xF0) == 0xE0)
+    {
+      length = 3;
+      code = c & 0x0F;
+    }
+    else if ((c & 0xF8) == 0xF0)
+    {
+      length = 4;
+      code = c & 0x07;
+    }
+    else
+      return false;
+    if (n - i < length)
+      return false;
+    for (std::size_t k = 1; k < length; ++k)
+    {
+      if ((s[i + k] & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (s[i + k] & 0x3F);
+    }
+    if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+// The framework's XML parser recurses once per nested element and expands
+// entities declared in a document type without bound, so text from a file
+// is parsed only when it declares no document type and nests moderately.
+// The scan is a conservative outline of the markup: it counts every tag that
+// can open an element.
+bool XmlLooksSafe(const char* text, std::size_t n)
+{
+  constexpr int maxDepth = 256;
+  const std::string_view s(text, n);
+  int depth = 0;
+  std::size_t i = 0;
+  auto skipPast = [&](std::string_view terminator) {
+    const std::size_t at = s.find(terminator, i);
+    i = at == std::string_view::npos ? n : at + terminator.size();
+  };
+  while (i < n)
+  {
+    if (s[i] != '<')
+    {
+      ++i;
+      continue;
+    }
+    if (s.compare(i, 4, "<!--") == 0)
+      skipPast("-->");
+    else if (s.compare(i, 9, "<![CDATA[") == 0)
+      skipPast("]]>");
+    else if (s.compare(i, 2, "<!") == 0)
+      return false; // a document type or other declaration
+    else if (s.compare(i, 2, "<?") == 0)
+      skipPast("?>");
+    else if (s.compare(i, 2, "</") == 0)
+    {
+      --depth;
+      skipPast(">");
+    }
+    else
+    {
+      // An opening tag: find its end outside quoted attribute values.
+      ++i;
+      char quote = 0;
+      bool selfClosing = false;
+      for (; i < n; ++i)
+      {
+        const char c = s[i];
+        if (quote != 0)
+        {
+          if (c == quote)
+            quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+          quote = c;
+        else if (c == '>')
+        {
+          selfClosing = s[i - 1] == '/';
+          ++i;
+          break;
+        }
+      }
+      if (!selfClosing && ++depth > maxDepth)
+        return false;
+    }
+  }
+  return true;
+}
+} // namespace archive_detail
+
+//==============================================================================
+// Construction
+
+Archive::Archive(juce::OutputStream& out) : mode(1), version(2), output(&out)
+{
+  currentParent = &rootFields;
+}
+
+Archive::Archive(juce::InputStream& in, void* readContext) : mode(0), input(&in), context(readContext)
+{
+  readStack.reserve(256);
+}
+
+Archive::~Archive()
+{
+  deleteUnclaimed();
+}
+
+bool Archive::Fail(std::string_view reason)
+{
+  if (!failed)
+  {
+    failed = true;
+    error.assign(reason.data(), reason.size());
+    prim::console.Line("Error: ") << error.c_str();
+  }
+  return false;
+}
+
+//==============================================================================
+// Loading the container
+
+bool Archive::Load()
+{
+  if (!IsReading())
+    return false;
+  if (loadAttempted)
+    return loadSucceeded;
+  loadAttempted = true;
+  std::string why;
+  if (!graph::qvm::Read(*input, body, why))
+    return Fail(why);
+  version = body.version;
+  slots.assign(body.entries.size(), Slot{});
+  entryBudget = std::uint64_t(body.size) * 4 + (std::uint64_t(1) << 20);
+
+  // The root fields stay at the bottom of the read stack as the current list.
+  readStack.clear();
+  ArchiveCursor c = body.rootBlock;
+  while (!c.AtEnd())
+  {
+    ArchiveReadNode node;
+    if (!node.Parse(c, true))
+      return Fail("Qvm archive is damaged: a root field runs past the root block");
+    readStack.push_back(ReadItem{node, false});
+  }
+  listBegin = listHead = 0;
+  listEnd = readStack.size();
+  loadSucceeded = true;
+  return true;
+}
+
+void Archive::finishLoad()
+{
+  for (auto& slot : slots)
+    if (slot.state == SlotState::created)
+    {
+      orphans.push_back(Orphan{slot.object, slot.type->destroy});
+      slot.state = SlotState::empty;
+    }
+  if (!orphans.empty())
+    Fail("Qvm archive holds an object that nothing owns");
+  std::vector<Slot>().swap(slots);
+  std::vector<ReadItem>().swap(readStack);
+  listBegin = listEnd = listHead = 0;
+  body.bytes.free();
+  body.size = 0;
+  std::vector<ArchiveCursor>().swap(body.entries);
+  body.rootBlock = ArchiveCursor();
+  createdIndex.clear();
+  createdIndexBuilt = false;
+}
+
+void Archive::deleteUnclaimed()
+{
+  for (auto& slot : slots)
+    if (slot.state == SlotState::created)
+    {
+      orphans.push_back(Orphan{slot.object, slot.type->destroy});
+      slot.state = SlotState::empty;
+    }
+  for (auto it = orphans.rbegin(); it != orphans.rend(); ++it)
+    it->destroy(it->object);
+  orphans.clear();
+}
+
+bool Archive::claimSlot(Slot& slot)
+{
+  if (slot.state == SlotState::claimed)
+    return Fail("Qvm archive is damaged: an object is owned twice");
+  slot.state = SlotState::claimed;
+  return true;
+}
+
+bool Archive::claimAddress(const void* address)
+{
+  if (!createdIndexBuilt)
+  {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+      if (slots[i].state == SlotState::created || slots[i].state == SlotState::claimed)
+        createdIndex[slots[i].object] = std::uint32_t(i);
+    createdIndexBuilt = true;
+  }
+  const auto it = createdIndex.find(address);
+  if (it == createdIndex.end())
+    return false;
+  return claimSlot(slots[it->second]);
+}
+
+void Archive::noteCreated(std::uint32_t index)
+{
+  if (createdIndexBuilt)
+    createdIndex[slots[index].object] = index;
+}
+
+//==============================================================================
+// Nodes
+
+ArchiveNode& Archive::AppendField(ArchiveKey key)
+{
+  return currentParent->AddNamedChild(key.View());
+}
+
+ArchiveReadNode Archive::TakeChild(ArchiveKey key)
+{
+  if (mode != 0 || failed)
+    return ArchiveReadNode();
+  const std::string_view name = key.View();
+  for (std::size_t i = listHead; i < listEnd; ++i)
+  {
+    ReadItem& item = readStack[i];
+    if (item.taken || item.node.GetName() != name)
+      continue;
+    item.taken = true;
+    if (i == listHead)
+      while (listHead < listEnd && readStack[listHead].taken)
+        ++listHead;
+    return item.node;
+  }
+  return ArchiveReadNode();
+}
+
+Archive::ScopedChildList::ScopedChildList(Archive& a, ArchiveNode& parent) : archive(a), previous(a.currentParent)
+{
+  archive.currentParent = &parent;
+}
+
+Archive::ScopedChildList::~ScopedChildList()
+{
+  archive.currentParent = previous;
+}
+
+Archive::ScopedReadNode::ScopedReadNode(Archive& a, ArchiveCursor block)
+    : archive(a), previousBegin(a.listBegin), previousEnd(a.listEnd), previousHead(a.listHead),
+      stackSize(a.readStack.size())
+{
+  while (!block.AtEnd())
+  {
+    ArchiveReadNode node;
+    if (!node.Parse(block, true))
+    {
+      archive.Fail("Qvm archive is damaged: a field runs past its entry");
+      archive.readStack.resize(stackSize);
+      break;
+    }
+    archive.readStack.push_back(ReadItem{node, false});
+  }
+  archive.listBegin = archive.listHead = stackSize;
+  archive.listEnd = archive.readStack.size();
+}
+
+Archive::ScopedReadNode::~ScopedReadNode()
+{
+  archive.readStack.resize(stackSize);
+  archive.listBegin = previousBegin;
+  archive.listEnd = previousEnd;
+  archive.listHead = previousHead;
+}
+
+Archive::TypeNameGuard::TypeNameGuard(Archive& a, const char* name) : archive(a)
+{
+  for (const char* n : archive.classNames)
+    if (std::strcmp(n, name) == 0)
+    {
+      archive.reentered = true;
+      return;
+    }
+  archive.classNames.push_back(name);
+}
+
+Archive::TypeNameGuard::~TypeNameGuard()
+{
+  if (archive.reentered)
+    archive.reentered = false;
+  else if (!archive.classNames.empty())
+    archive.classNames.pop_back();
+}
+
+//==============================================================================
+// Writing
+
+void Archive::putIndex(ArchiveNode& node, std::uint32_t index)
+{
+  const std::uint8_t bytes[5] = {5, std::uint8_t(index), std::uint8_t(index >> 8), std::uint8_t(index >> 16),
+                                 std::uint8_t(index >> 24)};
+  node.Append(bytes, 5);
+}
+
+bool Archive::entryFor(const void* address, const std::type_info& type, bool tracked, std::uint32_t& index)
+{
+  if (tracked)
+  {
+    const auto found = pointerToIndex.find(PointerKey{address, &type});
+    if (found != pointerToIndex.end())
+    {
+      index = found->second;
+      return false;
+    }
+  }
+  if (objects.size() >= std::numeric_limits<std::uint32_t>::max())
+  {
+    Fail("the archive holds too many objects to be written");
+    index = 0;
+    return false;
+  }
+  index = std::uint32_t(objects.size());
+  objects.push_back(std::make_unique<ArchiveNode>());
+  if (tracked)
+    pointerToIndex.emplace(PointerKey{address, &type}, index);
+  return true;
+}
+
+bool Archive::enterWrite()
+{
+  if (depth >= MaxDepth)
+    return Fail("the archive is nested too deeply to be written");
+  ++depth;
+  return true;
+}
+
+void Archive::writeText(ArchiveNode& node, const juce::String& text)
+{
+  node.Append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void Archive::writeXml(ArchiveNode& node, const juce::XmlElement* element)
+{
+  if (element != nullptr)
+    writeText(node, element->toString(juce::XmlElement::TextFormat().singleLine()));
+}
+
+//==============================================================================
+// Reading
+
+bool Archive::decodeIndex(const ArchiveReadNode& node, std::uint32_t& index)
+{
+  ArchiveCursor c = node.GetCursor();
+  std::uint8_t tag = 0;
+  if (!c.ReadByte(tag))
+    return Fail("Qvm archive is damaged: a reference is empty");
+  std::uint64_t value = 0;
+  if (tag == 5 || tag == 7)
+  {
+    const std::size_t width = tag == 5 ? 4 : 8;
+    if (c.Remaining() < width)
+      return Fail("Qvm archive is damaged: a reference is cut short");
+    for (std::size_t i = 0; i < width; ++i)
+      value |= std::uint64_t(c.pos[i]) << (8 * i);
+    value &= 0xFFFFFFFFu; // a 64-bit index uses its low 32 bits
+  }
+  else
+    return Fail("Qvm archive is damaged: a reference has tag " + std::to_string(tag));
+  if (value >= body.entries.size())
+    return Fail("Qvm archive is damaged: a reference names entry " + std::to_string(value) + " of " +
+                std::to_string(body.entries.size()));
+  index = std::uint32_t(value);
+  return true;
+}
+
+bool Archive::decodeScalar(const ArchiveReadNode& node, Scalar& value)
+{
+  ArchiveCursor c = node.GetCursor();
+  std::uint8_t tag = 0;
+  if (!c.ReadByte(tag))
+    return Fail("Qvm archive is damaged: a number field is empty");
+  static const std::uint8_t widths[10] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8};
+  if (tag > 9)
+  {
+    // An unknown tag decodes as 0.
+    value = Scalar{Scalar::signedValue, 0, 0, 0.0};
+    return true;
+  }
+  const std::size_t width = widths[tag];
+  if (c.Remaining() < width)
+    return Fail("Qvm archive is damaged: a number field is cut short");
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < width; ++i)
+    bits |= std::uint64_t(c.pos[i]) << (8 * i);
+  switch (tag)
+  {
+    case 0: value = Scalar{Scalar::signedValue, std::int8_t(bits), 0, 0.0}; break;
+    case 2: value = Scalar{Scalar::signedValue, std::int16_t(bits), 0, 0.0}; break;
+    case 4: value = Scalar{Scalar::signedValue, std::int32_t(bits), 0, 0.0}; break;
+    case 6: value = Scalar{Scalar::signedValue, std::int64_t(bits), 0, 0.0}; break;
+    case 1:
+    case 3:
+    case 5:
+    case 7: value = Scalar{Scalar::unsignedValue, 0, bits, 0.0}; break;
+    case 8:
+    {
+      const std::uint32_t b32 = std::uint32_t(bits);
+      float f;
+      std::memcpy(&f, &b32, 4);
+      value = Scalar{Scalar::floatValue, 0, 0, double(f)};
+      break;
+    }
+    default:
+    {
+      double d;
+      std::memcpy(&d, &bits, 8);
+      value = Scalar{Scalar::floatValue, 0, 0, d};
+      break;
+    }
+  }
+  return true;
+}
+
+bool Archive::readText(const ArchiveReadNode& node, juce::String& text)
+{
+  const std::uint8_t* start = node.GetStart();
+  std::size_t n = std::size_t(node.GetLength());
+  if (n == 0)
+  {
+    text = juce::String();
+    return true;
+  }
+  // Text ends at a zero byte, as everywhere in the program's strings.
+  if (const void* zero = std::memchr(start, 0, n))
+    n = std::size_t(static_cast<const std::uint8_t*>(zero) - start);
+  if (!archive_detail::IsValidUtf8(start, n))
+    return Fail("Qvm archive is damaged: a text field is not valid UTF-8");
+  text = n == 0 ? juce::String() : juce::String::fromUTF8(reinterpret_cast<const char*>(start), int(n));
+  return true;
+}
+
+bool Archive::readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElement>& element)
+{
+  juce::String text;
+  if (!readText(node, text))
+    return false;
+  element.reset();
+  // Empty text, text that does not parse and text the parser cannot be
+  // trusted with all give no element.
+  if (text.isNotEmpty() && archive_detail::XmlLooksSafe(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    element = juce::parseXML(text);
+  return true;
+}

@@ -1,0 +1,605 @@
+#pragma once
+// Archive: the serializer behind every file the program writes and reads.
+//
+// Each persistent class has one routine that serves both directions, as a
+// member `void serialize(Archive&)` or as a free function
+// `void serialize(Archive&, T&)` found for the type (so records of libraries
+// below this one can be archived by code here). The routine calls one field
+// operation per member, with a fixed, case-sensitive key, and reads its fields
+// in the order it writes them:
+//
+//   void Thing::serialize(Archive& a)
+//   {
+//     a.Field("count", count);
+//     a.Field("name", name);
+//     a.Field("parent", parent);          // typed reference (tracked object)
+//     a.Field("children", Archive::Owning(children)); // owned pointers
+//   }
+//
+// Objects are written once into the container's object table and referred to
+// by index, so shared and cyclic structures come back as they were.
+//
+// Reading treats the file as hostile. Every length, count and index is
+// checked against its block and its table; a reference is followed only when
+// its table slot holds an object of the expected class (or a subclass);
+// nesting and the total work of following references are bounded. A broken
+// structure fails the whole load: the first failure is recorded, printed as
+// one "Error: ..." console line, and every later field operation returns
+// false at once. A field that is merely absent is not a failure: its member
+// keeps its value (or takes the given default) and the load goes on.
+//
+// Ownership on reading. Objects created while reading (through typed
+// references and polymorphic pointers) are recorded by the archive. Whoever
+// owns such an object takes it through an owning read (`Archive::Owning`,
+// `juce::OwnedArray`) or calls `Claim` for it; claiming one object twice fails
+// the load. `Load<T>` fails when an object is left that nothing claimed (it
+// could only be reached through non-owning pointers). Objects that are not
+// claimed are deleted when the archive is destroyed, so on failure the caller
+// discards its target first (its members may still point at them), then the
+// archive.
+#include "graph/ArchiveNode.h"
+#include "graph/QvmContainer.h"
+#include "primitives/String.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class Archive;
+template <class Base>
+class ArchiveRegistry;
+
+// A field name: UTF-8, exact and case-sensitive. Views the caller's text,
+// which must outlive the field operation (string literals, members).
+class ArchiveKey
+{
+public:
+  ArchiveKey(const char* text) : view(text != nullptr ? text : "") {}
+  ArchiveKey(std::string_view text) : view(text) {}
+  ArchiveKey(const std::string& text) : view(text) {}
+  ArchiveKey(const juce::String& text) : view(text.toRawUTF8(), text.getNumBytesAsUTF8()) {}
+  ArchiveKey(const prim::String& text) : ArchiveKey(text.juceString()) {}
+
+  std::string_view View() const { return view; }
+
+private:
+  std::string_view view;
+};
+
+// Tracked types are written once per object (keyed by address and type) and
+// referred to by index afterwards; untracked types (value records such as a
+// rational, the wrapper of a polymorphic pointer) get a new entry each time.
+// Everything is tracked unless it declares `static constexpr bool
+// ArchiveUntracked = true;` or the trait is specialised for it.
+template <class T, class = void>
+struct ArchiveTracked : std::true_type
+{
+};
+template <class T>
+struct ArchiveTracked<T, std::enable_if_t<T::ArchiveUntracked>> : std::false_type
+{
+};
+
+// Pointers to T are stored as polymorphic pointers (class name + object) when
+// this is specialised for T:
+//
+//   template <> struct ArchivePolymorphic<graph::Node>
+//   {
+//     static constexpr bool value = true;
+//     using Base = graph::Node;                    // the registry's base class
+//     static const ArchiveRegistry<Base>& Registry();
+//   };
+//
+// Pointers to any other class are typed references to objects of exactly
+// that class.
+template <class T>
+struct ArchivePolymorphic
+{
+  static constexpr bool value = false;
+};
+
+// What an object factory receives: the reader's context pointer (given to
+// the read-mode constructor) and the current owner (set by routines while
+// they read). A class constructible from `const ArchiveConstruction&` is
+// created that way; any other class by its default constructor.
+struct ArchiveConstruction
+{
+  void* context = nullptr;
+  void* owner = nullptr;
+};
+
+// The registered class name of T (set when T is added to a registry).
+template <class T>
+struct ArchiveClassName
+{
+  static inline const char* name = nullptr;
+};
+
+// Containers the archive knows how to store; specialised below for the
+// framework's arrays and in ArchiveContainers.h for the prim containers.
+template <class C>
+struct ArchiveContainer
+{
+  static constexpr bool value = false;
+};
+
+namespace archive_detail
+{
+template <class T, class = void>
+struct HasMemberSerialize : std::false_type
+{
+};
+template <class T>
+struct HasMemberSerialize<T, std::void_t<decltype(std::declval<T&>().serialize(std::declval<Archive&>()))>>
+    : std::true_type
+{
+};
+
+template <class T>
+void CallSerialize(Archive& archive, T& value)
+{
+  if constexpr (HasMemberSerialize<T>::value)
+    value.serialize(archive);
+  else
+    serialize(archive, value); // found by argument-dependent lookup
+}
+
+template <class T>
+struct IsUniquePtr : std::false_type
+{
+};
+template <class T, class D>
+struct IsUniquePtr<std::unique_ptr<T, D>> : std::true_type
+{
+};
+
+bool IsValidUtf8(const std::uint8_t* bytes, std::size_t n);
+bool XmlLooksSafe(const char* text, std::size_t n);
+} // namespace archive_detail
+
+class Archive
+{
+public:
+  // Nesting of object entries and containers allowed on reading and writing.
+  static constexpr int MaxDepth = 128;
+
+  // Write mode: Save writes the container to the given stream (not owned).
+  explicit Archive(juce::OutputStream& output);
+  // Read mode over a stream (not owned); context is handed to factories.
+  explicit Archive(juce::InputStream& input, void* context = nullptr);
+  ~Archive();
+
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  bool IsWriting() const { return mode == 1; }
+  bool IsReading() const { return mode == 0; }
+  // 1 or 2 after a successful Load; 2 while writing.
+  int GetVersion() const { return version; }
+
+  // Whole files. Save writes "Qvm2", serialises the root as field "" (entry
+  // 0), then the digest and the compressed body; false on any failed write.
+  // Load<T> loads the container, reads the root object into target in place
+  // and frees the tables; false when the container or its structure is
+  // broken, including a missing root.
+  template <class T>
+  bool Save(T& root);
+  template <class T>
+  bool Load(T& target);
+  // The container half of loading: magic, digest, inflation, object table and
+  // root fields. Only the first call does work; later calls return its result.
+  bool Load();
+
+  // Failure state. Fail records the first reason, prints it once as an
+  // "Error: " console line and makes every later operation return false.
+  bool Fail(std::string_view reason);
+  bool HasFailed() const { return failed; }
+  const std::string& GetError() const { return error; }
+
+  //----------------------------------------------------------------------------
+  // Field operations. In write mode each appends a named node; in read mode
+  // each takes the first unread child of that name and decodes it.
+
+  template <class T>
+  bool Field(ArchiveKey key, T& value);
+  // Read: a missing field or a failed read sets the default.
+  template <class T, class D>
+  void Field(ArchiveKey key, T& value, const D& defaultValue);
+  // Written, never read.
+  template <class T>
+  bool WriteOnlyField(ArchiveKey key, const T& value);
+  // Read, never written (true in write mode).
+  template <class T>
+  bool LegacyField(ArchiveKey key, T& value);
+  template <class T, class D>
+  void LegacyField(ArchiveKey key, T& value, const D& defaultValue);
+
+  // Owning reads: the pointers read into target (a pointer, or a container
+  // of pointers) are claimed by it. Use as `a.Field("k", Archive::Owning(m))`.
+  template <class C>
+  struct Owned
+  {
+    C& target;
+  };
+  template <class C>
+  static Owned<C> Owning(C& target)
+  {
+    return Owned<C>{target};
+  }
+  template <class C>
+  bool Field(ArchiveKey key, Owned<C> owned);
+
+  // Typed references: the object's entry is written at its first reference;
+  // on reading, an index already read gives the same object.
+  template <class T>
+  bool WriteReference(ArchiveKey key, T* pointer);
+  template <class T>
+  bool ReadReference(ArchiveKey key, T*& pointer);
+
+  // Takes ownership of an object this archive created while reading. False
+  // when it did not create it; fails the load when it is already claimed.
+  template <class T>
+  bool Claim(T* object);
+
+  template <class T>
+  static juce::String TypeName()
+  {
+    return juce::String::fromUTF8(ArchiveClassName<T>::name != nullptr ? ArchiveClassName<T>::name : "");
+  }
+  template <class T>
+  static constexpr bool IsTracked()
+  {
+    return ArchiveTracked<T>::value;
+  }
+
+  // A fixed array of numbers owned elsewhere, stored as its own entry: the
+  // count (field "", 32-bit) then each element (field ""). On reading, the
+  // count is clamped to the capacity the view was made with (the count's
+  // value at construction) and elements beyond it are ignored.
+  template <class T>
+  class ArrayView
+  {
+  public:
+    static constexpr bool ArchiveUntracked = true;
+    ArrayView(T* elements, int* count) : elements(elements), count(count), capacity(*count) {}
+    void serialize(Archive& archive);
+
+  private:
+    T* elements;
+    int* count;
+    int capacity;
+  };
+
+  //----------------------------------------------------------------------------
+  // Construction context for factories.
+  void* GetContext() const { return context; }
+  void* GetOwner() const { return owner; }
+  void SetOwner(void* newOwner) { owner = newOwner; }
+
+  //----------------------------------------------------------------------------
+  // Node primitives for routines that build or take fields themselves.
+
+  // Write mode: appends a named node to the current field list.
+  ArchiveNode& AppendField(ArchiveKey key);
+  // Read mode: detaches the first unread child of that name from the current
+  // list; an invalid node when there is none.
+  ArchiveReadNode TakeChild(ArchiveKey key);
+  static bool ReadVarint(ArchiveCursor& cursor, std::uint64_t& value) { return cursor.ReadVarint(value); }
+
+  // Makes a node's named children the current field list (write mode).
+  class ScopedChildList
+  {
+  public:
+    ScopedChildList(Archive& archive, ArchiveNode& parent);
+    ~ScopedChildList();
+
+  private:
+    Archive& archive;
+    ArchiveNode* previous;
+  };
+
+  // Splits a block into its named children and makes them the current list
+  // (read mode). A block that does not split fails the archive and leaves an
+  // empty list current.
+  class ScopedReadNode
+  {
+  public:
+    ScopedReadNode(Archive& archive, ArchiveCursor block);
+    ScopedReadNode(Archive& archive, const ArchiveReadNode& node) : ScopedReadNode(archive, node.GetCursor()) {}
+    ~ScopedReadNode();
+
+  private:
+    Archive& archive;
+    std::size_t previousBegin, previousEnd, previousHead, stackSize;
+  };
+
+  // Restores the current owner when the scope ends.
+  class ScopedOwner
+  {
+  public:
+    explicit ScopedOwner(Archive& archive) : archive(archive), previous(archive.owner) {}
+    ~ScopedOwner() { archive.owner = previous; }
+
+  private:
+    Archive& archive;
+    void* previous;
+  };
+
+  // The guard against a polymorphic class re-entering itself: while a pointer
+  // of a class already in progress is handled, elements of polymorphic
+  // containers are neither written nor read.
+  class TypeNameGuard
+  {
+  public:
+    TypeNameGuard(Archive& archive, const char* name);
+    ~TypeNameGuard();
+
+  private:
+    Archive& archive;
+  };
+  bool IsReentered() const { return reentered; }
+
+  // One element of a polymorphic container (or a polymorphic field): writes
+  // into / reads from an element node the caller made or took.
+  template <class T>
+  void WritePolymorphic(ArchiveNode& element, T* pointer);
+  template <class T>
+  bool ReadPolymorphic(const ArchiveReadNode& element, T*& pointer, bool claim = false);
+
+  // The reference halves on an element node (what a typed reference field
+  // holds: empty for null, else tag 5 and the entry index).
+  template <class T>
+  void WriteReferenceNode(ArchiveNode& node, T* pointer);
+  template <class T>
+  bool ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim = false);
+
+private:
+  template <class Base>
+  friend class ArchiveRegistry;
+
+  //----------------------------------------------------------------------------
+  // Values: one encoder and one decoder per kind of member.
+  template <class T>
+  bool writeValue(ArchiveNode& node, T& value);
+  template <class T>
+  bool readValue(const ArchiveReadNode& node, T& value, bool claim);
+
+  template <class T>
+  void writeScalar(ArchiveNode& node, T value);
+  template <class T>
+  bool readScalar(const ArchiveReadNode& node, T& value);
+  void writeText(ArchiveNode& node, const juce::String& text);
+  bool readText(const ArchiveReadNode& node, juce::String& text);
+  void writeXml(ArchiveNode& node, const juce::XmlElement* element);
+  bool readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElement>& element);
+
+  template <class C>
+  bool writeContainer(ArchiveNode& node, C& container);
+  template <class C>
+  bool readContainer(const ArchiveReadNode& node, C& container, bool claim);
+
+  template <class T>
+  bool writeEmbedded(ArchiveNode& node, T& object);
+  template <class T>
+  bool readEmbedded(const ArchiveReadNode& node, T& object);
+
+  //----------------------------------------------------------------------------
+  // Write side.
+  void putIndex(ArchiveNode& node, std::uint32_t index);
+  // Finds or appends the entry of a tracked object; true when it is new and
+  // its fields still have to be written.
+  bool entryFor(const void* address, const std::type_info& type, bool tracked, std::uint32_t& index);
+  bool enterWrite();
+  void leaveWrite() { --depth; }
+
+  //----------------------------------------------------------------------------
+  // Read side: the table slot behind each entry.
+  enum class SlotState : std::uint8_t
+  {
+    empty,
+    record,  // an embedded record was read from this entry
+    created, // an object was created for it, not yet claimed
+    claimed
+  };
+  struct SlotType
+  {
+    const std::type_info* type;
+    void (*raise)(void*);   // throws the object as a pointer to its class
+    void (*destroy)(void*); // deletes it
+  };
+  template <class C>
+  static const SlotType& slotTypeOf();
+  struct Slot
+  {
+    void* object = nullptr;
+    const SlotType* type = nullptr;
+    SlotState state = SlotState::empty;
+  };
+  template <class T>
+  static T* slotAs(const Slot& slot);
+
+  bool decodeIndex(const ArchiveReadNode& node, std::uint32_t& index);
+  // Reads an entry with its children as the current list, running body().
+  template <class F>
+  bool readEntry(std::uint32_t index, F&& routine);
+  bool claimSlot(Slot& slot);
+  bool claimAddress(const void* address);
+  struct Scalar
+  {
+    enum Kind
+    {
+      signedValue,
+      unsignedValue,
+      floatValue
+    } kind;
+    std::int64_t i;
+    std::uint64_t u;
+    double d;
+  };
+  bool decodeScalar(const ArchiveReadNode& node, Scalar& value);
+  void noteCreated(std::uint32_t index);
+  void finishLoad();
+  void deleteUnclaimed();
+
+  struct ReadItem
+  {
+    ArchiveReadNode node;
+    bool taken;
+  };
+
+  int mode;
+  int version = 0;
+  bool failed = false;
+  std::string error;
+
+  // Polymorphic class names in progress (registry names, static storage).
+  std::vector<const char*> classNames;
+  bool reentered = false;
+  int depth = 0;
+
+  // Writer state.
+  juce::OutputStream* output = nullptr;
+  ArchiveNode rootFields;
+  ArchiveNode* currentParent = nullptr;
+  std::vector<std::unique_ptr<ArchiveNode>> objects;
+  struct PointerKey
+  {
+    const void* address;
+    const std::type_info* type;
+    bool operator==(const PointerKey& o) const { return address == o.address && type == o.type; }
+  };
+  struct PointerKeyHash
+  {
+    std::size_t operator()(const PointerKey& k) const
+    {
+      const auto a = reinterpret_cast<std::uintptr_t>(k.address);
+      const auto t = reinterpret_cast<std::uintptr_t>(k.type);
+      return std::size_t((a ^ (a >> 17) ^ (t * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull);
+    }
+  };
+  std::unordered_map<PointerKey, std::uint32_t, PointerKeyHash> pointerToIndex;
+  bool saved = false;
+
+  // Reader state.
+  juce::InputStream* input = nullptr;
+  void* context = nullptr;
+  void* owner = nullptr;
+  bool loadAttempted = false;
+  bool loadSucceeded = false;
+  graph::qvm::Body body;
+  std::vector<Slot> slots;
+  std::vector<ReadItem> readStack;
+  std::size_t listBegin = 0, listEnd = 0, listHead = 0;
+  std::uint64_t entryBudget = 0;
+  std::unordered_map<const void*, std::uint32_t> createdIndex; // built by the first Claim
+  bool createdIndexBuilt = false;
+  struct Orphan
+  {
+    void* object;
+    void (*destroy)(void*);
+  };
+  std::vector<Orphan> orphans;
+};
+
+//==============================================================================
+// Containers of the framework.
+
+template <class E, class L, int N>
+struct ArchiveContainer<juce::Array<E, L, N>>
+{
+  static constexpr bool value = true;
+  using Container = juce::Array<E, L, N>;
+  using Element = E;
+  // Arrays of values carry their element count; arrays of pointers carry 0.
+  static constexpr bool counted = !std::is_pointer_v<E>;
+  static constexpr bool owning = false;
+  static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
+  template <class F>
+  static void ForEach(Container& c, F&& f)
+  {
+    for (int i = 0; i < c.size(); ++i)
+      f(c.getReference(i));
+  }
+  static void Clear(Container& c) { c.clearQuick(); }
+  static void Resize(Container& c, std::size_t n)
+  {
+    c.clearQuick();
+    c.resize(int(n));
+  }
+  static E& At(Container& c, std::size_t i) { return c.getReference(int(i)); }
+  static void Append(Container& c, E&& e) { c.add(std::move(e)); }
+};
+
+template <class E, class L>
+struct ArchiveContainer<juce::OwnedArray<E, L>>
+{
+  static constexpr bool value = true;
+  using Container = juce::OwnedArray<E, L>;
+  using Element = E*;
+  static constexpr bool counted = false;
+  static constexpr bool owning = true;
+  static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
+  template <class F>
+  static void ForEach(Container& c, F&& f)
+  {
+    for (int i = 0; i < c.size(); ++i)
+    {
+      E* e = c.getUnchecked(i);
+      f(e);
+    }
+  }
+  // The objects held before are deleted, from the last to the first.
+  static void Clear(Container& c)
+  {
+    while (!c.isEmpty())
+      c.removeLast(1, true);
+  }
+  static void Resize(Container& c, std::size_t n)
+  {
+    Clear(c);
+    for (std::size_t i = 0; i < n; ++i)
+      c.add(nullptr);
+  }
+  static E*& At(Container& c, std::size_t i) { return c.getRawDataPointer()[i]; }
+  static void Append(Container& c, E*&& e) { c.add(e); }
+};
+
+template <>
+struct ArchiveContainer<juce::StringArray>
+{
+  static constexpr bool value = true;
+  using Container = juce::StringArray;
+  using Element = juce::String;
+  static constexpr bool counted = false;
+  static constexpr bool owning = false;
+  static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
+  template <class F>
+  static void ForEach(Container& c, F&& f)
+  {
+    for (int i = 0; i < c.size(); ++i)
+      f(c.getReference(i));
+  }
+  static void Clear(Container& c) { c.clearQuick(); }
+  static void Resize(Container& c, std::size_t n)
+  {
+    c.clearQuick();
+    c.ensureStorageAllocated(int(n));
+    for (std::size_t i = 0; i < n; ++i)
+      c.add(juce::String());
+  }
+  static juce::String& At(Container& c, std::size_t i) { return c.getReference(int(i)); }
+  static void Append(Container& c, juce::String&& e) { c.add(std::move(e)); }
+};
+
+#include "graph/ArchiveImpl.h"
+#include "graph/ArchiveRegistry.h"

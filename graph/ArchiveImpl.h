@@ -1,0 +1,696 @@
+#pragma once
+// Template definitions of Archive; included at the end of Archive.h.
+
+namespace archive_detail
+{
+template <class C>
+C* Create(const ArchiveConstruction& construction)
+{
+  if constexpr (std::is_constructible_v<C, const ArchiveConstruction&>)
+    return new C(construction);
+  else
+    return new C();
+}
+
+template <class T>
+T ConvertInteger(std::int64_t i, std::uint64_t u, bool isSigned)
+{
+  return isSigned ? static_cast<T>(i) : static_cast<T>(u);
+}
+} // namespace archive_detail
+
+//==============================================================================
+// Whole files
+
+template <class T>
+bool Archive::Save(T& root)
+{
+  if (!IsWriting() || saved)
+    return false;
+  saved = true;
+  if (!graph::qvm::WriteMagic(*output))
+    return Fail("could not write the Qvm archive");
+  currentParent = &rootFields;
+  writeEmbedded(rootFields.AddNamedChild(""), root);
+  if (failed)
+    return false;
+  pointerToIndex.clear();
+  ArchiveNode table;
+  for (auto& entry : objects)
+    table.AddUnnamedChild(std::move(entry));
+  objects.clear();
+  if (!graph::qvm::WriteBody(*output, table, rootFields))
+    return Fail("could not write the Qvm archive");
+  return true;
+}
+
+template <class T>
+bool Archive::Load(T& target)
+{
+  if (!IsReading() || !Load())
+    return false;
+  const ArchiveReadNode root = TakeChild("");
+  if (!failed)
+  {
+    if (!root.IsValid() || root.IsEmpty())
+      Fail("Qvm archive has no root object");
+    else
+      readEmbedded(root, target);
+  }
+  finishLoad();
+  return !failed;
+}
+
+//==============================================================================
+// Field operations
+
+template <class T>
+bool Archive::Field(ArchiveKey key, T& value)
+{
+  if (failed)
+    return false;
+  if (mode == 1)
+    return writeValue(AppendField(key), value);
+  if (mode == 0)
+  {
+    const ArchiveReadNode node = TakeChild(key);
+    return node.IsValid() && readValue(node, value, false);
+  }
+  return false;
+}
+
+template <class T, class D>
+void Archive::Field(ArchiveKey key, T& value, const D& defaultValue)
+{
+  if (mode == 1)
+    Field(key, value);
+  else if (mode == 0 && !Field(key, value))
+    value = defaultValue;
+}
+
+template <class T>
+bool Archive::WriteOnlyField(ArchiveKey key, const T& value)
+{
+  if (mode == 1)
+    return !failed && writeValue(AppendField(key), const_cast<T&>(value));
+  return mode == 0;
+}
+
+template <class T>
+bool Archive::LegacyField(ArchiveKey key, T& value)
+{
+  if (mode == 1)
+    return true;
+  return Field(key, value);
+}
+
+template <class T, class D>
+void Archive::LegacyField(ArchiveKey key, T& value, const D& defaultValue)
+{
+  if (mode == 0)
+    Field(key, value, defaultValue);
+}
+
+template <class C>
+bool Archive::Field(ArchiveKey key, Owned<C> owned)
+{
+  if (failed)
+    return false;
+  if (mode == 1)
+    return writeValue(AppendField(key), owned.target);
+  if (mode == 0)
+  {
+    const ArchiveReadNode node = TakeChild(key);
+    return node.IsValid() && readValue(node, owned.target, true);
+  }
+  return false;
+}
+
+template <class T>
+bool Archive::WriteReference(ArchiveKey key, T* pointer)
+{
+  if (mode != 1 || failed)
+    return false;
+  WriteReferenceNode(AppendField(key), pointer);
+  return !failed;
+}
+
+template <class T>
+bool Archive::ReadReference(ArchiveKey key, T*& pointer)
+{
+  if (mode != 0)
+    return true;
+  if (failed)
+    return false;
+  const ArchiveReadNode node = TakeChild(key);
+  return node.IsValid() && ReadReferenceNode(node, pointer, false);
+}
+
+template <class T>
+bool Archive::Claim(T* object)
+{
+  if (!IsReading() || object == nullptr || failed)
+    return false;
+  if constexpr (std::is_polymorphic_v<T>)
+    return claimAddress(dynamic_cast<const void*>(object));
+  else
+    return claimAddress(object);
+}
+
+template <class T>
+void Archive::ArrayView<T>::serialize(Archive& archive)
+{
+  if (archive.IsReading())
+  {
+    int n = 0;
+    if (!archive.Field("", n))
+      n = 0;
+    n = juce::jlimit(0, capacity, n);
+    *count = n;
+    for (int i = 0; i < n; ++i)
+      archive.Field("", elements[i]);
+  }
+  else
+  {
+    archive.Field("", *count);
+    for (int i = 0; i < *count; ++i)
+      archive.Field("", elements[i]);
+  }
+}
+
+//==============================================================================
+// Values
+
+template <class T>
+bool Archive::writeValue(ArchiveNode& node, T& value)
+{
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_enum_v<U>)
+  {
+    writeScalar(node, static_cast<std::underlying_type_t<U>>(value));
+    return true;
+  }
+  else if constexpr (std::is_arithmetic_v<U>)
+  {
+    writeScalar(node, value);
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, juce::String>)
+  {
+    writeText(node, value);
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, prim::String>)
+  {
+    writeText(node, value.juceString());
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, juce::MemoryBlock>)
+  {
+    node.Append(value.getData(), value.getSize());
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, std::unique_ptr<juce::XmlElement>>)
+  {
+    writeXml(node, value.get());
+    return true;
+  }
+  else if constexpr (std::is_pointer_v<U>)
+  {
+    using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+    if constexpr (ArchivePolymorphic<P>::value)
+      WritePolymorphic<P>(node, value);
+    else
+      WriteReferenceNode<P>(node, value);
+    return !failed;
+  }
+  else if constexpr (ArchiveContainer<U>::value)
+  {
+    return writeContainer(node, value);
+  }
+  else
+  {
+    return writeEmbedded(node, value);
+  }
+}
+
+template <class T>
+bool Archive::readValue(const ArchiveReadNode& node, T& value, bool claim)
+{
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_enum_v<U>)
+  {
+    std::underlying_type_t<U> raw{};
+    if (!readScalar(node, raw))
+      return false;
+    value = static_cast<U>(raw);
+    return true;
+  }
+  else if constexpr (std::is_arithmetic_v<U>)
+  {
+    return readScalar(node, value);
+  }
+  else if constexpr (std::is_same_v<U, juce::String>)
+  {
+    return readText(node, value);
+  }
+  else if constexpr (std::is_same_v<U, prim::String>)
+  {
+    juce::String text;
+    if (!readText(node, text))
+      return false;
+    value = text;
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, juce::MemoryBlock>)
+  {
+    if (node.IsEmpty())
+      value.reset();
+    else
+      value.replaceAll(node.GetStart(), std::size_t(node.GetLength()));
+    return true;
+  }
+  else if constexpr (std::is_same_v<U, std::unique_ptr<juce::XmlElement>>)
+  {
+    return readXml(node, value);
+  }
+  else if constexpr (std::is_pointer_v<U>)
+  {
+    using P = std::remove_cv_t<std::remove_pointer_t<U>>;
+    if constexpr (ArchivePolymorphic<P>::value)
+      return ReadPolymorphic<P>(node, value, claim);
+    else
+      return ReadReferenceNode<P>(node, value, claim);
+  }
+  else if constexpr (ArchiveContainer<U>::value)
+  {
+    return readContainer(node, value, claim);
+  }
+  else
+  {
+    return readEmbedded(node, value);
+  }
+}
+
+template <class T>
+void Archive::writeScalar(ArchiveNode& node, T value)
+{
+  std::uint8_t bytes[9];
+  int n = 0;
+  auto put = [&](std::uint8_t tag, std::uint64_t bits, int width) {
+    bytes[n++] = tag;
+    for (int i = 0; i < width; ++i)
+      bytes[n++] = std::uint8_t(bits >> (8 * i));
+  };
+  if constexpr (std::is_same_v<T, bool>)
+    put(1, value ? 1 : 0, 1);
+  else if constexpr (std::is_floating_point_v<T> && sizeof(T) == 4)
+  {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    put(8, bits, 4);
+  }
+  else if constexpr (std::is_floating_point_v<T>)
+  {
+    const double d = double(value);
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    put(9, bits, 8);
+  }
+  else if constexpr (sizeof(T) == 1)
+  {
+    // Tag 0 is never written: a signed byte goes out as a 16-bit number.
+    if constexpr (std::is_signed_v<T>)
+      put(2, std::uint64_t(std::int64_t(value)), 2);
+    else
+      put(1, std::uint64_t(value), 1);
+  }
+  else if constexpr (sizeof(T) == 2)
+    put(std::is_signed_v<T> ? 2 : 3, std::uint64_t(std::int64_t(value)), 2);
+  else if constexpr (sizeof(T) == 4)
+    put(std::is_signed_v<T> ? 4 : 5, std::uint64_t(std::int64_t(value)), 4);
+  else
+    put(6, std::uint64_t(value), 8); // every 64-bit integer is tag 6
+  node.Append(bytes, std::size_t(n));
+}
+
+template <class T>
+bool Archive::readScalar(const ArchiveReadNode& node, T& value)
+{
+  Scalar s;
+  if (!decodeScalar(node, s))
+    return false;
+  if constexpr (std::is_same_v<T, bool>)
+  {
+    switch (s.kind)
+    {
+      case Scalar::signedValue: value = s.i != 0; break;
+      case Scalar::unsignedValue: value = s.u != 0; break;
+      case Scalar::floatValue: value = s.d != 0.0; break;
+    }
+  }
+  else if constexpr (std::is_floating_point_v<T>)
+  {
+    switch (s.kind)
+    {
+      case Scalar::signedValue: value = T(s.i); break;
+      case Scalar::unsignedValue: value = T(s.u); break;
+      case Scalar::floatValue: value = T(s.d); break;
+    }
+  }
+  else
+  {
+    switch (s.kind)
+    {
+      case Scalar::signedValue: value = static_cast<T>(s.i); break;
+      case Scalar::unsignedValue: value = static_cast<T>(s.u); break;
+      case Scalar::floatValue:
+      {
+        // Truncated toward zero; NaN gives 0 and values beyond 64 bits are
+        // held at the ends of the range before narrowing.
+        const double d = s.d;
+        std::int64_t i = 0;
+        if (d != d)
+          i = 0;
+        else if (d >= 9223372036854775807.0)
+          i = std::numeric_limits<std::int64_t>::max();
+        else if (d <= -9223372036854775808.0)
+          i = std::numeric_limits<std::int64_t>::min();
+        else
+          i = std::int64_t(d);
+        value = static_cast<T>(i);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+//==============================================================================
+// Containers
+
+template <class C>
+bool Archive::writeContainer(ArchiveNode& node, C& container)
+{
+  using Traits = ArchiveContainer<C>;
+  node.PrefixLength(Traits::counted ? Traits::Size(container) : 0);
+  if (!enterWrite())
+    return false;
+  Traits::ForEach(container, [&](auto& element) {
+    if (!failed)
+      writeValue(node.AddUnnamedChild(), element);
+  });
+  leaveWrite();
+  return !failed;
+}
+
+template <class C>
+bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool claim)
+{
+  using Traits = ArchiveContainer<C>;
+  using E = typename Traits::Element;
+  claim = claim || Traits::owning;
+  Traits::Clear(container);
+  ArchiveCursor cursor = node.GetCursor();
+  std::uint64_t count = 0;
+  bool presized = false;
+  if (version >= 2)
+  {
+    if (!cursor.ReadVarint(count))
+      return Fail("Qvm archive is damaged: a container's element count is malformed");
+    if constexpr (Traits::counted)
+    {
+      // Every element takes at least one byte, so a larger count is a lie.
+      if (count > cursor.Remaining())
+        return Fail("Qvm archive is damaged: a container's element count exceeds its block");
+      Traits::Resize(container, std::size_t(count));
+      presized = true;
+    }
+  }
+  if (depth >= MaxDepth)
+    return Fail("Qvm archive is nested too deeply");
+  ++depth;
+  std::uint64_t i = 0;
+  while (!cursor.AtEnd() && !failed)
+  {
+    ArchiveReadNode element;
+    if (!element.Parse(cursor, false))
+    {
+      Fail("Qvm archive is damaged: a container element runs past its block");
+      break;
+    }
+    if (presized && i < count)
+      readValue(element, Traits::At(container, std::size_t(i)), claim);
+    else
+    {
+      E value{};
+      if (readValue(element, value, claim))
+        Traits::Append(container, std::move(value));
+    }
+    ++i;
+  }
+  --depth;
+  return !failed;
+}
+
+//==============================================================================
+// Embedded objects and references
+
+template <class T>
+bool Archive::writeEmbedded(ArchiveNode& node, T& object)
+{
+  std::uint32_t index = 0;
+  if (entryFor(&object, typeid(T), IsTracked<T>(), index))
+  {
+    if (!enterWrite())
+      return false;
+    {
+      ScopedChildList list(*this, *objects[index]);
+      archive_detail::CallSerialize(*this, object);
+    }
+    leaveWrite();
+  }
+  putIndex(node, index);
+  return !failed;
+}
+
+template <class T>
+bool Archive::readEmbedded(const ArchiveReadNode& node, T& object)
+{
+  if (failed || node.IsEmpty())
+    return false;
+  std::uint32_t index = 0;
+  if (!decodeIndex(node, index))
+    return false;
+  if constexpr (IsTracked<T>())
+  {
+    Slot& slot = slots[index];
+    if (slot.state == SlotState::created || slot.state == SlotState::claimed)
+      return Fail("Qvm archive is damaged: a record refers to an object's entry");
+    slot.state = SlotState::record;
+  }
+  return readEntry(index, [&] { archive_detail::CallSerialize(*this, object); });
+}
+
+template <class T>
+void Archive::WriteReferenceNode(ArchiveNode& node, T* pointer)
+{
+  if (failed || pointer == nullptr || mode != 1)
+    return;
+  std::uint32_t index = 0;
+  if (entryFor(pointer, typeid(T), true, index))
+  {
+    if (!enterWrite())
+      return;
+    {
+      ScopedChildList list(*this, *objects[index]);
+      archive_detail::CallSerialize(*this, *pointer);
+    }
+    leaveWrite();
+  }
+  putIndex(node, index);
+}
+
+template <class C>
+const Archive::SlotType& Archive::slotTypeOf()
+{
+  static const SlotType type{&typeid(C), [](void* p) { throw static_cast<C*>(p); },
+                             [](void* p) { delete static_cast<C*>(p); }};
+  return type;
+}
+
+template <class T>
+T* Archive::slotAs(const Slot& slot)
+{
+  if (*slot.type->type == typeid(T))
+    return static_cast<T*>(slot.object);
+  // Not the exact class: ask the language whether the object's class
+  // converts to T (a public, unambiguous base), by throwing it as a pointer
+  // to its own class and catching it as a pointer to T.
+  try
+  {
+    slot.type->raise(slot.object);
+  }
+  catch (T* object)
+  {
+    return object;
+  }
+  catch (...)
+  {
+  }
+  return nullptr;
+}
+
+template <class T>
+bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim)
+{
+  if (failed || mode != 0)
+    return false;
+  if (node.IsEmpty())
+  {
+    pointer = nullptr;
+    return true;
+  }
+  std::uint32_t index = 0;
+  if (!decodeIndex(node, index))
+    return false;
+  Slot& slot = slots[index];
+  switch (slot.state)
+  {
+    case SlotState::record:
+      return Fail("Qvm archive is damaged: a reference names a record's entry");
+    case SlotState::created:
+    case SlotState::claimed:
+    {
+      T* object = slotAs<T>(slot);
+      if (object == nullptr)
+        return Fail("Qvm archive is damaged: a reference names an object of another class");
+      if (claim && !claimSlot(slot))
+        return false;
+      pointer = object;
+      return true;
+    }
+    case SlotState::empty:
+      break;
+  }
+  T* object = archive_detail::Create<T>(ArchiveConstruction{context, owner});
+  slot.object = static_cast<void*>(object);
+  slot.type = &slotTypeOf<T>();
+  slot.state = SlotState::created;
+  noteCreated(index);
+  // The object is in its slot before its fields are read, so references back
+  // to it from inside resolve to it. When the read fails it stays unclaimed
+  // and the archive deletes it.
+  if (!readEntry(index, [&] { archive_detail::CallSerialize(*this, *object); }))
+    return false;
+  if (claim && !claimSlot(slots[index]))
+    return false;
+  pointer = object;
+  return true;
+}
+
+template <class T>
+void Archive::WritePolymorphic(ArchiveNode& element, T* pointer)
+{
+  using Traits = ArchivePolymorphic<T>;
+  using Base = typename Traits::Base;
+  if (failed || pointer == nullptr || reentered || mode != 1)
+    return;
+  const auto* entry = Traits::Registry().FindByType(typeid(*pointer));
+  if (entry == nullptr)
+    return; // an unregistered class is stored as a null pointer
+  TypeNameGuard guard(*this, entry->name);
+  std::uint32_t wrapper = 0;
+  entryFor(nullptr, typeid(void), false, wrapper);
+  putIndex(element, wrapper);
+  if (!enterWrite())
+    return;
+  {
+    ScopedChildList list(*this, *objects[wrapper]);
+    AppendField("").Append(entry->name, std::strlen(entry->name));
+    entry->write(*this, AppendField(""), static_cast<Base*>(pointer));
+  }
+  leaveWrite();
+}
+
+template <class T>
+bool Archive::ReadPolymorphic(const ArchiveReadNode& element, T*& pointer, bool claim)
+{
+  using Traits = ArchivePolymorphic<T>;
+  using Base = typename Traits::Base;
+  if (failed || reentered || mode != 0)
+    return false;
+  if (element.IsEmpty())
+  {
+    pointer = nullptr;
+    return true;
+  }
+  std::uint32_t wrapper = 0;
+  if (!decodeIndex(element, wrapper))
+    return false;
+  bool found = false;
+  Base* result = nullptr;
+  ArchiveReadNode objectNode;
+  // The wrapper is untracked: read each time, never entered in the table.
+  readEntry(wrapper, [&] {
+    const ArchiveReadNode nameNode = TakeChild("");
+    std::string_view name;
+    if (nameNode.IsValid())
+    {
+      const auto* start = reinterpret_cast<const char*>(nameNode.GetStart());
+      const void* zero = nameNode.IsEmpty() ? nullptr : std::memchr(start, 0, std::size_t(nameNode.GetLength()));
+      name = std::string_view(start, zero != nullptr ? std::size_t(static_cast<const char*>(zero) - start)
+                                                     : std::size_t(nameNode.GetLength()));
+    }
+    const auto* entry = Traits::Registry().FindByName(name);
+    if (entry == nullptr)
+      return; // an unregistered name yields nothing; its object is not read
+    TypeNameGuard guard(*this, entry->name);
+    objectNode = TakeChild("");
+    if (objectNode.IsValid())
+      found = entry->read(*this, objectNode, result);
+  });
+  if (failed || !found)
+    return false;
+  T* typed = nullptr;
+  if (result != nullptr)
+  {
+    if constexpr (std::is_same_v<T, Base>)
+      typed = result;
+    else
+      typed = dynamic_cast<T*>(result);
+    if (typed == nullptr)
+      return Fail("Qvm archive is damaged: a pointer names an object of another class");
+    std::uint32_t index = 0;
+    if (claim && (!decodeIndex(objectNode, index) || !claimSlot(slots[index])))
+      return false;
+  }
+  pointer = typed;
+  return true;
+}
+
+template <class F>
+bool Archive::readEntry(std::uint32_t index, F&& routine)
+{
+  if (failed)
+    return false;
+  const ArchiveCursor entry = body.entries[index];
+  // Entries are re-read each time a record or wrapper refers to them; a
+  // budget on the bytes split keeps a file that refers to its entries over
+  // and over (a fan-out of references) from costing exponential time.
+  const std::uint64_t cost = std::uint64_t(entry.Remaining()) + 1;
+  if (cost > entryBudget)
+    return Fail("Qvm archive refers to its entries too often");
+  entryBudget -= cost;
+  if (depth >= MaxDepth)
+    return Fail("Qvm archive is nested too deeply");
+  ++depth;
+  {
+    ScopedReadNode list(*this, entry);
+    ScopedOwner ownerScope(*this);
+    if (!failed)
+      routine();
+  }
+  --depth;
+  return !failed;
+}

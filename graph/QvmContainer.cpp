@@ -1,0 +1,346 @@
+#include "graph/QvmContainer.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace graph::qvm
+{
+namespace
+{
+const char magic2[4] = {'Q', 'v', 'm', '2'};
+const char magic1[4] = {'Q', 'v', 'm', '1'};
+
+// zlib counts in 32-bit units; larger spans are fed in pieces of this size.
+constexpr std::size_t zlibPiece = std::size_t(1) << 30;
+
+// Reads up to n bytes, as many as the stream gives.
+std::size_t readFully(juce::InputStream& in, void* dest, std::size_t n)
+{
+  std::size_t got = 0;
+  while (got < n)
+  {
+    const int r = in.read(static_cast<char*>(dest) + got, int(std::min<std::size_t>(n - got, 1 << 20)));
+    if (r <= 0)
+      break;
+    got += std::size_t(r);
+  }
+  return got;
+}
+} // namespace
+
+std::uint64_t InflateLimit(std::uint64_t compressedSize)
+{
+  const std::uint64_t byRatio = compressedSize > MaxArchiveBytes / InflateMaxRatio
+                                    ? MaxArchiveBytes
+                                    : InflateFloorBytes + compressedSize * InflateMaxRatio;
+  return std::min(byRatio, MaxArchiveBytes);
+}
+
+bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::HeapBlock<std::uint8_t>& out,
+             std::size_t& outSize, std::string& error)
+{
+  outSize = 0;
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (inflateInit(&zs) != Z_OK)
+  {
+    error = "Qvm archive cannot be inflated (out of memory)";
+    return false;
+  }
+  // Start near a typical ratio and double as needed, never past limit + 1
+  // (one byte more than allowed is how going over is noticed).
+  std::size_t capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(size) * 4 + 4096));
+  out.malloc(capacity);
+  const auto* in = static_cast<const Bytef*>(data);
+  std::size_t inLeft = size;
+  bool ok = false;
+  for (;;)
+  {
+    if (zs.avail_in == 0 && inLeft > 0)
+    {
+      zs.next_in = const_cast<Bytef*>(in);
+      zs.avail_in = uInt(std::min(inLeft, zlibPiece));
+      in += zs.avail_in;
+      inLeft -= zs.avail_in;
+    }
+    if (outSize == capacity)
+    {
+      if (capacity > limit)
+      {
+        error = "Qvm archive inflates past its size limit";
+        break;
+      }
+      capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(capacity) * 2));
+      out.realloc(capacity);
+    }
+    zs.next_out = out.get() + outSize;
+    zs.avail_out = uInt(std::min(capacity - outSize, zlibPiece));
+    const uInt before = zs.avail_out;
+    const int r = inflate(&zs, Z_NO_FLUSH);
+    outSize += before - zs.avail_out;
+    if (r == Z_STREAM_END)
+    {
+      if (zs.avail_in != 0 || inLeft != 0)
+        error = "Qvm archive has data after its compressed body";
+      else if (outSize > limit)
+        error = "Qvm archive inflates past its size limit";
+      else
+        ok = true;
+      break;
+    }
+    if (r == Z_OK)
+      continue;
+    if (r == Z_BUF_ERROR && zs.avail_out != 0)
+    {
+      // No progress possible with output room left: the input ran out.
+      error = "Qvm archive body is cut short";
+      break;
+    }
+    if (r == Z_BUF_ERROR)
+      continue;
+    error = std::string("Qvm archive body does not inflate (") + (zs.msg != nullptr ? zs.msg : "zlib error") + ")";
+    break;
+  }
+  inflateEnd(&zs);
+  if (!ok)
+  {
+    out.free();
+    outSize = 0;
+  }
+  return ok;
+}
+
+//------------------------------------------------------------------------------
+// Deflater
+
+struct Deflater::State
+{
+  z_stream zs;
+};
+
+Deflater::Deflater() : state(std::make_unique<State>())
+{
+  std::memset(&state->zs, 0, sizeof state->zs);
+  failed = deflateInit(&state->zs, Z_DEFAULT_COMPRESSION) != Z_OK;
+  buffer.reserve(64 * 1024);
+}
+
+Deflater::~Deflater()
+{
+  deflateEnd(&state->zs);
+}
+
+bool Deflater::write(const void* data, std::size_t numBytes)
+{
+  if (failed || finished)
+    return false;
+  written += numBytes;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (numBytes > 0)
+  {
+    const std::size_t room = buffer.capacity() - buffer.size();
+    if (numBytes >= room && buffer.empty())
+    {
+      // A large run goes to zlib directly, without the copy.
+      std::size_t n = std::min(numBytes, zlibPiece);
+      buffer.assign(p, p + 0);
+      state->zs.next_in = const_cast<Bytef*>(p);
+      state->zs.avail_in = uInt(n);
+      if (!deflateBuffer(Z_NO_FLUSH))
+        return false;
+      p += n;
+      numBytes -= n;
+      continue;
+    }
+    const std::size_t n = std::min(numBytes, room);
+    buffer.insert(buffer.end(), p, p + n);
+    p += n;
+    numBytes -= n;
+    if (buffer.size() == buffer.capacity())
+    {
+      state->zs.next_in = buffer.data();
+      state->zs.avail_in = uInt(buffer.size());
+      if (!deflateBuffer(Z_NO_FLUSH))
+        return false;
+      buffer.clear();
+    }
+  }
+  return true;
+}
+
+bool Deflater::deflateBuffer(int flush)
+{
+  auto& zs = state->zs;
+  for (;;)
+  {
+    if (compressed.getSize() - compressedSize < 16384)
+      compressed.setSize(std::max<std::size_t>(compressed.getSize() * 2, 65536), false);
+    zs.next_out = static_cast<Bytef*>(compressed.getData()) + compressedSize;
+    zs.avail_out = uInt(std::min(compressed.getSize() - compressedSize, zlibPiece));
+    const uInt before = zs.avail_out;
+    const int r = deflate(&zs, flush);
+    compressedSize += before - zs.avail_out;
+    if (r == Z_STREAM_ERROR)
+    {
+      failed = true;
+      return false;
+    }
+    if (flush == Z_FINISH)
+    {
+      if (r == Z_STREAM_END)
+        return true;
+      continue;
+    }
+    if (zs.avail_in == 0 && zs.avail_out != 0)
+      return true;
+  }
+}
+
+bool Deflater::finish()
+{
+  if (failed || finished)
+    return false;
+  state->zs.next_in = buffer.data();
+  state->zs.avail_in = uInt(buffer.size());
+  const bool ok = deflateBuffer(Z_FINISH);
+  buffer.clear();
+  finished = true;
+  compressed.setSize(compressedSize, false);
+  return ok;
+}
+
+//------------------------------------------------------------------------------
+// Reading
+
+bool SplitBody(Body& body, std::string& error)
+{
+  ArchiveCursor c(body.bytes.get(), body.size);
+  std::uint64_t tableLength = 0;
+  if (!c.ReadVarint(tableLength) || tableLength > c.Remaining())
+  {
+    error = "Qvm archive is damaged: its object table runs past the body";
+    return false;
+  }
+  ArchiveCursor table(c.pos, std::size_t(tableLength));
+  c.pos += tableLength;
+  body.entries.clear();
+  while (!table.AtEnd())
+  {
+    std::uint64_t n = 0;
+    if (!table.ReadVarint(n) || n > table.Remaining())
+    {
+      error = "Qvm archive is damaged: an object entry runs past the object table";
+      return false;
+    }
+    body.entries.push_back(ArchiveCursor(table.pos, std::size_t(n)));
+    table.pos += n;
+  }
+  std::uint64_t rootLength = 0;
+  if (!c.ReadVarint(rootLength) || rootLength > c.Remaining())
+  {
+    error = "Qvm archive is damaged: its root block runs past the body";
+    return false;
+  }
+  body.rootBlock = ArchiveCursor(c.pos, std::size_t(rootLength));
+  c.pos += rootLength;
+  if (!c.AtEnd())
+  {
+    error = "Qvm archive is damaged: bytes follow its root block";
+    return false;
+  }
+  return true;
+}
+
+bool Read(juce::InputStream& in, Body& body, std::string& error)
+{
+  char magic[4] = {0, 0, 0, 0};
+  readFully(in, magic, 4);
+  if (std::memcmp(magic, magic2, 4) == 0)
+    body.version = 2;
+  else if (std::memcmp(magic, magic1, 4) == 0)
+    body.version = 1;
+  else
+  {
+    error = "not a Qvm archive";
+    return false;
+  }
+
+  std::uint8_t digest[16] = {};
+  readFully(in, digest, 16);
+
+  // The rest of the stream, up to the size ceiling.
+  juce::HeapBlock<std::uint8_t> compressed;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  const juce::int64 hint = in.getNumBytesRemaining();
+  if (hint > 0)
+    capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
+  capacity = std::max<std::size_t>(capacity, 4096);
+  compressed.malloc(capacity);
+  for (;;)
+  {
+    if (size == capacity)
+    {
+      if (size > MaxArchiveBytes)
+      {
+        error = "Qvm archive is too large";
+        return false;
+      }
+      capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
+      compressed.realloc(capacity);
+    }
+    const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
+    size += got;
+    if (size < capacity)
+      break;
+  }
+  if (size > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
+
+  const juce::MD5 md5(compressed.get(), size);
+  const juce::MemoryBlock computed = md5.getRawChecksumData();
+  if (computed.getSize() != 16 || std::memcmp(computed.getData(), digest, 16) != 0)
+  {
+    error = "Qvm archive digest mismatch";
+    return false;
+  }
+
+  if (!Inflate(compressed.get(), size, InflateLimit(size), body.bytes, body.size, error))
+    return false;
+  compressed.free();
+  return SplitBody(body, error);
+}
+
+//------------------------------------------------------------------------------
+// Writing
+
+bool WriteMagic(juce::OutputStream& out)
+{
+  return out.write(magic2, 4);
+}
+
+bool WriteBody(juce::OutputStream& out, ArchiveNode& objectTable, ArchiveNode& rootBlock)
+{
+  Deflater deflater;
+  objectTable.ComputeSize(false);
+  bool ok = objectTable.WriteTo(deflater, false);
+  if (ok)
+  {
+    rootBlock.ComputeSize(false);
+    ok = rootBlock.WriteTo(deflater, false);
+  }
+  if (!ok || !deflater.finish())
+    return false;
+  const juce::MemoryBlock& bytes = deflater.GetCompressed();
+  const juce::MemoryBlock digest = juce::MD5(bytes.getData(), bytes.getSize()).getRawChecksumData();
+  if (!out.write(digest.getData(), digest.getSize()))
+    return false;
+  return out.write(bytes.getData(), bytes.getSize());
+}
+} // namespace graph::qvm

@@ -1,0 +1,98 @@
+#pragma once
+// The Qvm container: the four-byte magic "Qvm2" (or "Qvm1"), the MD5 digest of
+// everything after byte 20, and one zlib stream holding the archive body:
+//
+//   LEB128 T, the object table (T bytes: entries, each LEB128 L + L bytes),
+//   LEB128 R, the root block (R bytes of named nodes).
+//
+// Reading trusts nothing in the file. The digest is only a checksum against
+// damage (anyone can recompute it), so every length is checked against its
+// block, the stream must inflate cleanly to its end with nothing after it,
+// and the inflated size is capped.
+#include "graph/ArchiveNode.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace graph::qvm
+{
+constexpr std::size_t HeaderSize = 20;
+
+// Neither a file nor its inflated body may exceed this many bytes. Documents
+// legitimately carry whole audio and video files, so it is large.
+constexpr std::uint64_t MaxArchiveBytes = (std::uint64_t(1) << 31) - 1;
+
+// How far a compressed body may inflate. Deflate can reach about 1000:1 on
+// runs of zeros, so without a cap a file of a few megabytes could ask for
+// gigabytes. Real bodies (scores, text, recorded media) compress far less
+// than this ratio; a small floor keeps small archives unconstrained.
+constexpr std::uint64_t InflateFloorBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t InflateMaxRatio = 128;
+std::uint64_t InflateLimit(std::uint64_t compressedSize);
+
+// Inflates one zlib stream. Fails when the stream is damaged or cut short,
+// when anything follows its end, or when it inflates past limit bytes. The
+// error text says which.
+bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::HeapBlock<std::uint8_t>& out,
+             std::size_t& outSize, std::string& error);
+
+// An output stream that deflates what it is given (zlib format, default
+// level and window) into memory, in chunks.
+class Deflater : public juce::OutputStream
+{
+public:
+  Deflater();
+  ~Deflater() override;
+
+  bool write(const void* data, std::size_t numBytes) override;
+  void flush() override {}
+  bool setPosition(juce::int64) override { return false; }
+  juce::int64 getPosition() override { return juce::int64(written); }
+
+  // Ends the stream; false when zlib reports an error at any point.
+  bool finish();
+  const juce::MemoryBlock& GetCompressed() const { return compressed; }
+
+private:
+  bool deflateBuffer(int flush);
+
+  struct State;
+  std::unique_ptr<State> state;
+  std::vector<std::uint8_t> buffer;
+  juce::MemoryBlock compressed;
+  std::size_t compressedSize = 0;
+  std::uint64_t written = 0;
+  bool failed = false;
+  bool finished = false;
+};
+
+// An inflated archive body split into its object table and root block.
+struct Body
+{
+  int version = 0;
+  juce::HeapBlock<std::uint8_t> bytes;
+  std::size_t size = 0;
+  // Each entry's block (after its length prefix), in table order.
+  std::vector<ArchiveCursor> entries;
+  ArchiveCursor rootBlock;
+};
+
+// Reads a whole container from the stream: magic, digest, inflation and the
+// split of the body. On failure the error text is a short sentence for the
+// console ("not a Qvm archive", "Qvm archive digest mismatch", ...).
+bool Read(juce::InputStream& in, Body& body, std::string& error);
+
+// Splits an inflated body (already in body.bytes / body.size).
+bool SplitBody(Body& body, std::string& error);
+
+// Writing: the magic first, then, once the body tree is complete, the two top
+// nodes (object table, root block) are sized and written into a deflater and
+// the digest of the compressed bytes is written, followed by those bytes.
+// The tree is consumed either way. False on any failed write; nothing after
+// the magic is written when the body cannot be built.
+bool WriteMagic(juce::OutputStream& out);
+bool WriteBody(juce::OutputStream& out, ArchiveNode& objectTable, ArchiveNode& rootBlock);
+} // namespace graph::qvm
