@@ -483,3 +483,59 @@ bool Archive::readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElem
     element = juce::parseXML(text);
   return true;
 }
+
+//==============================================================================
+// String maps: the count 0, then key and value children alternating, in key
+// order, only entries that hold a value.
+
+bool Archive::writeMap(ArchiveNode& node, const prim::StringMap& map)
+{
+  node.PrefixLength(0);
+  const prim::count n = map.n();
+  for (prim::count i = 0; i < n; ++i)
+  {
+    const prim::StringMap::Entry& entry = map.ith(i);
+    writeText(node.AddUnnamedChild(), entry.key.juceString());
+    writeText(node.AddUnnamedChild(), entry.value.juceString());
+  }
+  return true;
+}
+
+bool Archive::readMap(const ArchiveReadNode& node, prim::StringMap& map)
+{
+  map.Clear();
+  ArchiveCursor cursor = node.GetCursor();
+  std::uint64_t ignored = 0;
+  if (version >= 2 && !cursor.ReadVarint(ignored))
+    return Fail("Qvm archive is damaged: a map's element count is malformed");
+  struct Pair
+  {
+    juce::String key, value;
+  };
+  std::vector<Pair> pairs;
+  while (!cursor.AtEnd() && !failed)
+  {
+    ArchiveReadNode keyNode, valueNode;
+    if (!keyNode.Parse(cursor, false))
+      return Fail("Qvm archive is damaged: a map element runs past its block");
+    if (cursor.AtEnd())
+      break; // a key without its value sets nothing
+    if (!valueNode.Parse(cursor, false))
+      return Fail("Qvm archive is damaged: a map element runs past its block");
+    Pair pair;
+    if (!readText(keyNode, pair.key) || !readText(valueNode, pair.value))
+      return false;
+    pairs.push_back(std::move(pair));
+  }
+  // Setting the pairs one by one in file order gives each key its last value.
+  // The map inserts cheaply only in ascending key order, so the pairs are put
+  // in that order first (a file could otherwise make loading quadratic).
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.key.compare(b.key) < 0; });
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+  {
+    if (i + 1 < pairs.size() && pairs[i + 1].key == pairs[i].key)
+      continue;
+    map[prim::String(pairs[i].key)] = pairs[i].value;
+  }
+  return !failed;
+}

@@ -39,7 +39,11 @@
 // archive.
 #include "graph/ArchiveNode.h"
 #include "graph/QvmContainer.h"
+#include "primitives/Array.h"
+#include "primitives/File.h"
+#include "primitives/List.h"
 #include "primitives/String.h"
+#include "primitives/StringMap.h"
 
 #include <juce_core/juce_core.h>
 
@@ -196,6 +200,11 @@ public:
   bool Save(T& root);
   template <class T>
   bool Load(T& target);
+  // Saves root into a file through the program's one atomic file write (a
+  // temporary file in the same folder, renamed over the target): a failed
+  // save leaves the old file as it was and returns false.
+  template <class T>
+  static bool SaveFile(const juce::File& file, T& root);
   // The container half of loading: magic, digest, inflation, object table and
   // root fields. Only the first call does work; later calls return its result.
   bool Load();
@@ -382,6 +391,8 @@ private:
   bool readText(const ArchiveReadNode& node, juce::String& text);
   void writeXml(ArchiveNode& node, const juce::XmlElement* element);
   bool readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElement>& element);
+  bool writeMap(ArchiveNode& node, const prim::StringMap& map);
+  bool readMap(const ArchiveReadNode& node, prim::StringMap& map);
 
   template <class C>
   bool writeContainer(ArchiveNode& node, C& container);
@@ -531,10 +542,11 @@ struct ArchiveContainer<juce::Array<E, L, N>>
       f(c.getReference(i));
   }
   static void Clear(Container& c) { c.clearQuick(); }
-  static void Resize(Container& c, std::size_t n)
+  static bool Resize(Container& c, std::size_t n)
   {
     c.clearQuick();
     c.resize(int(n));
+    return std::size_t(c.size()) == n;
   }
   static E& At(Container& c, std::size_t i) { return c.getReference(int(i)); }
   static void Append(Container& c, E&& e) { c.add(std::move(e)); }
@@ -564,13 +576,6 @@ struct ArchiveContainer<juce::OwnedArray<E, L>>
     while (!c.isEmpty())
       c.removeLast(1, true);
   }
-  static void Resize(Container& c, std::size_t n)
-  {
-    Clear(c);
-    for (std::size_t i = 0; i < n; ++i)
-      c.add(nullptr);
-  }
-  static E*& At(Container& c, std::size_t i) { return c.getRawDataPointer()[i]; }
   static void Append(Container& c, E*&& e) { c.add(e); }
 };
 
@@ -590,15 +595,66 @@ struct ArchiveContainer<juce::StringArray>
       f(c.getReference(i));
   }
   static void Clear(Container& c) { c.clearQuick(); }
-  static void Resize(Container& c, std::size_t n)
-  {
-    c.clearQuick();
-    c.ensureStorageAllocated(int(n));
-    for (std::size_t i = 0; i < n; ++i)
-      c.add(juce::String());
-  }
-  static juce::String& At(Container& c, std::size_t i) { return c.getReference(int(i)); }
   static void Append(Container& c, juce::String&& e) { c.add(std::move(e)); }
+};
+
+//==============================================================================
+// Containers of the prim library.
+
+template <class E>
+struct ArchiveContainer<prim::Array<E>>
+{
+  static constexpr bool value = true;
+  using Container = prim::Array<E>;
+  using Element = E;
+  static constexpr bool counted = true; // of values or of pointers alike
+  static constexpr bool owning = false;
+  static std::size_t Size(const Container& c) { return std::size_t(c.n()); }
+  template <class F>
+  static void ForEach(Container& c, F&& f)
+  {
+    for (auto& e : c)
+      f(e);
+  }
+  static void Clear(Container& c) { c.Clear(); }
+  static bool Resize(Container& c, std::size_t n)
+  {
+    c.Clear();
+    if (n == 0)
+      return true;
+    if (c.Resize(prim::count(n)) == nullptr)
+      return false;
+    for (auto& e : c)
+      e = E{};
+    return true;
+  }
+  static E& At(Container& c, std::size_t i) { return c[prim::count(i)]; }
+  static void Append(Container& c, E&& e)
+  {
+    const prim::count before = c.n();
+    E& slot = c.Add();
+    if (c.n() > before)
+      slot = std::move(e);
+  }
+};
+
+template <class E>
+struct ArchiveContainer<prim::List<E>>
+{
+  static constexpr bool value = true;
+  using Container = prim::List<E>;
+  using Element = E;
+  static constexpr bool counted = false;
+  static constexpr bool owning = false;
+  static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
+  template <class F>
+  static void ForEach(Container& c, F&& f)
+  {
+    for (prim::count i = 0; i < c.size(); ++i)
+      f(c[i]);
+  }
+  static void Clear(Container& c) { c = Container(); }
+  static void Append(Container& c, E&& e) { c.append(e); }
 };
 
 #include "graph/ArchiveImpl.h"

@@ -45,6 +45,23 @@ bool Archive::Save(T& root)
 }
 
 template <class T>
+bool Archive::SaveFile(const juce::File& file, T& root)
+{
+  juce::MemoryOutputStream bytes;
+  {
+    Archive archive(bytes);
+    if (!archive.Save(root))
+      return false;
+  }
+  if (!prim::WriteFile(file, bytes.getData(), prim::count(bytes.getDataSize())))
+  {
+    prim::console.Line("Error: could not write ") << file.getFullPathName();
+    return false;
+  }
+  return true;
+}
+
+template <class T>
 bool Archive::Load(T& target)
 {
   if (!IsReading() || !Load())
@@ -215,6 +232,10 @@ bool Archive::writeValue(ArchiveNode& node, T& value)
     writeXml(node, value.get());
     return true;
   }
+  else if constexpr (std::is_same_v<U, prim::StringMap>)
+  {
+    return writeMap(node, value);
+  }
   else if constexpr (std::is_pointer_v<U>)
   {
     using P = std::remove_cv_t<std::remove_pointer_t<U>>;
@@ -273,6 +294,10 @@ bool Archive::readValue(const ArchiveReadNode& node, T& value, bool claim)
   else if constexpr (std::is_same_v<U, std::unique_ptr<juce::XmlElement>>)
   {
     return readXml(node, value);
+  }
+  else if constexpr (std::is_same_v<U, prim::StringMap>)
+  {
+    return readMap(node, value);
   }
   else if constexpr (std::is_pointer_v<U>)
   {
@@ -413,7 +438,7 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
   Traits::Clear(container);
   ArchiveCursor cursor = node.GetCursor();
   std::uint64_t count = 0;
-  bool presized = false;
+  [[maybe_unused]] bool presized = false;
   if (version >= 2)
   {
     if (!cursor.ReadVarint(count))
@@ -423,7 +448,8 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
       // Every element takes at least one byte, so a larger count is a lie.
       if (count > cursor.Remaining())
         return Fail("Qvm archive is damaged: a container's element count exceeds its block");
-      Traits::Resize(container, std::size_t(count));
+      if (!Traits::Resize(container, std::size_t(count)))
+        return Fail("Qvm archive needs more memory than there is");
       presized = true;
     }
   }
@@ -439,9 +465,18 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
       Fail("Qvm archive is damaged: a container element runs past its block");
       break;
     }
-    if (presized && i < count)
-      readValue(element, Traits::At(container, std::size_t(i)), claim);
-    else
+    bool inPlace = false;
+    if constexpr (Traits::counted)
+    {
+      // Version 2: element i goes into slot i; elements beyond the count are
+      // appended. Version 1 has no count and appends what reads.
+      if (presized && i < count)
+      {
+        inPlace = true;
+        readValue(element, Traits::At(container, std::size_t(i)), claim);
+      }
+    }
+    if (!inPlace)
     {
       E value{};
       if (readValue(element, value, claim))

@@ -254,6 +254,59 @@ bool SplitBody(Body& body, std::string& error)
   return true;
 }
 
+namespace
+{
+bool splitsIntoFields(ArchiveCursor block)
+{
+  while (!block.AtEnd())
+  {
+    ArchiveReadNode field;
+    if (!field.Parse(block, true))
+      return false;
+  }
+  return true;
+}
+} // namespace
+
+bool CheckStructure(const Body& body, std::string& error)
+{
+  for (std::size_t i = 0; i < body.entries.size(); ++i)
+    if (!splitsIntoFields(body.entries[i]))
+    {
+      error = "Qvm archive is damaged: a field runs past entry " + std::to_string(i);
+      return false;
+    }
+  if (!splitsIntoFields(body.rootBlock))
+  {
+    error = "Qvm archive is damaged: a root field runs past the root block";
+    return false;
+  }
+  ArchiveCursor root = body.rootBlock;
+  while (!root.AtEnd())
+  {
+    ArchiveReadNode field;
+    field.Parse(root, true);
+    if (!field.GetName().empty())
+      continue;
+    ArchiveCursor c = field.GetCursor();
+    std::uint8_t tag = 0;
+    if (!c.ReadByte(tag) || (tag != 5 && tag != 7) || c.Remaining() < (tag == 5 ? 4u : 8u))
+      break;
+    std::uint32_t index = 0;
+    for (int i = 0; i < 4; ++i)
+      index |= std::uint32_t(c.pos[i]) << (8 * i);
+    if (index >= body.entries.size())
+    {
+      error = "Qvm archive is damaged: its root names entry " + std::to_string(index) + " of " +
+              std::to_string(body.entries.size());
+      return false;
+    }
+    return true;
+  }
+  error = "Qvm archive has no root object";
+  return false;
+}
+
 bool Read(juce::InputStream& in, Body& body, std::string& error)
 {
   char magic[4] = {0, 0, 0, 0};

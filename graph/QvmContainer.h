@@ -88,6 +88,10 @@ bool Read(juce::InputStream& in, Body& body, std::string& error);
 // Splits an inflated body (already in body.bytes / body.size).
 bool SplitBody(Body& body, std::string& error);
 
+// What can be checked without knowing the classes: every entry and the root
+// block split into named fields, and the root field "" refers to an entry.
+bool CheckStructure(const Body& body, std::string& error);
+
 // Writing: the magic first, then, once the body tree is complete, the two top
 // nodes (object table, root block) are sized and written into a deflater and
 // the digest of the compressed bytes is written, followed by those bytes.
