@@ -126,7 +126,7 @@ Archive::Archive(juce::OutputStream& out) : mode(1), version(2), output(&out)
 
 Archive::Archive(juce::InputStream& in, void* readContext) : mode(0), input(&in), context(readContext)
 {
-  readStack.reserve(256);
+  readStack.reserve(1024);
 }
 
 Archive::~Archive()
@@ -162,18 +162,12 @@ bool Archive::Load()
   slots.assign(body.entries.size(), Slot{});
   entryBudget = std::uint64_t(body.size) * 4 + (std::uint64_t(1) << 20);
 
-  // The root fields stay at the bottom of the read stack as the current list.
+  // The root fields are the current list until the load is finished.
   readStack.clear();
-  ArchiveCursor c = body.rootBlock;
-  while (!c.AtEnd())
-  {
-    ArchiveReadNode node;
-    if (!node.Parse(c, true))
-      return Fail("Qvm archive is damaged: a root field runs past the root block");
-    readStack.push_back(ReadItem{node, false});
-  }
   listBegin = listHead = 0;
-  listEnd = readStack.size();
+  listRest = body.rootBlock;
+  if (!checkRest(listRest, "Qvm archive is damaged: a root field runs past the root block"))
+    return false;
   loadSucceeded = true;
   return true;
 }
@@ -190,7 +184,8 @@ void Archive::finishLoad()
     Fail("Qvm archive holds an object that nothing owns");
   std::vector<Slot>().swap(slots);
   std::vector<ReadItem>().swap(readStack);
-  listBegin = listEnd = listHead = 0;
+  listBegin = listHead = 0;
+  listRest = ArchiveCursor();
   body.bytes.free();
   body.size = 0;
   std::vector<ArchiveCursor>().swap(body.entries);
@@ -249,23 +244,49 @@ ArchiveNode& Archive::AppendField(ArchiveKey key)
   return currentParent->AddNamedChild(key.View());
 }
 
-ArchiveReadNode Archive::TakeChild(ArchiveKey key)
+ArchiveReadNode Archive::takeChild(std::string_view name)
 {
   if (mode != 0 || failed)
     return ArchiveReadNode();
-  const std::string_view name = key.View();
-  for (std::size_t i = listHead; i < listEnd; ++i)
+  // Nodes split off earlier and still unread.
+  const std::size_t end = readStack.size();
+  for (std::size_t i = listHead; i < end; ++i)
   {
     ReadItem& item = readStack[i];
     if (item.taken || item.node.GetName() != name)
       continue;
     item.taken = true;
     if (i == listHead)
-      while (listHead < listEnd && readStack[listHead].taken)
+      while (listHead < end && readStack[listHead].taken)
         ++listHead;
     return item.node;
   }
+  // Then the rest of the block, split one node at a time; routines read in
+  // the order they wrote, so the node asked for is usually the next one.
+  while (!listRest.AtEnd())
+  {
+    ArchiveReadNode node;
+    if (!node.Parse(listRest, true))
+    {
+      Fail("Qvm archive is damaged: a field runs past its entry");
+      return ArchiveReadNode();
+    }
+    if (node.GetName() == name)
+      return node;
+    readStack.push_back(ReadItem{node, false});
+  }
   return ArchiveReadNode();
+}
+
+bool Archive::checkRest(ArchiveCursor rest, const char* failure)
+{
+  while (!rest.AtEnd())
+  {
+    ArchiveReadNode node;
+    if (!node.Parse(rest, true))
+      return Fail(failure);
+  }
+  return true;
 }
 
 Archive::ScopedChildList::ScopedChildList(Archive& a, ArchiveNode& parent) : archive(a), previous(a.currentParent)
@@ -279,30 +300,21 @@ Archive::ScopedChildList::~ScopedChildList()
 }
 
 Archive::ScopedReadNode::ScopedReadNode(Archive& a, ArchiveCursor block)
-    : archive(a), previousBegin(a.listBegin), previousEnd(a.listEnd), previousHead(a.listHead),
-      stackSize(a.readStack.size())
+    : archive(a), previousBegin(a.listBegin), previousHead(a.listHead), stackSize(a.readStack.size()),
+      previousRest(a.listRest)
 {
-  while (!block.AtEnd())
-  {
-    ArchiveReadNode node;
-    if (!node.Parse(block, true))
-    {
-      archive.Fail("Qvm archive is damaged: a field runs past its entry");
-      archive.readStack.resize(stackSize);
-      break;
-    }
-    archive.readStack.push_back(ReadItem{node, false});
-  }
   archive.listBegin = archive.listHead = stackSize;
-  archive.listEnd = archive.readStack.size();
+  archive.listRest = block;
 }
 
 Archive::ScopedReadNode::~ScopedReadNode()
 {
+  if (!archive.failed)
+    archive.checkRest(archive.listRest, "Qvm archive is damaged: a field runs past its entry");
   archive.readStack.resize(stackSize);
   archive.listBegin = previousBegin;
-  archive.listEnd = previousEnd;
   archive.listHead = previousHead;
+  archive.listRest = previousRest;
 }
 
 Archive::TypeNameGuard::TypeNameGuard(Archive& a, const char* name) : archive(a)
@@ -336,15 +348,8 @@ void Archive::putIndex(ArchiveNode& node, std::uint32_t index)
 
 bool Archive::entryFor(const void* address, const std::type_info& type, bool tracked, std::uint32_t& index)
 {
-  if (tracked)
-  {
-    const auto found = pointerToIndex.find(PointerKey{address, &type});
-    if (found != pointerToIndex.end())
-    {
-      index = found->second;
-      return false;
-    }
-  }
+  if (tracked && pointerToIndex.Find(address, &type, index))
+    return false;
   if (objects.size() >= std::numeric_limits<std::uint32_t>::max())
   {
     Fail("the archive holds too many objects to be written");
@@ -354,8 +359,59 @@ bool Archive::entryFor(const void* address, const std::type_info& type, bool tra
   index = std::uint32_t(objects.size());
   objects.push_back(std::make_unique<ArchiveNode>());
   if (tracked)
-    pointerToIndex.emplace(PointerKey{address, &type}, index);
+    pointerToIndex.Insert(address, &type, index);
   return true;
+}
+
+std::size_t Archive::PointerTable::home(const void* address, const std::type_info* type) const
+{
+  const auto a = std::uint64_t(reinterpret_cast<std::uintptr_t>(address));
+  const auto t = std::uint64_t(reinterpret_cast<std::uintptr_t>(type));
+  std::uint64_t h = (a ^ (t * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 31;
+  return std::size_t(h) & (slots.size() - 1);
+}
+
+bool Archive::PointerTable::Find(const void* address, const std::type_info* type, std::uint32_t& index) const
+{
+  if (slots.empty())
+    return false;
+  for (std::size_t i = home(address, type);; i = (i + 1) & (slots.size() - 1))
+  {
+    const Slot& s = slots[i];
+    if (s.type == nullptr)
+      return false;
+    if (s.address == address && s.type == type)
+    {
+      index = s.index;
+      return true;
+    }
+  }
+}
+
+void Archive::PointerTable::Insert(const void* address, const std::type_info* type, std::uint32_t index)
+{
+  if ((used + 1) * 2 > slots.size())
+  {
+    std::vector<Slot> old;
+    old.swap(slots);
+    slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{nullptr, nullptr, 0});
+    used = 0;
+    for (const Slot& s : old)
+      if (s.type != nullptr)
+        Insert(s.address, s.type, s.index);
+  }
+  std::size_t i = home(address, type);
+  while (slots[i].type != nullptr)
+    i = (i + 1) & (slots.size() - 1);
+  slots[i] = Slot{address, type, index};
+  ++used;
+}
+
+void Archive::PointerTable::Clear()
+{
+  std::vector<Slot>().swap(slots);
+  used = 0;
 }
 
 bool Archive::enterWrite()
@@ -380,7 +436,7 @@ void Archive::writeXml(ArchiveNode& node, const juce::XmlElement* element)
 //==============================================================================
 // Reading
 
-bool Archive::decodeIndex(const ArchiveReadNode& node, std::uint32_t& index)
+bool Archive::decodeLongIndex(const ArchiveReadNode& node, std::uint32_t& index)
 {
   ArchiveCursor c = node.GetCursor();
   std::uint8_t tag = 0;
@@ -402,54 +458,6 @@ bool Archive::decodeIndex(const ArchiveReadNode& node, std::uint32_t& index)
     return Fail("Qvm archive is damaged: a reference names entry " + std::to_string(value) + " of " +
                 std::to_string(body.entries.size()));
   index = std::uint32_t(value);
-  return true;
-}
-
-bool Archive::decodeScalar(const ArchiveReadNode& node, Scalar& value)
-{
-  ArchiveCursor c = node.GetCursor();
-  std::uint8_t tag = 0;
-  if (!c.ReadByte(tag))
-    return Fail("Qvm archive is damaged: a number field is empty");
-  static const std::uint8_t widths[10] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8};
-  if (tag > 9)
-  {
-    // An unknown tag decodes as 0.
-    value = Scalar{Scalar::signedValue, 0, 0, 0.0};
-    return true;
-  }
-  const std::size_t width = widths[tag];
-  if (c.Remaining() < width)
-    return Fail("Qvm archive is damaged: a number field is cut short");
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < width; ++i)
-    bits |= std::uint64_t(c.pos[i]) << (8 * i);
-  switch (tag)
-  {
-    case 0: value = Scalar{Scalar::signedValue, std::int8_t(bits), 0, 0.0}; break;
-    case 2: value = Scalar{Scalar::signedValue, std::int16_t(bits), 0, 0.0}; break;
-    case 4: value = Scalar{Scalar::signedValue, std::int32_t(bits), 0, 0.0}; break;
-    case 6: value = Scalar{Scalar::signedValue, std::int64_t(bits), 0, 0.0}; break;
-    case 1:
-    case 3:
-    case 5:
-    case 7: value = Scalar{Scalar::unsignedValue, 0, bits, 0.0}; break;
-    case 8:
-    {
-      const std::uint32_t b32 = std::uint32_t(bits);
-      float f;
-      std::memcpy(&f, &b32, 4);
-      value = Scalar{Scalar::floatValue, 0, 0, double(f)};
-      break;
-    }
-    default:
-    {
-      double d;
-      std::memcpy(&d, &bits, 8);
-      value = Scalar{Scalar::floatValue, 0, 0, d};
-      break;
-    }
-  }
   return true;
 }
 

@@ -302,7 +302,31 @@ public:
   ArchiveNode& AppendField(ArchiveKey key);
   // Read mode: detaches the first unread child of that name from the current
   // list; an invalid node when there is none.
-  ArchiveReadNode TakeChild(ArchiveKey key);
+  ArchiveReadNode TakeChild(ArchiveKey key)
+  {
+    // The usual case: nothing skipped so far and the next node of the block
+    // is the one asked for.
+    const std::string_view name = key.View();
+    if (mode == 0 && !failed && listHead == readStack.size() && listRest.Remaining() > name.size() &&
+        listRest.pos[name.size()] == 0 && std::memcmp(listRest.pos, name.data(), name.size()) == 0)
+    {
+      ArchiveCursor c = listRest;
+      c.pos += name.size() + 1;
+      std::uint64_t n = 0;
+      if (c.ReadVarint(n) && n <= c.Remaining())
+      {
+        ArchiveReadNode node;
+        node.name = reinterpret_cast<const char*>(listRest.pos);
+        node.nameLength = std::uint32_t(name.size());
+        node.valid = true;
+        node.start = c.pos;
+        node.length = n;
+        listRest.pos = c.pos + n;
+        return node;
+      }
+    }
+    return takeChild(name);
+  }
   static bool ReadVarint(ArchiveCursor& cursor, std::uint64_t& value) { return cursor.ReadVarint(value); }
 
   // Makes a node's named children the current field list (write mode).
@@ -317,9 +341,10 @@ public:
     ArchiveNode* previous;
   };
 
-  // Splits a block into its named children and makes them the current list
-  // (read mode). A block that does not split fails the archive and leaves an
-  // empty list current.
+  // Makes a block's named children the current list (read mode). The block
+  // is split as fields are asked for, in file order; when the scope ends the
+  // rest of it is checked, so a block that does not split fails the archive
+  // whether or not its routine asked for the broken part.
   class ScopedReadNode
   {
   public:
@@ -329,7 +354,8 @@ public:
 
   private:
     Archive& archive;
-    std::size_t previousBegin, previousEnd, previousHead, stackSize;
+    std::size_t previousBegin, previousHead, stackSize;
+    ArchiveCursor previousRest;
   };
 
   // Restores the current owner when the scope ends.
@@ -439,25 +465,28 @@ private:
   template <class T>
   static T* slotAs(const Slot& slot);
 
-  bool decodeIndex(const ArchiveReadNode& node, std::uint32_t& index);
+  bool decodeIndex(const ArchiveReadNode& node, std::uint32_t& index)
+  {
+    const std::uint8_t* p = node.GetStart();
+    if (node.GetLength() >= 5 && p[0] == 5)
+    {
+      const std::uint32_t value = std::uint32_t(p[1]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]) << 16 |
+                                  std::uint32_t(p[4]) << 24;
+      if (value < body.entries.size())
+      {
+        index = value;
+        return true;
+      }
+    }
+    return decodeLongIndex(node, index);
+  }
+  bool decodeLongIndex(const ArchiveReadNode& node, std::uint32_t& index);
   // Reads an entry with its children as the current list, running body().
   template <class F>
   bool readEntry(std::uint32_t index, F&& routine);
   bool claimSlot(Slot& slot);
   bool claimAddress(const void* address);
-  struct Scalar
-  {
-    enum Kind
-    {
-      signedValue,
-      unsignedValue,
-      floatValue
-    } kind;
-    std::int64_t i;
-    std::uint64_t u;
-    double d;
-  };
-  bool decodeScalar(const ArchiveReadNode& node, Scalar& value);
+
   void noteCreated(std::uint32_t index);
   void finishLoad();
   void deleteUnclaimed();
@@ -483,22 +512,28 @@ private:
   ArchiveNode rootFields;
   ArchiveNode* currentParent = nullptr;
   std::vector<std::unique_ptr<ArchiveNode>> objects;
-  struct PointerKey
+  // Entry index of each tracked object written, keyed by address and type
+  // (a record at the start of its owner shares its address): open
+  // addressing with linear probing, at most half full.
+  class PointerTable
   {
-    const void* address;
-    const std::type_info* type;
-    bool operator==(const PointerKey& o) const { return address == o.address && type == o.type; }
-  };
-  struct PointerKeyHash
-  {
-    std::size_t operator()(const PointerKey& k) const
+  public:
+    bool Find(const void* address, const std::type_info* type, std::uint32_t& index) const;
+    void Insert(const void* address, const std::type_info* type, std::uint32_t index);
+    void Clear();
+
+  private:
+    struct Slot
     {
-      const auto a = reinterpret_cast<std::uintptr_t>(k.address);
-      const auto t = reinterpret_cast<std::uintptr_t>(k.type);
-      return std::size_t((a ^ (a >> 17) ^ (t * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull);
-    }
+      const void* address;
+      const std::type_info* type;
+      std::uint32_t index;
+    };
+    std::size_t home(const void* address, const std::type_info* type) const;
+    std::vector<Slot> slots;
+    std::size_t used = 0;
   };
-  std::unordered_map<PointerKey, std::uint32_t, PointerKeyHash> pointerToIndex;
+  PointerTable pointerToIndex;
   bool saved = false;
 
   // Reader state.
@@ -509,8 +544,13 @@ private:
   bool loadSucceeded = false;
   graph::qvm::Body body;
   std::vector<Slot> slots;
+  // The current list: nodes split off but not yet taken lie on readStack
+  // from listHead to its top; the unsplit rest of the block is listRest.
   std::vector<ReadItem> readStack;
-  std::size_t listBegin = 0, listEnd = 0, listHead = 0;
+  std::size_t listBegin = 0, listHead = 0;
+  ArchiveCursor listRest;
+  bool checkRest(ArchiveCursor rest, const char* failure);
+  ArchiveReadNode takeChild(std::string_view name);
   std::uint64_t entryBudget = 0;
   std::unordered_map<const void*, std::uint32_t> createdIndex; // built by the first Claim
   bool createdIndexBuilt = false;

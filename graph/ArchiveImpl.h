@@ -12,10 +12,60 @@ C* Create(const ArchiveConstruction& construction)
     return new C();
 }
 
-template <class T>
-T ConvertInteger(std::int64_t i, std::uint64_t u, bool isSigned)
+// Little-endian numbers of W bytes.
+template <int W>
+std::uint64_t LoadLE(const std::uint8_t* p)
 {
-  return isSigned ? static_cast<T>(i) : static_cast<T>(u);
+  std::uint64_t v = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(&v, p, W);
+#else
+  for (int i = 0; i < W; ++i)
+    v |= std::uint64_t(p[i]) << (8 * i);
+#endif
+  return v;
+}
+
+// A decoded number into a member of another width or kind: sign or zero
+// extension by the stored kind, truncation to a narrower integer, floats
+// truncated toward zero (NaN gives 0, values beyond 64 bits are held at the
+// ends of the range first), any non-zero value true.
+template <class T>
+void FromSigned(T& value, std::int64_t i)
+{
+  if constexpr (std::is_same_v<T, bool>)
+    value = i != 0;
+  else
+    value = static_cast<T>(i);
+}
+template <class T>
+void FromUnsigned(T& value, std::uint64_t u)
+{
+  if constexpr (std::is_same_v<T, bool>)
+    value = u != 0;
+  else
+    value = static_cast<T>(u);
+}
+template <class T>
+void FromFloat(T& value, double d)
+{
+  if constexpr (std::is_same_v<T, bool>)
+    value = d != 0.0;
+  else if constexpr (std::is_floating_point_v<T>)
+    value = static_cast<T>(d);
+  else
+  {
+    std::int64_t i = 0;
+    if (d != d)
+      i = 0;
+    else if (d >= 9223372036854775807.0)
+      i = std::numeric_limits<std::int64_t>::max();
+    else if (d <= -9223372036854775808.0)
+      i = std::numeric_limits<std::int64_t>::min();
+    else
+      i = static_cast<std::int64_t>(d);
+    value = static_cast<T>(i);
+  }
 }
 } // namespace archive_detail
 
@@ -34,7 +84,7 @@ bool Archive::Save(T& root)
   writeEmbedded(rootFields.AddNamedChild(""), root);
   if (failed)
     return false;
-  pointerToIndex.clear();
+  pointerToIndex.Clear();
   ArchiveNode table;
   for (auto& entry : objects)
     table.AddUnnamedChild(std::move(entry));
@@ -323,9 +373,14 @@ void Archive::writeScalar(ArchiveNode& node, T value)
   std::uint8_t bytes[9];
   int n = 0;
   auto put = [&](std::uint8_t tag, std::uint64_t bits, int width) {
-    bytes[n++] = tag;
-    for (int i = 0; i < width; ++i)
-      bytes[n++] = std::uint8_t(bits >> (8 * i));
+    bytes[0] = tag;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(bytes + 1, &bits, 8);
+#else
+    for (int i = 0; i < 8; ++i)
+      bytes[1 + i] = std::uint8_t(bits >> (8 * i));
+#endif
+    n = 1 + width;
   };
   if constexpr (std::is_same_v<T, bool>)
     put(1, value ? 1 : 0, 1);
@@ -362,50 +417,46 @@ void Archive::writeScalar(ArchiveNode& node, T value)
 template <class T>
 bool Archive::readScalar(const ArchiveReadNode& node, T& value)
 {
-  Scalar s;
-  if (!decodeScalar(node, s))
-    return false;
-  if constexpr (std::is_same_v<T, bool>)
+  using namespace archive_detail;
+  const std::uint8_t* p = node.GetStart();
+  const std::uint64_t n = node.GetLength();
+  if (n == 0)
+    return Fail("Qvm archive is damaged: a number field is empty");
+  const std::uint8_t tag = p[0];
+  static constexpr std::uint8_t widths[10] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8};
+  if (tag > 9)
   {
-    switch (s.kind)
-    {
-      case Scalar::signedValue: value = s.i != 0; break;
-      case Scalar::unsignedValue: value = s.u != 0; break;
-      case Scalar::floatValue: value = s.d != 0.0; break;
-    }
+    FromSigned(value, 0); // an unknown tag decodes as 0
+    return true;
   }
-  else if constexpr (std::is_floating_point_v<T>)
+  if (n - 1 < widths[tag])
+    return Fail("Qvm archive is damaged: a number field is cut short");
+  ++p;
+  switch (tag)
   {
-    switch (s.kind)
+    case 0: FromSigned(value, std::int8_t(p[0])); break;
+    case 1: FromUnsigned(value, p[0]); break;
+    case 2: FromSigned(value, std::int16_t(LoadLE<2>(p))); break;
+    case 3: FromUnsigned(value, LoadLE<2>(p)); break;
+    case 4: FromSigned(value, std::int32_t(LoadLE<4>(p))); break;
+    case 5: FromUnsigned(value, LoadLE<4>(p)); break;
+    case 6: FromSigned(value, std::int64_t(LoadLE<8>(p))); break;
+    case 7: FromUnsigned(value, LoadLE<8>(p)); break;
+    case 8:
     {
-      case Scalar::signedValue: value = T(s.i); break;
-      case Scalar::unsignedValue: value = T(s.u); break;
-      case Scalar::floatValue: value = T(s.d); break;
+      const auto bits = std::uint32_t(LoadLE<4>(p));
+      float f;
+      std::memcpy(&f, &bits, 4);
+      FromFloat(value, double(f));
+      break;
     }
-  }
-  else
-  {
-    switch (s.kind)
+    default:
     {
-      case Scalar::signedValue: value = static_cast<T>(s.i); break;
-      case Scalar::unsignedValue: value = static_cast<T>(s.u); break;
-      case Scalar::floatValue:
-      {
-        // Truncated toward zero; NaN gives 0 and values beyond 64 bits are
-        // held at the ends of the range before narrowing.
-        const double d = s.d;
-        std::int64_t i = 0;
-        if (d != d)
-          i = 0;
-        else if (d >= 9223372036854775807.0)
-          i = std::numeric_limits<std::int64_t>::max();
-        else if (d <= -9223372036854775808.0)
-          i = std::numeric_limits<std::int64_t>::min();
-        else
-          i = std::int64_t(d);
-        value = static_cast<T>(i);
-        break;
-      }
+      const std::uint64_t bits = LoadLE<8>(p);
+      double d;
+      std::memcpy(&d, &bits, 8);
+      FromFloat(value, d);
+      break;
     }
   }
   return true;

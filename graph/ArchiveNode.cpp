@@ -5,7 +5,7 @@
 //------------------------------------------------------------------------------
 // ArchiveCursor
 
-bool ArchiveCursor::ReadVarint(std::uint64_t& value)
+bool ArchiveCursor::readLongVarint(std::uint64_t& value)
 {
   std::uint64_t result = 0;
   for (int i = 0; i < 10; ++i)
@@ -24,14 +24,6 @@ bool ArchiveCursor::ReadVarint(std::uint64_t& value)
     }
   }
   return false;
-}
-
-bool ArchiveCursor::ReadByte(std::uint8_t& value)
-{
-  if (pos >= end)
-    return false;
-  value = *pos++;
-  return true;
 }
 
 bool ArchiveCursor::Skip(std::uint64_t n)
@@ -87,19 +79,25 @@ void ArchiveNode::AddUnnamedChild(std::unique_ptr<ArchiveNode> child)
 
 ArchiveNode& ArchiveNode::AddNamedChild(std::string_view childName)
 {
+  if (children.empty())
+    children.reserve(8); // an object's fields: one allocation for most
   children.push_back(std::make_unique<ArchiveNode>(childName));
   return *children.back();
 }
 
 std::size_t ArchiveNode::PrefixLength(std::uint64_t n)
 {
-  std::string prefixed;
-  prefixed.reserve(payload.size() + 10);
-  ArchiveAppendVarint(prefixed, n);
-  const std::size_t added = prefixed.size();
-  prefixed += payload;
-  payload.swap(prefixed);
-  return added;
+  char prefix[10];
+  std::size_t k = 0;
+  while (n >= 128)
+  {
+    prefix[k++] = char((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  prefix[k++] = char(n);
+  // In place: small payloads stay in the string's own buffer.
+  payload.insert(0, prefix, k);
+  return k;
 }
 
 std::uint64_t ArchiveNode::ComputeSize(bool named)
@@ -134,32 +132,3 @@ bool ArchiveNode::WriteTo(juce::OutputStream& out, bool named)
   return ok;
 }
 
-//------------------------------------------------------------------------------
-// ArchiveReadNode
-
-bool ArchiveReadNode::Parse(ArchiveCursor& cursor, bool named)
-{
-  valid = false;
-  name = "";
-  nameLength = 0;
-  if (named)
-  {
-    if (cursor.AtEnd())
-      return false;
-    const void* zero = std::memchr(cursor.pos, 0, cursor.Remaining());
-    if (zero == nullptr)
-      return false;
-    const auto* z = static_cast<const std::uint8_t*>(zero);
-    name = reinterpret_cast<const char*>(cursor.pos);
-    nameLength = std::uint32_t(z - cursor.pos);
-    cursor.pos = z + 1;
-  }
-  std::uint64_t n = 0;
-  if (!cursor.ReadVarint(n) || n > cursor.Remaining())
-    return false;
-  start = cursor.pos;
-  length = n;
-  cursor.pos += n;
-  valid = true;
-  return true;
-}

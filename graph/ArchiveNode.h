@@ -38,9 +38,26 @@ struct ArchiveCursor
 
   // Unsigned LEB128: at most 10 bytes, and the value must fit 64 bits.
   // False (cursor unspecified) when the number is cut off or too long.
-  bool ReadVarint(std::uint64_t& value);
-  bool ReadByte(std::uint8_t& value);
+  bool ReadVarint(std::uint64_t& value)
+  {
+    if (pos < end && *pos < 0x80)
+    {
+      value = *pos++;
+      return true;
+    }
+    return readLongVarint(value);
+  }
+  bool ReadByte(std::uint8_t& value)
+  {
+    if (pos >= end)
+      return false;
+    value = *pos++;
+    return true;
+  }
   bool Skip(std::uint64_t n);
+
+private:
+  bool readLongVarint(std::uint64_t& value);
 };
 
 // Number of bytes of the shortest LEB128 encoding of n (1 to 10).
@@ -106,7 +123,35 @@ public:
   // Reads one node at the cursor: its zero-terminated name when named, then
   // its length, and skips its block. False when the name has no terminator or
   // the length is malformed or runs past the cursor's block.
-  bool Parse(ArchiveCursor& cursor, bool named);
+  bool Parse(ArchiveCursor& cursor, bool named)
+  {
+    valid = false;
+    const std::uint8_t* p = cursor.pos;
+    if (named)
+    {
+      // Names are short; a name without its 0 byte fails at the block's end.
+      while (p < cursor.end && *p != 0)
+        ++p;
+      if (p == cursor.end)
+        return false;
+      name = reinterpret_cast<const char*>(cursor.pos);
+      nameLength = std::uint32_t(p - cursor.pos);
+      cursor.pos = p + 1;
+    }
+    else
+    {
+      name = "";
+      nameLength = 0;
+    }
+    std::uint64_t n = 0;
+    if (!cursor.ReadVarint(n) || n > cursor.Remaining())
+      return false;
+    start = cursor.pos;
+    length = n;
+    cursor.pos += n;
+    valid = true;
+    return true;
+  }
 
   bool IsValid() const { return valid; }
   std::string_view GetName() const { return std::string_view(name, nameLength); }

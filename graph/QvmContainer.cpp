@@ -52,7 +52,7 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
   }
   // Start near a typical ratio and double as needed, never past limit + 1
   // (one byte more than allowed is how going over is noticed).
-  std::size_t capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(size) * 4 + 4096));
+  std::size_t capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(size) * 8 + 4096));
   out.malloc(capacity);
   const auto* in = static_cast<const Bytef*>(data);
   std::size_t inLeft = size;
@@ -227,6 +227,15 @@ bool SplitBody(Body& body, std::string& error)
   ArchiveCursor table(c.pos, std::size_t(tableLength));
   c.pos += tableLength;
   body.entries.clear();
+  // Counted first, so the table is allocated once.
+  std::size_t count = 0;
+  for (ArchiveCursor counter = table; !counter.AtEnd(); ++count)
+  {
+    std::uint64_t n = 0;
+    if (!counter.ReadVarint(n) || !counter.Skip(n))
+      break;
+  }
+  body.entries.reserve(count);
   while (!table.AtEnd())
   {
     std::uint64_t n = 0;
