@@ -1,12 +1,10 @@
-// libFuzzer target over Archive::Load from memory (see fuzz/run).
+// Fuzz target over Archive::Load from memory: fuzz/run archive [SECONDS].
 //
 // A file's body sits behind a digest and a zlib stream, so mutated files
 // almost never get past those two. The first input byte therefore chooses:
 // even: the rest is a whole file, loaded as it is; odd: the rest is an
 // archive body, which is deflated and given a correct digest first (bit 1
 // picks the version), so the fuzzer works on the structure itself.
-#include "fuzz/ArchiveFuzz.h"
-
 #include "tests/graph/ArchiveTestModel.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -14,7 +12,9 @@
 
 #include <string>
 
-std::string ArchiveFuzzInput(const std::uint8_t* data, std::size_t size)
+namespace
+{
+std::string fileFor(const std::uint8_t* data, std::size_t size)
 {
   if (size == 0)
     return {};
@@ -31,7 +31,7 @@ std::string ArchiveFuzzInput(const std::uint8_t* data, std::size_t size)
          std::string(static_cast<const char*>(digest.getData()), 16) + compressed;
 }
 
-void ArchiveFuzzLoad(const std::string& file)
+void load(const std::string& file)
 {
   {
     juce::MemoryInputStream in(file.data(), file.size(), false);
@@ -48,8 +48,10 @@ void ArchiveFuzzLoad(const std::string& file)
   }
 }
 
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  ArchiveFuzzLoad(ArchiveFuzzInput(data, size));
+  load(fileFor(data, size));
   return 0;
 }
