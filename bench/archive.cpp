@@ -7,6 +7,7 @@
 // instruction counts instead: valgrind --tool=callgrind). Peak memory is
 // measured in a child process per operation: the growth of its resident set
 // from the start of the operation to its peak.
+#include "bench/Timing.h"
 #include "graph/Archive.h"
 
 #include <malloc.h>
@@ -14,12 +15,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,24 +63,6 @@ void fill(Root& root)
       item->label = "item " + juce::String(i);
     item->partner = root.items[i / 2];
   }
-}
-
-std::unique_ptr<Root>* released = nullptr; // what a run leaves behind, dropped between runs
-
-template <class F>
-double best(int runs, F&& f)
-{
-  double fastest = 1e30;
-  for (int r = 0; r < runs; ++r)
-  {
-    if (released != nullptr)
-      released->reset();
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    fastest = std::min(fastest, took.count());
-  }
-  return fastest;
 }
 
 // A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
@@ -156,14 +136,16 @@ int main()
     std::vector<Bytef> out(n);
     compress2(out.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), Z_DEFAULT_COMPRESSION);
   };
-  // The loaded model is released outside the measured part.
-  std::unique_ptr<Root> loaded;
+  // Loaded models are kept and released after the measurements, so their
+  // teardown is not timed.
+  std::vector<std::unique_ptr<Root>> loaded;
   auto load = [&] {
     juce::MemoryInputStream in(file.data(), file.size(), false);
     Archive archive(in);
-    loaded = std::make_unique<Root>();
-    if (!archive.Load(*loaded) || loaded->items.size() != objects)
+    auto back = std::make_unique<Root>();
+    if (!archive.Load(*back) || back->items.size() != objects)
       std::abort();
+    loaded.push_back(std::move(back));
   };
   auto inflate = [&] {
     uLongf n = uLong(body.size());
@@ -171,12 +153,12 @@ int main()
     uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(compressed.data()), uLong(compressed.size()));
   };
 
-  released = &loaded;
   const double mSave = peakMiB(save), mDeflate = peakMiB(deflate);
   const double mLoad = peakMiB(load), mInflate = peakMiB(inflate);
   const int runs = 7;
-  const double tSave = best(runs, save), tDeflate = best(runs, deflate);
-  const double tLoad = best(runs, load), tInflate = best(runs, inflate);
+  const double tSave = bench::best(runs, save), tDeflate = bench::best(runs, deflate);
+  const double tLoad = bench::best(runs, load), tInflate = bench::best(runs, inflate);
+  loaded.clear();
 
   std::printf("archive of %d tracked objects: body %.2f MiB, file %.2f MiB\n", objects, body.size() / 1048576.0,
               file.size() / 1048576.0);
