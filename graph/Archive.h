@@ -104,8 +104,9 @@ struct ArchiveTracked<T, std::enable_if_t<T::ArchiveUntracked>> : std::false_typ
 //     static const ArchiveRegistry<Base>& Registry();
 //   };
 //
-// Pointers to any other class are typed references to objects of exactly
-// that class.
+// Pointers to any other class are typed references: reading creates an
+// object of that class, or takes the one already read from the same entry
+// when it is of that class or a subclass.
 template <class T>
 struct ArchivePolymorphic
 {
@@ -130,7 +131,7 @@ struct ArchiveClassName
 };
 
 // Containers the archive knows how to store; specialised below for the
-// framework's arrays and in ArchiveContainers.h for the prim containers.
+// framework's arrays and the prim containers.
 template <class C>
 struct ArchiveContainer
 {
@@ -157,15 +158,6 @@ void CallSerialize(Archive& archive, T& value)
   else
     serialize(archive, value); // found by argument-dependent lookup
 }
-
-template <class T>
-struct IsUniquePtr : std::false_type
-{
-};
-template <class T, class D>
-struct IsUniquePtr<std::unique_ptr<T, D>> : std::true_type
-{
-};
 
 bool IsValidUtf8(const std::uint8_t* bytes, std::size_t n);
 bool XmlLooksSafe(const char* text, std::size_t n);
@@ -235,6 +227,8 @@ public:
 
   // Owning reads: the pointers read into target (a pointer, or a container
   // of pointers) are claimed by it. Use as `a.Field("k", Archive::Owning(m))`.
+  // What the target pointed to before is not deleted (juce::OwnedArray
+  // members are owning by themselves and do delete theirs).
   template <class C>
   struct Owned
   {

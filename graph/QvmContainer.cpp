@@ -338,6 +338,11 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   std::size_t size = 0;
   std::size_t capacity = 0;
   const juce::int64 hint = in.getNumBytesRemaining();
+  if (hint > 0 && std::uint64_t(hint) > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
   if (hint > 0)
     capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
   capacity = std::max<std::size_t>(capacity, 4096);
