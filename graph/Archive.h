@@ -559,14 +559,15 @@ private:
 //==============================================================================
 // Containers of the framework.
 
-template <class E, class L, int N>
-struct ArchiveContainer<juce::Array<E, L, N>>
+namespace archive_detail
+{
+// What the framework's arrays of values have in common.
+template <class C, class E>
+struct JuceArrayTraits
 {
   static constexpr bool value = true;
-  using Container = juce::Array<E, L, N>;
+  using Container = C;
   using Element = E;
-  // Arrays of values carry their element count; arrays of pointers carry 0.
-  static constexpr bool counted = !std::is_pointer_v<E>;
   static constexpr bool owning = false;
   static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
   template <class F>
@@ -576,14 +577,28 @@ struct ArchiveContainer<juce::Array<E, L, N>>
       f(c.getReference(i));
   }
   static void Clear(Container& c) { c.clearQuick(); }
-  static bool Resize(Container& c, std::size_t n)
+  static void Append(Container& c, E&& e) { c.add(std::move(e)); }
+};
+} // namespace archive_detail
+
+template <class E, class L, int N>
+struct ArchiveContainer<juce::Array<E, L, N>> : archive_detail::JuceArrayTraits<juce::Array<E, L, N>, E>
+{
+  // Arrays of values carry their element count; arrays of pointers carry 0.
+  static constexpr bool counted = !std::is_pointer_v<E>;
+  static bool Resize(juce::Array<E, L, N>& c, std::size_t n)
   {
     c.clearQuick();
     c.resize(int(n));
     return std::size_t(c.size()) == n;
   }
-  static E& At(Container& c, std::size_t i) { return c.getReference(int(i)); }
-  static void Append(Container& c, E&& e) { c.add(std::move(e)); }
+  static E& At(juce::Array<E, L, N>& c, std::size_t i) { return c.getReference(int(i)); }
+};
+
+template <>
+struct ArchiveContainer<juce::StringArray> : archive_detail::JuceArrayTraits<juce::StringArray, juce::String>
+{
+  static constexpr bool counted = false;
 };
 
 template <class E, class L>
@@ -611,25 +626,6 @@ struct ArchiveContainer<juce::OwnedArray<E, L>>
       c.removeLast(1, true);
   }
   static void Append(Container& c, E*&& e) { c.add(e); }
-};
-
-template <>
-struct ArchiveContainer<juce::StringArray>
-{
-  static constexpr bool value = true;
-  using Container = juce::StringArray;
-  using Element = juce::String;
-  static constexpr bool counted = false;
-  static constexpr bool owning = false;
-  static std::size_t Size(const Container& c) { return std::size_t(c.size()); }
-  template <class F>
-  static void ForEach(Container& c, F&& f)
-  {
-    for (int i = 0; i < c.size(); ++i)
-      f(c.getReference(i));
-  }
-  static void Clear(Container& c) { c.clearQuick(); }
-  static void Append(Container& c, juce::String&& e) { c.add(std::move(e)); }
 };
 
 //==============================================================================

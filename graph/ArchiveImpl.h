@@ -30,21 +30,13 @@ std::uint64_t LoadLE(const std::uint8_t* p)
 // extension by the stored kind, truncation to a narrower integer, floats
 // truncated toward zero (NaN gives 0, values beyond 64 bits are held at the
 // ends of the range first), any non-zero value true.
-template <class T>
-void FromSigned(T& value, std::int64_t i)
+template <class T, class I>
+void FromInteger(T& value, I i)
 {
   if constexpr (std::is_same_v<T, bool>)
     value = i != 0;
   else
     value = static_cast<T>(i);
-}
-template <class T>
-void FromUnsigned(T& value, std::uint64_t u)
-{
-  if constexpr (std::is_same_v<T, bool>)
-    value = u != 0;
-  else
-    value = static_cast<T>(u);
 }
 template <class T>
 void FromFloat(T& value, double d)
@@ -426,7 +418,7 @@ bool Archive::readScalar(const ArchiveReadNode& node, T& value)
   static constexpr std::uint8_t widths[10] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8};
   if (tag > 9)
   {
-    FromSigned(value, 0); // an unknown tag decodes as 0
+    FromInteger(value, std::int64_t(0)); // an unknown tag decodes as 0
     return true;
   }
   if (n - 1 < widths[tag])
@@ -434,14 +426,14 @@ bool Archive::readScalar(const ArchiveReadNode& node, T& value)
   ++p;
   switch (tag)
   {
-    case 0: FromSigned(value, std::int8_t(p[0])); break;
-    case 1: FromUnsigned(value, p[0]); break;
-    case 2: FromSigned(value, std::int16_t(LoadLE<2>(p))); break;
-    case 3: FromUnsigned(value, LoadLE<2>(p)); break;
-    case 4: FromSigned(value, std::int32_t(LoadLE<4>(p))); break;
-    case 5: FromUnsigned(value, LoadLE<4>(p)); break;
-    case 6: FromSigned(value, std::int64_t(LoadLE<8>(p))); break;
-    case 7: FromUnsigned(value, LoadLE<8>(p)); break;
+    case 0: FromInteger(value, std::int64_t(std::int8_t(p[0]))); break;
+    case 1: FromInteger(value, std::uint64_t(p[0])); break;
+    case 2: FromInteger(value, std::int64_t(std::int16_t(LoadLE<2>(p)))); break;
+    case 3: FromInteger(value, LoadLE<2>(p)); break;
+    case 4: FromInteger(value, std::int64_t(std::int32_t(LoadLE<4>(p)))); break;
+    case 5: FromInteger(value, LoadLE<4>(p)); break;
+    case 6: FromInteger(value, std::int64_t(LoadLE<8>(p))); break;
+    case 7: FromInteger(value, LoadLE<8>(p)); break;
     case 8:
     {
       const auto bits = std::uint32_t(LoadLE<4>(p));
