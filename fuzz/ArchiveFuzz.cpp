@@ -10,6 +10,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -49,6 +50,15 @@ void load(const std::string& file)
 }
 
 } // namespace
+
+// Under libFuzzer only: every rejected input prints its "Error: ..." line to
+// standard output, which would drown the fuzzer's own report (on standard
+// error) and slow it down.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  [[maybe_unused]] std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
