@@ -9,6 +9,7 @@
 // count instructions of one run at a given size:
 //   valgrind --tool=callgrind --toggle-collect="norv::AnalysisContext::run*"
 //       build/bench/bench_sonorities 10000
+#include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "import/core/Music.h"
@@ -20,26 +21,9 @@
 
 namespace
 {
-// Four-part phrases, bass first; each ends on a fermata in every voice.
-const char* const phrases[] = {
-    "C3 G3 E4 C5 | F2 A3 F4 C5 | G2 B3 D4 B4 | C3 G3 E4 C5^",
-    "A2 A3 E4 C5 | D3 A3 F4 D5 | E3 G#3 E4 B4:1/8 | - - - A4:1/8 | A2^ A3^ E4^ C5^",
-    "C3:1/2 G3 E4 C5 | - A3 F4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^",
-    "F2 A3 F4 C5 | Bb2 Bb3 F4 D5 | C3 Bb3 E4 C5 | F2^ A3^ F4^ C5^",
-    "G2 D4 B4 G5 | E2 E4 B4 G5 | C3 E4 A4:1/8 G5 | - - B4:1/8 - | D3 D4 A4 F#5 | G2^ D4^ B4^ G5^",
-};
-
 juce::String scoreText(int sonorities)
 {
-  juce::String text("4/4 key:0");
-  int made = 0;
-  for (int p = 0; made < sonorities; p = (p + 1) % int(std::size(phrases)))
-  {
-    const juce::StringArray instants = juce::StringArray::fromTokens(phrases[p], "|", "");
-    for (int i = 0; i < instants.size() && made < sonorities; ++i, ++made)
-      text << " |" << instants[i];
-  }
-  return text;
+  return bench::repeatPhrases("4/4 key:0", bench::choralePhrases, sonorities);
 }
 
 class BareWalk : public menc::GraphToScoreDataHandler

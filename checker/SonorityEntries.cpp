@@ -70,9 +70,10 @@ void AnalysisContext::analyzeSonorityEntry()
 
 namespace
 {
+// A run of consecutive entries that prolong one function.
 struct FunctionGroup
 {
-  juce::Array<menc::TheoryLineEntry*> entries;
+  int first, last; // entry indices
   int degree;
   int function;
 };
@@ -85,7 +86,7 @@ void AnalysisContext::assignHarmonicFunctions()
   int i = 0;
   while (i < n)
   {
-    menc::TheoryLineEntry* e = entries[i];
+    const menc::TheoryLineEntry* e = entries[i];
     const int degree = e->getFunctionDegree();
     const int function = harmonicFunctionOf(e->getChordType(), degree);
     if (function == 0)
@@ -93,25 +94,25 @@ void AnalysisContext::assignHarmonicFunctions()
       ++i;
       continue;
     }
-    groups.push_back({{e}, degree, function});
+    groups.push_back({i, i, degree, function});
     FunctionGroup& g = groups.back();
     for (++i; i < n; ++i)
     {
-      menc::TheoryLineEntry* next = entries[i];
+      const menc::TheoryLineEntry* next = entries[i];
       if (!next->hasDegreeInKey() || next->isPivot() || next->isDirect())
         break;
       const int d = next->getFunctionDegree();
       if (d != g.degree || harmonicFunctionOf(next->getChordType(), d) != g.function)
         break;
-      g.entries.add(next);
+      g.last = i;
     }
 
     if (g.function != menc::DominantFunction || groups.size() < 2)
       continue;
     int k = int(groups.size()) - 2;
     FunctionGroup& p = groups[size_t(k)];
-    menc::TheoryLineEntry* v = g.entries.getFirst();
-    menc::TheoryLineEntry* six = p.entries.getFirst();
+    const menc::TheoryLineEntry* v = entries[g.first];
+    menc::TheoryLineEntry* six = entries[p.first];
     const menc::ChordType vChord = v->getChordType();
     const menc::ChordType sixChord = six->getChordType();
     const int sV = v->getMetricStress();
@@ -135,7 +136,7 @@ void AnalysisContext::assignHarmonicFunctions()
     }
   }
   for (const FunctionGroup& g : groups)
-    for (menc::TheoryLineEntry* e : g.entries)
-      e->setChordFunction(prim::int16(g.function));
+    for (int j = g.first; j <= g.last; ++j)
+      entries[j]->setChordFunction(prim::int16(g.function));
 }
 } // namespace norv

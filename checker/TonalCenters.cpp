@@ -211,14 +211,25 @@ void AnalysisContext::readTonalCenter(TonalCenter& center)
 {
   const int count = sonorities.size();
   center.readings.ensureStorageAllocated(center.readings.size() + count);
+  // The table row of each root spelling in this key, looked up once.
+  constexpr int spellings = 64;
+  const ScaleDegreeEntry* rows[spellings];
+  bool known[spellings] = {};
   for (int i = 0; i < count; ++i)
   {
     center.readings.add(TonalCenter::Reading());
     const Sonority* s = sonorities[i];
-    int degree = 0;
-    if (!s->hasChord() || center.tonic == -1 || s->getRootSpelling() == -1 ||
-        !lookUpScaleDegree(scaleDegreeTable, s->getRootSpelling(), s->chordType, center.tonic, degree))
+    const int root = s->getRootSpelling();
+    if (!s->hasChord() || center.tonic == -1 || root < 0 || root >= spellings)
       continue;
+    if (!known[root])
+    {
+      rows[root] = findScaleDegreeEntry(scaleDegreeTable, root, center.tonic);
+      known[root] = true;
+    }
+    if (rows[root] == nullptr || !rows[root]->acceptsKind(s->chordType.getKind()))
+      continue;
+    const int degree = rows[root]->degree;
     if (degree == 0x71 && !settings.allowLoweredSeventhScaleDegee)
     {
       // In minor, the major triad on the lowered seventh that moves up a

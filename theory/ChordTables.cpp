@@ -182,22 +182,27 @@ void spellChordTableEntry(const ChordTableEntry& entry, menc::Note bass, juce::A
   }
 }
 
-bool lookUpScaleDegree(const ScaleDegreeTable& table, int rootSpelling, menc::ChordType chordType, int tonicSpelling,
-                       int& degree)
+const ScaleDegreeEntry* findScaleDegreeEntry(const ScaleDegreeTable& table, int rootSpelling, int tonicSpelling)
 {
   const menc::Interval above = menc::Interval::fromSpellingUpTo(tonicSpelling, menc::Note(rootSpelling, 4));
   for (const ScaleDegreeEntry* entry : table)
-  {
-    if (!sameInterval(entry->interval, above))
-      continue;
-    for (int kind : entry->chordKinds)
-      if (kind == chordType.getKind())
-      {
-        degree = entry->degree;
-        return true;
-      }
+    if (sameInterval(entry->interval, above))
+      return entry;
+  return nullptr;
+}
+
+bool ScaleDegreeEntry::acceptsKind(int kind) const
+{
+  return chordKinds.contains(kind);
+}
+
+bool lookUpScaleDegree(const ScaleDegreeTable& table, int rootSpelling, menc::ChordType chordType, int tonicSpelling,
+                       int& degree)
+{
+  const ScaleDegreeEntry* entry = findScaleDegreeEntry(table, rootSpelling, tonicSpelling);
+  if (entry == nullptr || !entry->acceptsKind(chordType.getKind()))
     return false;
-  }
-  return false;
+  degree = entry->degree;
+  return true;
 }
 } // namespace norv

@@ -33,6 +33,7 @@ public:
   juce::Array<int> chordKinds;
 
   void addChordKind(int kind) { chordKinds.add(kind); }
+  bool acceptsKind(int kind) const;
 };
 
 using ScaleDegreeTable = juce::OwnedArray<ScaleDegreeEntry>;
@@ -93,6 +94,9 @@ const ChordTableEntry* findChordTableEntry(const ChordTable& table, menc::ChordT
 // Appends the bass, then each member reached by the entry's intervals.
 void spellChordTableEntry(const ChordTableEntry& entry, menc::Note bass, juce::Array<menc::Note>& pitches);
 
+// The first entry whose interval is the one from the tonic up to the root;
+// null when none.
+const ScaleDegreeEntry* findScaleDegreeEntry(const ScaleDegreeTable& table, int rootSpelling, int tonicSpelling);
 // The degree of a chord with the given root in the key of the tonic: true
 // with the degree code written when the root's interval above the tonic
 // selects an entry that accepts the chord's kind; false, leaving degree

@@ -598,8 +598,12 @@ TEST(KeyAnalysis, ScoresWithoutKeyOrWithoutNotes)
     EXPECT_TRUE(noKey.entry(i).getFiguredBass().isEmpty());
   }
   for (const TonalCenter* center : noKey.context.tonalCenters)
+  {
     if (center->tonic == -1)
+    {
       EXPECT_EQ(center->mode, 0);
+    }
+  }
   noKey.centers();
   noKey.numerals();
 

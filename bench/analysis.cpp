@@ -1,0 +1,124 @@
+// The analysis passes of the harmonic engine (root motions, key
+// confirmations, readings and pruning of the keys, key assignment, entries,
+// harmonic functions) over two four-part scores of 100, 1,000 and 5,000
+// sonorities: a modulating sequence of cadences through seven keys (many
+// tonal centres) and a score that stays in C major (few). The peer is the
+// walk and chord identification of the same score, measured in the same run.
+// Growth is linear when the time per sonority stays the same from size to
+// size (ratios about 1). Last, the whole run's rate over the chorale-phrase
+// corpus. For instruction counts of the passes at one size:
+//   valgrind --tool=callgrind --toggle-collect="norv::AnalysisContext::analyze*"
+//       build/bench/bench_analysis modulating 5000
+#include "bench/ChoralePhrases.h"
+#include "bench/Timing.h"
+#include "checker/AnalysisContext.h"
+#include "import/core/Music.h"
+#include "tests/support/ScoreText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// I - IV - V7 - I in C, G, D, A, F, B flat and E flat: every cadence confirms
+// its key.
+const char* const modulating[] = {
+    "C3 G3 E4 C5 | F2 F3 A4 C5 | G2 F3 B3 D5 | C3^ G3^ C4^ E5^",
+    "G2 D4 B4 G5 | C3 E4 C5 G5 | D3 C4 F#4 A5 | G2^ B3^ D5^ G5^",
+    "D3 A3 F#4 D5 | G2 G3 B4 D5 | A2 G3 C#4 E5 | D3^ A3^ D4^ F#5^",
+    "A2 E3 C#4 A4 | D3 F#3 D4 A4 | E3 D4 G#4 B4 | A2^ E3^ C#5^ A5^",
+    "F2 C4 A4 F5 | Bb2 D4 Bb4 F5 | C3 Bb3 E4 G5 | F2^ C4^ A4^ F5^",
+    "Bb2 F3 D4 Bb4 | Eb3 G3 Eb4 Bb4 | F2 Eb4 A4 C5 | Bb2^ F3^ D4^ Bb4^",
+    "Eb3 G3 Eb4 Bb4 | Ab2 C4 Eb4 Ab4 | Bb2 Ab3 D4 F4 | Eb3^ G3^ Eb4^ Bb4^",
+};
+
+// Cadences in C major only.
+const char* const inC[] = {
+    "C3 G3 E4 C5 | F2 F3 A4 C5 | G2 F3 B3 D5 | C3^ G3^ C4^ E5^",
+    "C3 E4 G4 C5 | A2 E4 A4 C5 | D3 F4 A4 D5 | G2 D4 G4 B4 | C3^ E4^ G4^ C5^",
+    "E3 G3 C4 C5 | F3 A3 C4 A4 | G3 B3 D4 G4:1/8 | - - - F4:1/8 | C3^ C4^ E4^ E4^",
+};
+
+struct Result
+{
+  int sonorities = 0;
+  int centers = 0;
+  int confirmations = 0;
+  double passes = 0, run = 0;
+};
+
+// The passes again on the walked and identified sonorities: everything they
+// build is dropped first, so each repetition computes the same result.
+void analyzeAgain(norv::AnalysisContext& context)
+{
+  context.entries.clear();
+  context.tonalCenters.clear();
+  context.confirmations.clear();
+  context.gaps.clear();
+  for (norv::Sonority* s : context.sonorities)
+    s->setRedundancy(0);
+  context.analyze();
+}
+
+template <size_t N>
+Result measure(const char* const (&phrases)[N], int size, int runs)
+{
+  Result r;
+  auto music = snvtest::scoreFromText(bench::repeatPhrases("4/4 key:0", phrases, size));
+  norv::AnalysisContext context{norv::AnalysisSettings()};
+  r.run = bench::best(runs, [&] {
+    context.run(*music, 0);
+    bench::sink = context.getNumEntries();
+  });
+  r.passes = bench::best(runs, [&] {
+    analyzeAgain(context);
+    bench::sink = context.getNumEntries();
+  });
+  r.sonorities = context.getNumSonorities();
+  r.centers = context.getNumTonalCenters();
+  r.confirmations = context.confirmations.size();
+  return r;
+}
+
+template <size_t N>
+void report(const char* name, const char* const (&phrases)[N])
+{
+  const Result results[] = {measure(phrases, 100, 50), measure(phrases, 1000, 10), measure(phrases, 5000, 3)};
+  std::printf("%s:\n", name);
+  for (int i = 0; i < 3; ++i)
+  {
+    const Result& r = results[i];
+    const double walk = r.run - r.passes;
+    std::printf("  %5d sonorities, %2d centres, %4d confirmations: passes %8.3f ms (%9.0f sonorities/s), "
+                "walk and identification %8.3f ms, passes / walk %.2f",
+                r.sonorities, r.centers, r.confirmations, r.passes * 1e3, r.sonorities / r.passes, walk * 1e3,
+                r.passes / walk);
+    if (i > 0)
+    {
+      const Result& p = results[i - 1];
+      std::printf(", time per sonority / previous size %.2f", (r.passes / r.sonorities) / (p.passes / p.sonorities));
+    }
+    std::printf("\n");
+  }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc > 2)
+  {
+    // One run of the passes at the size given, for instruction counting.
+    const int size = juce::jlimit(1, 1000000, std::atoi(argv[2]));
+    const Result r = std::strcmp(argv[1], "modulating") == 0 ? measure(modulating, size, 1) : measure(inC, size, 1);
+    std::printf("%d sonorities: passes %.2f ms\n", r.sonorities, r.passes * 1e3);
+    return 0;
+  }
+  report("Modulating sequence", modulating);
+  report("C major throughout", inC);
+
+  const Result corpus = measure(bench::choralePhrases, 10000, 3);
+  std::printf("Chorale-phrase corpus, %d sonorities: whole run %.0f sonorities/s, passes alone %.0f sonorities/s\n",
+              corpus.sonorities, corpus.sonorities / corpus.run, corpus.sonorities / corpus.passes);
+  return 0;
+}
