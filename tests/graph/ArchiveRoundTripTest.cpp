@@ -451,3 +451,37 @@ TEST(ArchiveRoundTrip, ClaimTakesObjectsReadThroughPlainPointers)
   ASSERT_EQ(back.nodes.size(), 2);
   EXPECT_EQ(back.nodes[1]->other, back.nodes[0]);
 }
+
+TEST(ArchiveRoundTrip, SinglePointersCanOwnWhatTheyRead)
+{
+  struct Holder
+  {
+    Shape* shape = nullptr; // polymorphic, owned
+    Leaf* leaf = nullptr;   // typed, owned
+    Leaf* alias = nullptr;  // typed, not owned
+    ~Holder()
+    {
+      delete shape;
+      delete leaf;
+    }
+    void serialize(Archive& a)
+    {
+      a.Field("shape", Archive::Owning(shape));
+      a.Field("leaf", Archive::Owning(leaf));
+      a.Field("alias", alias);
+    }
+  } h;
+  auto* square = new Square;
+  square->corner = {1, 2};
+  h.shape = square;
+  h.leaf = new Leaf;
+  h.leaf->value = 7;
+  h.alias = h.leaf;
+  Holder back;
+  ASSERT_TRUE(Load(Save(h), back));
+  ASSERT_NE(dynamic_cast<Square*>(back.shape), nullptr);
+  EXPECT_EQ(static_cast<Square*>(back.shape)->corner, (Point{1, 2}));
+  ASSERT_NE(back.leaf, nullptr);
+  EXPECT_EQ(back.leaf->value, 7);
+  EXPECT_EQ(back.alias, back.leaf);
+}
