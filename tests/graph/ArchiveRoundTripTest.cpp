@@ -9,6 +9,23 @@
 using namespace archive_test;
 using namespace archive_model;
 
+// A record of a library below the archive's, which cannot see Archive: its
+// routine is a free function written on the archive's side.
+namespace lower
+{
+struct Record
+{
+  std::int16_t code = 0;
+  juce::String text;
+};
+} // namespace lower
+
+void serialize(Archive& a, lower::Record& record)
+{
+  a.Field("code", record.code);
+  a.Field("text", record.text);
+}
+
 namespace
 {
 // The entries of a saved file, split.
@@ -117,6 +134,29 @@ TEST(ArchiveRoundTrip, AWholeModelComesBackAsItWas)
   Model r2;
   ASSERT_TRUE(Load(again, r2));
   EXPECT_EQ(Save(r2), again);
+}
+
+TEST(ArchiveRoundTrip, RecordsOfLowerLibrariesUseAFreeRoutine)
+{
+  struct Owner
+  {
+    lower::Record record;
+    juce::Array<lower::Record> records;
+    void serialize(Archive& a)
+    {
+      a.Field("record", record);
+      a.Field("records", records);
+    }
+  } o;
+  o.record = {513, "label"};
+  o.records.add({1, "a"});
+  o.records.add({2, "b"});
+  Owner back;
+  ASSERT_TRUE(Load(Save(o), back));
+  EXPECT_EQ(back.record.code, 513);
+  EXPECT_EQ(back.record.text, "label");
+  ASSERT_EQ(back.records.size(), 2);
+  EXPECT_EQ(back.records[1].text, "b");
 }
 
 TEST(ArchiveRoundTrip, TrackedObjectsAreWrittenOnceAndRecordsAsOften)
