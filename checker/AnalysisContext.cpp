@@ -23,6 +23,7 @@ void AnalysisContext::run(menc::Music& music, int assessment)
   }
   identifyChords();
   analyze();
+  checkPartWriting();
 }
 
 void AnalysisContext::reset()
@@ -209,11 +210,11 @@ void AnalysisContext::printSonorities() const
   }
 }
 
-prim::String notesToText(const juce::Array<menc::Note>& notes)
+prim::String notesToText(const juce::Array<menc::Note>& notes, int style)
 {
   prim::String text;
   for (int i = 0; i < notes.size(); ++i)
-    text << (i > 0 ? " " : "") << menc::Note::toString(notes.getReference(i), menc::SymbolsStyle);
+    text << (i > 0 ? " " : "") << menc::Note::toString(notes.getReference(i), style);
   return text;
 }
 

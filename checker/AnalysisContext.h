@@ -8,6 +8,7 @@
 #include "theory/AnalysisSettings.h"
 #include "theory/ChordTables.h"
 #include "theory/Sonority.h"
+#include "theory/core/TextStyle.h"
 #include "theory/core/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
@@ -244,6 +245,63 @@ public:
   // write.
   static prim::String analyzeFiguredBass(const Sonority& sonority, int keyCode);
 
+  // -- Part-writing checks ---------------------------------------------------
+  // A flow that is an assessment; several checks record a lower level
+  // otherwise.
+  bool isAssessed() const { return assessmentType != 0; }
+  // Null for an empty score.
+  Sonority* getFirstSonority() const { return sonorities[0]; }
+  // The number by which texts name a voice of the sonority: the score's own
+  // number of the voice's note, so that the student reads the voice as the
+  // score numbers it whatever the staves. A voice the sonority lacks falls
+  // back to the score's voice numbers taken from the bass up.
+  prim::String getVoiceName(const Sonority& sonority, int voice) const;
+
+  // Records a finding on the sonority's entry, with its name, label and
+  // explanation, in the entry's order. An off-beat finding that the last
+  // on-beat sonority before it already carries (same code, level and data)
+  // is not recorded again; a sonority without an entry records nothing.
+  void addError(const Sonority& sonority, prim::uint16 code, prim::uint16 level, prim::int32 data1,
+                prim::int32 data2);
+  // A copy of the entry's first annotation equal to the four numbers, or an
+  // empty annotation.
+  static menc::TheoryAnnotation findSameAnnotation(const menc::TheoryLineEntry& entry, prim::uint16 code,
+                                                   prim::uint16 level, prim::int32 data1, prim::int32 data2);
+
+  // Runs every check over the score, sonority by sonority. In a chordal
+  // texture only the missing-member and chromatic-chord checks run.
+  void checkPartWriting();
+  // Spacing, crossing and (against the previous chord) overlap; nothing when
+  // a voice of the sonority rests.
+  void checkVoicing(const Sonority& sonority, const Sonority* previous);
+  void checkSpacing(const Sonority& sonority);
+  void checkVoiceCrossing(const Sonority& sonority);
+  void checkVoiceOverlap(const Sonority& sonority, const Sonority& previous);
+
+  // Melodic intervals and parallel, direct and contrary perfect intervals
+  // from the earlier sonority to the later one, recorded on the earlier.
+  void checkVoiceLeading(const Sonority& earlier, const Sonority& later);
+  void checkAugmentedMelodicInterval(const Sonority& earlier, const juce::Array<menc::Interval>& intervals);
+  // Diminished melodic leaps; no check calls it.
+  void checkDiminishedMelodicInterval(const Sonority& earlier, const juce::Array<menc::Interval>& intervals);
+  void checkParallelMotion(const Sonority& earlier, const Sonority& later,
+                           const juce::Array<menc::Interval>& intervals);
+
+  // Missing members, then (voiced texture) the seventh's doubling and
+  // resolution; nothing when a voice rests.
+  void checkChordMembers(const Sonority& sonority);
+  void checkMissingMembers(const Sonority& sonority);
+  void checkSeventhResolution(const Sonority& sonority);
+  // The doubled and the unresolved leading tone of a dominant or
+  // leading-tone chord.
+  void checkLeadingTone(const Sonority& sonority);
+  // The Neapolitan chord's inversion, doubling and motion, or the
+  // augmented-sixth check.
+  void checkChromaticChords(const Sonority& sonority);
+  // The augmented sixth above the bass, its doubling, its outward resolution
+  // and the chord it moves to.
+  void checkAugmentedSixth(const Sonority& sonority, const Sonority& next);
+
   // Reports on standard output.
   void printScore() const;
   void printSonorities() const;
@@ -270,8 +328,9 @@ private:
 // lower case for minor and dorian, "?" after it while the mode is unknown.
 prim::String tonalCenterName(const TonalCenter& center);
 
-// The texts of the notes with their octaves, joined by blanks.
-prim::String notesToText(const juce::Array<menc::Note>& notes);
+// The texts of the notes with their octaves in the style (menc::TextStyle),
+// joined by blanks.
+prim::String notesToText(const juce::Array<menc::Note>& notes, int style = menc::SymbolsStyle);
 
 // The two-note chords that identification accepts: major and minor triads
 // without their fifth, in root position and first inversion.

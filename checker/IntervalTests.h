@@ -80,6 +80,25 @@ constexpr bool isMajorOrMinorTriadKind(const menc::ChordType& chord) noexcept
   return chord.getKind() == menc::MajorTriad || chord.getKind() == menc::MinorTriad;
 }
 
+// A falling unison or second of one or two semitones.
+constexpr bool isDescendingStep(const menc::Interval& i) noexcept
+{
+  const int size = i.getSemitones();
+  return i.isDescending() && (i.getNumber() == 1 || i.getNumber() == 2) && (size == -1 || size == -2);
+}
+
+// A leap: a third or more, octaves not counted.
+constexpr bool isLeap(const menc::Interval& i) noexcept
+{
+  return i.getNumber() > 2;
+}
+
+// Direction, quality, number and octaves all equal (the low 13 bits).
+constexpr bool isSameInterval(const menc::Interval& a, const menc::Interval& b) noexcept
+{
+  return menc::getBits(a.getWord(), 0, 13) == menc::getBits(b.getWord(), 0, 13);
+}
+
 // Italian, German, French and Swiss sixths: an odd structure field.
 constexpr bool isAugmentedSixthFamily(const menc::ChordType& chord) noexcept
 {

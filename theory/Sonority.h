@@ -151,6 +151,31 @@ public:
   // Appends the note of every voice, rests included, in voice order.
   void getNotes(juce::Array<menc::Note>& result) const;
   bool hasRestingVoice() const;
+  // The voice that holds the note record; -1 when none does.
+  int getVoiceOf(const NoteInfo* note) const;
+
+  // Appends, for every voice of this sonority, the melodic interval from its
+  // note here to its note in the later sonority (ascending when the later
+  // note is at or above). A voice that rests in either sonority, or that the
+  // later one lacks, gets the placeholder Interval(15), which no interval
+  // test matches and which is not the unset interval.
+  void getMelodicIntervals(const Sonority& later, juce::Array<menc::Interval>& result) const;
+  static bool isMelodicPlaceholder(const menc::Interval& interval)
+  {
+    return interval.getWord() == menc::Interval(15).getWord();
+  }
+  // Appends, in voice order, the voices whose tone code matches: 0 an unset
+  // code, 1 any chord tone, 12 any non-harmonic tone, any other value the
+  // code whose low eight bits equal it.
+  void findVoicesWithToneCode(int code, juce::Array<int>& result) const;
+  // The first voice whose code's low eight bits equal the code; -1 for none.
+  int findVoiceWithToneCode(int code) const;
+  // The voice's tone code is set and some other voice has the same code.
+  bool isToneDoubled(int voice) const;
+  // The interval from the voice's note here to its note in the next (or
+  // previous) sonority in which the voice has another note record; the
+  // interval of code 0 when there is none or either note is a rest.
+  menc::Interval intervalToNeighbour(int voice, bool next) const;
 
   // The nearest sonority after (forwards) or before this one that passes the
   // mode's test against this one; null at the end of the chain or for an

@@ -1,0 +1,118 @@
+// Voicing and voice-leading checks on small four-part scores: the findings
+// each motion gives, with their codes, levels and voices (0 the bass).
+#include "checker/ErrorCodes.h"
+#include "tests/checker/Checked.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using snvtest::Checked;
+
+struct Case
+{
+  const char* score;
+  int sonority;
+  const char* findings; // code(level;data1,data2), in the entry's order
+};
+
+TEST(VoiceLeading, MotionsBetweenTwoChords)
+{
+  const Case cases[] = {
+      // I to ii: octaves between the outer voices, fifths between bass and tenor.
+      {"4/4 | C3 G3 E4 C5 | D3 A3 F4 D5", 0, "513(4;0,3) 514(4;0,1)"},
+      {"4/4 | C3 E4 G4 C5 | D3 D4 A4 F5", 0, "514(4;0,2)"},
+      {"4/4 | C3 C3 E4 G4 | D3 D3 F4 A4", 0, "514(4;0,3) 514(4;1,3) 515(4;0,1) 360(4;1,2)"},
+      // A tenth to a compound fifth while the soprano leaps up a sixth.
+      {"4/4 | C3 G3 C4 E4 | F3 A3 C4 C5", 0, "517(4;0,3)"},
+      // The soprano leaps a seventh to a compound octave over the bass.
+      {"4/4 | G2 G3 B3 D4 | C3 G3 E4 C5", 0, "516(4;0,3)"},
+      // The same arrival with the soprano moving by step.
+      {"4/4 | G2 G3 B3 B4 | C3 G3 E4 C5", 0, ""},
+      // Octave to double octave and fifth to twelfth in contrary motion.
+      {"4/4 | C3 E3 G3 C4 | B2 D3 F#4 B4", 0, "524(4;0,3) 525(4;0,2)"},
+      // Octave to unison.
+      {"4/4 | C3 C4 E4 G4 | D3 D3 F4 A4", 0, "514(4;0,3) 525(4;1,3) 526(4;0,1)"},
+      // Perfect fifth to diminished fifth; diminished to perfect with the
+      // soprano moving by step.
+      {"4/4 | C3 G3 E4 C5 | B2 F3 D4 D5", 0, ""},
+      {"4/4 | D3 B3 F4 D5 | E3 C4 G4 C5", 0, ""},
+      // The augmented second of the alto.
+      {"4/4 | D3 D4 F4 D5 | E3 D4 G#4 B4", 0, "520(4;2,0)"},
+      // A chromatic semitone is no augmented interval.
+      {"4/4 | C3 G3 C4 E4 | A2 A3 C#4 E4", 0, ""},
+      // Crossing: the alto above the soprano.
+      {"4/4 | C3 G3 E4 C4", 0, "357(4;2,3)"},
+      // Spacing: alto and soprano a tenth apart; a twelfth between bass and
+      // tenor is allowed, an octave between alto and soprano too.
+      {"4/4 | C3 G3 E4 G5", 0, "360(4;2,3)"},
+      {"4/4 | C2 E3 C4 C5", 0, ""},
+      // Overlap: the tenor rises above the alto's previous note.
+      {"4/4 | C3 C4 G4 E5 | F3 A4 B4 D5", 1, "358(4;1,2)"},
+  };
+  for (const Case& c : cases)
+  {
+    Checked k(c.score);
+    EXPECT_EQ(k.findings(c.sonority), c.findings) << c.score;
+  }
+}
+
+TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
+{
+  const Case cases[] = {
+      {"4/4 | D3 D4 F4 D5 | E3 D4 G#4 B4", 0, "520(2;2,0)"},
+      {"4/4 | C3 G3 E4 C4", 0, "357(2;2,3)"},
+      {"4/4 | C3 G3 E4 G5", 0, "360(3;2,3)"},
+      {"4/4 | C3 C4 G4 E5 | F3 A4 B4 D5", 1, "358(2;1,2)"},
+      // Parallels are errors in every flow.
+      {"4/4 | C3 G3 E4 C5 | D3 A3 F4 D5", 0, "513(4;0,3) 514(4;0,1)"},
+  };
+  for (const Case& c : cases)
+  {
+    Checked k(c.score, 0);
+    EXPECT_EQ(k.findings(c.sonority), c.findings) << c.score;
+  }
+}
+
+TEST(VoiceLeading, HeldNotesRestsAndPhraseEnds)
+{
+  // A pair that holds both its notes is not measured again: the spacing is
+  // reported where a note of the pair is struck.
+  Checked held("4/4 | C3 G3 E4:1/2 G5:1/2 | E3 C4 - -");
+  EXPECT_EQ(held.findings(0), "360(4;2,3)");
+  EXPECT_EQ(held.findings(1), "");
+
+  // A rest in any voice of either chord: no voice leading between them.
+  Checked rest("4/4 | C3 G3 E4 C5 | D3 A3 F4 R");
+  EXPECT_EQ(rest.codes(), " | ");
+
+  // Nothing is compared across a phrase end.
+  Checked phrase("4/4 | C3^ G3^ E4^ C5^ | D3 A3 F4 D5");
+  EXPECT_EQ(phrase.codes(), " | ");
+}
+
+TEST(VoiceLeading, ChordalScoresGetNoVoiceLeadingFindings)
+{
+  Checked k("4/4 chordal | C3 G3 E4 C5 | D3 A3 F4 D5 | C3 G3 E4 C4 | C3 G3 E4 G5");
+  EXPECT_EQ(k.codes(), " |  |  | ");
+}
+
+TEST(VoiceLeading, OffBeatRepetitionOfTheBeatsFindingIsSkipped)
+{
+  Checked k("4/4 | C3 G3 E4 C5 | D3 A3 F4 D5");
+  norv::AnalysisContext& context = k.context;
+  norv::Sonority& beat = *context.getSonority(0);
+  norv::Sonority& offBeat = *context.getSonority(1);
+  offBeat.metricStress = 2;
+
+  context.addError(offBeat, norv::ParallelFifths, 4, 0, 1);
+  EXPECT_EQ(k.findings(1), "") << "the beat already carries it";
+  context.addError(offBeat, norv::ParallelFifths, 3, 0, 1);
+  context.addError(offBeat, norv::ParallelFifths, 4, 1, 0);
+  EXPECT_EQ(k.findings(1), "514(4;1,0) 514(3;0,1)");
+
+  // On a beat a finding is always recorded, duplicates included.
+  context.addError(beat, norv::ParallelFifths, 4, 0, 1);
+  EXPECT_EQ(k.findings(0), "513(4;0,3) 514(4;0,1) 514(4;0,1)");
+}
+} // namespace
