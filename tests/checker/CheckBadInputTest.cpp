@@ -71,9 +71,12 @@ TEST(CheckBadInput, UnevenVoiceCountsGetNoVoiceLeadingFindings)
     Checked k(score);
     ASSERT_NE(k.sonority(0).getVoiceCount(), k.sonority(1).getVoiceCount());
     for (int i = 0; i < 2; ++i)
-      if (k.sonority(i).getVoiceCount() != k.sonority(i + 1).getVoiceCount())
-        for (const menc::TheoryAnnotation& a : k.entry(i).getAnnotations())
-          EXPECT_NE(a.getGroup(), 0x200) << score << " finding " << a.code;
+    {
+      if (k.sonority(i).getVoiceCount() == k.sonority(i + 1).getVoiceCount())
+        continue;
+      for (const menc::TheoryAnnotation& a : k.entry(i).getAnnotations())
+        EXPECT_NE(a.getGroup(), 0x200) << score << " finding " << a.code;
+    }
 
     // The single checks called straight on the uneven pair.
     const norv::Sonority& p = k.sonority(0);
@@ -139,18 +142,14 @@ TEST(CheckBadInput, RandomScores)
       continue;
     norv::AnalysisContext context{norv::AnalysisSettings()};
     context.run(*music, int(round % 2));
-    if (context.getNumEntries() == 0)
+    ASSERT_EQ(context.getNumEntries(), context.getNumSonorities());
+    for (int i = 0; i < context.getNumEntries() && !context.voicedTexture; ++i)
     {
-      for (int i = 0; i < context.getNumSonorities(); ++i)
-        context.entries.add(new menc::TheoryLineEntry);
-      context.checkPartWriting();
+      for (const menc::TheoryAnnotation& a : context.getEntry(i)->getAnnotations())
+        EXPECT_TRUE(a.getGroup() != 0x200 || a.code == norv::NeapolitanMotion ||
+                    a.code == norv::AugmentedSixthMotion)
+            << text << " finding " << a.code;
     }
-    if (!context.voicedTexture)
-      for (int i = 0; i < context.getNumEntries(); ++i)
-        for (const menc::TheoryAnnotation& a : context.getEntry(i)->getAnnotations())
-          EXPECT_TRUE(a.getGroup() != 0x200 || a.code == norv::NeapolitanMotion ||
-                      a.code == norv::AugmentedSixthMotion)
-              << text << " finding " << a.code;
     // The single checks on every neighbouring pair, whatever the texture.
     for (int i = 0; i + 1 < context.getNumSonorities(); ++i)
     {

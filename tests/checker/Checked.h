@@ -18,14 +18,6 @@ struct Checked
       : music(scoreFromText(text)), context(settings)
   {
     context.run(*music, assessmentType);
-    // Without the key passes no entry exists to record findings on: give
-    // every sonority an empty one and check again.
-    if (context.getNumEntries() == 0)
-    {
-      for (int i = 0; i < context.getNumSonorities(); ++i)
-        context.entries.add(new menc::TheoryLineEntry);
-      context.checkPartWriting();
-    }
   }
 
   const norv::Sonority& sonority(int index) const

@@ -542,7 +542,7 @@ TEST(KeyAnalysis, Reports)
   EXPECT_EQ(captured([] { AnalysisContext::printPadded("7", 3, "_"); }), "__7");
   EXPECT_EQ(captured([] { AnalysisContext::printPadded("long", 2, " "); }), "long");
 
-  Analysis a(inC("| C3 G3 E4 C5 | G2 F3 D4 B4 | C3^ G3^ E4^ C5^").c_str());
+  Analysis a(inC("| C3 G3 E4 C5 | G2 F3 D4 B4 | C3^ E3^ E4^ C5^").c_str());
   EXPECT_EQ(captured([&] { a.context.printGaps(); }), "Gaps: None.\n");
   EXPECT_EQ(captured([&] { a.context.printAnnotations(false); }), "Annotations: None.\n");
   EXPECT_EQ(a.centers(2), "Tonal centers:\n"

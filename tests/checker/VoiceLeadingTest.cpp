@@ -24,11 +24,11 @@ TEST(VoiceLeading, MotionsBetweenTwoChords)
       {"4/4 | C3 E4 G4 C5 | D3 D4 A4 F5", 0, "514(4;0,2)"},
       {"4/4 | C3 C3 E4 G4 | D3 D3 F4 A4", 0, "514(4;0,3) 514(4;1,3) 515(4;0,1) 360(4;1,2)"},
       // A tenth to a compound fifth while the soprano leaps up a sixth.
-      {"4/4 | C3 G3 C4 E4 | F3 A3 C4 C5", 0, "517(4;0,3)"},
+      {"4/4 key:0 | C3 G3 C4 E4 | F3 A3 C4 C5", 0, "517(4;0,3)"},
       // The soprano leaps a seventh to a compound octave over the bass.
       {"4/4 | G2 G3 B3 D4 | C3 G3 E4 C5", 0, "516(4;0,3)"},
       // The same arrival with the soprano moving by step.
-      {"4/4 | G2 G3 B3 B4 | C3 G3 E4 C5", 0, ""},
+      {"4/4 | G2 G3 D4 B4 | C3 G3 E4 C5", 0, ""},
       // Octave to double octave and fifth to twelfth in contrary motion.
       {"4/4 | C3 E3 G3 C4 | B2 D3 F#4 B4", 0, "524(4;0,3) 525(4;0,2)"},
       // Octave to unison.
