@@ -184,10 +184,13 @@ void AnalysisContext::assignTonalCenters()
     fillBetween(a, b, home, first, last);
   }
 
-  // The home key from the start.
-  {
-    int last = -1, i = 0;
-    for (; i < n; ++i)
+  // The home key spread from one end (step 1 or -1) up to a chord it does
+  // not read or an entry of another key; the index it stopped at, and the
+  // last entry it keyed (-1 for none).
+  auto spreadHome = [&](int from, int step, int& keyed) {
+    keyed = -1;
+    int i = from;
+    for (; i >= 0 && i < n; i += step)
     {
       if (hasKey(i) && centerOf(i) != home)
         break;
@@ -196,35 +199,28 @@ void AnalysisContext::assignTonalCenters()
       if (!readsAtAll(home, i))
         break;
       setKey(i, home);
-      last = i;
+      keyed = i;
     }
-    if (last >= 0 && i < n && hasKey(i))
+    return i;
+  };
+  {
+    int last;
+    const int stop = spreadHome(0, 1, last);
+    if (last >= 0 && stop < n && hasKey(stop))
     {
-      TonalCenter* q = centerOf(i);
+      TonalCenter* q = centerOf(stop);
       if (q != home && reads(q, last))
         copyTonalCenterReading(last, home, q);
     }
   }
-
-  // The home key from the end.
   {
-    int first = -1, i = n - 1;
-    for (; i >= 0; --i)
+    int first;
+    const int stop = spreadHome(n - 1, -1, first);
+    if (first >= 0 && stop >= 0 && hasKey(stop))
     {
-      if (hasKey(i) && centerOf(i) != home)
-        break;
-      if (!hasChord(i))
-        continue;
-      if (!readsAtAll(home, i))
-        break;
-      setKey(i, home);
-      first = i;
-    }
-    if (first >= 0 && i >= 0 && hasKey(i))
-    {
-      TonalCenter* q = centerOf(i);
-      if (q != home && reads(home, i))
-        copyTonalCenterReading(i, q, home);
+      TonalCenter* q = centerOf(stop);
+      if (q != home && reads(home, stop))
+        copyTonalCenterReading(stop, q, home);
     }
   }
 
@@ -252,26 +248,24 @@ void AnalysisContext::assignTonalCenters()
       const int start = x + 1;
       const int end = points[k + 1]->later->index;
 
-      int keyEnd = 0;
-      for (int i = start; i <= end && !hasKey(i); ++i)
-      {
-        if (!hasChord(i))
-          continue;
-        if (!reads(key, i))
-          break;
-        keyEnd = i;
-      }
-      int homeEnd = 0;
-      bool homeTonic = false;
-      for (int i = start; i <= end && !hasKey(i); ++i)
-      {
-        if (!hasChord(i))
-          continue;
-        if (!reads(home, i))
-          break;
-        homeEnd = i;
-        homeTonic = homeTonic || home->readings.getReference(i).degree == 0x12;
-      }
+      // How far a key reads on from start without meeting an entry that
+      // has a key; 0 when it reads nothing.
+      auto reach = [&](const TonalCenter* center, bool& readsTonic) {
+        int last = 0;
+        for (int i = start; i <= end && !hasKey(i); ++i)
+        {
+          if (!hasChord(i))
+            continue;
+          if (!reads(center, i))
+            break;
+          last = i;
+          readsTonic = readsTonic || center->readings.getReference(i).degree == 0x12;
+        }
+        return last;
+      };
+      bool keyTonic = false, homeTonic = false;
+      const int keyEnd = reach(key, keyTonic);
+      const int homeEnd = reach(home, homeTonic);
 
       TonalCenter* runCenter = nullptr;
       int runEnd = 0;
