@@ -21,8 +21,10 @@ void AnalysisContext::analyzeSonorityEntry()
       e.setInactive(e.getInactive() | 1);
     if (!e.hasChordType())
       continue;
+    // A centre without a tonic (a score without a key signature) gives the
+    // entry no key.
     const TonalCenter* center = getTonalCenter(e.getKeyRegion1());
-    if (center == nullptr || i >= center->readings.size())
+    if (center == nullptr || center->tonic == -1 || i >= center->readings.size())
       continue;
     const TonalCenter::Reading& reading = center->readings.getReference(i);
     e.setScaleDegree(prim::uint16(reading.degree));

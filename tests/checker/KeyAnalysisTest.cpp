@@ -597,6 +597,10 @@ TEST(KeyAnalysis, ScoresWithoutKeyOrWithoutNotes)
     EXPECT_EQ(noKey.context.getHomeTonalCenter()->readings[i].degree, 0);
     EXPECT_TRUE(noKey.entry(i).getFiguredBass().isEmpty());
   }
+  // An entry keyed to the home centre gets no key and names none.
+  EXPECT_EQ(noKey.entry(0).getKeyRegion1(), 0);
+  EXPECT_EQ(noKey.entry(0).getKeyTonic(), -1);
+  EXPECT_EQ(noKey.entry(0).getTonicization(), 0);
   for (const TonalCenter* center : noKey.context.tonalCenters)
   {
     if (center->tonic == -1)
@@ -605,7 +609,7 @@ TEST(KeyAnalysis, ScoresWithoutKeyOrWithoutNotes)
     }
   }
   noKey.centers();
-  noKey.numerals();
+  EXPECT_EQ(noKey.numerals().substr(0, 2), "? ");
 
   // Rests only: one empty entry per sonority; the preset key and its relative.
   Analysis rests(inC("| R R R R | R R R R").c_str());
