@@ -17,15 +17,16 @@ inline const char* const choralePhrases[] = {
 };
 
 // The options, then the phrases' instants in turn until the score has the
-// given number of instants.
-template <size_t N>
-juce::String repeatPhrases(const char* options, const char* const (&phrases)[N], int sonorities)
+// given number of instants. Phrases: an array of texts or a StringArray.
+template <class Phrases>
+juce::String repeatPhrases(const char* options, const Phrases& phrases, int sonorities)
 {
   juce::String text(options);
+  const int count = int(std::size(phrases));
   int made = 0;
-  for (size_t p = 0; made < sonorities; p = (p + 1) % N)
+  for (int p = 0; made < sonorities && count > 0; p = (p + 1) % count)
   {
-    const juce::StringArray instants = juce::StringArray::fromTokens(phrases[p], "|", "");
+    const juce::StringArray instants = juce::StringArray::fromTokens(juce::String(phrases[p]), "|", "");
     for (int i = 0; i < instants.size() && made < sonorities; ++i, ++made)
       text << " |" << instants[i];
   }

@@ -1,19 +1,23 @@
 // The analysis passes of the harmonic engine (root motions, key
 // confirmations, readings and pruning of the keys, key assignment, entries,
 // harmonic functions) over two four-part scores of 100, 1,000 and 5,000
-// sonorities: a modulating sequence of cadences through seven keys (many
-// tonal centres) and a score that stays in C major (few). The peer is the
+// sonorities: a modulating sequence of cadences through seven keys, one
+// through all thirty major and minor keys (as many tonal centres as a score
+// gets) and a score that stays in C major (one). The peer is the
 // walk and chord identification of the same score, measured in the same run.
 // Growth is linear when the time per sonority stays the same from size to
 // size (ratios about 1). Last, the whole run's rate over the chorale-phrase
 // corpus. For instruction counts of the passes at one size:
 //   valgrind --tool=callgrind --toggle-collect="norv::AnalysisContext::analyze*"
-//       build/bench/bench_analysis modulating 5000
+//       build/bench/bench_analysis modulating|every-key|c-major 5000
 #include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "import/core/Music.h"
+#include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
+#include "theory/core/KeyCode.h"
+#include "theory/core/TextStyle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,37 @@ const char* const inC[] = {
     "E3 G3 C4 C5 | F3 A3 C4 A4 | G3 B3 D4 G4:1/8 | - - - F4:1/8 | C3^ C4^ E4^ E4^",
 };
 
+// I - IV - V7 - i (or I) in every major and minor key the signatures hold,
+// the C cadences transposed: up to thirty keys confirmed, about as many
+// tonal centres as a score can have, for the pruning that compares every
+// pair of them.
+juce::StringArray everyKeyPhrases()
+{
+  const char* const templates[] = {"C3 G3 E4 C5 | F2 F3 A4 C5 | G2 F3 B3 D5 | C3^ G3^ C4^ E5^",
+                                   "C3 G3 Eb4 C5 | F2 F3 Ab4 C5 | G2 F3 B3 D5 | C3^ G3^ C4^ Eb5^"};
+  juce::StringArray phrases;
+  for (int mode : {menc::KeyCode::Ionian, menc::KeyCode::Aeolian})
+    for (int index = 1; index <= 15; ++index)
+    {
+      const int tonic = menc::KeyCode::getTonic(menc::KeyCode::make(index, mode));
+      const menc::Interval up = menc::Interval::betweenSpellings(2, tonic);
+      juce::StringArray tokens = juce::StringArray::fromTokens(templates[mode == menc::KeyCode::Ionian ? 0 : 1], " ", "");
+      for (juce::String& token : tokens)
+      {
+        const bool fermata = token.endsWithChar('^');
+        menc::Note note;
+        if (token == "|" || !snvtest::parsePitch(token.trimCharactersAtEnd("^"), note))
+          continue;
+        note = note.transpose(up);
+        if (up.getNumber() > 4)
+          note.setOctave(note.getOctave() - 1);
+        token = juce::String(menc::Note::toString(note, menc::SymbolsStyle).utf8()) + (fermata ? "^" : "");
+      }
+      phrases.add(tokens.joinIntoString(" "));
+    }
+  return phrases;
+}
+
 struct Result
 {
   int sonorities = 0;
@@ -61,8 +96,8 @@ void analyzeAgain(norv::AnalysisContext& context)
   context.analyze();
 }
 
-template <size_t N>
-Result measure(const char* const (&phrases)[N], int size, int runs)
+template <class Phrases>
+Result measure(const Phrases& phrases, int size, int runs)
 {
   Result r;
   auto music = snvtest::scoreFromText(bench::repeatPhrases("4/4 key:0", phrases, size));
@@ -81,8 +116,8 @@ Result measure(const char* const (&phrases)[N], int size, int runs)
   return r;
 }
 
-template <size_t N>
-void report(const char* name, const char* const (&phrases)[N])
+template <class Phrases>
+void report(const char* name, const Phrases& phrases)
 {
   const Result results[] = {measure(phrases, 100, 50), measure(phrases, 1000, 10), measure(phrases, 5000, 3)};
   std::printf("%s:\n", name);
@@ -110,11 +145,14 @@ int main(int argc, char** argv)
   {
     // One run of the passes at the size given, for instruction counting.
     const int size = juce::jlimit(1, 1000000, std::atoi(argv[2]));
-    const Result r = std::strcmp(argv[1], "modulating") == 0 ? measure(modulating, size, 1) : measure(inC, size, 1);
+    const Result r = std::strcmp(argv[1], "modulating") == 0 ? measure(modulating, size, 1)
+                     : std::strcmp(argv[1], "every-key") == 0 ? measure(everyKeyPhrases(), size, 1)
+                                                               : measure(inC, size, 1);
     std::printf("%d sonorities: passes %.2f ms\n", r.sonorities, r.passes * 1e3);
     return 0;
   }
   report("Modulating sequence", modulating);
+  report("Cadences in all thirty keys", everyKeyPhrases());
   report("C major throughout", inC);
 
   const Result corpus = measure(bench::choralePhrases, 10000, 3);
