@@ -392,6 +392,13 @@ public:
   template <class T>
   bool ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim = false);
 
+  // Reads a container from a node the caller took (to look at it first).
+  template <class C>
+  bool ReadContainerNode(const ArchiveReadNode& node, C& container)
+  {
+    return mode == 0 && !failed && readContainer(node, container, false);
+  }
+
 private:
   template <class Base>
   friend class ArchiveRegistry;
