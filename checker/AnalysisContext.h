@@ -322,6 +322,8 @@ public:
 private:
   ChordTable chordTypeTable;
   ScaleDegreeTable scaleDegreeTable;
+  // Working list of the voice-leading check, reused from pair to pair.
+  juce::Array<menc::Interval> melodicIntervals;
 };
 
 // The key of a tonal centre as the reports print it: the tonic in symbols,

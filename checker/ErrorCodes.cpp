@@ -5,6 +5,8 @@
 #include "theory/core/TextStyle.h"
 #include "theory/core/TheoryText.h"
 
+#include <string>
+
 namespace norv
 {
 namespace
@@ -66,6 +68,28 @@ const CodeText codeTexts[] = {
     {IncorrectScaleDegree, "Incorrect\nScale Degree", "!^"},
 };
 
+// An explanation built in one buffer and handed over as a string at the end:
+// explanations run to a few hundred bytes of many short pieces.
+class Sentence
+{
+public:
+  Sentence() { text.reserve(512); }
+  Sentence& operator<<(const char* piece)
+  {
+    text += piece;
+    return *this;
+  }
+  Sentence& operator<<(const prim::String& piece)
+  {
+    text += piece.utf8();
+    return *this;
+  }
+  operator prim::String() const { return prim::String(text.data(), prim::count(text.size())); }
+
+private:
+  std::string text;
+};
+
 const CodeText* findCode(int code)
 {
   for (const CodeText& row : codeTexts)
@@ -100,10 +124,12 @@ const Sonority* nextNoteOf(const Sonority& sonority, int voice)
 prim::String errorCodeName(int code, bool keepLineBreaks)
 {
   const CodeText* row = findCode(code);
-  prim::String name(row != nullptr ? row->name : "<<No Label>>");
+  std::string name(row != nullptr ? row->name : "<<No Label>>");
   if (!keepLineBreaks)
-    name.Replace("\n", " ");
-  return name;
+    for (char& c : name)
+      if (c == '\n')
+        c = ' ';
+  return prim::String(name.data(), prim::count(name.size()));
 }
 
 prim::String errorCodeLabel(int code)
@@ -155,8 +181,8 @@ prim::String errorCodeExplanation(const AnalysisContext& context, const menc::Th
     return explainLeadingTone(context, annotation, sonority);
   default:
   {
-    prim::String text("Sorry, no explanation for ");
-    text << annotation.getName(false) << ".";
+    Sentence text;
+    text << "Sorry, no explanation for " << annotation.getName(false) << ".";
     return text;
   }
   }
@@ -167,7 +193,8 @@ prim::String explainVoiceCrossing(const AnalysisContext& context, const menc::Th
 {
   const int a = annotation.getVoiceA();
   const int b = annotation.getVoiceB();
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   text << " between voice " << context.getVoiceName(sonority, a) << " and voice "
        << context.getVoiceName(sonority, b) << ". ";
   const menc::Note noteA = sonority.getNote(a);
@@ -198,7 +225,8 @@ prim::String explainSpacing(const AnalysisContext& context, const menc::TheoryAn
 {
   const int a = annotation.getVoiceA();
   const int b = annotation.getVoiceB();
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   text << " is more than an octave between the note " << symbols(sonority.getNote(a)) << " in voice "
        << context.getVoiceName(sonority, a) << " and the note " << symbols(sonority.getNote(b)) << " in voice "
        << context.getVoiceName(sonority, b)
@@ -216,7 +244,8 @@ prim::String explainParallels(const AnalysisContext& context, const menc::Theory
   if (nextA == nullptr || nextB == nullptr)
     return prim::String("explainParallels: Shouldn't happen: missing a next event");
 
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   text << " between voice " << context.getVoiceName(sonority, a) << " and voice "
        << context.getVoiceName(sonority, b) << ".";
   switch (annotation.getCode())
@@ -276,7 +305,8 @@ prim::String explainMelodic(const AnalysisContext& context, const menc::TheoryAn
     return prim::String("explainMelodic: Shouldn't happen: missing a previous event");
   const menc::Note from = sonority.getNote(a);
   const menc::Note to = next->getNote(a);
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   text << " in voice " << context.getVoiceName(sonority, a) << "."
        << (annotation.getCode() == DiminishedInterval ? " In this case a " : " In this case an ")
        << intervalWords(from, to) << " is formed when voice " << context.getVoiceName(sonority, a) << " moves from "
@@ -289,7 +319,8 @@ prim::String explainLeadingTone(const AnalysisContext&, const menc::TheoryAnnota
 {
   const int a = annotation.getVoiceA();
   const char* voice = a == 0 ? "bass" : "soprano";
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   text << " in the " << voice
        << " voice. A leading tone in an outer voice normally resolves up a minor second to the note of resolution";
   // The note the leading tone went to is the voice's next new note, the one
@@ -303,7 +334,8 @@ prim::String explainLeadingTone(const AnalysisContext&, const menc::TheoryAnnota
 
 prim::String explainChord(const menc::TheoryAnnotation& annotation, const Sonority& sonority)
 {
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   switch (annotation.getCode())
   {
   case UnresolvedSeventh:
@@ -408,7 +440,8 @@ prim::String explainChromaticChord(const menc::TheoryAnnotation& annotation)
        "When an enharmonically spelled German Augmented Sixth chord moves to the tonic 64 chord the fifth above the "
        "bass should move up a half-step to the third of the major tonic chord."},
   };
-  prim::String text = annotation.getName(false);
+  Sentence text;
+  text << annotation.getName(false);
   for (const Row& row : rows)
     if (row.code == annotation.getCode() && (row.case_ == AnyCase || row.case_ == annotation.data1))
     {

@@ -6,6 +6,8 @@
 #include "checker/ErrorCodes.h"
 #include "checker/IntervalTests.h"
 
+#include <vector>
+
 namespace norv
 {
 namespace
@@ -21,6 +23,43 @@ int perfectKind(const menc::Interval& interval)
   if (isIntervalOf(interval, 1, menc::Perfect))
     return 1;
   return 0;
+}
+
+// A pitch as steps above C0 (letters) and semitones above C0: two numbers
+// that settle whether an interval is a perfect unison, fifth or octave
+// without spelling it.
+struct Position
+{
+  int steps, semitones;
+};
+
+Position positionOf(const menc::Note& note)
+{
+  const int letter = note.getLetter();
+  return {note.getDiatonicPosition(), 12 * note.getOctave() + 2 * letter - (letter > 2 ? 1 : 0) + note.getAccidental()};
+}
+
+// The interval between the two pitches is a perfect unison, fifth or octave
+// (compound ones included): its number follows from the steps, and it is
+// perfect when its size is that of the perfect interval of that number.
+bool isPerfectInterval(const Position& a, const Position& b)
+{
+  int steps = b.steps - a.steps, size = b.semitones - a.semitones;
+  if (steps < 0 || (steps == 0 && size < 0))
+  {
+    steps = -steps;
+    size = -size;
+  }
+  const int octaves = steps / 7;
+  switch (steps % 7)
+  {
+  case 0:
+    return size == 12 * octaves;
+  case 4:
+    return size == 7 + 12 * octaves;
+  default:
+    return false;
+  }
 }
 
 // A melodic interval the checks may look at: set, and not the placeholder of
@@ -41,10 +80,11 @@ void AnalysisContext::checkVoiceLeading(const Sonority& p, const Sonority& s)
   // A voice that one of the two lacks counts as resting.
   if (p.hasRestingVoice() || s.hasRestingVoice() || p.getVoiceCount() != s.getVoiceCount())
     return;
-  juce::Array<menc::Interval> intervals;
-  p.getMelodicIntervals(s, intervals);
-  checkAugmentedMelodicInterval(p, intervals);
-  checkParallelMotion(p, s, intervals);
+  // The list is kept from pair to pair so that its storage is reused.
+  melodicIntervals.clearQuick();
+  p.getMelodicIntervals(s, melodicIntervals);
+  checkAugmentedMelodicInterval(p, melodicIntervals);
+  checkParallelMotion(p, s, melodicIntervals);
 }
 
 void AnalysisContext::checkAugmentedMelodicInterval(const Sonority& p, const juce::Array<menc::Interval>& intervals)
@@ -74,27 +114,55 @@ void AnalysisContext::checkDiminishedMelodicInterval(const Sonority& p, const ju
 void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
                                           const juce::Array<menc::Interval>& intervals)
 {
-  const int last = juce::jmin(p.getVoiceCount(), intervals.size()) - 1;
+  const int count = juce::jmin(p.getVoiceCount(), intervals.size());
+  const int last = count - 1;
+  // Each voice's notes in both sonorities, and whether it can take part at
+  // all: a voice that keeps its note (or moves by a chromatic semitone), or
+  // rests, never makes a finding here. Filled for the voices in use only.
+  struct Voice
+  {
+    menc::Word before, after;
+    Position arrival;
+    bool moves;
+  };
+  constexpr int inlineVoices = 16;
+  Voice inlineStore[inlineVoices];
+  std::vector<Voice> heapStore;
+  Voice* voices = inlineStore;
+  if (count > inlineVoices)
+  {
+    heapStore.resize(size_t(count));
+    voices = heapStore.data();
+  }
+  for (int v = 0; v < count; ++v)
+  {
+    const menc::Interval& m = intervals.getReference(v);
+    const menc::Note before = p.getNote(v), after = s.getNote(v);
+    Voice& voice = voices[v];
+    voice.before = before.getWord();
+    voice.after = after.getWord();
+    voice.moves = isMeasured(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
+    if (voice.moves)
+      voice.arrival = positionOf(after);
+  }
+
   for (int a = 0; a < last; ++a)
+  {
+    if (!voices[a].moves)
+      continue;
+    const menc::Interval& ma = intervals.getReference(a);
     for (int b = a + 1; b <= last; ++b)
     {
-      const menc::Interval& ma = intervals.getReference(a);
-      const menc::Interval& mb = intervals.getReference(b);
-      if (!isMeasured(ma) || !isMeasured(mb))
+      if (!voices[b].moves || !isPerfectInterval(voices[a].arrival, voices[b].arrival))
         continue;
-      const menc::Note pa = p.getNote(a), pb = p.getNote(b), sa = s.getNote(a), sb = s.getNote(b);
-      if (pa.isRest() || pb.isRest() || sa.isRest() || sb.isRest())
-        continue;
-
-      const menc::Interval hs = menc::Interval::between(sa, sb);
+      const menc::Interval hs = menc::Interval::between(menc::Note::fromWord(voices[a].after),
+                                                        menc::Note::fromWord(voices[b].after));
       const int kindAfter = perfectKind(hs);
       if (kindAfter == 0)
         continue;
-      // A voice that keeps its note (or moves by a chromatic semitone) takes
-      // part in no parallel.
-      if (ma.getNumber() == 1 || mb.getNumber() == 1)
-        continue;
-      const menc::Interval hp = menc::Interval::between(pa, pb);
+      const menc::Interval& mb = intervals.getReference(b);
+      const menc::Interval hp = menc::Interval::between(menc::Note::fromWord(voices[a].before),
+                                                        menc::Note::fromWord(voices[b].before));
       const int kindBefore = perfectKind(hp);
 
       if (isSameInterval(hp, hs))
@@ -113,5 +181,6 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
                ma.isAscending() == mb.isAscending())
         addError(p, byKind(kindAfter, DirectOctaves, DirectFifths, DirectUnisons), ErrorLevel, a, b);
     }
+  }
 }
 } // namespace norv

@@ -8,6 +8,21 @@
 
 namespace norv
 {
+namespace
+{
+// The voice's note is among the sonority's changed notes (collectChangedNotes,
+// not strict): it sounds and was not held over from the previous sonority.
+// Asked per voice, so the checks need no list.
+bool isStruck(const Sonority& s, int voice)
+{
+  const Sonority::NoteInfo* info = s.getNoteInfo(voice);
+  if (info == nullptr || info->note.isRest())
+    return false;
+  const Sonority* p = s.getPrevious();
+  return p == nullptr || p->getNoteInfo(voice) != info;
+}
+} // namespace
+
 void AnalysisContext::checkPartWriting()
 {
   for (const Sonority* s = getFirstSonority(); s != nullptr; s = s->getNext())
@@ -46,8 +61,6 @@ void AnalysisContext::checkVoicing(const Sonority& s, const Sonority* p)
 void AnalysisContext::checkSpacing(const Sonority& s)
 {
   const prim::uint16 level = isAssessed() ? ErrorLevel : WarningLevel;
-  juce::Array<Sonority::NoteInfo*> changed;
-  collectChangedNotes(s, changed, false);
   // The bass and the voice above it may lie as far apart as they like.
   for (int i = 1; i + 1 < s.getVoiceCount(); ++i)
   {
@@ -56,7 +69,7 @@ void AnalysisContext::checkSpacing(const Sonority& s)
     const menc::Note upper = s.getNote(j);
     if (lower.isRest() || upper.isRest())
       continue;
-    if (!changed.contains(s.getNoteInfo(i)) && !changed.contains(s.getNoteInfo(j)))
+    if (!isStruck(s, i) && !isStruck(s, j))
       continue;
     const menc::Interval interval = menc::Interval::between(lower, upper);
     if (menc::Interval::semitones(interval.getQuality(), interval.getNumber()) == menc::Interval::NoSize)
@@ -69,8 +82,6 @@ void AnalysisContext::checkSpacing(const Sonority& s)
 void AnalysisContext::checkVoiceCrossing(const Sonority& s)
 {
   const prim::uint16 level = isAssessed() ? ErrorLevel : RemarkLevel;
-  juce::Array<Sonority::NoteInfo*> changed;
-  collectChangedNotes(s, changed, false);
   for (int i = 0; i + 1 < s.getVoiceCount(); ++i)
   {
     const int j = i + 1;
@@ -78,7 +89,7 @@ void AnalysisContext::checkVoiceCrossing(const Sonority& s)
     const menc::Note upper = s.getNote(j);
     if (lower.isRest() || upper.isRest() || !(upper < lower))
       continue;
-    if (changed.contains(s.getNoteInfo(i)) || changed.contains(s.getNoteInfo(j)))
+    if (isStruck(s, i) || isStruck(s, j))
       addError(s, VoiceCrossing, level, i, j);
   }
 }
@@ -86,28 +97,35 @@ void AnalysisContext::checkVoiceCrossing(const Sonority& s)
 void AnalysisContext::checkVoiceOverlap(const Sonority& s, const Sonority& p)
 {
   const prim::uint16 level = isAssessed() ? ErrorLevel : RemarkLevel;
-  // Neither pair may be crossed (that is the crossing check's), and a voice
-  // that rests, or that either sonority lacks, cannot overlap.
-  auto comparable = [&](int lo, int hi) {
-    const menc::Note notes[] = {p.getNote(lo), p.getNote(hi), s.getNote(lo), s.getNote(hi)};
-    for (const menc::Note& note : notes)
-      if (note.isRest())
-        return false;
-    return !(p.getNote(hi) < p.getNote(lo)) && !(s.getNote(hi) < s.getNote(lo));
+  // The four notes of an adjacent pair of voices in both sonorities; a pair
+  // counts only when all four sound (a voice that rests, or that either
+  // sonority lacks, cannot overlap) and neither sonority has it crossed
+  // (that is the crossing check's).
+  struct Pair
+  {
+    menc::Note pLow, pHigh, sLow, sHigh;
+    bool counts;
+  };
+  auto pair = [&](int lo) {
+    const int hi = lo + 1;
+    Pair x{p.getNote(lo), p.getNote(hi), s.getNote(lo), s.getNote(hi), false};
+    x.counts = !x.pLow.isRest() && !x.pHigh.isRest() && !x.sLow.isRest() && !x.sHigh.isRest() &&
+               !(x.pHigh < x.pLow) && !(x.sHigh < x.sLow);
+    return x;
   };
   // The lower voice rose above the upper voice's previous note.
   for (int hi = 1; hi < p.getVoiceCount(); ++hi)
   {
-    const int lo = hi - 1;
-    if (comparable(lo, hi) && s.getNote(lo) > p.getNote(hi))
-      addError(s, VoiceOverlap, level, lo, hi);
+    const Pair x = pair(hi - 1);
+    if (x.counts && x.sLow > x.pHigh)
+      addError(s, VoiceOverlap, level, hi - 1, hi);
   }
   // The upper voice fell below the lower voice's previous note.
   for (int hi = 1; hi < s.getVoiceCount(); ++hi)
   {
-    const int lo = hi - 1;
-    if (comparable(lo, hi) && s.getNote(hi) < p.getNote(lo))
-      addError(s, VoiceOverlap, level, hi, lo);
+    const Pair x = pair(hi - 1);
+    if (x.counts && x.sHigh < x.pLow)
+      addError(s, VoiceOverlap, level, hi, hi - 1);
   }
 }
 } // namespace norv

@@ -26,7 +26,12 @@ void Sonority::getMelodicIntervals(const Sonority& later, juce::Array<menc::Inte
   {
     const menc::Note from = getNote(voice);
     const menc::Note to = later.getNote(voice);
-    result.add(from.isRest() || to.isRest() ? menc::Interval(15) : menc::Interval::between(from, to));
+    if (from.isRest() || to.isRest())
+      result.add(menc::Interval(15));
+    else if (from == to) // a held or repeated note: the ascending perfect unison
+      result.add(menc::Interval(menc::Perfect, 1, 0, true));
+    else
+      result.add(menc::Interval::between(from, to));
   }
 }
 
