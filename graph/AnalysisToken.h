@@ -32,6 +32,7 @@ public:
   prim::int32 flags = 0; // bit 0: the student's entry starts from the author's key
 
   AnalysisToken();
+  void serialize(Archive& archive);
 
   const menc::TheoryLineEntry& getAuthorEntry() const;
   const menc::TheoryLineEntry& getGradedEntry() const;

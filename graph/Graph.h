@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+class Archive;
+
 namespace graph
 {
 class Graph
@@ -70,5 +72,11 @@ class MusicGraph : public Graph
 {
 public:
   MusicGraph() = default;
+
+  // The graph's part of a score file: every node with its class and fields,
+  // each node's label, the links with each node's own order of them, and the
+  // two voice tables. Reading needs an empty graph and builds the whole graph
+  // or nothing: a damaged graph fails the archive and leaves this one empty.
+  void serialize(Archive& archive);
 };
 } // namespace graph

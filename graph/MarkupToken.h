@@ -25,6 +25,7 @@ public:
   MarkupToken();
   // Deletes none of the nodes it lists and removes no link itself.
   ~MarkupToken() override;
+  void serialize(Archive& archive);
 };
 
 class MarkupTokenContainer : public Token
@@ -39,6 +40,7 @@ public:
   // Unlinks the container from its parent token and deletes its markings,
   // last first.
   ~MarkupTokenContainer() override;
+  void serialize(Archive& archive);
 };
 
 // The first markup-token container reached from a node by the links of a kind

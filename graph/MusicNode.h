@@ -12,6 +12,8 @@
 
 #include <juce_core/juce_core.h>
 
+class Archive;
+
 namespace graph
 {
 class MusicNode : public Node
@@ -50,6 +52,9 @@ public:
   virtual prim::String toString();
   // A short text of the node's content.
   virtual prim::String toShortString();
+
+  // The body every node class stores first: the properties (graph/NodeArchive.h).
+  void serialize(Archive& archive);
 
   bool hasTypesettingInfo() const { return typesettingInfo.isValid(); }
   TypesettingInfo* getTypesettingInfo() const { return typesettingInfo.get(); }
@@ -112,6 +117,7 @@ public:
 
   NoteNode();
   ~NoteNode() override;
+  void serialize(Archive& archive);
 
   // Staff position and accidental word, or the position and "Rest".
   prim::String toShortString() override;
@@ -144,6 +150,7 @@ public:
   Property();
   // Sets the value and links the owner to the new property.
   Property(Node* owner, prim::int64 value);
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 
@@ -165,6 +172,7 @@ public:
   prim::int16 barline = 0;
 
   BarlineToken();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 
@@ -191,6 +199,7 @@ public:
   prim::int32 tupletNum2 = 0;
 
   ChordToken();
+  void serialize(Archive& archive);
   // Durations and notes: "duration @ beat" and each note's short text.
   prim::String toShortString() override;
 
@@ -212,6 +221,7 @@ public:
   prim::int16 clef = 0;
 
   ClefToken();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 
@@ -222,6 +232,7 @@ public:
   prim::int16 keySignature = 0; // key index without a mode
 
   KeySignatureToken();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
   // key when it is set, otherwise the key code of keySignature in the mode.
   prim::int16 getKeyCode(prim::int16 mode) const;
@@ -233,6 +244,7 @@ public:
   prim::int16 meter = 0;
 
   MeterToken();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 
@@ -250,6 +262,7 @@ public:
   prim::uint16 mark = 0;
 
   MarkFloat();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 
@@ -279,6 +292,7 @@ public:
   prim::uint16 mark = 0;
 
   ArticulationMarking();
+  void serialize(Archive& archive);
   prim::String toShortString() override;
 };
 } // namespace graph

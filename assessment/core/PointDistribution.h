@@ -4,6 +4,8 @@
 // switches its category off.
 #include "primitives/Types.h"
 
+class Archive;
+
 class PointDistribution
 {
 public:
@@ -23,5 +25,8 @@ public:
   void setDefaultPointsAndErrors(int assessmentType);
 
 private:
+  // The archive routine lives with the archive (graph/NodeArchive.h).
+  friend void serialize(Archive& archive, PointDistribution& points);
+
   double slots[Slots] = {};
 };

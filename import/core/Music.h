@@ -15,6 +15,9 @@ public:
 
   Music() = default;
 
+  // The score file's root: the header, the beam style, then the graph.
+  void serialize(Archive& archive);
+
   // The vertical offset of a rest of a voice on a staff: 0 with one voice;
   // -4 and 4 with two; otherwise spread from -7 upwards over the staff's
   // voices in their order.

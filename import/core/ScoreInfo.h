@@ -3,6 +3,8 @@
 // music graph and are saved with the score file.
 #include <juce_core/juce_core.h>
 
+class Archive;
+
 namespace menc
 {
 struct ScoreInfo
@@ -18,5 +20,8 @@ struct ScoreInfo
   juce::Array<juce::int32> instruments;
   juce::Array<juce::int32> analyses;
   juce::Array<juce::int32> stemDirectionByVoiceIndex;
+
+  // The eleven fields of the score file's header entry, in both directions.
+  void serialize(Archive& archive);
 };
 } // namespace menc

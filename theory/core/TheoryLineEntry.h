@@ -12,6 +12,8 @@
 
 #include <juce_core/juce_core.h>
 
+class Archive;
+
 namespace graph
 {
 class Node;
@@ -175,6 +177,9 @@ public:
   prim::String getRomanNumeralText() const;
 
 private:
+  // The archive routine lives with the archive (graph/NodeArchive.h).
+  friend void serialize(::Archive& archive, TheoryLineEntry& entry);
+
   prim::int32 redundant = 0;
   prim::int16 tonicization = 0;
   ChordType chordType;
