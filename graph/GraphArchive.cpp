@@ -105,13 +105,20 @@ void writeGraph(MusicGraph& graph, Archive& archive)
   graph.numberNodes(table, linkTable);
   const std::vector<Node*> nodes(table.begin(), table.end());
 
-  // A node that cannot be named would be stored as a null pointer, and a node
-  // pointing outside the score as an object nothing owns: either makes the
-  // file unloadable, so the save fails instead.
+  // A node that cannot be named would be stored as a null pointer, a node
+  // pointing outside the score as an object nothing owns, and a link from a
+  // node to itself is refused on reading: each would make the file
+  // unloadable, so the save fails instead.
   for (Node* node : nodes)
     if (NodeRegistry().FindByType(typeid(*node)) == nullptr)
     {
       archive.Fail("a score node of kind " + kindText(node) + " is of a class score files do not know; not saved");
+      return;
+    }
+  for (Link* link : linkTable)
+    if (link->source == link->target)
+    {
+      archive.Fail("a score link of kind " + std::to_string(link->kind) + " joins a node to itself; not saved");
       return;
     }
   std::string why;

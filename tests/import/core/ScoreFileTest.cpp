@@ -242,20 +242,60 @@ TEST(ScoreFile, AWholeScoreComesBackAsItWas)
   EXPECT_EQ(analysis->studentAnalysis.getText(), prim::String("I"));
 }
 
-TEST(ScoreFile, ANodeOfAnUnknownClassFailsTheSave)
+// A graph whose file could not be loaded again is not saved: the save fails
+// with a console line and the graph is left as it was.
+TEST(ScoreFile, GraphsThatCouldNotBeLoadedAgainAreNotSaved)
 {
   struct Stray : Token
   {
   };
-  menc::Music music;
-  auto* island = new Island;
-  music.setTop(island);
-  island->connect(new Stray, TokenLink, Forward);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(Save(music), "");
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("Error: a score node of kind 1003"), std::string::npos) << printed;
-  EXPECT_TRUE(allAtRest(music));
+  struct Case
+  {
+    const char* name;
+    std::function<void(Island*)> build;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"node of an unregistered class", [](Island* top) { top->connect(new Stray, TokenLink, Forward); },
+       "Error: a score node of kind 1003 is of a class score files do not know; not saved"},
+      {"link from a node to itself",
+       [](Island* top) {
+         auto* token = new Token;
+         top->connect(token, TokenLink, Forward);
+         token->connect(token, VoiceLink, Forward);
+       },
+       "Error: a score link of kind 2008 joins a node to itself; not saved"},
+      {"marking of a note outside the score",
+       [](Island* top) {
+         auto* container = new MarkupTokenContainer;
+         top->connect(container, TokenLink, Forward);
+         auto* marking = new MarkupToken;
+         marking->notes.add(new NoteNode);
+         container->markupTokens.add(marking);
+       },
+       "refers to a node outside the score; not saved"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    menc::Music music;
+    auto* top = new Island;
+    music.setTop(top);
+    c.build(top);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Save(music), "");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    EXPECT_TRUE(allAtRest(music));
+    prim::Array<Node*> nodes;
+    prim::Array<Link*> links;
+    music.numberNodes(nodes, links);
+    for (Node* node : nodes)
+      if (auto* container = dynamic_cast<MarkupTokenContainer*>(node))
+        for (MarkupToken* marking : container->markupTokens)
+          for (NoteNode* note : marking->notes)
+            delete note;
+  }
 }
 
 //------------------------------------------------------------------------------
