@@ -1,10 +1,14 @@
 // Fuzz target over Archive::Load from memory: fuzz/run archive [SECONDS].
+// Each input is loaded as the test model and as a score file (menc::Music,
+// every node class of the music graph).
 //
 // A file's body sits behind a digest and a zlib stream, so mutated files
 // almost never get past those two. The first input byte therefore chooses:
 // even: the rest is a whole file, loaded as it is; odd: the rest is an
 // archive body, which is deflated and given a correct digest first (bit 1
 // picks the version), so the fuzzer works on the structure itself.
+#include "graph/NodeArchive.h"
+#include "import/core/Music.h"
 #include "tests/graph/ArchiveTestModel.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -39,6 +43,13 @@ void load(const std::string& file)
     Archive archive(in);
     archive_model::Model model;
     archive.Load(model);
+  }
+  {
+    // The score goes before the archive, which frees what it made last.
+    juce::MemoryInputStream in(file.data(), file.size(), false);
+    Archive archive(in);
+    menc::Music music;
+    archive.Load(music);
   }
   {
     juce::MemoryInputStream in(file.data(), file.size(), false);
