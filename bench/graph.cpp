@@ -6,8 +6,7 @@
 // 2x-size ratio should be about 2. Wall time on a loaded machine also grows
 // with cache misses once the graph outgrows the caches; the instruction
 // counts of valgrind --tool=callgrind are the repeatable measure of the work.
-#include "graph/Graph.h"
-#include "graph/MusicNode.h"
+#include "bench/ScoreGrid.h"
 
 #include <juce_core/juce_core.h>
 
@@ -26,35 +25,6 @@ struct Timings
   double numbering = 1e30, teardown = 1e30;
 };
 
-void buildScore(MusicGraph& g, int staves, int instants)
-{
-  std::vector<Island*> column(staves, nullptr), previousColumn(staves, nullptr);
-  std::vector<ChordToken*> previousChord(staves, nullptr);
-  for (int i = 0; i < instants; i++)
-  {
-    for (int s = 0; s < staves; s++)
-    {
-      auto* island = new Island;
-      if (previousColumn[s])
-        previousColumn[s]->connect(island, PartWiseLink, Forward);
-      if (s > 0)
-        column[s - 1]->connect(island, InstantWiseLink, Forward);
-      auto* chord = new ChordToken;
-      chord->duration = prim::Rational<long>(1, 4);
-      island->connect(chord, TokenLink, Forward);
-      chord->connect(new NoteNode, NoteLink, Forward);
-      chord->connect(new NoteNode, NoteLink, Forward);
-      if (previousChord[s])
-        previousChord[s]->connect(chord, VoiceLink, Forward);
-      previousChord[s] = chord;
-      column[s] = island;
-    }
-    if (i == 0)
-      g.setTop(column[0]);
-    previousColumn = column;
-  }
-}
-
 template <class F>
 double seconds(F&& f)
 {
@@ -72,7 +42,7 @@ Timings measure(int instants, int rounds)
   for (int r = 0; r < rounds; r++)
   {
     auto* g = new MusicGraph;
-    buildScore(*g, 4, instants);
+    bench::buildChordGrid(*g, 4, instants);
     prim::Array<Node*> nodes;
     prim::Array<Link*> links;
     t.numbering = std::min(t.numbering, seconds([&] { g->numberNodes(nodes, links); }));

@@ -5,6 +5,8 @@
 // the floor of any load: every load inflates its body first. Best of several
 // rounds of each.
 #include "assessment/core/PointDistribution.h"
+#include "bench/ScoreGrid.h"
+#include "bench/Timing.h"
 #include "graph/AnalysisToken.h"
 #include "graph/NodeArchive.h"
 #include "import/core/Music.h"
@@ -13,7 +15,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -22,74 +23,38 @@ namespace
 {
 using namespace graph;
 
-void buildScore(menc::Music& music, int staves, int instants)
+// Beyond the chords of the grid: what a real score carries on them, the
+// staff signs at the start and an analysis token under each instant.
+void fillIsland(Island* island, ChordToken* chord, int staff, int instant)
 {
-  music.scoreInfo.title = "Benchmark";
-  std::vector<Island*> column(staves, nullptr), previousColumn(staves, nullptr);
-  std::vector<ChordToken*> previousChord(staves, nullptr);
-  for (int i = 0; i < instants; i++)
+  if (instant == 0)
   {
-    for (int s = 0; s < staves; s++)
-    {
-      auto* island = new Island;
-      if (previousColumn[s])
-        previousColumn[s]->connect(island, PartWiseLink, Forward);
-      if (s > 0)
-        column[s - 1]->connect(island, InstantWiseLink, Forward);
-      if (i == 0)
-      {
-        auto* clef = new ClefToken;
-        clef->clef = s < 2 ? 1 : 2;
-        island->connect(clef, TokenLink, Forward);
-        auto* key = new KeySignatureToken;
-        key->key = 0x11;
-        island->connect(key, TokenLink, Forward);
-        auto* meter = new MeterToken;
-        meter->meter = 8;
-        island->connect(meter, TokenLink, Forward);
-      }
-      auto* chord = new ChordToken;
-      chord->duration = prim::Rational<long>(1, 4);
-      chord->beat = prim::Rational<long>(i % 4, 4);
-      chord->instantDuration = chord->duration;
-      chord->cachedVoiceID = s + 1;
-      chord->staffIndexID = s + 1;
-      chord->measure = i / 4 + 1;
-      island->connect(chord, TokenLink, Forward);
-      for (int n = 0; n < 2; n++)
-      {
-        auto* note = new NoteNode;
-        note->raw.setWord(0x81000000u | prim::uint32((i + s + n) % 20) << 6);
-        chord->connect(note, NoteLink, Forward);
-      }
-      if (previousChord[s])
-        previousChord[s]->connect(chord, VoiceLink, Forward);
-      previousChord[s] = chord;
-      column[s] = island;
-      if (s == 1)
-      {
-        auto* analysis = new AnalysisToken;
-        analysis->automaticAnalysis.setText("I");
-        analysis->automaticAnalysis.getPoints().setPointsAndErrors(0, 1.0);
-        island->connect(analysis, TokenLink, Forward);
-      }
-    }
-    if (i == 0)
-      music.setTop(column[0]);
-    previousColumn = column;
+    auto* clef = new ClefToken;
+    clef->clef = staff < 2 ? 1 : 2;
+    island->connect(clef, TokenLink, Forward);
+    auto* key = new KeySignatureToken;
+    key->key = 0x11;
+    island->connect(key, TokenLink, Forward);
+    auto* meter = new MeterToken;
+    meter->meter = 8;
+    island->connect(meter, TokenLink, Forward);
   }
-  music.orderedVoicesPerStaff.add({});
-  for (int s = 0; s < staves; s++)
-    music.orderedVoicesPerStaff.add({s + 1});
-}
-
-template <class F>
-double seconds(F&& f)
-{
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return took.count();
+  chord->beat = prim::Rational<long>(instant % 4, 4);
+  chord->instantDuration = chord->duration;
+  chord->cachedVoiceID = staff + 1;
+  chord->staffIndexID = staff + 1;
+  chord->measure = instant / 4 + 1;
+  prim::Array<NoteNode*> notes;
+  chord->getNotes(notes);
+  for (prim::count n = 0; n < notes.n(); n++)
+    notes[n]->raw.setWord(0x81000000u | prim::uint32((instant + staff + int(n)) % 20) << 6);
+  if (staff == 1)
+  {
+    auto* analysis = new AnalysisToken;
+    analysis->automaticAnalysis.setText("I");
+    analysis->automaticAnalysis.getPoints().setPointsAndErrors(0, 1.0);
+    island->connect(analysis, TokenLink, Forward);
+  }
 }
 } // namespace
 
@@ -97,18 +62,22 @@ int main()
 {
   constexpr int rounds = 3;
   auto music = std::make_unique<menc::Music>();
-  buildScore(*music, 4, 17650);
+  music->scoreInfo.title = "Benchmark";
+  bench::buildChordGrid(*music, 4, 17650, fillIsland);
+  music->orderedVoicesPerStaff.add({});
+  for (int s = 1; s <= 4; s++)
+    music->orderedVoicesPerStaff.add({s});
   prim::Array<Node*> nodes;
   prim::Array<Link*> links;
   music->numberNodes(nodes, links);
 
   juce::MemoryBlock file;
-  double save = 1e30, load = 1e30, inflate = 1e30;
+  double save = 1e30, load = 1e30;
   for (int r = 0; r < rounds; r++)
   {
     juce::MemoryOutputStream out;
     bool saved = false;
-    save = std::min(save, seconds([&] {
+    save = std::min(save, bench::best(1, [&] {
                       Archive archive(out);
                       saved = archive.Save(*music);
                     }));
@@ -125,12 +94,11 @@ int main()
   const uLong compressedSize = uLong(file.getSize() - 20);
   std::vector<Bytef> body(std::size_t(compressedSize) * 64 + 1024);
   uLongf bodySize = 0;
-  for (int r = 0; r < rounds; r++)
-    inflate = std::min(inflate, seconds([&] {
-                         bodySize = uLongf(body.size());
-                         if (uncompress(body.data(), &bodySize, compressed, compressedSize) != Z_OK)
-                           bodySize = 0;
-                       }));
+  const double inflate = bench::best(rounds, [&] {
+    bodySize = uLongf(body.size());
+    if (uncompress(body.data(), &bodySize, compressed, compressedSize) != Z_OK)
+      bodySize = 0;
+  });
   if (bodySize == 0)
   {
     std::printf("the body did not inflate\n");
@@ -144,7 +112,7 @@ int main()
     {
       juce::MemoryInputStream in(file, false);
       Archive archive(in);
-      load = std::min(load, seconds([&] { ok = archive.Load(*loaded); }));
+      load = std::min(load, bench::best(1, [&] { ok = archive.Load(*loaded); }));
     }
     if (!ok)
     {
