@@ -14,7 +14,7 @@ juce::MemoryBlock makeZip(const std::vector<std::pair<std::string, std::string>>
   juce::ZipFile::Builder builder;
   for (const auto& e : entries)
     builder.addEntry(new juce::MemoryInputStream(e.second.data(), e.second.size(), true), 9, e.first,
-                     juce::Time(0));
+                     juce::Time(2024, 0, 1, 0, 0));
   juce::MemoryOutputStream out;
   builder.writeToStream(out, nullptr);
   return out.getMemoryBlock();

@@ -1,0 +1,219 @@
+#include "import/MusicXmlImport.h"
+
+#include "graph/ScoreNames.h"
+#include "import/MusicXmlDocument.h"
+#include "import/ScoreLibrary.h"
+#include "import/ScoreWalker.h"
+#include "primitives/TemporaryFolder.h"
+#include "theory/core/KeyCode.h"
+
+namespace menc
+{
+namespace
+{
+prim::String plural(int n, const char* noun, const char* after)
+{
+  prim::String text;
+  text << n << " " << noun << (n == 1 ? "" : "s") << after;
+  return text;
+}
+} // namespace
+
+MusicXmlImport::MusicXmlImport(const prim::TemporaryFolder& temporaryFolder) : temporaryFolder(temporaryFolder) {}
+
+MusicXmlImport::~MusicXmlImport() = default;
+
+bool MusicXmlImport::loadFile(const juce::File& given)
+{
+  MusicXmlDocument document;
+  juce::File xmlFile;
+  if (given.hasFileExtension(".mxl"))
+  {
+    xmlFile = unpackCompressedMusicXml(given, &document);
+    if (!xmlFile.existsAsFile())
+      document.addError("Failed to restore compressed MusicXML archive.");
+  }
+  else
+  {
+    xmlFile = given;
+  }
+
+  score.reset();
+  file = xmlFile;
+  messages.clear();
+  if (xmlFile != juce::File())
+    addMessage(prim::String("File:") + prim::String(xmlFile.getFullPathName()));
+
+  if (xmlFile.existsAsFile())
+  {
+    if (document.parse(prim::String(xmlFile.getFullPathName()), true))
+      score.reset(document.createScore());
+    if (score != nullptr)
+    {
+      MusicXmlMomentWalker walker(document);
+      if (!walker.walk(*score, false))
+        score.reset();
+    }
+  }
+  else
+  {
+    document.addError("File does not exist.");
+  }
+  for (int i = 0; i < document.getNumMessages(); i++)
+    addMessage(document.getMessage(i));
+  return score != nullptr;
+}
+
+juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFile, XercesXmlDocument* report)
+{
+  juce::ZipFile zip(archiveFile);
+  for (int i = 0; i < zip.getNumEntries(); i++)
+  {
+    juce::MemoryBlock bytes;
+    prim::String error;
+    if (!readZipEntry(zip, i, bytes, error))
+    {
+      if (report != nullptr)
+        report->addError(error);
+      continue;
+    }
+    // The bytes are searched as text but written unchanged, so an entry in
+    // another encoding reaches the parser as it was.
+    const juce::String text =
+        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), int(bytes.getSize()));
+    if (!text.contains("<score-partwise") && !text.contains("<score-timewise"))
+      continue;
+    const juce::String name = archiveFile.getFileNameWithoutExtension() + ".xml";
+    if (!temporaryFolder.writeFile(name.toStdString(), bytes.getData(), prim::count(bytes.getSize())))
+      return {};
+    return juce::File(juce::String(temporaryFolder.path())).getChildFile(name);
+  }
+  return {};
+}
+
+int MusicXmlImport::countVoices(const Score& score)
+{
+  int n = 0;
+  for (int p = 0; p < score.getNumParts(); p++)
+    n += score.getPart(p)->getNumVoices();
+  return n;
+}
+
+int MusicXmlImport::countStaves(const Score& score)
+{
+  int n = 0;
+  for (int p = 0; p < score.getNumParts(); p++)
+    n += score.getPart(p)->getNumStaves();
+  return n;
+}
+
+bool MusicXmlImport::isMonophonic(const Score& score)
+{
+  for (int p = 0; p < score.getNumParts(); p++)
+    if (score.getPart(p)->hasChordTones())
+      return false;
+  return true;
+}
+
+prim::String MusicXmlImport::getSummary() const
+{
+  if (score == nullptr)
+    return {};
+  prim::String text("Load successful.\nScore is ");
+  text << (isMonophonic(*score) ? "monophonic" : "non-monophonic") << " with "
+       << plural(score->getNumParts(), "part", ", ") << plural(countVoices(*score), "voice", " and ")
+       << plural(countStaves(*score), "staff", ".") << "\n";
+  return text;
+}
+
+MusicXmlImport::Header MusicXmlImport::getHeader() const
+{
+  Header header;
+  if (score == nullptr)
+    return header;
+  const ScoreInfo& info = score->info;
+  header.title = info.title.isNotEmpty() ? prim::String(info.title) : prim::String(file.getFileNameWithoutExtension());
+  header.composer = info.composer;
+  header.copyright = info.copyright;
+  header.key = info.key;
+  header.meter = info.meter;
+  header.analysisType = info.analyses.isEmpty() ? 0 : info.analyses.getFirst();
+  return header;
+}
+
+bool MusicXmlImport::importScore(const juce::File& supportDirectory, const Header& header)
+{
+  if (header.analysisType == 0)
+  {
+    addMessage("Error: You must assign an Analysis Type before importing the score.");
+    return false;
+  }
+  if (score == nullptr)
+  {
+    addMessage("Error: No score is loaded.");
+    return false;
+  }
+  const juce::File source = file;
+  const juce::File folder = supportDirectory.getChildFile(importedFolderName);
+  if (!folder.isDirectory() && !folder.createDirectory().wasOk())
+  {
+    addMessage(prim::String("Error: Could not create the folder ") + prim::String(folder.getFullPathName()) + ".");
+    return false;
+  }
+
+  ScoreInfo& info = score->info;
+  const prim::String title =
+      header.title.juceString().trim().isNotEmpty() ? header.title.juceString().trim() : source.getFileNameWithoutExtension();
+  info.composer = header.composer.juceString().trim();
+  info.title = title.juceString();
+  info.copyright = header.copyright.juceString().trim();
+  if (info.analyses.isEmpty())
+    info.analyses.add(header.analysisType);
+  else
+    info.analyses.set(0, header.analysisType);
+  info.key = header.key;
+  if (header.key != 0)
+    for (int p = 0; p < score->getNumParts(); p++)
+    {
+      const Part* part = score->getPart(p);
+      for (int v = 0; v < part->getNumVoiceList(); v++)
+      {
+        const Voice* voice = part->getVoice(v);
+        for (int i = 0; i < voice->size(); i++)
+        {
+          ScoreData* r = voice->getItem(i);
+          if (auto* key = dynamic_cast<KeyData*>(r))
+          {
+            key->type = header.key;
+            break;
+          }
+          if (dynamic_cast<ClefData*>(r) == nullptr && dynamic_cast<MeterData*>(r) == nullptr)
+            break;
+        }
+      }
+    }
+  score->beamStyle = header.beamStyle > 0 ? header.beamStyle : 1;
+
+  const juce::File scoreFile = folder.getChildFile(source.getFileNameWithoutExtension() + ".mgf");
+  if (!saveScoreFile(*score, scoreFile))
+  {
+    addMessage(prim::String("Error: Could not write the score file ") + prim::String(scoreFile.getFullPathName()) +
+               ".");
+    return false;
+  }
+  const juce::File index = folder.getChildFile("index.xml");
+  // The imported index lives on disk: the index operations need no archive.
+  const ExampleScoreArchive noArchive;
+  if (!createLibraryIndex(index, "Imported") ||
+      !addLibraryIndexRow(noArchive, index, source.getFileName(), title, info.composer, KeyCode::toString(header.key, 4),
+                          MeterTypeToString(header.meter, 5)))
+  {
+    addMessage(prim::String("Error: Could not write the index table ") + prim::String(index.getFullPathName()) +
+               ".");
+    return false;
+  }
+  score.reset();
+  file = juce::File();
+  return true;
+}
+} // namespace menc

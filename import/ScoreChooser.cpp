@@ -1,0 +1,32 @@
+#include "import/ScoreChooser.h"
+
+#include "graph/Archive.h"
+#include "import/ScoreLibrary.h"
+
+prim::String ScoreChooser::scoreFileName(const prim::String& path)
+{
+  const juce::String text = path.juceString();
+  if (text.endsWithIgnoreCase(".xml"))
+    return text.dropLastCharacters(4) + ".mgf";
+  return path;
+}
+
+std::unique_ptr<menc::Music> ScoreChooser::loadScore(const menc::ExampleScoreArchive& archive, const prim::String& path)
+{
+  const prim::String name = scoreFileName(path);
+  juce::MemoryBlock bytes;
+  if (!menc::readLibraryBytes(archive, name, bytes))
+  {
+    prim::console.Line("Error: MGF loading of '") << name << "' failed.";
+    return nullptr;
+  }
+  auto music = std::make_unique<menc::Music>();
+  juce::MemoryInputStream in(bytes, false);
+  Archive reader(in);
+  if (!reader.Load(*music))
+  {
+    prim::console.Line("Error: couldn't read MGF data from storage");
+    return nullptr;
+  }
+  return music;
+}

@@ -1,0 +1,269 @@
+#include "ReaderTestUtil.h"
+
+#include "graph/Archive.h"
+#include "graph/MusicNode.h"
+#include "import/MusicXmlImport.h"
+#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
+#include "primitives/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace readertest;
+
+struct ImportTest : ::testing::Test
+{
+  prim::TemporaryFolder temporary;
+  juce::File work = juce::File::createTempFile("import");
+
+  void SetUp() override { ASSERT_TRUE(work.createDirectory().wasOk()); }
+  void TearDown() override { work.deleteRecursively(); }
+
+  juce::File write(const char* name, const std::string& text)
+  {
+    const juce::File f = work.getChildFile(name);
+    f.replaceWithText(text);
+    return f;
+  }
+
+  juce::File zip(const char* name, const std::vector<std::pair<std::string, std::string>>& entries)
+  {
+    juce::ZipFile::Builder builder;
+    for (const auto& e : entries)
+      builder.addEntry(new juce::MemoryInputStream(e.second.data(), e.second.size(), true), 9, e.first,
+                       juce::Time(2024, 0, 1, 0, 0));
+    const juce::File f = work.getChildFile(name);
+    juce::FileOutputStream out(f);
+    builder.writeToStream(out, nullptr);
+    return f;
+  }
+
+  static std::vector<std::string> lines(const menc::MusicXmlImport& import)
+  {
+    std::vector<std::string> out;
+    for (const juce::String& l : import.getMessages())
+      out.push_back(l.toStdString());
+    return out;
+  }
+};
+
+const std::string fourQuarters = note("C5", 1, "quarter") + note("D5", 1, "quarter") + note("E5", 1, "quarter") +
+                                 note("F5", 1, "quarter");
+
+const std::string container = "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"score.xml\"/>"
+                              "</rootfiles></container>";
+
+TEST_F(ImportTest, SummariesCountPartsVoicesAndStaves)
+{
+  struct Case
+  {
+    std::string xml;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {document(measure(attributes() + fourQuarters)), "Score is monophonic with 1 part, 1 voice and 1 staff.\n"},
+      {document({{"S", measure(attributes() + fourQuarters)}, {"A", measure(attributes() + fourQuarters)}}),
+       "Score is monophonic with 2 parts, 2 voices and 2 staffs.\n"},
+      {document(measure(attributes() + note("C5", 4, "whole") + note("E5", 4, "whole", 1, "", true))),
+       "Score is non-monophonic with 1 part, 1 voice and 1 staff.\n"},
+  };
+  for (const Case& c : cases)
+  {
+    menc::MusicXmlImport import(temporary);
+    ASSERT_TRUE(import.loadFile(write("score.xml", c.xml)));
+    EXPECT_EQ(import.getSummary().utf8(), "Load successful.\n" + std::string(c.summary));
+    EXPECT_EQ(lines(import).front(), "File:" + work.getChildFile("score.xml").getFullPathName().toStdString());
+  }
+}
+
+TEST_F(ImportTest, LoadFailuresAreReported)
+{
+  menc::MusicXmlImport import(temporary);
+  EXPECT_FALSE(import.loadFile(work.getChildFile("missing.xml")));
+  EXPECT_EQ(lines(import).back(), "Error: File does not exist.");
+
+  // The second measure of the upper part is a quarter longer.
+  const std::string misaligned = document({{"S", measure(attributes() + fourQuarters) +
+                                                     measure(fourQuarters + note("G5", 1, "quarter"))},
+                                           {"A", measure(attributes() + fourQuarters) + measure(fourQuarters)}});
+  EXPECT_FALSE(import.loadFile(write("misaligned.xml", misaligned)));
+  EXPECT_EQ(import.getScore(), nullptr);
+  EXPECT_TRUE(import.getSummary().isEmpty());
+  ASSERT_EQ(lines(import).size(), 2u);
+  EXPECT_EQ(lines(import)[1].rfind("Error: Xml Score Walker: Misaligned score data: In measure 2:\n  Voice 1:\n", 0),
+            0u)
+      << lines(import)[1];
+}
+
+TEST_F(ImportTest, CompressedMusicXml)
+{
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  menc::MusicXmlImport import(temporary);
+  ASSERT_TRUE(import.loadFile(zip("Song.MXL", {{"META-INF/container.xml", container}, {"score.xml", xml}})));
+  const juce::File unpacked = juce::File(juce::String(temporary.path())).getChildFile("Song.xml");
+  EXPECT_EQ(import.getFile(), unpacked);
+  EXPECT_EQ(unpacked.loadFileAsString().toStdString(), xml);
+  EXPECT_EQ(lines(import).front(), "File:" + unpacked.getFullPathName().toStdString());
+
+  EXPECT_FALSE(import.loadFile(zip("Empty.mxl", {{"META-INF/container.xml", container}})));
+  EXPECT_EQ(lines(import), std::vector<std::string>({"Error: Failed to restore compressed MusicXML archive.",
+                                                     "Error: File does not exist."}));
+
+  // An entry that claims more than the cap is not read.
+  const juce::File big = zip("Big.mxl", {{"score.xml", xml}});
+  juce::MemoryBlock bytes;
+  big.loadFileAsData(bytes);
+  auto* b = static_cast<unsigned char*>(bytes.getData());
+  for (size_t i = 0; i + 28 < bytes.getSize(); i++)
+    if (std::memcmp(b + i, "PK\x01\x02", 4) == 0)
+      b[i + 27] = 0x7f; // a claimed size of about 2 GiB
+  big.replaceWithData(bytes.getData(), bytes.getSize());
+  EXPECT_FALSE(import.loadFile(big));
+  EXPECT_EQ(lines(import), std::vector<std::string>({"Error: The archive entry 'score.xml' is larger than 64 MiB.",
+                                                     "Error: Failed to restore compressed MusicXML archive.",
+                                                     "Error: File does not exist."}));
+}
+
+TEST_F(ImportTest, ImportWritesTheScoreFileThenItsRow)
+{
+  const juce::File support = work.getChildFile("support");
+  const juce::File folder = support.getChildFile("Imported Scores");
+  const std::string untitled = document({{"S", measure(attributes(1, "3", "4", 0) + note("C5", 1, "quarter") +
+                                                        note("D5", 1, "quarter") + note("E5", 1, "quarter"))}},
+                                        "<identification><creator type=\"composer\">Ann</creator></identification>");
+  menc::MusicXmlImport import(temporary);
+  ASSERT_TRUE(import.loadFile(write("Untitled Song.xml", untitled)));
+  menc::MusicXmlImport::Header header = import.getHeader();
+  EXPECT_EQ(header.title.utf8(), std::string("Untitled Song")) << "the file's base name stands in for a title";
+  EXPECT_EQ(header.composer.utf8(), std::string("Ann"));
+  EXPECT_EQ(header.key, 24);
+  EXPECT_EQ(header.meter, 7);
+  EXPECT_EQ(header.analysisType, 0);
+  EXPECT_EQ(header.beamStyle, 1);
+
+  EXPECT_FALSE(import.importScore(support, header));
+  EXPECT_EQ(lines(import).back(), "Error: You must assign an Analysis Type before importing the score.");
+  EXPECT_FALSE(support.exists()) << "nothing is written without an analysis type";
+
+  header.analysisType = 2;
+  header.key = 0x68; // A minor, the relative key
+  header.title = "  ";
+  header.beamStyle = 3;
+  ASSERT_TRUE(import.importScore(support, header)) << lines(import).back();
+  EXPECT_EQ(import.getScore(), nullptr) << "the score is let go after an import";
+  const juce::File scoreFile = folder.getChildFile("Untitled Song.mgf");
+  ASSERT_TRUE(scoreFile.existsAsFile());
+  EXPECT_EQ(scoreFile.loadFileAsString().substring(0, 4), juce::String("Qvm2"));
+
+  const menc::ExampleScoreArchive none;
+  std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(none, folder.getChildFile("Untitled Song.xml").getFullPathName());
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->beamStyle, 3);
+  EXPECT_EQ(music->scoreInfo.title, juce::String("Untitled Song"));
+  EXPECT_EQ(music->scoreInfo.key, 0x68);
+  EXPECT_EQ(music->scoreInfo.analyses, juce::Array<juce::int32>({2}));
+  graph::KeySignatureToken* key = nullptr;
+  for (graph::Node* island = music->getTop(); island != nullptr && key == nullptr;
+       island = island->next(graph::PartWiseLink, graph::Forward))
+    graph::Node::findLinked(island, key, graph::TokenLink, graph::Forward);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->key, 0x68) << "the voices' key records take the chosen key";
+
+  auto index = menc::readLibraryIndex(none, folder.getChildFile("index.xml").getFullPathName());
+  ASSERT_NE(index, nullptr);
+  EXPECT_EQ(index->getStringAttribute("title"), juce::String("Imported"));
+  EXPECT_EQ(index->getStringAttribute("directory"), folder.getFullPathName());
+  const juce::XmlElement* rows = index->getChildByName("xmlrows");
+  ASSERT_EQ(rows->getNumChildElements(), 1);
+  const juce::XmlElement* row = rows->getChildElement(0);
+  EXPECT_EQ(row->getStringAttribute("file"), juce::String("Untitled Song.xml"));
+  EXPECT_EQ(row->getStringAttribute("title"), juce::String("Untitled Song"));
+  EXPECT_EQ(row->getStringAttribute("composer"), juce::String("Ann"));
+  EXPECT_EQ(row->getStringAttribute("key"), juce::String("A-minor"));
+  EXPECT_EQ(row->getStringAttribute("meter"), juce::String("3/4"));
+
+  // Importing the same file again keeps one row.
+  ASSERT_TRUE(import.loadFile(work.getChildFile("Untitled Song.xml")));
+  header = import.getHeader();
+  header.analysisType = 1;
+  header.title = "Second";
+  ASSERT_TRUE(import.importScore(support, header));
+  index = menc::readLibraryIndex(none, folder.getChildFile("index.xml").getFullPathName());
+  ASSERT_EQ(index->getChildByName("xmlrows")->getNumChildElements(), 1);
+  EXPECT_EQ(index->getChildByName("xmlrows")->getChildElement(0)->getStringAttribute("title"),
+            juce::String("Second"));
+}
+
+TEST_F(ImportTest, FailedWritesLeaveNoRow)
+{
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  menc::MusicXmlImport import(temporary);
+
+  // The support "folder" is a file: no folder, no index.
+  const juce::File blocked = write("blocked", "x");
+  ASSERT_TRUE(import.loadFile(write("a.xml", xml)));
+  menc::MusicXmlImport::Header header = import.getHeader();
+  header.analysisType = 1;
+  EXPECT_FALSE(import.importScore(blocked, header));
+  EXPECT_EQ(lines(import).back().rfind("Error: Could not create the folder ", 0), 0u);
+  EXPECT_NE(import.getScore(), nullptr) << "the score stays loaded after a failure";
+
+  // The score file cannot be written: the index gets no row.
+  const juce::File support = work.getChildFile("support");
+  support.getChildFile("Imported Scores/a.mgf").createDirectory();
+  EXPECT_FALSE(import.importScore(support, header));
+  EXPECT_EQ(lines(import).back().rfind("Error: Could not write the score file ", 0), 0u);
+  EXPECT_FALSE(support.getChildFile("Imported Scores/index.xml").exists());
+
+  // The index cannot be written: reported, with the score file in place.
+  support.getChildFile("Imported Scores/a.mgf").deleteRecursively();
+  support.getChildFile("Imported Scores/index.xml").createDirectory();
+  EXPECT_FALSE(import.importScore(support, header));
+  EXPECT_EQ(lines(import).back().rfind("Error: Could not write the index table ", 0), 0u);
+  EXPECT_TRUE(support.getChildFile("Imported Scores/a.mgf").existsAsFile());
+}
+
+TEST_F(ImportTest, MisalignedScoreWritesNoScoreFile)
+{
+  menc::Score score;
+  auto* part = new menc::Part(1, "P", 64, {1}, {1, 2});
+  part->addVoice(1)->add(new menc::ClefData(1, 1, 1));
+  part->addVoice(2)->add(new menc::NoteData());
+  score.addPart(part);
+  const juce::File target = work.getChildFile("bad.mgf");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(menc::saveScoreFile(score, target));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(target.exists());
+}
+
+TEST(ScoreChooser, ScoreFileNames)
+{
+  const std::pair<const char*, const char*> names[] = {
+      {"tulm/001.xml", "tulm/001.mgf"},     {"/a/Song.XML", "/a/Song.mgf"}, {"x.xml.xml", "x.xml.mgf"},
+      {"my.xml.scores/a.mgf", "my.xml.scores/a.mgf"}, {"plain", "plain"},   {".xml", ".mgf"},
+  };
+  for (const auto& n : names)
+    EXPECT_EQ(ScoreChooser::scoreFileName(n.first).utf8(), std::string(n.second)) << n.first;
+
+  const menc::ExampleScoreArchive none;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ScoreChooser::loadScore(none, "tulm/999.xml"), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: MGF loading of 'tulm/999.mgf' failed."),
+            std::string::npos);
+
+  const juce::File junk = juce::File::createTempFile("mgf");
+  junk.replaceWithText("not a score file");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ScoreChooser::loadScore(none, junk.getFullPathName()), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: couldn't read MGF data from storage"),
+            std::string::npos);
+  junk.deleteFile();
+}
+} // namespace
