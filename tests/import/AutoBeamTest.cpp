@@ -11,6 +11,21 @@ namespace
 {
 using Rational = prim::Rational<long>;
 
+// A chord of one note (or a rest) hung from an island.
+graph::ChordToken* addChord(graph::Island* island, const Rational& duration, const Rational& beat, int voice,
+                            bool rest = false)
+{
+  auto* chord = new graph::ChordToken;
+  chord->duration = duration;
+  chord->beat = beat;
+  chord->cachedVoiceID = voice;
+  auto* note = new graph::NoteNode;
+  note->raw = rest ? menc::Note::rest() : menc::Note(2, 0);
+  chord->connect(note, graph::NoteLink, graph::Forward);
+  island->connect(chord, graph::TokenLink, graph::Forward);
+  return chord;
+}
+
 // One staff of one voice: a meter column, a column per chord, a barline.
 // A chord is written as its duration ("1/8"), "r" in front for a rest, a
 // trailing "t" for the first chord of a triplet and "T" for its last one;
@@ -38,30 +53,23 @@ struct Staff
     Rational beat(0);
     for (std::string r : rhythm)
     {
-      auto* chord = new graph::ChordToken;
       const bool rest = r[0] == 'r';
       if (rest)
         r = r.substr(1);
-      if (r.back() == 't' || r.back() == 'T')
-      {
-        chord->startTuplet = r.back() == 't';
-        chord->endTuplet = r.back() == 'T';
+      const char tuplet = r.back() == 't' || r.back() == 'T' ? r.back() : 0;
+      if (tuplet != 0)
         r.pop_back();
-      }
       const size_t slash = r.find('/');
-      chord->duration = Rational(std::stol(r.substr(0, slash)), std::stol(r.substr(slash + 1)));
-      if (chord->duration.Denominator() % 3 == 0)
+      const Rational duration(std::stol(r.substr(0, slash)), std::stol(r.substr(slash + 1)));
+      graph::ChordToken* chord = addChord(column(), duration, beat, 1, rest);
+      chord->startTuplet = tuplet == 't';
+      chord->endTuplet = tuplet == 'T';
+      if (duration.Denominator() % 3 == 0)
       {
         chord->tupletNum1 = 3;
         chord->tupletNum2a = 2;
       }
-      chord->beat = beat;
-      chord->cachedVoiceID = 1;
-      beat += chord->duration;
-      auto* note = new graph::NoteNode;
-      note->raw = rest ? menc::Note::rest() : menc::Note(2, 0);
-      chord->connect(note, graph::NoteLink, graph::Forward);
-      column()->connect(chord, graph::TokenLink, graph::Forward);
+      beat += duration;
       chords.push_back(chord);
     }
     if (closed)
@@ -210,26 +218,9 @@ TEST(AutoBeam, VoicesAndStavesAreBeamedApart)
     for (int i = 0; i < 4; i++)
     {
       graph::Island* island = column();
-      auto* eighth = new graph::ChordToken;
-      eighth->duration = Rational(1, 8);
-      eighth->beat = Rational(i, 8);
-      eighth->cachedVoiceID = 2 * staff + 1;
-      auto* note = new graph::NoteNode;
-      note->raw = menc::Note(2, 0);
-      eighth->connect(note, graph::NoteLink, graph::Forward);
-      island->connect(eighth, graph::TokenLink, graph::Forward);
-      eighths.push_back(eighth);
+      eighths.push_back(addChord(island, Rational(1, 8), Rational(i, 8), 2 * staff + 1));
       if (i % 2 == 0)
-      {
-        auto* quarter = new graph::ChordToken;
-        quarter->duration = Rational(1, 4);
-        quarter->beat = Rational(i, 8);
-        quarter->cachedVoiceID = 2 * staff + 2;
-        auto* qn = new graph::NoteNode;
-        qn->raw = menc::Note(2, 0);
-        quarter->connect(qn, graph::NoteLink, graph::Forward);
-        island->connect(quarter, graph::TokenLink, graph::Forward);
-      }
+        addChord(island, Rational(1, 4), Rational(i, 8), 2 * staff + 2);
     }
     column()->connect(new graph::BarlineToken, graph::TokenLink, graph::Forward);
   }
