@@ -4,6 +4,7 @@
 #include "graph/MusicNode.h"
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
+#include "theory/SymbolParsers.h"
 #include "theory/core/DegreeText.h"
 #include "theory/core/KeyCode.h"
 #include "theory/core/ScaleDegree.h"
@@ -447,6 +448,12 @@ TEST(KeyAnalysis, AChangeOfModeAloneNamesTheNewKey)
   c.analyzeSonorityEntry();
   EXPECT_TRUE(a.entry(1).isDirect());
   EXPECT_EQ(a.numerals(), "C:I c:i");
+  // A student's "c:i" matches the engine's entry even when tonicization is
+  // graded strictly.
+  menc::TheoryLineEntry student;
+  prim::String message;
+  ASSERT_TRUE(menc::SymbolParsers::parseRomanNumeral(student, "c:i", 0, 0, message));
+  EXPECT_EQ(menc::TheoryLineEntry::difference(student, a.entry(1), menc::TheoryLineEntry::StrictTonicization), 0);
 
   // The same key again is not named.
   for (int i = 0; i < 2; ++i)
