@@ -3,16 +3,19 @@
 // harmonic functions) over two four-part scores of 100, 1,000 and 5,000
 // sonorities: a modulating sequence of cadences through seven keys, one
 // through all thirty major and minor keys (as many tonal centres as a score
-// gets) and a score that stays in C major (one). The peer is the
-// walk and chord identification of the same score, measured in the same run.
+// gets) and a score that stays in C major (one). The peer is the rest of
+// the engine's run on the same score (the walk into sonorities, chord
+// identification and the part-writing checks), measured in the same run.
 // Growth is linear when the time per sonority stays the same from size to
 // size (ratios about 1). Last, the whole run's rate over the chorale-phrase
-// corpus. For instruction counts of the passes at one size:
+// corpus and over the four-part scores of the example archive. For instruction counts of the passes at one size:
 //   valgrind --tool=callgrind --toggle-collect="norv::AnalysisContext::analyze*"
 //       build/bench/bench_analysis modulating|every-key|c-major 5000
 #include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
+#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/core/Music.h"
 #include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
@@ -124,11 +127,11 @@ void report(const char* name, const Phrases& phrases)
   for (int i = 0; i < 3; ++i)
   {
     const Result& r = results[i];
-    const double walk = r.run - r.passes;
+    const double rest = r.run - r.passes;
     std::printf("  %5d sonorities, %2d centres, %4d confirmations: passes %8.3f ms (%9.0f sonorities/s), "
-                "walk and identification %8.3f ms, passes / walk %.2f",
-                r.sonorities, r.centers, r.confirmations, r.passes * 1e3, r.sonorities / r.passes, walk * 1e3,
-                r.passes / walk);
+                "rest of the run %8.3f ms, passes / rest %.2f",
+                r.sonorities, r.centers, r.confirmations, r.passes * 1e3, r.sonorities / r.passes, rest * 1e3,
+                r.passes / rest);
     if (i > 0)
     {
       const Result& p = results[i - 1];
@@ -155,8 +158,36 @@ int main(int argc, char** argv)
   report("Cadences in all thirty keys", everyKeyPhrases());
   report("C major throughout", inC);
 
-  const Result corpus = measure(bench::choralePhrases, 10000, 3);
+  const Result phrases = measure(bench::choralePhrases, 10000, 3);
   std::printf("Chorale-phrase corpus, %d sonorities: whole run %.0f sonorities/s, passes alone %.0f sonorities/s\n",
-              corpus.sonorities, corpus.sonorities / corpus.run, corpus.sonorities / corpus.passes);
+              phrases.sonorities, phrases.sonorities / phrases.run, phrases.sonorities / phrases.passes);
+
+  // The four-part scores of the example archive (chorales and exercises).
+  const auto archive = menc::openExampleScoreArchive();
+  int scores = 0, sonorities = 0;
+  double run = 0, passes = 0;
+  for (const juce::String& name : archive->getEntryNames())
+  {
+    if (!name.endsWith(".mgf") || !(name.startsWith("tulm/") || name.startsWith("exercises/")))
+      continue;
+    const std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(*archive, prim::String(name));
+    if (music == nullptr)
+      continue;
+    norv::AnalysisContext context{norv::AnalysisSettings()};
+    run += bench::best(50, [&] {
+      context.run(*music, 0);
+      bench::sink = context.getNumEntries();
+    });
+    passes += bench::best(50, [&] {
+      analyzeAgain(context);
+      bench::sink = context.getNumEntries();
+    });
+    ++scores;
+    sonorities += context.getNumSonorities();
+  }
+  if (scores > 0)
+    std::printf("Example four-part scores (%d scores, %d sonorities): whole run %.0f sonorities/s, passes alone %.0f "
+                "sonorities/s\n",
+                scores, sonorities, sonorities / run, sonorities / passes);
   return 0;
 }
