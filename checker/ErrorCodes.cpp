@@ -121,6 +121,11 @@ const Sonority* nextNoteOf(const Sonority& sonority, int voice)
 }
 } // namespace
 
+bool isVoicePairMotion(int code)
+{
+  return (code >= ParallelOctaves && code <= DirectUnisons) || (code >= ContraryOctaves && code <= ContraryUnisons);
+}
+
 prim::String errorCodeName(int code, bool keepLineBreaks)
 {
   const CodeText* row = findCode(code);
@@ -141,23 +146,16 @@ prim::String errorCodeLabel(int code)
 prim::String errorCodeExplanation(const AnalysisContext& context, const menc::TheoryAnnotation& annotation,
                                   const Sonority& sonority)
 {
-  switch (annotation.getCode())
+  const int code = annotation.getCode();
+  if (isVoicePairMotion(code))
+    return explainParallels(context, annotation, sonority);
+  switch (code)
   {
   case VoiceCrossing:
   case VoiceOverlap:
     return explainVoiceCrossing(context, annotation, sonority);
   case VoiceSpacing:
     return explainSpacing(context, annotation, sonority);
-  case ParallelOctaves:
-  case ParallelFifths:
-  case ParallelUnisons:
-  case DirectOctaves:
-  case DirectFifths:
-  case DirectUnisons:
-  case ContraryOctaves:
-  case ContraryFifths:
-  case ContraryUnisons:
-    return explainParallels(context, annotation, sonority);
   case DiminishedInterval:
   case AugmentedInterval:
     return explainMelodic(context, annotation, sonority);

@@ -75,6 +75,10 @@ enum FindingLevel : prim::uint16
   ErrorLevel = 4
 };
 
+// Octaves, fifths and unisons in parallel, direct or contrary motion: the
+// findings between two voices that both move.
+bool isVoicePairMotion(int code);
+
 // The long name ("Parallel\nFifths"); with keepLineBreaks false the line
 // break becomes a blank. "<<No Label>>" for a code outside the table.
 prim::String errorCodeName(int code, bool keepLineBreaks);

@@ -120,37 +120,37 @@ bool getNodesForOverlapErrors(juce::Array<graph::NoteNode*>& nodes, const Sonori
   return true;
 }
 
-bool InitializeMarkupToken(graph::MarkupToken* marking, graph::MarkupTokenContainer* container,
-                           const Sonority* sonority, const menc::TheoryAnnotation& finding)
+namespace
 {
-  if (marking == nullptr || container == nullptr || sonority == nullptr)
-  {
-    prim::console << "ERROR: InitializeMarkupToken() received invalid"
-                  << " MarkupToken or MarkupTokenContainer or Sonority.\n";
-    return false;
-  }
-  marking->annotation = finding;
-  marking->analysisType = 0;
-
+// The notes and highlighted notes of the marking, by the finding's code.
+void fillNotes(graph::MarkupToken& marking, const graph::MarkupTokenContainer& container, const Sonority& sonority,
+               const menc::TheoryAnnotation& finding)
+{
   const int a = finding.getVoiceA();
   const int b = finding.getVoiceB();
-  juce::Array<graph::NoteNode*>& notes = marking->notes;
+  juce::Array<graph::NoteNode*>& notes = marking.notes;
+  if (isVoicePairMotion(finding.getCode()))
+  {
+    getNodesForVoicePairErrors(notes, sonority, finding);
+    highlightAll(marking, notes);
+    return;
+  }
   switch (finding.getCode())
   {
   case VoiceCrossing:
   case VoiceSpacing:
   case DoubledLeadingTone:
   case DoubledSeventh:
-    addNode(notes, nodeOf(sonority, a));
-    addNode(notes, nodeOf(sonority, b));
-    highlightAll(*marking, notes);
+    addNode(notes, nodeOf(&sonority, a));
+    addNode(notes, nodeOf(&sonority, b));
+    highlightAll(marking, notes);
     break;
   case VoiceOverlap:
   {
-    getNodesForOverlapErrors(notes, *sonority, finding);
-    const Sonority* previous = sonority->findPrevious(NewNoteInVoice, b);
-    highlight(*marking, nodeOf(sonority, a));
-    highlight(*marking, nodeOf(previous != nullptr ? previous : sonority, b));
+    getNodesForOverlapErrors(notes, sonority, finding);
+    const Sonority* previous = sonority.findPrevious(NewNoteInVoice, b);
+    highlight(marking, nodeOf(&sonority, a));
+    highlight(marking, nodeOf(previous != nullptr ? previous : &sonority, b));
     break;
   }
   case VoiceRange:
@@ -162,40 +162,42 @@ bool InitializeMarkupToken(graph::MarkupToken* marking, graph::MarkupTokenContai
   case IncorrectInterval:
   case IncorrectNote:
   case IncorrectPitchClass:
-    addNode(notes, nodeOf(sonority, a));
-    highlightAll(*marking, notes);
-    break;
-  case ParallelOctaves:
-  case ParallelFifths:
-  case ParallelUnisons:
-  case DirectOctaves:
-  case DirectFifths:
-  case DirectUnisons:
-  case ContraryOctaves:
-  case ContraryFifths:
-  case ContraryUnisons:
-    getNodesForVoicePairErrors(notes, *sonority, finding);
-    highlightAll(*marking, notes);
+    addNode(notes, nodeOf(&sonority, a));
+    highlightAll(marking, notes);
     break;
   case DiminishedInterval:
   case AugmentedInterval:
-    getNodesForMelodicErrors(notes, *sonority, finding);
-    highlightAll(*marking, notes);
-    marking->intervalString = menc::intervalToText(sonority->intervalToNeighbour(a, true), menc::SymbolsStyle);
+    getNodesForMelodicErrors(notes, sonority, finding);
+    highlightAll(marking, notes);
+    marking.intervalString = menc::intervalToText(sonority.intervalToNeighbour(a, true), menc::SymbolsStyle);
     break;
   case UnidentifiedChord:
   case MissingRoot:
   case MissingThird:
   case MissingFifth:
   case MissingSeventh:
-    if (graph::AnalysisToken* parent = container->parentAnalysisToken)
+    if (const graph::AnalysisToken* parent = container.parentAnalysisToken)
       for (prim::count i = 0; i < parent->noteNodes.n(); ++i)
-        highlight(*marking, parent->noteNodes[i]);
+        highlight(marking, parent->noteNodes[i]);
     break;
   default:
     break;
   }
+}
+} // namespace
 
+bool InitializeMarkupToken(graph::MarkupToken* marking, graph::MarkupTokenContainer* container,
+                           const Sonority* sonority, const menc::TheoryAnnotation& finding)
+{
+  if (marking == nullptr || container == nullptr || sonority == nullptr)
+  {
+    prim::console << "ERROR: InitializeMarkupToken() received invalid"
+                  << " MarkupToken or MarkupTokenContainer or Sonority.\n";
+    return false;
+  }
+  marking->annotation = finding;
+  marking->analysisType = 0;
+  fillNotes(*marking, *container, *sonority, finding);
   marking->parentAnalysisToken = container->parentAnalysisToken;
   marking->parentContainer = container;
   container->markupTokens.add(marking);

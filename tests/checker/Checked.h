@@ -5,6 +5,9 @@
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
 
+#include <gtest/gtest.h>
+
+#include <iterator>
 #include <memory>
 
 namespace snvtest
@@ -69,4 +72,23 @@ struct Checked
     return "(no finding " + juce::String(code) + ")";
   }
 };
+
+// One sonority's findings after a run, as Checked::findings writes them.
+struct FindingCase
+{
+  const char* score;
+  int sonority;
+  const char* findings; // code(level;data1,data2), in the entry's order
+};
+
+template <size_t N>
+void expectFindings(const FindingCase (&cases)[N], int assessmentType = 1,
+                    const norv::AnalysisSettings& settings = {})
+{
+  for (const FindingCase& c : cases)
+  {
+    Checked k(c.score, assessmentType, settings);
+    EXPECT_EQ(k.findings(c.sonority), c.findings) << c.score;
+  }
+}
 } // namespace snvtest

@@ -8,23 +8,8 @@
 namespace
 {
 using snvtest::Checked;
-
-struct Case
-{
-  const char* score;
-  int sonority;
-  const char* findings; // code(level;data1,data2), in the entry's order
-};
-
-void expectFindings(const Case* cases, std::size_t count, int assessmentType = 1,
-                    const norv::AnalysisSettings& settings = {})
-{
-  for (std::size_t i = 0; i < count; ++i)
-  {
-    Checked k(cases[i].score, assessmentType, settings);
-    EXPECT_EQ(k.findings(cases[i].sonority), cases[i].findings) << cases[i].score;
-  }
-}
+using snvtest::expectFindings;
+using Case = snvtest::FindingCase;
 
 TEST(ChordChecks, SeventhsAndLeadingTones)
 {
@@ -48,18 +33,18 @@ TEST(ChordChecks, SeventhsAndLeadingTones)
       // A seventh in the last chord goes nowhere.
       {"4/4 key:0 | C3 G3 E4 C5 | G2 F3 D4 B4", 1, ""},
   };
-  expectFindings(cases, std::size(cases));
+  expectFindings(cases);
 
   const Case relaxed[] = {
       {"4/4 key:0 | G2 D4 G4 B4 | C3 C4 E4 G4", 0, "527(3;3,0)"},
       {"4/4 key:0 | G2 B3 F4 B4 | C3 C4 E4 C5", 0, "513(4;1,3) 974(2;3,1)"},
   };
-  expectFindings(relaxed, std::size(relaxed), 0);
+  expectFindings(relaxed, 0);
 
   norv::AnalysisSettings noLeadingTones;
   noLeadingTones.checkUnresolvedLeadingTones = false;
   const Case unchecked[] = {{"4/4 key:0 | B2 D4 F4 B4 | C3 C4 E4 G4", 0, "974(4;3,0)"}};
-  expectFindings(unchecked, std::size(unchecked), 1, noLeadingTones);
+  expectFindings(unchecked, 1, noLeadingTones);
 }
 
 TEST(ChordChecks, MissingMembers)
@@ -90,7 +75,7 @@ TEST(ChordChecks, NeapolitanSixth)
       // The last chord change of the score has no chord to move to.
       {"4/4 key:0 | C3 G3 E4 C5 | Db3 Ab3 F4 Db5", 1, ""},
   };
-  expectFindings(cases, std::size(cases));
+  expectFindings(cases);
   Checked chordal("4/4 key:0 chordal | C3 G3 E4 C5 | Db3 Ab3 F4 Db5 | G2 G3 D4 B4 | C3 G3 E4 C5");
   EXPECT_EQ(chordal.findings(1), "976(3;0,0)");
 }
@@ -114,7 +99,7 @@ TEST(ChordChecks, AugmentedSixths)
       {"4/4 key:0 | C3 G3 E4 C5 | Ab2 C4 D4 F#4 | G2 B3 D4 G4 | C3 C4 E4 G4", 1, ""},
       {"4/4 key:0 | C3 G3 E4 C5 | Ab2 C4 D4 F#4 | G2 C4 D4 G4 | G2 B3 D4 G4", 1, "523(4;5,1)"},
   };
-  expectFindings(cases, std::size(cases));
+  expectFindings(cases);
   // The same checks run on chordal scores.
   Checked chordal("4/4 key:0 chordal | C3 G3 E4 C5 | Ab2 C4 Eb4 F#4 | G2 B3 D4 G4 | C3 C4 E4 G4");
   EXPECT_EQ(chordal.findings(1), "977(4;2,0)");

@@ -8,13 +8,8 @@
 namespace
 {
 using snvtest::Checked;
-
-struct Case
-{
-  const char* score;
-  int sonority;
-  const char* findings; // code(level;data1,data2), in the entry's order
-};
+using snvtest::expectFindings;
+using Case = snvtest::FindingCase;
 
 TEST(VoiceLeading, MotionsBetweenTwoChords)
 {
@@ -50,11 +45,7 @@ TEST(VoiceLeading, MotionsBetweenTwoChords)
       // Overlap: the tenor rises above the alto's previous note.
       {"4/4 | C3 C4 G4 E5 | F3 A4 B4 D5", 1, "358(4;1,2)"},
   };
-  for (const Case& c : cases)
-  {
-    Checked k(c.score);
-    EXPECT_EQ(k.findings(c.sonority), c.findings) << c.score;
-  }
+  expectFindings(cases);
 }
 
 TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
@@ -67,11 +58,7 @@ TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
       // Parallels are errors in every flow.
       {"4/4 | C3 G3 E4 C5 | D3 A3 F4 D5", 0, "513(4;0,3) 514(4;0,1)"},
   };
-  for (const Case& c : cases)
-  {
-    Checked k(c.score, 0);
-    EXPECT_EQ(k.findings(c.sonority), c.findings) << c.score;
-  }
+  expectFindings(cases, 0);
 }
 
 TEST(VoiceLeading, HeldNotesRestsAndPhraseEnds)
