@@ -242,10 +242,11 @@ prim::String explainParallels(const AnalysisContext& context, const menc::Theory
   if (nextA == nullptr || nextB == nullptr)
     return prim::String("explainParallels: Shouldn't happen: missing a next event");
 
+  const prim::String voiceA = context.getVoiceName(sonority, a);
+  const prim::String voiceB = context.getVoiceName(sonority, b);
   Sentence text;
   text << annotation.getName(false);
-  text << " between voice " << context.getVoiceName(sonority, a) << " and voice "
-       << context.getVoiceName(sonority, b) << ".";
+  text << " between voice " << voiceA << " and voice " << voiceB << ".";
   switch (annotation.getCode())
   {
   case ParallelOctaves:
@@ -288,9 +289,8 @@ prim::String explainParallels(const AnalysisContext& context, const menc::Theory
   const menc::Note toA = nextA->getNote(a);
   const menc::Note fromB = sonority.getNote(b);
   const menc::Note toB = nextB->getNote(b);
-  text << " In this case voice " << context.getVoiceName(sonority, a) << " moves by " << intervalWords(fromA, toA)
-       << " from " << symbols(fromA) << " to " << letters(toA) << " and voice " << context.getVoiceName(sonority, b)
-       << " moves by " << intervalWords(fromB, toB) << " from " << symbols(fromB) << " to " << letters(toB) << ".";
+  text << " In this case voice " << voiceA << " moves by " << intervalWords(fromA, toA) << " from " << symbols(fromA)
+       << " to " << letters(toA) << " and voice " << voiceB << " moves by " << intervalWords(fromB, toB) << " from " << symbols(fromB) << " to " << letters(toB) << ".";
   return text;
 }
 
