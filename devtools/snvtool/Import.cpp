@@ -42,12 +42,14 @@ int importFile(const snvtool::Args& args)
       support = args[++i];
     else if (a == "--analysis" && hasValue)
     {
-      if (!readNumber(args[++i], analysis))
+      // The analysis types 1 to 6; 0 (none) is refused by the import itself.
+      if (!readNumber(args[++i], analysis) || analysis > 6)
         return usage();
     }
     else if (a == "--beam-style" && hasValue)
     {
-      if (!readNumber(args[++i], beamStyle))
+      // 1 MusicXML, 2 Chorale, 3 Default.
+      if (!readNumber(args[++i], beamStyle) || beamStyle < 1 || beamStyle > 3)
         return usage();
     }
     else if (file.empty() && a.rfind("--", 0) != 0)
