@@ -184,9 +184,10 @@ bool fail(juce::String& error, const juce::String& message)
 
 bool build(menc::Music& music, const juce::String& text, juce::String& error)
 {
+  // A text of blanks is the empty score.
+  if (text.trim().isEmpty())
+    return true;
   juce::StringArray segments = juce::StringArray::fromTokens(text, "|", "");
-  if (segments.isEmpty())
-    return fail(error, "empty score text");
   std::vector<juce::StringArray> tokens;
   for (const auto& segment : segments)
     tokens.push_back(juce::StringArray::fromTokens(segment.trim(), " ", ""));

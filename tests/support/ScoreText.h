@@ -19,6 +19,7 @@
 // numbered from the top (the highest voice is 1). The segments "key:...",
 // "meter:6/8", "clef:bass" (every staff) and "bar" make instants of their own.
 // Instants start where the previous instant's shortest sounding note ends.
+// An empty text is the empty score (no islands).
 #include "import/core/Music.h"
 
 #include <juce_core/juce_core.h>
