@@ -61,6 +61,19 @@ TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
   expectFindings(cases, 0);
 }
 
+TEST(VoiceLeading, DiminishedLeapsOnlyWhenAskedFor)
+{
+  // The bass falls a diminished fifth and the soprano a diminished third;
+  // the inner voices fall minor thirds.
+  Checked k("4/4 key:0 | F3 Ab3 F4 Db5 | B2 F3 D4 B4 | C3 G3 E4 C5");
+  EXPECT_EQ(k.findings(0).contains("519"), false) << "the voice-leading check does not look for them";
+  juce::Array<menc::Interval> intervals;
+  k.sonority(0).getMelodicIntervals(k.sonority(1), intervals);
+  k.context.checkDiminishedMelodicInterval(k.sonority(0), intervals);
+  EXPECT_TRUE(k.findings(0).contains("519(4;0,0) 519(4;3,0)")) << k.findings(0);
+  EXPECT_FALSE(k.findings(0).contains("519(4;2,0)")) << "a minor third is no diminished interval";
+}
+
 TEST(VoiceLeading, HeldNotesRestsAndPhraseEnds)
 {
   // A pair that holds both its notes is not measured again: the spacing is
