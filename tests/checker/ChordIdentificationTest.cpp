@@ -157,3 +157,36 @@ TEST(ChordIdentification, BadInput)
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(collision.context.getNumSonorities(), 4);
 }
+
+TEST(ChordIdentification, RandomScoresKeepTheirInvariants)
+{
+  // Short random scores of up to four voices with rests, ties and mixed
+  // durations, in voiced and chordal texture: the run and the figured bass
+  // read nothing outside the sonorities, every voice keeps one code, and a
+  // rest is never classified.
+  juce::Random random(12);
+  const char* pitches[] = {"C3", "E3", "G3", "Bb3", "D4", "F#4", "A4", "C5", "Eb5", "R"};
+  const char* durations[] = {"", ":1/8", ":1/16", ":1/2", ":3/8"};
+  for (int run = 0; run < 150; ++run)
+  {
+    const int voices = 1 + random.nextInt(4);
+    juce::String text = random.nextBool() ? "4/4" : "chordal 3/4";
+    for (int instant = 0; instant < 8; ++instant)
+    {
+      text << " |";
+      for (int v = 0; v < voices; ++v)
+        text << " " << pitches[random.nextInt(10)] << durations[random.nextInt(5)] << (random.nextInt(4) == 0 ? "~" : "");
+    }
+    testing::internal::CaptureStdout();
+    Harmony h(text.toRawUTF8());
+    testing::internal::GetCapturedStdout();
+    for (const Sonority* s : h.context.sonorities)
+    {
+      ASSERT_EQ(s->toneCodes.size(), s->getVoiceCount()) << text;
+      for (int v = 0; v < s->getVoiceCount(); ++v)
+        if (s->getNote(v).isRest())
+          EXPECT_EQ(s->getToneCode(v).getCode(), 0) << text;
+      AnalysisContext::analyzeFiguredBass(*s, 0x35);
+    }
+  }
+}
