@@ -9,7 +9,7 @@
 // measured.
 #include "checker/AnalysisContext.h"
 #include "devtools/snvtool/Command.h"
-#include "graph/NodeArchive.h"
+#include "devtools/snvtool/ScoreFile.h"
 #include "import/core/Music.h"
 #include "primitives/String.h"
 
@@ -24,19 +24,6 @@ using Clock = std::chrono::steady_clock;
 int milliseconds(Clock::duration d)
 {
   return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-}
-
-bool loadScore(const std::string& path, menc::Music& music)
-{
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << path.c_str();
-    return false;
-  }
-  Archive archive(in);
-  return archive.Load(music);
 }
 
 int analyze(const snvtool::Args& args)
@@ -89,10 +76,11 @@ int analyze(const snvtool::Args& args)
   Clock::duration loading{}, analysis{};
   for (const std::string& path : files)
   {
-    menc::Music music;
     const Clock::time_point loadStart = Clock::now();
-    if (!loadScore(path, music))
+    const std::unique_ptr<menc::Music> score = snvtool::loadScoreFile(path);
+    if (score == nullptr)
       return 1;
+    menc::Music& music = *score;
     loading += Clock::now() - loadStart;
 
     norv::AnalysisContext context{norv::AnalysisSettings()};
