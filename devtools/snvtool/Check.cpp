@@ -15,9 +15,9 @@
 #include "checker/AnalysisContext.h"
 #include "checker/Markup.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/ScoreFile.h"
 #include "engraving/House.h"
 #include "graph/AnalysisToken.h"
-#include "graph/NodeArchive.h"
 #include "import/core/Music.h"
 #include "primitives/String.h"
 #include "theory/core/TextStyle.h"
@@ -142,25 +142,12 @@ int check(const snvtool::Args& args)
     return 2;
   }
 
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << path.c_str();
+  const std::unique_ptr<menc::Music> music = snvtool::loadScoreFile(path);
+  if (music == nullptr)
     return 1;
-  }
-  // The score goes before the archive: on failure the archive still holds
-  // what it made and frees it last.
-  Archive archive(in);
-  menc::Music music;
-  if (!archive.Load(music))
-  {
-    prim::console.Line("Error: not a score file: ") << path.c_str();
-    return 1;
-  }
 
   norv::AnalysisContext context{norv::AnalysisSettings()};
-  context.run(music, assessed ? 1 : 0);
+  context.run(*music, assessed ? 1 : 0);
   context.printAnnotations(explain);
   bool printed = false;
   for (const menc::TheoryLineEntry* entry : context.entries)

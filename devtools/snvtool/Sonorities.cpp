@@ -4,7 +4,7 @@
 // and the chord-tone labels of the voices ("3: 1/2 4 G2 D4 B4 G5 M 1 5 3 1").
 #include "checker/AnalysisContext.h"
 #include "devtools/snvtool/Command.h"
-#include "graph/NodeArchive.h"
+#include "devtools/snvtool/ScoreFile.h"
 #include "import/core/Music.h"
 #include "primitives/String.h"
 
@@ -17,25 +17,12 @@ int sonorities(const snvtool::Args& args)
     prim::console.Line("Error: usage: snvtool sonorities FILE.mgf");
     return 2;
   }
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(args[0]));
-  juce::FileInputStream in(file);
-  if (file.isDirectory() || !in.openedOk())
-  {
-    prim::console.Line("Error: cannot open ") << args[0].c_str();
+  const std::unique_ptr<menc::Music> music = snvtool::loadScoreFile(args[0]);
+  if (music == nullptr)
     return 1;
-  }
-  // The archive goes first: on failure it still holds what it made and
-  // frees it last.
-  Archive archive(in);
-  menc::Music music;
-  if (!archive.Load(music))
-  {
-    prim::console.Line("Error: not a score file: ") << args[0].c_str();
-    return 1;
-  }
 
   norv::AnalysisContext context{norv::AnalysisSettings()};
-  context.run(music, 0);
+  context.run(*music, 0);
   context.printScore();
   context.printSonorities();
   return 0;
