@@ -110,6 +110,17 @@ bool Sonority::hasRestingVoice() const
   return false;
 }
 
+int Sonority::countSoundingNotes() const
+{
+  if (rest)
+    return 0;
+  int count = 0;
+  for (const NoteInfo* info : notes)
+    if (info != nullptr && sounds(info->note))
+      ++count;
+  return count;
+}
+
 bool Sonority::passes(const Sonority& p, int mode, int voice) const
 {
   switch (mode)

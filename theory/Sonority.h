@@ -126,6 +126,10 @@ public:
   bool hasChord() const { return chordType.getKind() != 0; }
   bool isRest() const { return rest; }
   int getRootSpelling() const { return memberSpellings[0]; }
+  // 0 for a rest sonority; otherwise the notes that are not rests.
+  int countSoundingNotes() const;
+  // The highest sounding note; null when every voice rests.
+  NoteInfo* getTopNote() const { return topNote; }
   int getThirdSpelling() const { return memberSpellings[1]; }
   int getRedundancy() const { return redundancy; }
   void setRedundancy(int mark) { redundancy = mark; }

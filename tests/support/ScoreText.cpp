@@ -102,7 +102,12 @@ int clefCode(const juce::String& name)
 class Builder
 {
 public:
-  Builder(menc::Music& music, int staves) : music(music), rows(size_t(staves)) {}
+  // An analysis row is one more row of islands under the staves that
+  // carries nothing.
+  Builder(menc::Music& music, int staves, bool analysisRow)
+      : music(music), rows(size_t(staves + (analysisRow ? 1 : 0))), staves(size_t(staves))
+  {
+  }
 
   // A new instant: one island per staff, linked into the grid.
   std::vector<graph::Island*> addInstant()
@@ -126,13 +131,15 @@ public:
   template <class MakeToken>
   void addTokenInstant(MakeToken make)
   {
-    for (graph::Island* island : addInstant())
-      island->connect(make(), graph::TokenLink, graph::Forward);
+    const std::vector<graph::Island*> column = addInstant();
+    for (size_t staff = 0; staff < staves; ++staff)
+      column[staff]->connect(make(), graph::TokenLink, graph::Forward);
   }
 
 private:
   menc::Music& music;
   std::vector<std::vector<graph::Island*>> rows;
+  size_t staves;
 };
 
 struct Voice
@@ -195,13 +202,15 @@ bool build(menc::Music& music, const juce::String& text, juce::String& error)
     list.removeEmptyStrings();
 
   int meter = 0, key = 0;
-  bool grand = false, chordal = false;
+  bool grand = false, chordal = false, analysisRow = false;
   for (const auto& option : tokens[0])
   {
     if (option == "grand")
       grand = true;
     else if (option == "chordal")
       chordal = true;
+    else if (option == "analysis")
+      analysisRow = true;
     else if (option.startsWith("key:"))
     {
       if ((key = keyCode(option.substring(4))) < 0)
@@ -257,7 +266,7 @@ bool build(menc::Music& music, const juce::String& text, juce::String& error)
   for (Voice& voice : voices)
     voice.clef = clefs[size_t(voice.staff)];
 
-  Builder builder(music, staves);
+  Builder builder(music, staves, analysisRow);
   int staffOfClef = 0;
   builder.addTokenInstant([&] {
     auto* clef = new graph::ClefToken;

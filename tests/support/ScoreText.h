@@ -8,8 +8,9 @@
 // "grand" (two staves, the upper half of the voices on a treble staff and
 // the lower half on a bass staff) and "chordal" (one staff whose instants are
 // single chords of all the listed notes; a tie joins the notes at the same
-// position of two chords). Without "grand" every voice has a
-// staff of its own.
+// position of two chords) and "analysis" (an empty row of islands under the
+// staves, where an analysis stores its tokens). Without "grand" every voice
+// has a staff of its own.
 //
 // Every further segment is one instant. A segment of notes lists one token
 // per voice, bass first: a pitch ("F#3", "Bb4", "R" a rest), optionally

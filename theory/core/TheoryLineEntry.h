@@ -8,6 +8,7 @@
 #include "primitives/Types.h"
 #include "theory/core/ChordType.h"
 #include "theory/core/Interval.h"
+#include "theory/core/Note.h"
 #include "theory/core/TheoryAnnotation.h"
 
 #include <juce_core/juce_core.h>
@@ -98,6 +99,12 @@ public:
   void setScaleDegree(prim::uint16 v) { scaleDegree = v; }
   prim::int16 getPitch() const { return pitch; }
   void setPitch(prim::int16 v) { pitch = v; }
+  // The note's spelling in "pitch" and its octave in "octave".
+  void setPitch(const Note& note)
+  {
+    pitch = prim::int16(note.getSpelling());
+    octave = prim::int16(note.getOctave());
+  }
   prim::int16 getOctave() const { return octave; }
   void setOctave(prim::int16 v) { octave = v; }
   ChordType getChordType2() const { return chordType2; }
@@ -130,6 +137,12 @@ public:
   void setOctave2(prim::int16 v) { octave2 = v; }
   prim::int32 getInactive() const { return inactive; }
   void setInactive(prim::int32 v) { inactive = v; }
+  // Bit 0 of "inactive": the sonority is silent.
+  static constexpr prim::int32 Silent = 1;
+  // Bit 1: the sonority lacks the notes its analysis type needs.
+  static constexpr prim::int32 Unanalyzable = 2;
+  void setUnanalyzable(bool flag) { inactive = flag ? inactive | Unanalyzable : inactive & ~Unanalyzable; }
+  bool isUnanalyzable() const { return (inactive & Unanalyzable) != 0; }
   prim::int32 getSonorityNumber() const { return sonorityNumber; }
   void setSonorityNumber(prim::int32 v) { sonorityNumber = v; }
   prim::int32 getKeyRegion1() const { return keyRegion1; }
