@@ -28,13 +28,11 @@ template <class Context, class Parser>
 int runSimpleAnalysis(menc::Music& music, Context& context, void (*answer)(Context&), int analysisType,
                       const modern::House& house)
 {
-  {
-    Parser parser(music, context);
-    parser.walk();
-    answer(context);
-    storeAnalysis(context.entries, context.sonorities, house);
-    annotateGraph(music.getTop(), labelFlagsFor(analysisType, house), house.nonHarmonicColor);
-  }
+  Parser parser(music, context);
+  parser.walk();
+  answer(context);
+  storeAnalysis(context.entries, context.sonorities, house);
+  annotateGraph(music.getTop(), labelFlagsFor(analysisType, house), house.nonHarmonicColor);
   return context.sonorities.size();
 }
 
@@ -174,53 +172,56 @@ void storeAnalysis(const juce::OwnedArray<menc::TheoryLineEntry>& entries, const
 
 namespace
 {
-void labelNotes(graph::Node* topIsland, const NoteLabelFlags& flags, const lumo::Color& color)
+// The note's label, written only when it changes.
+void setLabel(graph::NoteNode& note, const prim::String& label)
 {
+  static const prim::String key("Annotation");
+  if (note.getProperty(key) != label)
+    note.propertyRef(key) = label;
+}
+
+void labelNotes(const prim::Array<graph::AnalysisToken*>& tokens, const NoteLabelFlags& flags,
+                const lumo::Color& color)
+{
+  static const prim::String customKey("CustomAnnotation"), labelKey("Annotation");
   const bool clearing = !flags.nonHarmonicLabels && !flags.nonHarmonicColor && !flags.chordMembers;
   const lumo::Color black(0, 0, 0);
-  graph::Node* island = topIsland;
-  graph::ChainGuard guard(island);
-  while (island != nullptr)
-  {
-    if (graph::AnalysisToken* token = graph::MusicNode::findFirstTokenOfInstant(island))
+  for (graph::AnalysisToken* token : tokens)
+    for (prim::count k = 0; k < token->noteNodes.n(); ++k)
     {
-      for (int k = 0; k < int(token->noteNodes.n()); ++k)
+      graph::NoteNode* note = token->noteNodes[k];
+      if (note == nullptr)
+        continue;
+      if (note->raw.isRest() || clearing)
       {
-        graph::NoteNode* note = token->noteNodes[k];
-        if (note == nullptr)
-          continue;
-        if (note->raw.isRest() || clearing)
-        {
-          note->propertyRef("Annotation") = prim::String();
-          note->color = black;
-          continue;
-        }
-        const prim::String custom = note->getProperty("CustomAnnotation");
-        const bool none = custom.juceString().equalsIgnoreCase("none");
-        const prim::String label =
-            none ? prim::String() : custom.isNotEmpty() ? custom : menc::nonHarmonicToneLabel(token->toneCodes[k]);
-        const bool labeled =
-            !none && (custom.isNotEmpty() || (note->getProperty("Annotation").isEmpty() && label.isNotEmpty()));
-        if (!labeled)
-          note->color = black;
-        else if (custom.isNotEmpty() || label.length() >= 2)
-        {
-          if (flags.nonHarmonicColor)
-            note->color = color;
-          if (flags.nonHarmonicLabels)
-            note->propertyRef("Annotation") = label;
-        }
-        else
-        {
-          if (flags.chordMembers)
-            note->propertyRef("Annotation") = label;
-          note->color = black;
-        }
+        setLabel(*note, prim::String());
+        note->color = black;
+        continue;
+      }
+      const prim::String custom = note->getProperty(customKey);
+      const bool none = custom.juceString().equalsIgnoreCase("none");
+      const prim::String label =
+          none ? prim::String() : custom.isNotEmpty() ? custom : menc::nonHarmonicToneLabel(token->toneCodes[int(k)]);
+      // A note labelled under an earlier token (a held note) is not labelled
+      // again.
+      const bool labeled =
+          !none && (custom.isNotEmpty() || (note->getProperty(labelKey).isEmpty() && label.isNotEmpty()));
+      if (!labeled)
+        note->color = black;
+      else if (custom.isNotEmpty() || label.length() >= 2)
+      {
+        if (flags.nonHarmonicColor)
+          note->color = color;
+        if (flags.nonHarmonicLabels)
+          setLabel(*note, label);
+      }
+      else
+      {
+        if (flags.chordMembers)
+          setLabel(*note, label);
+        note->color = black;
       }
     }
-    graph::Node* next = island->next(graph::PartWiseLink, graph::Forward);
-    island = next != nullptr && guard.step(next) ? next : nullptr;
-  }
 }
 } // namespace
 
@@ -228,8 +229,10 @@ void annotateGraph(graph::Node* topIsland, const NoteLabelFlags& flags, const lu
 {
   if (topIsland == nullptr)
     return;
+  prim::Array<graph::AnalysisToken*> tokens;
+  graph::MusicNode::collectAnalysisTokens(topIsland, tokens);
   if (flags.nonHarmonicLabels || flags.nonHarmonicColor || flags.chordMembers)
-    labelNotes(topIsland, NoteLabelFlags(), color);
-  labelNotes(topIsland, flags, color);
+    labelNotes(tokens, NoteLabelFlags(), color);
+  labelNotes(tokens, flags, color);
 }
 } // namespace norv
