@@ -1,17 +1,21 @@
 // The whole analysis of a score by its analysis type, as a notation flow runs
 // it (walk, chords, keys, part-writing checks, storing in the analysis
-// tokens with their markings, note labels), over a corpus of four-part
-// scores built from the chorale phrases: 40 scores of 8 to 256 sonorities,
-// each starting with another phrase. Reported per type: the median time per
-// score and the rate in sonorities per second over the corpus. The peer is
-// the harmonic engine's run on the same score without storing anything
-// (walk, chords, keys, checks), measured in the same run: whole / peer is
-// what storing and labelling add. For instruction counts:
+// tokens with their markings, note labels), over two corpora of four-part
+// scores: the four-part scores of the example archive (chorales and
+// exercises, as imported), and 40 scores of 8 to 256 sonorities built from
+// the chorale phrases, each starting with another phrase. Reported per
+// type: the median time per score and the rate in sonorities per second over
+// the corpus. The peer is the harmonic engine's run on the same score
+// without storing anything (walk, chords, keys, checks), measured in the
+// same run: whole / peer is what storing and labelling add. For instruction
+// counts:
 //   valgrind --tool=callgrind build/bench/bench_dispatch once
 #include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "engraving/House.h"
+#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/dispatch/AnalysisDispatch.h"
@@ -31,7 +35,23 @@ struct Score
   int sonorities = 0;
 };
 
-std::vector<Score> makeCorpus()
+std::vector<Score> exampleCorpus()
+{
+  std::vector<Score> corpus;
+  const auto archive = menc::openExampleScoreArchive();
+  for (const juce::String& name : archive->getEntryNames())
+  {
+    if (!name.endsWith(".mgf") || !(name.startsWith("tulm/") || name.startsWith("exercises/")))
+      continue;
+    Score score;
+    score.music = ScoreChooser::loadScore(*archive, prim::String(name));
+    if (score.music != nullptr)
+      corpus.push_back(std::move(score));
+  }
+  return corpus;
+}
+
+std::vector<Score> phraseCorpus()
 {
   std::vector<Score> corpus;
   const int phrases = int(std::size(bench::choralePhrases));
@@ -77,20 +97,22 @@ Figures measure(std::vector<Score>& corpus, int runs, F&& analyse)
   }
   return {median(times), sonorities / total};
 }
-} // namespace
 
-int main(int argc, char** argv)
+void report(const char* name, std::vector<Score> corpus, int runs)
 {
-  std::vector<Score> corpus = makeCorpus();
   const modern::House house;
   const norv::AnalysisSettings settings;
   long sonorities = 0;
+  int smallest = 0, largest = 0;
   for (Score& score : corpus)
   {
     score.sonorities = norv::analyzeMusic(*score.music, norv::RomanAnalysis, house, settings, 0);
     sonorities += score.sonorities;
+    smallest = smallest == 0 ? score.sonorities : std::min(smallest, score.sonorities);
+    largest = std::max(largest, score.sonorities);
   }
-  const int runs = argc > 1 && std::strcmp(argv[1], "once") == 0 ? 1 : 5;
+  if (corpus.empty())
+    return;
 
   auto whole = [&](int type) {
     return measure(corpus, runs,
@@ -101,30 +123,31 @@ int main(int argc, char** argv)
     context.run(*score.music, 0);
     return context.getNumSonorities();
   });
-  const Figures roman = whole(norv::RomanAnalysis);
 
-  std::printf("Four-part corpus: %d scores of 8 to 256 sonorities, %ld sonorities\n", int(corpus.size()),
+  std::printf("%s: %d scores of %d to %d sonorities, %ld sonorities\n", name, int(corpus.size()), smallest, largest,
               sonorities);
   std::printf("  peer, the engine's run without storing: median %8.3f ms per score, %9.0f sonorities/s\n",
               peer.medianSeconds * 1e3, peer.rate);
-  std::printf("  Roman numerals, whole analysis:          median %8.3f ms per score, %9.0f sonorities/s, "
-              "whole / peer %.2f\n",
-              roman.medianSeconds * 1e3, roman.rate, roman.medianSeconds / peer.medianSeconds);
   const struct
   {
     int type;
     const char* name;
-  } others[] = {{norv::ChordalAnalysis, "chord symbols"},
-                {norv::IntervalAnalysis, "intervals"},
-                {norv::BlankAnalysis, "blank"},
-                {norv::NoteAnalysis, "notes"},
-                {norv::ScaleDegreeAnalysis, "scale degrees"}};
-  for (const auto& other : others)
+  } types[] = {{norv::RomanAnalysis, "Roman numerals"}, {norv::ChordalAnalysis, "chord symbols"},
+               {norv::IntervalAnalysis, "intervals"},    {norv::BlankAnalysis, "blank"},
+               {norv::NoteAnalysis, "notes"},            {norv::ScaleDegreeAnalysis, "scale degrees"}};
+  for (const auto& type : types)
   {
-    const Figures f = whole(other.type);
-    std::printf("  %-14s whole analysis:          median %8.3f ms per score, %9.0f sonorities/s, "
-                "whole / peer %.2f\n",
-                other.name, f.medianSeconds * 1e3, f.rate, f.medianSeconds / peer.medianSeconds);
+    const Figures f = whole(type.type);
+    std::printf("  %-15s whole analysis:        median %8.3f ms per score, %9.0f sonorities/s, whole / peer %.2f\n",
+                type.name, f.medianSeconds * 1e3, f.rate, f.medianSeconds / peer.medianSeconds);
   }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const int runs = argc > 1 && std::strcmp(argv[1], "once") == 0 ? 1 : 5;
+  report("Example four-part scores", exampleCorpus(), runs);
+  report("Chorale-phrase scores", phraseCorpus(), runs);
   return 0;
 }
