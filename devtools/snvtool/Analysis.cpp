@@ -9,6 +9,7 @@
 //       chord, interval, pitch, degree, key, figures and flags, then one
 //       line per finding with its code and explanation
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/ScoreFile.h"
 #include "engraving/House.h"
 #include "graph/AnalysisToken.h"
 #include "graph/NodeArchive.h"
@@ -26,19 +27,6 @@ using prim::String;
 juce::File fileArgument(const std::string& path)
 {
   return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-}
-
-bool loadScore(const std::string& path, menc::Music& music)
-{
-  const juce::File file = fileArgument(path);
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << path.c_str();
-    return false;
-  }
-  Archive archive(in);
-  return archive.Load(music);
 }
 
 // A number, or a name of the score import's table; -1 for anything else.
@@ -70,15 +58,15 @@ int analyzeStore(const snvtool::Args& args)
     prim::console.Line("Error: usage: snvtool analyze-store IN.mgf --type N --out OUT.mgf");
     return 2;
   }
-  menc::Music music;
-  if (!loadScore(in, music))
+  const std::unique_ptr<menc::Music> music = snvtool::loadScoreFile(in);
+  if (music == nullptr)
     return 1;
   const int analysisType = analysisTypeArgument(type);
   const modern::House house;
-  const int sonorities = norv::analyzeMusic(music, analysisType, house, norv::AnalysisSettings(), 0);
+  const int sonorities = norv::analyzeMusic(*music, analysisType, house, norv::AnalysisSettings(), 0);
   prim::console.Line("analysed ") << sonorities << " sonorities";
   prim::console++;
-  return Archive::SaveFile(fileArgument(out), music) ? 0 : 1;
+  return Archive::SaveFile(fileArgument(out), *music) ? 0 : 1;
 }
 
 String tokenLine(prim::count index, const graph::AnalysisToken& token)
@@ -115,11 +103,11 @@ int tokens(const snvtool::Args& args)
     prim::console.Line("Error: usage: snvtool tokens FILE.mgf");
     return 2;
   }
-  menc::Music music;
-  if (!loadScore(args[0], music))
+  const std::unique_ptr<menc::Music> music = snvtool::loadScoreFile(args[0]);
+  if (music == nullptr)
     return 1;
   prim::Array<graph::AnalysisToken*> found;
-  graph::MusicNode::collectAnalysisTokens(music.getTop(), found);
+  graph::MusicNode::collectAnalysisTokens(music->getTop(), found);
   String out;
   for (prim::count i = 0; i < found.n(); ++i)
   {
