@@ -30,7 +30,7 @@ bool readDiskFile(const juce::File& file, juce::MemoryBlock& bytes)
 
 prim::String textOf(const juce::MemoryBlock& bytes)
 {
-  return prim::String(juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), int(bytes.getSize())));
+  return prim::String(bytes.getData(), prim::count(bytes.getSize()));
 }
 
 // Index tables are plain elements and attributes. A document type could name
@@ -143,7 +143,7 @@ juce::File libraryDiskFile(const prim::String& path)
   const juce::String text = path.juceString();
   if (text.startsWithChar('~') && (text.length() == 1 || text[1] == '/'))
     if (const passwd* user = ::getpwuid(::getuid()))
-      return juce::File(juce::String::fromUTF8(user->pw_dir)).getChildFile(text.substring(2));
+      return juce::File(prim::TextFromUTF8(user->pw_dir)).getChildFile(text.substring(2));
   return juce::File(text);
 }
 

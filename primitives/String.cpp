@@ -109,13 +109,152 @@ void NumberText::formatUnsigned(uint64 value) noexcept
 }
 
 //------------------------------------------------------------------------------
-// String
+// Well-formed UTF-8
 
 namespace
 {
 inline const char* orEmpty(const char* s) { return s ? s : ""; }
 inline count byteLength(const char* s) { return s ? count(std::strlen(s)) : 0; }
+
+// The byte count of the well-formed sequence that starts with the byte
+// p[0] >= 0x80, 0 when there is none (the well-formed sequences of Unicode,
+// table 3-7). Only the available bytes are read, and a byte is read only when
+// all before it belong to the sequence, so a zero byte stops the check.
+inline int sequenceLength(const uint8* p, count available) noexcept
+{
+  const uint8 lead = p[0];
+  if (lead < 0xC2) // a continuation byte, or the lead of an overlong pair
+    return 0;
+  if (lead < 0xE0)
+    return available >= 2 && (p[1] & 0xC0) == 0x80 ? 2 : 0;
+  if (lead < 0xF0)
+  {
+    // E0 needs A0..BF next (shorter forms are overlong), ED needs 80..9F
+    // (above them lie the surrogates).
+    const uint8 low = lead == 0xE0 ? 0xA0 : 0x80;
+    const uint8 high = lead == 0xED ? 0x9F : 0xBF;
+    return available >= 3 && p[1] >= low && p[1] <= high && (p[2] & 0xC0) == 0x80 ? 3 : 0;
+  }
+  if (lead < 0xF5)
+  {
+    // F0 needs 90..BF next (shorter forms are overlong), F4 needs 80..8F
+    // (above them lies everything past U+10FFFF).
+    const uint8 low = lead == 0xF0 ? 0x90 : 0x80;
+    const uint8 high = lead == 0xF4 ? 0x8F : 0xBF;
+    return available >= 4 && p[1] >= low && p[1] <= high && (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80 ? 4
+                                                                                                            : 0;
+  }
+  return 0;
+}
+
+// The number of leading bytes among the n at s that are well-formed UTF-8
+// without a zero byte: n when all are.
+inline count wellFormedPrefix(const char* s, count n) noexcept
+{
+  const uint8* p = reinterpret_cast<const uint8*>(s);
+  count i = 0;
+  for (;;)
+  {
+    // Eight bytes at a time while they are ASCII and not zero: subtracting 1
+    // from each byte sets a top bit only where a byte was zero (or lent to
+    // one that was), and or-ing the word itself adds the bytes >= 0x80.
+    for (; n - i >= 8; i += 8)
+    {
+      uint64 word;
+      std::memcpy(&word, p + i, 8);
+      if (((word - 0x0101010101010101ull) | word) & 0x8080808080808080ull)
+        break;
+    }
+    // Then byte by byte up to the next byte that is zero or not ASCII.
+    while (i < n && uint8(p[i] - 1) < 0x7F)
+      ++i;
+    if (i == n || p[i] == 0)
+      return i;
+    const int k = sequenceLength(p + i, n - i);
+    if (k == 0)
+      return i;
+    i += k;
+  }
+}
+
+// The bytes of a text, made well-formed: the given bytes themselves when they
+// are (the usual case, which copies nothing), otherwise a repaired copy.
+//
+// A byte that belongs to no well-formed sequence is taken as Latin-1 rather
+// than replaced by U+FFFD: the mapping keeps one character per byte, so it
+// loses nothing (two different damaged names, say keys read from a damaged
+// archive, never become the same text, and the bytes can be recovered), and
+// text written by older 8-bit tools (a Latin-1 file name or title) reads as
+// it was meant. The repaired text is at most twice as long.
+class WellFormed
+{
+public:
+  WellFormed(const char* s, count n)
+  {
+    if (s == nullptr || n <= 0)
+      return;
+    const count valid = wellFormedPrefix(s, n);
+    if (valid == n || s[valid] == 0)
+    {
+      bytes = s;
+      size = valid;
+    }
+    else
+      repair(s, n, valid);
+  }
+  explicit WellFormed(const char* s) : WellFormed(s, byteLength(s)) {}
+  WellFormed(const WellFormed&) = delete;
+  WellFormed& operator=(const WellFormed&) = delete;
+
+  const char* bytes = "";
+  count size = 0; // without the terminator
+
+  juce::String text() const
+  {
+    return juce::String(juce::CharPointer_UTF8(bytes), juce::CharPointer_UTF8(bytes + size));
+  }
+
+private:
+  // Out of line: well-formed text, the usual case, never comes here.
+  [[gnu::noinline, gnu::cold]] void repair(const char* s, count n, count valid)
+  {
+    repaired.reserve(size_t(2 * n));
+    repaired.append(s, size_t(valid));
+    for (count i = valid; i < n && s[i] != 0;)
+    {
+      // s[i] starts no well-formed sequence.
+      const uint8 c = uint8(s[i++]);
+      repaired += char(0xC0 | (c >> 6));
+      repaired += char(0x80 | (c & 0x3F));
+      const count k = wellFormedPrefix(s + i, n - i);
+      repaired.append(s + i, size_t(k));
+      i += k;
+    }
+    bytes = repaired.data();
+    size = count(repaired.size());
+  }
+
+  std::string repaired;
+};
 } // namespace
+
+juce::String TextFromUTF8(const void* bytes, count n) { return WellFormed(static_cast<const char*>(bytes), n).text(); }
+
+juce::String TextFromUTF8(const char* text) { return WellFormed(text).text(); }
+
+juce::String TextFromUTF8(const juce::String& text)
+{
+  // Counted with strlen: the framework's byte count decodes the characters,
+  // and an overlong zero in broken text would end it early.
+  const char* s = text.toRawUTF8();
+  const count n = count(std::strlen(s));
+  if (wellFormedPrefix(s, n) == n)
+    return text;
+  return WellFormed(s, n).text();
+}
+
+//------------------------------------------------------------------------------
+// String
 
 String::String() noexcept = default;
 
@@ -130,15 +269,11 @@ String::String(String&& other) noexcept
   other.textReplaced();
 }
 
-String::String(const char* t) : text(juce::CharPointer_UTF8(orEmpty(t))), endByte(-1) {}
+String::String(const char* t) : text(TextFromUTF8(t)), endByte(-1) {}
 
-String::String(const juce::String& t) : text(t), endByte(-1) {}
+String::String(const juce::String& t) : text(TextFromUTF8(t)), endByte(-1) {}
 
-String::String(juce::CharPointer_UTF8 t) : endByte(-1)
-{
-  if (t.getAddress() != nullptr)
-    text = juce::String(t);
-}
+String::String(juce::CharPointer_UTF8 t) : text(TextFromUTF8(t.getAddress())), endByte(-1) {}
 
 String::String(const void* bytes, count n) { String::Append(bytes, n); }
 
@@ -181,30 +316,28 @@ String& String::operator=(String&& other) noexcept
 
 String& String::operator=(const char* t)
 {
-  text = juce::String(juce::CharPointer_UTF8(orEmpty(t)));
+  text = TextFromUTF8(t);
   textReplaced();
   return *this;
 }
 
 String& String::operator=(const juce::String& t)
 {
-  text = t;
+  text = TextFromUTF8(t);
   textReplaced();
   return *this;
 }
 
 String& String::Append(const void* bytes, count n)
 {
-  if (bytes == nullptr || n <= 0)
-    return *this;
-  const char* run = static_cast<const char*>(bytes);
-  if (const void* zero = std::memchr(run, 0, size_t(n)))
-    n = static_cast<const char*>(zero) - run;
+  const WellFormed wellFormed(static_cast<const char*>(bytes), n);
+  const char* run = wellFormed.bytes;
+  n = wellFormed.size;
   if (n == 0)
     return *this;
 
   if (endByte < 0)
-    endByte = count(text.getNumBytesAsUTF8());
+    endByte = count(std::strlen(text.toRawUTF8()));
   const char* old = text.toRawUTF8();
   juce::HeapBlock<char> selfCopy;
   if (run >= old && run <= old + endByte)
@@ -228,7 +361,11 @@ String& String::Append(const void* bytes, count n)
 }
 
 String& String::operator<<(const char* t) { return Append(t, byteLength(t)); }
-String& String::operator<<(const juce::String& t) { return Append(t.toRawUTF8(), count(t.getNumBytesAsUTF8())); }
+String& String::operator<<(const juce::String& t)
+{
+  const char* bytes = t.toRawUTF8();
+  return Append(bytes, byteLength(bytes));
+}
 String& String::operator<<(const String& t) { return *this << t.text; }
 String& String::operator<<(juce::CharPointer_UTF8 t) { return *this << t.getAddress(); }
 String& String::operator<<(char c) { return Append(&c, 1); }
@@ -259,7 +396,7 @@ String& String::Prepend(const char* t)
 {
   if (t != nullptr && *t != 0)
   {
-    text = juce::String(juce::CharPointer_UTF8(t)) + text;
+    text = TextFromUTF8(t) + text;
     textReplaced();
   }
   return *this;
@@ -288,7 +425,7 @@ bool String::StartsWith(const char* prefix) const
   if (prefix == nullptr || *prefix == 0)
     return false;
   const size_t n = std::strlen(prefix);
-  return text.getNumBytesAsUTF8() >= n && std::memcmp(text.toRawUTF8(), prefix, n) == 0;
+  return std::strlen(text.toRawUTF8()) >= n && std::memcmp(text.toRawUTF8(), prefix, n) == 0;
 }
 
 bool String::EndsWith(const char* suffix) const
@@ -296,57 +433,66 @@ bool String::EndsWith(const char* suffix) const
   if (suffix == nullptr || *suffix == 0)
     return false;
   const size_t n = std::strlen(suffix);
-  const size_t total = text.getNumBytesAsUTF8();
+  const size_t total = std::strlen(text.toRawUTF8());
   return total >= n && std::memcmp(text.toRawUTF8() + (total - n), suffix, n) == 0;
 }
 
 count String::Replace(const char* search, const char* replacement)
 {
-  // UTF-8 is self-synchronising, so a byte match of valid UTF-8 is a match of
-  // whole characters; one left-to-right pass gives the same result as
+  // UTF-8 is self-synchronising, so a byte match of well-formed UTF-8 is a
+  // match of whole characters; one left-to-right pass gives the same result as
   // re-searching from the end of each inserted replacement.
-  if (search == nullptr || *search == 0)
+  const WellFormed find(search);
+  if (find.size == 0)
     return 0;
   const char* source = text.toRawUTF8();
-  const char* hit = std::strstr(source, search);
+  const char* hit = std::strstr(source, find.bytes);
   if (hit == nullptr)
     return 0;
-  const size_t searchBytes = std::strlen(search);
-  const size_t replacementBytes = std::strlen(orEmpty(replacement));
+  const WellFormed insert(replacement);
   juce::MemoryOutputStream out;
   count replaced = 0;
   const char* from = source;
-  for (; hit != nullptr; hit = std::strstr(from, search))
+  for (; hit != nullptr; hit = std::strstr(from, find.bytes))
   {
     out.write(from, size_t(hit - from));
-    out.write(orEmpty(replacement), replacementBytes);
-    from = hit + searchBytes;
+    out.write(insert.bytes, size_t(insert.size));
+    from = hit + find.size;
     ++replaced;
   }
   out.write(from, std::strlen(from));
-  text = juce::String::fromUTF8(static_cast<const char*>(out.getData()), int(out.getDataSize()));
+  text = juce::String(juce::CharPointer_UTF8(static_cast<const char*>(out.getData())),
+                      juce::CharPointer_UTF8(static_cast<const char*>(out.getData()) + out.getDataSize()));
   textReplaced();
   return replaced;
+}
+
+String String::OfWellFormed(juce::String t)
+{
+  String r;
+  r.text = std::move(t);
+  r.textReplaced();
+  return r;
 }
 
 String String::Substring(count first, count last) const
 {
   if (first < 0 || last < first || last >= length())
     return String();
-  return String(text.substring(int(first), int(last + 1)));
+  return OfWellFormed(text.substring(int(first), int(last + 1)));
 }
 
-String String::ToLower() const { return String(text.toLowerCase()); }
+String String::ToLower() const { return OfWellFormed(text.toLowerCase()); }
 
 String operator+(const String& a, const String& b)
 {
-  String r(a.text);
+  String r = String::OfWellFormed(a.text);
   return r << b;
 }
 
 String operator+(const String& a, const char* b)
 {
-  String r(a.text);
+  String r = String::OfWellFormed(a.text);
   return r << b;
 }
 

@@ -6,6 +6,10 @@
 // Every appending operation funnels its UTF-8 bytes through the virtual
 // Append, so a channel sees each appended run exactly once, in order.
 // Assignment, Prepend and Replace are not appends.
+//
+// A prim::String always holds well-formed UTF-8: every way text enters it
+// (constructors, assignment, Append, Prepend, Replace) passes the bytes
+// through TextFromUTF8 below.
 #include "primitives/Relocatable.h"
 #include "primitives/Types.h"
 
@@ -47,6 +51,22 @@ private:
   count length = 0;
 };
 
+// The framework's string code trusts UTF-8: a lead byte that announces
+// continuation bytes makes its character walkers step over them without
+// looking, past the terminator and the end of the buffer, and an overlong
+// encoding makes its copying constructor size the buffer too small. So bytes
+// from outside (files, archives, typed or pasted text, arguments) become a
+// juce::String only through these functions, which return well-formed UTF-8:
+// valid input byte for byte (ASCII is checked eight bytes at a time), and
+// every byte that is not part of a well-formed sequence (stray continuation
+// bytes, truncated sequences, overlong forms, surrogates, code points above
+// U+10FFFF, C0, C1, F5..FF) taken as the Latin-1 character of that value
+// (one character per byte, so different inputs stay different texts).
+// The text ends at a zero byte.
+juce::String TextFromUTF8(const void* bytes, count n);
+juce::String TextFromUTF8(const char* text);          // up to its terminator; null acts as empty
+juce::String TextFromUTF8(const juce::String& text);  // shares the text when it is well-formed
+
 class String
 {
 public:
@@ -73,8 +93,10 @@ public:
   String& operator=(const char* text);      // text only
   String& operator=(const juce::String& text);
 
-  // Appends count bytes taken as UTF-8; a zero byte ends the run. Channels
-  // override it to echo what is appended.
+  // Appends count bytes taken as UTF-8; a zero byte ends the run. A run is
+  // made well-formed on its own (see TextFromUTF8), so it must hold whole
+  // characters: a character split over two runs is taken as two broken ones.
+  // Channels override it to echo what is appended.
   virtual String& Append(const void* bytes, count n);
 
   String& operator<<(const char* text);
@@ -124,7 +146,8 @@ public:
   bool EndsWith(const char* suffix) const;    // false for the empty text
 
   // Replaces every occurrence of search, left to right without overlap; the
-  // inserted text is never searched again. Returns the number replaced.
+  // inserted text is never searched again. Returns the number replaced. Both
+  // texts are made well-formed first, so a match is always whole characters.
   count Replace(const char* search, const char* replacement);
   // Characters first..last inclusive; empty when the range is not inside.
   String Substring(count first, count last) const;
@@ -148,6 +171,10 @@ protected:
   virtual bool LineBreakDue() const { return text.isNotEmpty(); }
 
 private:
+  // A string holding text already known to be well-formed (derived from a
+  // string's own text), without checking it again.
+  static String OfWellFormed(juce::String text);
+
   void textReplaced() noexcept
   {
     endByte = -1;

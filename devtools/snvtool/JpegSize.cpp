@@ -2,6 +2,7 @@
 // painter reads from a JPEG file's frame header ("0 0" when there is none).
 #include "devtools/snvtool/Command.h"
 #include "primitives/PainterImages.h"
+#include "primitives/String.h"
 
 #include <iostream>
 
@@ -14,7 +15,7 @@ int jpegSize(const snvtool::Args& args)
     std::cerr << "usage: snvtool jpeg-size FILE\n";
     return 2;
   }
-  juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(args[0]);
+  juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(args[0].c_str()));
   juce::MemoryBlock bytes;
   if (!file.loadFileAsData(bytes))
   {

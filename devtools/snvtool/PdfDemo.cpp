@@ -7,6 +7,7 @@
 #include "devtools/snvtool/Command.h"
 #include "primitives/PDFPainter.h"
 #include "primitives/Shapes.h"
+#include "primitives/String.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -96,7 +97,7 @@ bool parseHex(const std::string& text, juce::MemoryBlock& bytes)
 
 bool readWhole(const std::string& path, juce::MemoryBlock& bytes)
 {
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(path.c_str()));
   return file.existsAsFile() && file.loadFileAsData(bytes);
 }
 
@@ -185,7 +186,7 @@ int pdfDemo(const snvtool::Args& args)
   if (profileGiven)
     lumo::painters::PDF::SetSRGBProfilePath(profile.c_str());
   lumo::painters::PDF::Properties properties;
-  properties.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile(output).getFullPathName();
+  properties.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(output.c_str())).getFullPathName();
   properties.extraData.swapWith(extra);
   {
     lumo::painters::PDF painter;

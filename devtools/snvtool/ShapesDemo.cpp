@@ -7,6 +7,7 @@
 #include "devtools/snvtool/Command.h"
 #include "primitives/Painter.h"
 #include "primitives/Shapes.h"
+#include "primitives/String.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -163,7 +164,7 @@ int shapesDemo(const snvtool::Args& args)
     painter.Paint(portfolio, &properties);
   }
 
-  const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(args[0]);
+  const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(args[0].c_str()));
   juce::TemporaryFile temporary(out);
   bool written = false;
   {

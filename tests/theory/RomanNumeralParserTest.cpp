@@ -148,11 +148,11 @@ TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
       // Characters outside ASCII are reported whole.
       {"V\xC3\xA9", 0, 0, "Character '\xC3\xA9' is not valid in a roman numeral."},
       {"V\x01", 0, 0, "Character '\x01' is not valid in a roman numeral."},
-      // Bytes that are not UTF-8 stay out of the abbreviations' rewriting,
-      // which still applies around them.
-      {"Ger\xFF\xFF\xFF\xFF", 0, 0, "Character '\xFF' is not valid in a roman numeral."},
+      // Bytes that are not UTF-8 become Latin-1 letters (0xFF is U+00FF) as
+      // the text is made; the abbreviations' rewriting still applies around them.
+      {"Ger\xFF\xFF\xFF\xFF", 0, 0, "Character '\xC3\xBF' is not valid in a roman numeral."},
       {"it\xC3\xA9t", 0, 0, "Character '\xC3\xA9' is not valid in a roman numeral."},
-      {"\xFF/o", 0, 0, "Character '\xFF' is not valid in a roman numeral."},
+      {"\xFF/o", 0, 0, "Character '\xC3\xBF' is not valid in a roman numeral."},
   };
   for (const Case& c : cases)
   {
