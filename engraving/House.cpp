@@ -329,7 +329,7 @@ void serializeFloatList(Archive& archive, ArchiveKey key, juce::Array<float>& va
     return;
   if (hasSize && stated != std::uint64_t(values.size()))
     prim::console.Line("Warning: the float list \"")
-        << juce::String(juce::CharPointer_UTF8(key.View().data()), key.View().size()) << "\" states "
+        << prim::TextFromUTF8(key.View().data(), prim::count(key.View().size())) << "\" states "
         << prim::int64(stated) << " elements but holds " << values.size();
 }
 } // namespace modern

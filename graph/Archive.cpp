@@ -6,48 +6,7 @@ namespace archive_detail
 {
 bool IsValidUtf8(const std::uint8_t* s, std::size_t n)
 {
-  std::size_t i = 0;
-  while (i < n)
-  {
-    const std::uint8_t c = s[i];
-    if (c < 0x80)
-    {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    std::uint32_t code;
-    if ((c & 0xE0) == 0xC0)
-    {
-      length = 2;
-      code = c & 0x1F;
-    }
-    else if ((c & 0xF0) == 0xE0)
-    {
-      length = 3;
-      code = c & 0x0F;
-    }
-    else if ((c & 0xF8) == 0xF0)
-    {
-      length = 4;
-      code = c & 0x07;
-    }
-    else
-      return false;
-    if (n - i < length)
-      return false;
-    for (std::size_t k = 1; k < length; ++k)
-    {
-      if ((s[i + k] & 0xC0) != 0x80)
-        return false;
-      code = (code << 6) | (s[i + k] & 0x3F);
-    }
-    if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
+  return prim::IsWellFormedUTF8(s, prim::count(n));
 }
 
 // The framework's XML parser recurses once per nested element and expands

@@ -78,9 +78,9 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
       continue;
     }
     // The bytes are searched as text but written unchanged, so an entry in
-    // another encoding reaches the parser as it was.
-    const juce::String text =
-        juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), int(bytes.getSize()));
+    // another encoding reaches the parser as it was. Any entry may be binary
+    // (a picture, say), so the text searched is made well-formed first.
+    const juce::String text = prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize()));
     if (!text.contains("<score-partwise") && !text.contains("<score-timewise"))
       continue;
     const juce::String name = archiveFile.getFileNameWithoutExtension() + ".xml";

@@ -253,6 +253,18 @@ juce::String TextFromUTF8(const juce::String& text)
   return WellFormed(s, n).text();
 }
 
+bool IsWellFormedUTF8(const void* bytes, count n)
+{
+  const char* s = static_cast<const char*>(bytes);
+  for (count i = 0; s != nullptr && i < n; ++i)
+  {
+    i += wellFormedPrefix(s + i, n - i);
+    if (i < n && s[i] != 0)
+      return false;
+  }
+  return true;
+}
+
 //------------------------------------------------------------------------------
 // String
 

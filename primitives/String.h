@@ -67,6 +67,10 @@ juce::String TextFromUTF8(const void* bytes, count n);
 juce::String TextFromUTF8(const char* text);          // up to its terminator; null acts as empty
 juce::String TextFromUTF8(const juce::String& text);  // shares the text when it is well-formed
 
+// Whether the n bytes are well-formed UTF-8 as a whole (zero bytes count as
+// characters here), for readers that refuse broken text instead.
+bool IsWellFormedUTF8(const void* bytes, count n);
+
 class String
 {
 public:

@@ -138,8 +138,11 @@ bool describeText(const ArchiveReadNode& node, prim::String& out)
   for (std::size_t i = 0; i < n; ++i)
     if (p[i] < 0x20 && p[i] != '\t' && p[i] != '\n' && p[i] != '\r')
       return false;
-  const std::size_t shown = n > 80 ? 80 : n;
-  juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(p), int(shown));
+  // At most 80 bytes, ending on a character boundary.
+  std::size_t shown = n > 80 ? 80 : n;
+  while (shown < n && shown > 0 && (p[shown] & 0xC0) == 0x80)
+    --shown;
+  juce::String text = prim::TextFromUTF8(p, prim::count(shown));
   text = text.replace("\n", "\\n").replace("\r", "\\r");
   out << "text \"" << text << (shown < n ? "...\"" : "\"");
   return true;

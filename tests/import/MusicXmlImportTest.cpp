@@ -105,7 +105,11 @@ TEST_F(ImportTest, CompressedMusicXml)
 {
   const std::string xml = document(measure(attributes() + fourQuarters));
   menc::MusicXmlImport import(temporary);
-  ASSERT_TRUE(import.loadFile(zip("Song.MXL", {{"META-INF/container.xml", container}, {"score.xml", xml}})));
+  // Entries are searched as text; one that is binary (here ending inside a
+  // character) is passed over.
+  ASSERT_TRUE(import.loadFile(zip("Song.MXL", {{"META-INF/container.xml", container},
+                                               {"cover.bin", std::string("\x89P\xE2", 3)},
+                                               {"score.xml", xml}})));
   const juce::File unpacked = juce::File(juce::String(temporary.path())).getChildFile("Song.xml");
   EXPECT_EQ(import.getFile(), unpacked);
   EXPECT_EQ(unpacked.loadFileAsString().toStdString(), xml);
