@@ -218,9 +218,13 @@ private:
   // Out of line: well-formed text, the usual case, never comes here.
   [[gnu::noinline, gnu::cold]] void repair(const char* s, count n, count valid)
   {
-    repaired.reserve(size_t(2 * n));
+    // The text ends at a zero byte, which may come long before n (in a binary
+    // file, say).
+    if (const void* zero = std::memchr(s + valid, 0, size_t(n - valid)))
+      n = static_cast<const char*>(zero) - s;
+    repaired.reserve(size_t(n + n / 4));
     repaired.append(s, size_t(valid));
-    for (count i = valid; i < n && s[i] != 0;)
+    for (count i = valid; i < n;)
     {
       // s[i] starts no well-formed sequence.
       const uint8 c = uint8(s[i++]);
@@ -256,7 +260,9 @@ juce::String TextFromUTF8(const juce::String& text)
 bool IsWellFormedUTF8(const void* bytes, count n)
 {
   const char* s = static_cast<const char*>(bytes);
-  for (count i = 0; s != nullptr && i < n; ++i)
+  if (s == nullptr)
+    return n <= 0;
+  for (count i = 0; i < n; ++i)
   {
     i += wellFormedPrefix(s + i, n - i);
     if (i < n && s[i] != 0)

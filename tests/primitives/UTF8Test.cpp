@@ -182,13 +182,14 @@ TEST(UTF8, EveryShortInputComesOutWellFormedAndUnchangedWhenItWasSo)
 {
   // Every one- and two-byte input, and three- and four-byte inputs over every
   // lead byte with the boundary values of the bytes after it, at the very end
-  // of an exactly sized block.
+  // of an exactly sized block. The check alone agrees with glibc's decoder,
+  // zero bytes included.
   const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xF4, 0xFF};
   std::vector<std::string> inputs;
-  for (int a = 1; a < 256; ++a)
+  for (int a = 0; a < 256; ++a)
   {
     inputs.push_back(std::string(1, char(a)));
-    for (int b = 1; b < 256; ++b)
+    for (int b = 0; b < 256; ++b)
       inputs.push_back({char(a), char(b)});
     if (a >= 0xE0)
       for (unsigned char b : edges)
@@ -202,6 +203,8 @@ TEST(UTF8, EveryShortInputComesOutWellFormedAndUnchangedWhenItWasSo)
   for (const std::string& in : inputs)
   {
     const std::vector<char> block = exactBlock(in);
+    ASSERT_EQ(prim::IsWellFormedUTF8(block.data(), prim::count(block.size())), decodes(in))
+        << juce::String::toHexString(in.data(), int(in.size()));
     const std::string out = bytesOf(String(block.data(), prim::count(block.size())));
     const std::string untilZero = in.substr(0, in.find('\0'));
     if (decodes(untilZero))
