@@ -6,12 +6,14 @@
 // away, no sonorities), measured in the same run. Growth is linear when the
 // time per sonority stays the same from size to size (ratios about 1). Wall
 // time also grows once the graph outgrows the caches; for the work itself,
-// count instructions of one run at a given size:
-//   valgrind --tool=callgrind --toggle-collect="norv::AnalysisContext::run*"
+// count instructions of one walk at a given size:
+//   valgrind --tool=callgrind --toggle-collect="*walkIntoSonorities*"
 //       build/bench/bench_sonorities 10000
+// (The analysis that follows the walk has its own benchmark, bench_analysis.)
 #include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
+#include "checker/GraphToSonorityParser.h"
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/GraphWalk.h"
@@ -40,6 +42,15 @@ public:
   void end() override {}
 };
 
+// The first step of a harmonic run: the context emptied and the score walked
+// into its sonorities.
+__attribute__((noinline)) void walkIntoSonorities(menc::Music& music, norv::AnalysisContext& context)
+{
+  context.reset();
+  norv::GraphToSonorityParser parser(music, context);
+  parser.walk();
+}
+
 struct Result
 {
   int sonorities = 0;
@@ -52,7 +63,7 @@ Result measure(int size, int runs)
   auto music = snvtest::scoreFromText(scoreText(size));
   norv::AnalysisContext context{norv::AnalysisSettings()};
   r.engine = bench::best(runs, [&] {
-    context.run(*music, 0);
+    walkIntoSonorities(*music, context);
     bench::sink = context.getNumSonorities();
   });
   r.sonorities = context.getNumSonorities();
@@ -69,7 +80,7 @@ int main(int argc, char** argv)
 {
   if (argc > 1)
   {
-    // One engine run at the size given, for instruction counting.
+    // One walk at the size given, for instruction counting.
     const Result r = measure(juce::jlimit(1, 1000000, std::atoi(argv[1])), 1);
     std::printf("%d sonorities: %.2f ms\n", r.sonorities, r.engine * 1e3);
     return 0;
