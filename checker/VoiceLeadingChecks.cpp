@@ -27,22 +27,27 @@ int perfectKind(const menc::Interval& interval)
 
 // A pitch as steps above C0 (letters) and semitones above C0: two numbers
 // that settle whether an interval is a perfect unison, fifth or octave
-// without spelling it.
+// without spelling it. For a note whose letter is not one of the seven
+// (plain false) spelling may judge otherwise, so such notes are spelled.
 struct Position
 {
   int steps, semitones;
+  bool plain;
 };
 
-Position positionOf(const menc::Note& note)
+forcedinline Position positionOf(const menc::Note& note)
 {
   const int letter = note.getLetter();
-  return {note.getDiatonicPosition(), 12 * note.getOctave() + 2 * letter - (letter > 2 ? 1 : 0) + note.getAccidental()};
+  return {note.getDiatonicPosition(), 12 * note.getOctave() + 2 * letter - (letter > 2 ? 1 : 0) + note.getAccidental(),
+          letter < 7};
 }
 
-// The interval between the two pitches is a perfect unison, fifth or octave
-// (compound ones included): its number follows from the steps, and it is
-// perfect when its size is that of the perfect interval of that number.
-bool isPerfectInterval(const Position& a, const Position& b)
+// The kind (as perfectKind gives it) of the interval between the two
+// pitches, compound intervals counting as their simple ones. Seven times
+// the size in semitones less twelve times the steps is 0 for a perfect
+// unison or octave (n octaves: 7 * 12n - 12 * 7n) and 1 for a perfect fifth
+// (7 * (7 + 12n) - 12 * (4 + 7n)); for every other interval it is neither.
+forcedinline int perfectKindOf(const Position& a, const Position& b)
 {
   int steps = b.steps - a.steps, size = b.semitones - a.semitones;
   if (steps < 0 || (steps == 0 && size < 0))
@@ -50,16 +55,8 @@ bool isPerfectInterval(const Position& a, const Position& b)
     steps = -steps;
     size = -size;
   }
-  const int octaves = steps / 7;
-  switch (steps % 7)
-  {
-  case 0:
-    return size == 12 * octaves;
-  case 4:
-    return size == 7 + 12 * octaves;
-  default:
-    return false;
-  }
+  const int deviation = 7 * size - 12 * steps;
+  return deviation == 0 ? (steps == 0 ? 1 : 8) : deviation == 1 ? 5 : 0;
 }
 
 // A melodic interval the checks may look at: set, and not the placeholder of
@@ -77,12 +74,16 @@ prim::uint16 byKind(int kind, ErrorCode octaves, ErrorCode fifths, ErrorCode uni
 
 void AnalysisContext::checkVoiceLeading(const Sonority& p, const Sonority& s)
 {
-  // A voice that one of the two lacks counts as resting.
-  if (p.hasRestingVoice() || s.hasRestingVoice() || p.getVoiceCount() != s.getVoiceCount())
+  if (p.getVoiceCount() != s.getVoiceCount())
     return;
   // The list is kept from pair to pair so that its storage is reused.
   melodicIntervals.clearQuick();
   p.getMelodicIntervals(s, melodicIntervals);
+  // A voice that rests in either (or that one of the two lacks) has the
+  // placeholder: nothing is checked then.
+  for (const menc::Interval& m : melodicIntervals)
+    if (Sonority::isMelodicPlaceholder(m))
+      return;
   checkAugmentedMelodicInterval(p, melodicIntervals);
   checkParallelMotion(p, s, melodicIntervals);
 }
@@ -122,7 +123,7 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
   struct Voice
   {
     menc::Word before, after;
-    Position arrival;
+    Position departure, arrival;
     bool moves;
   };
   constexpr int inlineVoices = 16;
@@ -143,7 +144,10 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
     voice.after = after.getWord();
     voice.moves = isMeasured(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
     if (voice.moves)
+    {
+      voice.departure = positionOf(before);
       voice.arrival = positionOf(after);
+    }
   }
 
   for (int a = 0; a < last; ++a)
@@ -153,19 +157,35 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
     const menc::Interval& ma = intervals.getReference(a);
     for (int b = a + 1; b <= last; ++b)
     {
-      if (!voices[b].moves || !isPerfectInterval(voices[a].arrival, voices[b].arrival))
+      if (!voices[b].moves)
         continue;
-      const menc::Interval hs = menc::Interval::between(menc::Note::fromWord(voices[a].after),
-                                                        menc::Note::fromWord(voices[b].after));
-      const int kindAfter = perfectKind(hs);
+      const Voice& va = voices[a];
+      const Voice& vb = voices[b];
+      int kindAfter = perfectKindOf(va.arrival, vb.arrival);
       if (kindAfter == 0)
         continue;
+      // Most pairs that arrive at a perfect interval did not leave one. Then
+      // only the direct check applies, and it needs the arrival's kind
+      // alone: the harmonic intervals are spelled only when both are
+      // perfect (or a note's letter is not one of the seven).
+      int kindBefore = 0;
+      bool sameHarmonic = false;
+      const bool plain = va.departure.plain && va.arrival.plain && vb.departure.plain && vb.arrival.plain;
+      if (!plain || perfectKindOf(va.departure, vb.departure) != 0)
+      {
+        const menc::Interval hs =
+            menc::Interval::between(menc::Note::fromWord(va.after), menc::Note::fromWord(vb.after));
+        kindAfter = perfectKind(hs);
+        if (kindAfter == 0)
+          continue;
+        const menc::Interval hp =
+            menc::Interval::between(menc::Note::fromWord(va.before), menc::Note::fromWord(vb.before));
+        kindBefore = perfectKind(hp);
+        sameHarmonic = isSameInterval(hp, hs);
+      }
       const menc::Interval& mb = intervals.getReference(b);
-      const menc::Interval hp = menc::Interval::between(menc::Note::fromWord(voices[a].before),
-                                                        menc::Note::fromWord(voices[b].before));
-      const int kindBefore = perfectKind(hp);
 
-      if (isSameInterval(hp, hs))
+      if (sameHarmonic)
       {
         if (isSameInterval(ma, mb))
           addError(p, byKind(kindAfter, ParallelOctaves, ParallelFifths, ParallelUnisons), ErrorLevel, a, b);

@@ -48,6 +48,37 @@ TEST(VoiceLeading, MotionsBetweenTwoChords)
   expectFindings(cases);
 }
 
+TEST(VoiceLeading, SpellingDecidesWhatIsAPerfectInterval)
+{
+  // Two voices compared directly (two notes make no chord the driver would
+  // check). Keys alone would call each enharmonic case below parallel or
+  // contrary fifths; the spelled intervals are a diminished sixth and a
+  // thirteenth.
+  struct Motion
+  {
+    const char* score;
+    const char* findings;
+  };
+  const Motion motions[] = {
+      {"4/4 | C4 G4 | D4 A4", "514(4;0,1)"},
+      {"4/4 | B#3 G4 | D4 A4", ""},
+      {"4/4 | C4 G4 | D4 Bbb4", ""},
+      {"4/4 | C4 G4 | F3 C5", "525(4;0,1)"},
+      {"4/4 | C4 G4 | E#3 C5", ""},
+      // Octave to unison; to a diminished second the upper voice falls an
+      // augmented sixth, the only finding.
+      {"4/4 | C3 C4 | D3 D3", "526(4;0,1)"},
+      {"4/4 | C3 C4 | D3 Ebb3", "520(4;1,0)"},
+  };
+  for (const Motion& m : motions)
+  {
+    Checked k(m.score);
+    k.context.getEntry(0)->clearAnnotations();
+    k.context.checkVoiceLeading(k.sonority(0), k.sonority(1));
+    EXPECT_EQ(k.findings(0), m.findings) << m.score;
+  }
+}
+
 TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
 {
   const Case cases[] = {

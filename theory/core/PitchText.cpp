@@ -6,13 +6,16 @@
 
 namespace menc
 {
-prim::String letterName(int letter)
+namespace
+{
+// The names as C strings, so that a note's text is built in one string.
+const char* letterText(int letter)
 {
   static const char* const letters[] = {"C", "D", "E", "F", "G", "A", "B", "*"};
   return letter >= 0 && letter <= 7 ? letters[letter] : "";
 }
 
-prim::String accidentalName(int accidental, int style)
+const char* accidentalText(int accidental, int style)
 {
   static const char* const symbols[] = {"bb", "b", "", "#", "##"};
   static const char* const words[] = {"DoubleFlat", "Flat", "", "Sharp", "DoubleSharp"};
@@ -23,8 +26,19 @@ prim::String accidentalName(int accidental, int style)
   if (accidental == Natural)
     return (style & ShowNatural) == 0 ? "" : form == WordsStyle ? "Natural" : "n";
   if (accidental < DoubleFlat || accidental > DoubleSharp)
-    return {};
+    return "";
   return form == SymbolsStyle ? symbols[accidental] : form == WordsStyle ? words[accidental] : letters[accidental];
+}
+} // namespace
+
+prim::String letterName(int letter)
+{
+  return letterText(letter);
+}
+
+prim::String accidentalName(int accidental, int style)
+{
+  return accidentalText(accidental, style);
 }
 
 prim::String Note::spellingToString(int spelling, int style)
@@ -33,8 +47,8 @@ prim::String Note::spellingToString(int spelling, int style)
     return {};
   if (spelling == AnySpelling)
     return "*";
-  prim::String text(letterName(spellingLetter(spelling)));
-  text << accidentalName(spellingAccidental(spelling), style);
+  prim::String text;
+  text << letterText(spellingLetter(spelling)) << accidentalText(spellingAccidental(spelling), style);
   return text;
 }
 
@@ -46,8 +60,8 @@ prim::String Note::toString(const Note& note, int style)
     return "R";
   if (note.isEmpty())
     return {};
-  prim::String text(letterName(note.getLetter()));
-  text << accidentalName(note.getAccidental(), style) << note.getOctave();
+  prim::String text;
+  text << letterText(note.getLetter()) << accidentalText(note.getAccidental(), style) << note.getOctave();
   return text;
 }
 
