@@ -60,3 +60,15 @@ target_include_directories(snv_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 # JUCE's own sources are not ours to lint.
 target_compile_options(snv_juce PRIVATE -w)
 set_target_properties(snv_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The sanitizer builds (SNV_SANITIZE, SNV_FUZZ) add their flags to every
+# target, JUCE included. JUCE keeps AddressSanitizer and every
+# UndefinedBehaviorSanitizer check but one: it shifts negative values left
+# as a matter of course (ZipFile::Builder does so for any date before 1980),
+# which the sanitizer reports and, built with -fno-sanitize-recover, aborts
+# on. The check is turned off for JUCE's own sources only, so the project's
+# code stays fully checked. A runtime suppression list cannot do this: a
+# check that does not recover aborts even when its report is suppressed.
+if(SNV_SANITIZE OR SNV_FUZZ)
+  target_compile_options(snv_juce PRIVATE -fno-sanitize=shift-base)
+endif()
