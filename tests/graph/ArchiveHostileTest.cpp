@@ -192,21 +192,33 @@ TEST(ArchiveHostile, TextsEndAtAZeroByteAndMapsDropAKeyWithoutValue)
   EXPECT_EQ(t.map[prim::String("k")], "v");
 }
 
+// Loading a map whose keys come in descending order must not cost more than
+// loading the same keys in ascending order: an insertion that shifts the
+// entries one by one would make it quadratic (seconds here, against a
+// fraction of a second). Both loads are timed in the same run, so a slow or
+// busy machine slows both alike.
 TEST(ArchiveHostile, ManyMapEntriesInReverseOrderLoadQuickly)
 {
-  Bytes elements = Varint(0);
   const int n = 100000;
-  for (int i = n; i > 0; --i)
+  Bytes ascending = Varint(0), descending = Varint(0);
+  for (int i = 1; i <= n; ++i)
   {
-    const Bytes key = std::to_string(1000000 + i);
-    elements += Element(key) + Element("v" + key);
+    const Bytes up = std::to_string(1000000 + i), down = std::to_string(1000000 + n + 1 - i);
+    ascending += Element(up) + Element("v" + up);
+    descending += Element(down) + Element("v" + down);
   }
-  Texts t;
-  const auto start = juce::Time::getMillisecondCounterHiRes();
-  ASSERT_TRUE(Load(Qvm(Body({Field("map", elements)}, Root())), t));
-  EXPECT_EQ(t.map.n(), n);
-  EXPECT_EQ(t.map[prim::String("1000001")], "v1000001");
-  EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+  const Bytes files[] = {Qvm(Body({Field("map", ascending)}, Root())), Qvm(Body({Field("map", descending)}, Root()))};
+  double millis[2] = {};
+  for (int k = 0; k < 2; ++k)
+  {
+    Texts t;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(Load(files[k], t));
+    millis[k] = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ(t.map.n(), n);
+    EXPECT_EQ(t.map[prim::String("1000001")], "v1000001");
+  }
+  EXPECT_LT(millis[1], 3 * millis[0] + 1000.0) << "ascending " << millis[0] << " ms, descending " << millis[1] << " ms";
 }
 
 TEST(ArchiveHostile, EveryTruncatedBodyFails)
