@@ -6,6 +6,8 @@
 #include "theory/core/KeyCode.h"
 #include "theory/core/TheoryText.h"
 
+#include <string>
+
 namespace norv
 {
 namespace
@@ -37,18 +39,25 @@ prim::String AnalysisContext::analyzeFiguredBass(const Sonority& s, int keyCode)
     bass = menc::Note(s.getThirdSpelling(), bass.getOctave());
   }
 
-  juce::Array<menc::Note> notes;
-  menc::spellChord(s.chordType, notes, bass);
+  menc::Note notes[4];
+  const int count = menc::spellChord(s.chordType, notes, bass);
 
-  prim::String figures[3], accidentals[3];
-  for (int i = 1; i < juce::jmin(notes.size(), 4); ++i)
+  // The slots hold a few characters each ("s", "7-6"): accidentals are the
+  // static texts of their names, figures short strings that need no heap,
+  // and the text becomes a prim::String once. A figure is the interval's
+  // number in digits (none for number 0).
+  std::string figures[3];
+  const char* accidentals[3] = {"", "", ""};
+  for (int i = 1; i < count; ++i)
   {
-    const menc::Note& note = notes.getReference(i);
+    const menc::Note& note = notes[i];
     if (!note.isValid())
       continue;
-    figures[i - 1] = menc::intervalNumberText(menc::Interval::between(bass, note).getNumber(), menc::LettersStyle);
+    const int number = menc::Interval::between(bass, note).getNumber();
+    if (number > 0)
+      figures[i - 1] = std::to_string(number);
     if (menc::classifyDegreeAlteration(note.getSpelling(), keyCode) != 2)
-      accidentals[i - 1] = menc::accidentalName(note.getAccidental(), menc::LettersStyle | menc::ShowNatural);
+      accidentals[i - 1] = menc::accidentalCString(note.getAccidental(), menc::LettersStyle | menc::ShowNatural);
   }
 
   // Figured bass leaves out what the chord implies; a cleared figure keeps
@@ -57,19 +66,19 @@ prim::String AnalysisContext::analyzeFiguredBass(const Sonority& s, int keyCode)
   const int inversion = chord.getInversion();
   const int structure = chord.getStructure();
   if (structure == 5 || structure == 9 || structure == 11)
-    figures[0] = {};
+    figures[0].clear();
   else if (chord.isSeventhChord() || chord.isTriad())
   {
     if (inversion == 1)
     {
-      figures[0] = {};
-      if (accidentals[1].isEmpty())
-        figures[1] = {};
+      figures[0].clear();
+      if (*accidentals[1] == 0)
+        figures[1].clear();
     }
     else if (inversion == 2)
-      figures[0] = {};
-    else if (chord.isSeventhChord() && (inversion == 3 || inversion == 4) && accidentals[2].isEmpty())
-      figures[2] = {};
+      figures[0].clear();
+    else if (chord.isSeventhChord() && (inversion == 3 || inversion == 4) && *accidentals[2] == 0)
+      figures[2].clear();
   }
 
   for (int v = 0; v < s.getVoiceCount(); ++v)
@@ -81,25 +90,25 @@ prim::String AnalysisContext::analyzeFiguredBass(const Sonority& s, int keyCode)
     for (const SuspensionFigure& figure : suspensionFigures)
       if (figure.code == code.getCode())
       {
-        prim::String tail(figure.tail);
+        std::string tail(figure.tail);
         if (figures[figure.slot] == tail)
-          tail << accidentals[figure.slot];
-        figures[figure.slot] = prim::String(figure.head) << tail;
-        accidentals[figure.slot] = {};
+          tail += accidentals[figure.slot];
+        figures[figure.slot] = figure.head + tail;
+        accidentals[figure.slot] = "";
       }
     break;
   }
 
-  prim::String text;
+  std::string text;
   for (int slot = 2; slot >= 0; --slot)
   {
-    const prim::String line = prim::String(accidentals[slot]) << figures[slot];
-    if (line.isEmpty())
+    if (*accidentals[slot] == 0 && figures[slot].empty())
       continue;
-    if (text.isNotEmpty())
-      text << "\n";
-    text << line;
+    if (!text.empty())
+      text += '\n';
+    text += accidentals[slot];
+    text += figures[slot];
   }
-  return text;
+  return text.empty() ? prim::String() : prim::String(text.c_str());
 }
 } // namespace norv

@@ -52,13 +52,27 @@ const short* findRow(const ChordType& chord)
 }
 } // namespace
 
-void spellChord(ChordType chord, juce::Array<Note>& notes, Note bass)
+int spellChord(ChordType chord, Note (&notes)[4], Note bass)
 {
   const short* row = findRow(chord);
   if (row == nullptr || !bass.isValid() || bass.isRest())
-    return;
+    return 0;
+  int count = 0;
+  notes[count++] = bass;
   for (int i = 0; i < 3 && row[i] != 0; ++i)
-    notes.add(bass.transpose(Interval(row[i])));
-  notes.insert(0, bass);
+    notes[count++] = bass.transpose(Interval(row[i]));
+  return count;
+}
+
+void spellChord(ChordType chord, juce::Array<Note>& notes, Note bass)
+{
+  Note spelled[4];
+  const int count = spellChord(chord, spelled, bass);
+  if (count == 0)
+    return;
+  // The members after what the list held, the bass before it.
+  for (int i = 1; i < count; ++i)
+    notes.add(spelled[i]);
+  notes.insert(0, spelled[0]);
 }
 } // namespace menc

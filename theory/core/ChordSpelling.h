@@ -14,4 +14,8 @@ namespace menc
 /// leaves the list as it was. A member that cannot be spelt with at most a
 /// double accidental is appended as an invalid note.
 void spellChord(ChordType chord, juce::Array<Note>& notes, Note bass);
+
+/// The same spelling into a fixed array: returns the number of notes written
+/// (0 where the list form would add nothing).
+int spellChord(ChordType chord, Note (&notes)[4], Note bass);
 } // namespace menc

@@ -50,6 +50,8 @@ enum Letter
 // written only with style bit 0x40 ("Natural" in words, else "n"); 7 is "*";
 // any other value gives the empty text.
 prim::String accidentalName(int accidental, int style);
+// The same text as a static C string, for builders that assemble their own.
+const char* accidentalCString(int accidental, int style);
 
 // "C" .. "B" for the letters 0 .. 6, "*" for 7, the empty text otherwise.
 prim::String letterName(int letter);

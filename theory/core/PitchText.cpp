@@ -41,6 +41,11 @@ prim::String accidentalName(int accidental, int style)
   return accidentalText(accidental, style);
 }
 
+const char* accidentalCString(int accidental, int style)
+{
+  return accidentalText(accidental, style);
+}
+
 prim::String Note::spellingToString(int spelling, int style)
 {
   if (spelling == NoSpelling)
