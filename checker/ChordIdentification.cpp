@@ -84,11 +84,14 @@ void AnalysisContext::collectBeatNotes(const juce::Array<Sonority*>& group, Beat
       continue;
     if (!containsPitch(lists.newNotes, info))
       lists.heldNotes.add(info);
-    bool lasting;
+    bool lasting = true;
     if (voicedTexture)
     {
-      Sonority* move = s.findNext(NewPitchInVoice, v);
-      lasting = move == nullptr || !group.contains(move);
+      // Short when the voice moves to another pitch inside the group; the
+      // search stops at the group's end (a pedal can last for the rest of
+      // the score).
+      for (int i = 1; i < group.size() && lasting; ++i)
+        lasting = group[i]->getNoteInfo(v) == info || group[i]->getNote(v) == info->note;
     }
     else
       lasting = sustainsThroughGroup(*info, group);
