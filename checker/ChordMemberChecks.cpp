@@ -3,17 +3,13 @@
 #include "checker/AnalysisContext.h"
 #include "checker/ErrorCodes.h"
 #include "checker/IntervalTests.h"
+#include "checker/KeyAnalysis.h"
 
 namespace norv
 {
 namespace
 {
 constexpr int rootTone = 0x11, thirdTone = 0x21, seventhTone = 0x41;
-
-bool isMinorSecond(const menc::Interval& interval)
-{
-  return isSecondInterval(interval, menc::Minor);
-}
 } // namespace
 
 void AnalysisContext::checkChordMembers(const Sonority& s)

@@ -34,12 +34,6 @@ menc::Interval motionOf(const juce::Array<menc::Interval>& intervals, int voice)
 {
   return juce::isPositiveAndBelow(voice, intervals.size()) ? intervals[voice] : menc::Interval(0);
 }
-
-// A motion the checks can judge: the voice sounds in both chords.
-bool isMeasured(const menc::Interval& interval)
-{
-  return !interval.isUnset() && !Sonority::isMelodicPlaceholder(interval);
-}
 } // namespace
 
 void AnalysisContext::checkChromaticChords(const Sonority& s)
@@ -75,7 +69,7 @@ void AnalysisContext::checkChromaticChords(const Sonority& s)
     juce::Array<menc::Interval> intervals;
     s.getMelodicIntervals(*q, intervals);
     const menc::Interval m = motionOf(intervals, roots[0]);
-    if (isMeasured(m) && m.isAscending())
+    if (Sonority::isMeasuredMotion(m) && m.isAscending())
       addError(s, NeapolitanMotion, ErrorLevel, rootTone, 0);
   }
 }
@@ -111,7 +105,7 @@ void AnalysisContext::checkAugmentedSixth(const Sonority& s, const Sonority& q)
   const menc::Interval bassMotion = motionOf(intervals, b);
   const menc::Interval sixthMotion = motionOf(intervals, x);
   // A tone that rests or vanishes in the next chord has no motion to judge.
-  if (!isMeasured(bassMotion) || !isMeasured(sixthMotion))
+  if (!Sonority::isMeasuredMotion(bassMotion) || !Sonority::isMeasuredMotion(sixthMotion))
     return;
   if (!(isSecondInterval(bassMotion, menc::Minor) && bassMotion.isDescending()))
   {

@@ -59,13 +59,6 @@ forcedinline int perfectKindOf(const Position& a, const Position& b)
   return deviation == 0 ? (steps == 0 ? 1 : 8) : deviation == 1 ? 5 : 0;
 }
 
-// A melodic interval the checks may look at: set, and not the placeholder of
-// a voice that rests or is missing.
-bool isMeasured(const menc::Interval& interval)
-{
-  return !interval.isUnset() && !Sonority::isMelodicPlaceholder(interval);
-}
-
 prim::uint16 byKind(int kind, ErrorCode octaves, ErrorCode fifths, ErrorCode unisons)
 {
   return kind == 8 ? octaves : kind == 5 ? fifths : unisons;
@@ -142,7 +135,7 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
     Voice& voice = voices[v];
     voice.before = before.getWord();
     voice.after = after.getWord();
-    voice.moves = isMeasured(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
+    voice.moves = Sonority::isMeasuredMotion(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
     if (voice.moves)
     {
       voice.departure = positionOf(before);

@@ -168,6 +168,12 @@ public:
   {
     return interval.getWord() == menc::Interval(15).getWord();
   }
+  // A motion the checks can judge: set, and not the placeholder of a voice
+  // that rests or is missing.
+  static bool isMeasuredMotion(const menc::Interval& interval)
+  {
+    return !interval.isUnset() && !isMelodicPlaceholder(interval);
+  }
   // Appends, in voice order, the voices whose tone code matches: 0 an unset
   // code, 1 any chord tone, 12 any non-harmonic tone, any other value the
   // code whose low eight bits equal it.
