@@ -185,7 +185,9 @@ TEST(ChordIdentification, RandomScoresKeepTheirInvariants)
       ASSERT_EQ(s->toneCodes.size(), s->getVoiceCount()) << text;
       for (int v = 0; v < s->getVoiceCount(); ++v)
         if (s->getNote(v).isRest())
+        {
           EXPECT_EQ(s->getToneCode(v).getCode(), 0) << text;
+        }
       AnalysisContext::analyzeFiguredBass(*s, 0x35);
     }
   }
