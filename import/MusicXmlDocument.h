@@ -80,10 +80,11 @@ public:
   bool readNotations(const XmlElement* notations, NoteValues& values);
 
   // Places a chord tone after the note it belongs to (the last non-chord note
-  // of its voice, after the chord tones already attached to it), taking its
-  // beat; without such a note the chord tone is dropped with a warning.
-  // Takes ownership of the chord tone either way.
-  void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone);
+  // of its voice in the measure that starts at measureStart, after the chord
+  // tones already attached to it), taking its beat; without such a note the
+  // chord tone is dropped with a warning. Takes ownership of the chord tone
+  // either way.
+  void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone, int measureStart);
 
   // The reader's state while it works.
   prim::String currentPart;

@@ -369,7 +369,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
             auto* tone = new NoteData(Rational(0), v.duration, v.pitch, v.marks, v.beams, v.ties, true, partNumber,
                                       staff, chordVoice);
             tone->setMarks(v.rhythm);
-            addChordTone(records, tone);
+            addChordTone(records, tone, measureStart);
           }
           continue;
         }

@@ -349,11 +349,13 @@ bool MusicXmlDocument::readNotations(const XmlElement* notations, NoteValues& v)
   return true;
 }
 
-void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone)
+void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone, int measureStart)
 {
+  // A chord tone sounds with a note of its own measure: the search stops at
+  // the measure's start, since a note before it sounds at another time.
   const int voice = chordTone->getVoice();
   int start = -1;
-  for (int i = records.size(); --i >= 0;)
+  for (int i = records.size(); --i >= measureStart;)
     if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && !note->isChordTone() &&
                                                            note->getVoice() == voice)
     {

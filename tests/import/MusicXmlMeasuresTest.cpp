@@ -270,4 +270,26 @@ TEST(MusicXmlMeasures, ChordToneWithoutStartingNoteIsDropped)
                                 "1 note <Note beat: 0/1 dur: 1/1 chord: E4 part: 1 staff: 1 voice: 1>)"});
   EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
 }
+
+TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
+{
+  // The chord's own note is a spacer, so the chord tone has no note of its
+  // measure to sound with; the last note of the measure before is not it.
+  const std::string spacer = "<note print-object=\"no\"><pitch><step>C</step><octave>4</octave></pitch>"
+                             "<duration>4</duration><voice>1</voice><type>whole</type></note>";
+  const Reading r = readText(document(measure(attributes() + note("G4", 4, "whole")) +
+                                      measure(spacer + note("E4", 4, "whole", 1, "", true))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               cMajor,
+                               fourFour,
+                               "<Note beat: 0/1 dur: 1/1 note: G4 part: 1 staff: 1 voice: 1>",
+                               barline,
+                               barline,
+                           }));
+  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 2: Can't find starting note for chord tone E4(voice "
+                                "1 note <Note beat: 0/1 dur: 1/1 chord: E4 part: 1 staff: 1 voice: 1>)"});
+  EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
+}
 } // namespace
