@@ -42,6 +42,14 @@ void appendNew(juce::Array<int>& numbers, int number)
   if (!numbers.contains(number))
     numbers.add(number);
 }
+
+// Every voice of a part holds its own copy of each clef, key, meter, tempo
+// mark and barline, and every staff is a row of the score's graph, so the
+// work of an import grows with voices or staves times measures. No score
+// comes near these numbers; a file that names thousands of voices would make
+// millions of records out of a few hundred kilobytes.
+constexpr int MaxVoicesPerPart = 64;
+constexpr int MaxStavesPerPart = 64;
 } // namespace
 
 void MusicXmlDocument::prefixMessage(prim::String& message) const
@@ -213,8 +221,19 @@ Score* MusicXmlDocument::createScore()
   for (int p = 0; p < partElements.size(); p++)
   {
     currentPart = names[p];
+    currentMeasure = 0;
     juce::Array<int> foundVoices, foundStaves;
     scanVoicesAndStaves(partElements[p], foundVoices, foundStaves);
+    if (foundVoices.size() > MaxVoicesPerPart || foundStaves.size() > MaxStavesPerPart)
+    {
+      const bool voices = foundVoices.size() > MaxVoicesPerPart;
+      prim::String text = "Found ";
+      text << (voices ? foundVoices.size() : foundStaves.size()) << (voices ? " voices" : " staves")
+           << " in one part. Sonavert will not import parts with more than "
+           << (voices ? MaxVoicesPerPart : MaxStavesPerPart) << (voices ? " voices." : " staves.");
+      reportError(text);
+      break;
+    }
     juce::Array<int> staves{staffBase}, voices{voiceBase};
     staves.addArray(foundStaves);
     voices.addArray(foundVoices);

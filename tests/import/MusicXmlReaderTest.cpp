@@ -152,6 +152,32 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
   EXPECT_EQ(r.voice(1, 1)[3], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 3 voice: 3>");
 }
 
+TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
+{
+  // Each voice copies every barline of its part: thousands of voice numbers
+  // in a small file would make millions of records.
+  const auto part = [](int voices, int staves) {
+    std::string notes;
+    for (int i = 1; i <= std::max(voices, staves); i++)
+      notes += note("C5", 4, "whole", std::min(i, voices), "<staff>" + std::to_string(std::min(i, staves)) + "</staff>") +
+               "<backup><duration>4</duration></backup>";
+    return measure(attributes() + notes + "<forward><duration>4</duration></forward>");
+  };
+  const Reading most = readText(document({{"A", part(64, 64)}}));
+  ASSERT_NE(most.score, nullptr) << (most.messages.empty() ? "" : most.messages[0]);
+  EXPECT_EQ(most.score->getPart(0)->getNumVoices(), 64);
+  EXPECT_EQ(most.score->getPart(0)->getNumStaves(), 64);
+
+  const Reading voices = readText(document({{"A", part(1, 1)}, {"B", part(65, 1)}}));
+  EXPECT_EQ(voices.score, nullptr);
+  EXPECT_EQ(voices.messages, Strings{"Error: MusicXML in part B measure 1: Found 65 voices in one part. Sonavert will "
+                                     "not import parts with more than 64 voices."});
+  const Reading staves = readText(document({{"A", part(1, 65)}}));
+  EXPECT_EQ(staves.score, nullptr);
+  EXPECT_EQ(staves.messages, Strings{"Error: MusicXML in part A measure 1: Found 65 staves in one part. Sonavert will "
+                                     "not import parts with more than 64 staves."});
+}
+
 TEST(MusicXmlReader, PartListErrorsEndTheImport)
 {
   const std::string noPart =
