@@ -1,5 +1,6 @@
 #include "import/ScoreLibrary.h"
 
+#include "graph/Archive.h"
 #include "primitives/File.h"
 
 #include <pwd.h>
@@ -35,12 +36,14 @@ prim::String textOf(const juce::MemoryBlock& bytes)
 
 // Index tables are plain elements and attributes. A document type could name
 // files to read or entities that expand without bound in the framework's
-// parser, so a table that declares one is not read.
+// parser, which also recurses once per nested element, so a table that
+// declares one or nests deeply is not read.
 std::unique_ptr<juce::XmlElement> parseTable(const prim::String& text)
 {
-  if (text.isEmpty() || text.Contains("<!DOCTYPE") || text.Contains("<!ENTITY"))
+  const juce::String& table = text.juceString();
+  if (table.isEmpty() || !archive_detail::XmlLooksSafe(table.toRawUTF8(), table.getNumBytesAsUTF8()))
     return nullptr;
-  juce::XmlDocument document(text.juceString());
+  juce::XmlDocument document(table);
   std::unique_ptr<juce::XmlElement> root = document.getDocumentElement();
   return document.getLastParseError().isEmpty() ? std::move(root) : nullptr;
 }

@@ -198,6 +198,16 @@ TEST(ScoreLibrary, IndexFailuresAreResults)
   entities.replaceWithText("<!DOCTYPE xmltable [<!ENTITY a \"aaaa\">]><xmltable title='&a;'><xmlrows/></xmltable>");
   EXPECT_EQ(menc::readLibraryIndex(none, prim::String(entities.getFullPathName())), nullptr);
 
+  // Nor is one nested deeper than any table: the framework's parser recurses
+  // once per element and would run out of stack.
+  const juce::File deep = temp.dir.getChildFile("deep.xml");
+  std::string nested = "<xmltable title='Imported'><xmlcolumns/><xmlrows>";
+  for (int i = 0; i < 200000; i++)
+    nested += "<row>";
+  deep.replaceWithText(nested + "</xmlrows></xmltable>");
+  EXPECT_EQ(menc::readLibraryIndex(none, prim::String(deep.getFullPathName())), nullptr);
+  EXPECT_FALSE(menc::addLibraryIndexRow(none, deep, "a.xml", "A", "", "", ""));
+
   const juce::File blocked = temp.dir.getChildFile("file-not-folder").getChildFile("index.xml");
   temp.dir.getChildFile("file-not-folder").replaceWithText("x");
   EXPECT_FALSE(menc::createLibraryIndex(blocked, "Imported"));
