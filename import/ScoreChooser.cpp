@@ -20,11 +20,14 @@ std::unique_ptr<menc::Music> ScoreChooser::loadScore(const menc::ExampleScoreArc
     prim::console.Line("Error: MGF loading of '") << name << "' failed.";
     return nullptr;
   }
-  auto music = std::make_unique<menc::Music>();
   juce::MemoryInputStream in(bytes, false);
   Archive reader(in);
+  // After a failed load the graph may still point at objects the archive
+  // made and frees when it goes, so the graph goes first.
+  auto music = std::make_unique<menc::Music>();
   if (!reader.Load(*music))
   {
+    music.reset();
     prim::console.Line("Error: couldn't read MGF data from storage");
     return nullptr;
   }
