@@ -170,12 +170,16 @@ void MusicBuilder::scoreWalkerMomentsCollected(const Score&, juce::Array<Rationa
   for (size_t i = 0; i + 1 < moments.size(); i++)
     if (holds<BarlineData>(moments[i]) && holds<ClefData>(moments[i + 1]))
       std::swap(moments[i], moments[i + 1]);
-  for (size_t i = moments.size(); i-- > 0;)
-    if (isEmptyMoment(moments[i]))
+  // Emptied moments go with their durations, in one pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < moments.size(); i++)
+    if (!isEmptyMoment(moments[i]))
     {
-      moments.erase(moments.begin() + std::ptrdiff_t(i));
-      durations.remove(int(i));
+      durations.set(int(kept), durations[int(i)]);
+      std::swap(moments[kept++], moments[i]);
     }
+  moments.resize(kept);
+  durations.resize(int(kept));
 }
 
 void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duration, const Records& records)
