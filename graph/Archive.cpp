@@ -78,10 +78,7 @@ bool XmlLooksSafe(const char* text, std::size_t n)
 //==============================================================================
 // Construction
 
-Archive::Archive(juce::OutputStream& out) : mode(1), version(2), output(&out)
-{
-  currentParent = &rootFields;
-}
+Archive::Archive(juce::OutputStream& out) : mode(1), version(2), output(&out) {}
 
 Archive::Archive(juce::InputStream& in, void* readContext) : mode(0), input(&in), context(readContext)
 {
@@ -198,9 +195,9 @@ void Archive::noteCreated(std::uint32_t index)
 //==============================================================================
 // Nodes
 
-ArchiveNode& Archive::AppendField(ArchiveKey key)
+ArchiveNode Archive::AppendField(ArchiveKey key)
 {
-  return currentParent->AddNamedChild(key.View());
+  return writer.AddField(key.View());
 }
 
 ArchiveReadNode Archive::takeChild(std::string_view name)
@@ -248,14 +245,14 @@ bool Archive::checkRest(ArchiveCursor rest, const char* failure)
   return true;
 }
 
-Archive::ScopedChildList::ScopedChildList(Archive& a, ArchiveNode& parent) : archive(a), previous(a.currentParent)
+Archive::ScopedChildList::ScopedChildList(Archive& a, std::uint32_t entry) : archive(a)
 {
-  archive.currentParent = &parent;
+  archive.writer.BeginEntry(entry);
 }
 
 Archive::ScopedChildList::~ScopedChildList()
 {
-  archive.currentParent = previous;
+  archive.writer.EndEntry();
 }
 
 Archive::ScopedReadNode::ScopedReadNode(Archive& a, ArchiveCursor block)
@@ -298,7 +295,7 @@ Archive::TypeNameGuard::~TypeNameGuard()
 //==============================================================================
 // Writing
 
-void Archive::putIndex(ArchiveNode& node, std::uint32_t index)
+void Archive::putIndex(ArchiveNode node, std::uint32_t index)
 {
   const std::uint8_t bytes[5] = {5, std::uint8_t(index), std::uint8_t(index >> 8), std::uint8_t(index >> 16),
                                  std::uint8_t(index >> 24)};
@@ -309,14 +306,13 @@ bool Archive::entryFor(const void* address, const std::type_info& type, bool tra
 {
   if (tracked && pointerToIndex.Find(address, &type, index))
     return false;
-  if (objects.size() >= std::numeric_limits<std::uint32_t>::max())
+  if (writer.NumEntries() >= std::numeric_limits<std::uint32_t>::max())
   {
     Fail("the archive holds too many objects to be written");
     index = 0;
     return false;
   }
-  index = std::uint32_t(objects.size());
-  objects.push_back(std::make_unique<ArchiveNode>());
+  index = writer.NewEntry();
   if (tracked)
     pointerToIndex.Insert(address, &type, index);
   return true;
@@ -381,12 +377,12 @@ bool Archive::enterWrite()
   return true;
 }
 
-void Archive::writeText(ArchiveNode& node, const juce::String& text)
+void Archive::writeText(ArchiveNode node, const juce::String& text)
 {
   node.Append(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-void Archive::writeXml(ArchiveNode& node, const juce::XmlElement* element)
+void Archive::writeXml(ArchiveNode node, const juce::XmlElement* element)
 {
   if (element != nullptr)
     writeText(node, element->toString(juce::XmlElement::TextFormat().singleLine()));
@@ -455,9 +451,9 @@ bool Archive::readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElem
 // String maps: the count 0, then key and value children alternating, in key
 // order, only entries that hold a value.
 
-bool Archive::writeMap(ArchiveNode& node, const prim::StringMap& map)
+bool Archive::writeMap(ArchiveNode node, const prim::StringMap& map)
 {
-  node.PrefixLength(0);
+  node.AppendVarint(0);
   const prim::count n = map.n();
   for (prim::count i = 0; i < n; ++i)
   {

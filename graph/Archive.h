@@ -292,8 +292,8 @@ public:
   //----------------------------------------------------------------------------
   // Node primitives for routines that build or take fields themselves.
 
-  // Write mode: appends a named node to the current field list.
-  ArchiveNode& AppendField(ArchiveKey key);
+  // Write mode: starts a field of the entry being written.
+  ArchiveNode AppendField(ArchiveKey key);
   // Read mode: detaches the first unread child of that name from the current
   // list; an invalid node when there is none.
   ArchiveReadNode TakeChild(ArchiveKey key)
@@ -323,16 +323,16 @@ public:
   }
   static bool ReadVarint(ArchiveCursor& cursor, std::uint64_t& value) { return cursor.ReadVarint(value); }
 
-  // Makes a node's named children the current field list (write mode).
+  // Makes an entry of the object table the one fields are written to, until
+  // the scope ends (write mode).
   class ScopedChildList
   {
   public:
-    ScopedChildList(Archive& archive, ArchiveNode& parent);
+    ScopedChildList(Archive& archive, std::uint32_t entry);
     ~ScopedChildList();
 
   private:
     Archive& archive;
-    ArchiveNode* previous;
   };
 
   // Makes a block's named children the current list (read mode). The block
@@ -381,14 +381,14 @@ public:
   // One element of a polymorphic container (or a polymorphic field): writes
   // into / reads from an element node the caller made or took.
   template <class T>
-  void WritePolymorphic(ArchiveNode& element, T* pointer);
+  void WritePolymorphic(ArchiveNode element, T* pointer);
   template <class T>
   bool ReadPolymorphic(const ArchiveReadNode& element, T*& pointer, bool claim = false);
 
   // The reference halves on an element node (what a typed reference field
   // holds: empty for null, else tag 5 and the entry index).
   template <class T>
-  void WriteReferenceNode(ArchiveNode& node, T* pointer);
+  void WriteReferenceNode(ArchiveNode node, T* pointer);
   template <class T>
   bool ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim = false);
 
@@ -406,34 +406,34 @@ private:
   //----------------------------------------------------------------------------
   // Values: one encoder and one decoder per kind of member.
   template <class T>
-  bool writeValue(ArchiveNode& node, T& value);
+  bool writeValue(ArchiveNode node, T& value);
   template <class T>
   bool readValue(const ArchiveReadNode& node, T& value, bool claim);
 
   template <class T>
-  void writeScalar(ArchiveNode& node, T value);
+  void writeScalar(ArchiveNode node, T value);
   template <class T>
   bool readScalar(const ArchiveReadNode& node, T& value);
-  void writeText(ArchiveNode& node, const juce::String& text);
+  void writeText(ArchiveNode node, const juce::String& text);
   bool readText(const ArchiveReadNode& node, juce::String& text);
-  void writeXml(ArchiveNode& node, const juce::XmlElement* element);
+  void writeXml(ArchiveNode node, const juce::XmlElement* element);
   bool readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElement>& element);
-  bool writeMap(ArchiveNode& node, const prim::StringMap& map);
+  bool writeMap(ArchiveNode node, const prim::StringMap& map);
   bool readMap(const ArchiveReadNode& node, prim::StringMap& map);
 
   template <class C>
-  bool writeContainer(ArchiveNode& node, C& container);
+  bool writeContainer(ArchiveNode node, C& container);
   template <class C>
   bool readContainer(const ArchiveReadNode& node, C& container, bool claim);
 
   template <class T>
-  bool writeEmbedded(ArchiveNode& node, T& object);
+  bool writeEmbedded(ArchiveNode node, T& object);
   template <class T>
   bool readEmbedded(const ArchiveReadNode& node, T& object);
 
   //----------------------------------------------------------------------------
   // Write side.
-  void putIndex(ArchiveNode& node, std::uint32_t index);
+  void putIndex(ArchiveNode node, std::uint32_t index);
   // Finds or appends the entry of a tracked object; true when it is new and
   // its fields still have to be written.
   bool entryFor(const void* address, const std::type_info& type, bool tracked, std::uint32_t& index);
@@ -510,9 +510,7 @@ private:
 
   // Writer state.
   juce::OutputStream* output = nullptr;
-  ArchiveNode rootFields;
-  ArchiveNode* currentParent = nullptr;
-  std::vector<std::unique_ptr<ArchiveNode>> objects;
+  ArchiveWriter writer;
   // Entry index of each tracked object written, keyed by address and type
   // (a record at the start of its owner shares its address): open
   // addressing with linear probing, at most half full.

@@ -72,16 +72,11 @@ bool Archive::Save(T& root)
   saved = true;
   if (!graph::qvm::WriteMagic(*output))
     return Fail("could not write the Qvm archive");
-  currentParent = &rootFields;
-  writeEmbedded(rootFields.AddNamedChild(""), root);
+  writeEmbedded(AppendField(""), root);
   if (failed)
     return false;
   pointerToIndex.Clear();
-  ArchiveNode table;
-  for (auto& entry : objects)
-    table.AddUnnamedChild(std::move(entry));
-  objects.clear();
-  if (!graph::qvm::WriteBody(*output, table, rootFields))
+  if (!graph::qvm::WriteBody(*output, writer))
     return Fail("could not write the Qvm archive");
   return true;
 }
@@ -241,7 +236,7 @@ void Archive::ArrayView<T>::serialize(Archive& archive)
 // Values
 
 template <class T>
-bool Archive::writeValue(ArchiveNode& node, T& value)
+bool Archive::writeValue(ArchiveNode node, T& value)
 {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_enum_v<U>)
@@ -360,7 +355,7 @@ bool Archive::readValue(const ArchiveReadNode& node, T& value, bool claim)
 }
 
 template <class T>
-void Archive::writeScalar(ArchiveNode& node, T value)
+void Archive::writeScalar(ArchiveNode node, T value)
 {
   std::uint8_t bytes[9];
   int n = 0;
@@ -458,10 +453,10 @@ bool Archive::readScalar(const ArchiveReadNode& node, T& value)
 // Containers
 
 template <class C>
-bool Archive::writeContainer(ArchiveNode& node, C& container)
+bool Archive::writeContainer(ArchiveNode node, C& container)
 {
   using Traits = ArchiveContainer<C>;
-  node.PrefixLength(Traits::counted ? Traits::Size(container) : 0);
+  node.AppendVarint(Traits::counted ? Traits::Size(container) : 0);
   if (!enterWrite())
     return false;
   Traits::ForEach(container, [&](auto& element) {
@@ -535,7 +530,7 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
 // Embedded objects and references
 
 template <class T>
-bool Archive::writeEmbedded(ArchiveNode& node, T& object)
+bool Archive::writeEmbedded(ArchiveNode node, T& object)
 {
   std::uint32_t index = 0;
   if (entryFor(&object, typeid(T), IsTracked<T>(), index))
@@ -543,7 +538,7 @@ bool Archive::writeEmbedded(ArchiveNode& node, T& object)
     if (!enterWrite())
       return false;
     {
-      ScopedChildList list(*this, *objects[index]);
+      ScopedChildList list(*this, index);
       archive_detail::CallSerialize(*this, object);
     }
     leaveWrite();
@@ -571,7 +566,7 @@ bool Archive::readEmbedded(const ArchiveReadNode& node, T& object)
 }
 
 template <class T>
-void Archive::WriteReferenceNode(ArchiveNode& node, T* pointer)
+void Archive::WriteReferenceNode(ArchiveNode node, T* pointer)
 {
   if (failed || pointer == nullptr || mode != 1)
     return;
@@ -581,7 +576,7 @@ void Archive::WriteReferenceNode(ArchiveNode& node, T* pointer)
     if (!enterWrite())
       return;
     {
-      ScopedChildList list(*this, *objects[index]);
+      ScopedChildList list(*this, index);
       archive_detail::CallSerialize(*this, *pointer);
     }
     leaveWrite();
@@ -668,7 +663,7 @@ bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool c
 }
 
 template <class T>
-void Archive::WritePolymorphic(ArchiveNode& element, T* pointer)
+void Archive::WritePolymorphic(ArchiveNode element, T* pointer)
 {
   using Traits = ArchivePolymorphic<T>;
   using Base = typename Traits::Base;
@@ -684,7 +679,7 @@ void Archive::WritePolymorphic(ArchiveNode& element, T* pointer)
   if (!enterWrite())
     return;
   {
-    ScopedChildList list(*this, *objects[wrapper]);
+    ScopedChildList list(*this, wrapper);
     AppendField("").Append(entry->name, std::strlen(entry->name));
     entry->write(*this, AppendField(""), static_cast<Base*>(pointer));
   }

@@ -56,79 +56,174 @@ void ArchiveAppendVarint(std::string& bytes, std::uint64_t n)
 }
 
 //------------------------------------------------------------------------------
-// ArchiveNode
+// ArchiveNode and ArchiveWriter
 
-ArchiveNode::ArchiveNode(std::string_view nodeName) : name(nodeName) {}
-
-ArchiveNode::~ArchiveNode() = default;
-
-ArchiveNode& ArchiveNode::AddUnnamedChild()
+namespace
 {
-  AddUnnamedChild(std::make_unique<ArchiveNode>());
-  return *children[unnamedCount - 1];
-}
+// Where ended entries are kept: in chunks of this size, a larger entry in a
+// chunk of its own.
+constexpr std::size_t entryChunkBytes = std::size_t(1) << 20;
 
-void ArchiveNode::AddUnnamedChild(std::unique_ptr<ArchiveNode> child)
+void putVarint(char* to, std::uint64_t n)
 {
-  if (unnamedCount == children.size())
-    children.push_back(std::move(child));
-  else
-    children.insert(children.begin() + std::ptrdiff_t(unnamedCount), std::move(child));
-  ++unnamedCount;
-}
-
-ArchiveNode& ArchiveNode::AddNamedChild(std::string_view childName)
-{
-  if (children.empty())
-    children.reserve(8); // an object's fields: one allocation for most
-  children.push_back(std::make_unique<ArchiveNode>(childName));
-  return *children.back();
-}
-
-std::size_t ArchiveNode::PrefixLength(std::uint64_t n)
-{
-  char prefix[10];
-  std::size_t k = 0;
   while (n >= 128)
   {
-    prefix[k++] = char((n & 0x7F) | 0x80);
+    *to++ = char((n & 0x7F) | 0x80);
     n >>= 7;
   }
-  prefix[k++] = char(n);
-  // In place: small payloads stay in the string's own buffer.
-  payload.insert(0, prefix, k);
-  return k;
+  *to = char(n);
 }
 
-std::uint64_t ArchiveNode::ComputeSize(bool named)
+bool writeVarint(juce::OutputStream& out, std::uint64_t n)
 {
-  std::uint64_t s = payload.size();
-  for (std::size_t i = 0; i < children.size(); ++i)
-    s += children[i]->ComputeSize(i >= unnamedCount);
-  std::uint64_t total = s + PrefixLength(s);
-  if (named)
-    total += name.size() + 1;
-  return total;
+  char bytes[10];
+  putVarint(bytes, n);
+  return out.write(bytes, std::size_t(ArchiveVarintSize(n)));
+}
+} // namespace
+
+void ArchiveNode::Append(const void* bytes, std::size_t n)
+{
+  if (!writer->writable(*this))
+    return;
+  writer->closeFrom(level + 1);
+  writer->scratch.append(static_cast<const char*>(bytes), n);
 }
 
-bool ArchiveNode::WriteTo(juce::OutputStream& out, bool named)
+void ArchiveNode::AppendVarint(std::uint64_t n)
 {
-  bool ok = true;
-  if (named)
-  {
-    ok = out.write(name.data(), name.size()) && out.writeByte(0);
-  }
-  if (ok)
-    ok = out.write(payload.data(), payload.size());
-  std::string().swap(payload);
-  for (std::size_t i = 0; i < children.size(); ++i)
-  {
-    if (ok)
-      ok = children[i]->WriteTo(out, i >= unnamedCount);
-    children[i].reset();
-  }
-  std::vector<std::unique_ptr<ArchiveNode>>().swap(children);
-  unnamedCount = 0;
+  char bytes[10];
+  putVarint(bytes, n);
+  Append(bytes, std::size_t(ArchiveVarintSize(n)));
+}
+
+ArchiveNode ArchiveNode::AddUnnamedChild()
+{
+  if (!writer->writable(*this))
+    return ArchiveNode(*writer, writer->open.size(), ~std::uint64_t(0)); // writes nowhere
+  writer->closeFrom(level + 1);
+  return writer->startNode();
+}
+
+bool ArchiveWriter::writable(const ArchiveNode& node)
+{
+  const bool ok = node.level < open.size() && open[node.level].serial == node.serial && node.level >= blockBase();
+  if (!ok)
+    misused = true;
   return ok;
 }
 
+void ArchiveWriter::closeFrom(std::size_t level)
+{
+  while (open.size() > level)
+  {
+    const std::size_t at = open.back().lengthAt;
+    open.pop_back();
+    const std::uint64_t length = scratch.size() - at - 1;
+    if (length < 128)
+    {
+      scratch[at] = char(length);
+      continue;
+    }
+    const int k = ArchiveVarintSize(length);
+    scratch.insert(at + 1, std::size_t(k - 1), '\0');
+    putVarint(&scratch[at], length);
+  }
+}
+
+ArchiveNode ArchiveWriter::startNode()
+{
+  open.push_back(OpenNode{scratch.size(), nextSerial});
+  scratch.push_back('\0'); // the length, once known
+  return ArchiveNode(*this, open.size() - 1, nextSerial++);
+}
+
+ArchiveNode ArchiveWriter::AddField(std::string_view name)
+{
+  closeFrom(blockBase());
+  scratch.append(name.data(), name.size());
+  scratch.push_back('\0');
+  return startNode();
+}
+
+std::uint32_t ArchiveWriter::NewEntry()
+{
+  entries.emplace_back();
+  return std::uint32_t(entries.size() - 1);
+}
+
+void ArchiveWriter::BeginEntry(std::uint32_t index)
+{
+  if (index >= entries.size())
+  {
+    misused = true;
+    index = NewEntry();
+  }
+  blocks.push_back(OpenBlock{index, scratch.size(), open.size()});
+}
+
+void ArchiveWriter::EndEntry()
+{
+  if (blocks.empty())
+  {
+    misused = true;
+    return;
+  }
+  const OpenBlock block = blocks.back();
+  blocks.pop_back();
+  closeFrom(block.firstNode);
+  entries[block.index] = store(scratch.data() + block.scratchStart, scratch.size() - block.scratchStart);
+  scratch.resize(block.scratchStart);
+}
+
+ArchiveWriter::Span ArchiveWriter::store(const char* bytes, std::size_t n)
+{
+  if (n == 0)
+    return Span{};
+  char* to = nullptr;
+  if (n > entryChunkBytes / 4)
+  {
+    chunks.push_back(std::make_unique<char[]>(n));
+    to = chunks.back().get(); // the current chunk keeps its free room
+  }
+  else
+  {
+    if (n > chunkLeft)
+    {
+      chunks.push_back(std::make_unique<char[]>(entryChunkBytes));
+      chunkFree = chunks.back().get();
+      chunkLeft = entryChunkBytes;
+    }
+    to = chunkFree;
+    chunkFree += n;
+    chunkLeft -= n;
+  }
+  std::memcpy(to, bytes, n);
+  return Span{to, n};
+}
+
+bool ArchiveWriter::WriteBody(juce::OutputStream& out)
+{
+  if (!blocks.empty())
+    misused = true;
+  bool ok = !misused;
+  if (ok)
+  {
+    closeFrom(0);
+    std::uint64_t table = 0;
+    for (const Span& entry : entries)
+      table += std::uint64_t(ArchiveVarintSize(entry.length)) + entry.length;
+    ok = writeVarint(out, table);
+    for (std::size_t i = 0; ok && i < entries.size(); ++i)
+      ok = writeVarint(out, entries[i].length) &&
+           (entries[i].length == 0 || out.write(entries[i].bytes, entries[i].length));
+    ok = ok && writeVarint(out, scratch.size()) && out.write(scratch.data(), scratch.size());
+  }
+  std::string().swap(scratch);
+  std::vector<OpenNode>().swap(open);
+  std::vector<Span>().swap(entries);
+  std::vector<std::unique_ptr<char[]>>().swap(chunks);
+  chunkFree = nullptr;
+  chunkLeft = 0;
+  return ok;
+}

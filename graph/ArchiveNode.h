@@ -1,11 +1,10 @@
 #pragma once
-// The node tree of an archive.
+// The nodes of an archive body.
 //
-// Write side: the serializer builds a tree of ArchiveNodes in memory (one named
-// node per field, one unnamed node per container element and per object
-// entry). A size pass (ComputeSize) puts an unsigned LEB128 length in front of
-// every payload, and a write pass (WriteTo) streams the tree, freeing each
-// node as soon as it has been written.
+// Write side: ArchiveWriter writes the body's bytes as the serializer goes
+// (one named node per field, one unnamed node per container element), each
+// node an unsigned LEB128 length and its bytes; ArchiveNode is a handle to the
+// node being written.
 //
 // Read side: the inflated body is never copied. An ArchiveReadNode is a view
 // of one block of it (name, start, length), and ArchiveCursor is a byte
@@ -65,51 +64,113 @@ int ArchiveVarintSize(std::uint64_t n);
 // Appends the shortest LEB128 encoding of n.
 void ArchiveAppendVarint(std::string& bytes, std::uint64_t n);
 
+class ArchiveWriter;
+
+// A node being written: a field of the block being written, or an element
+// inside another node. A small handle into the writer. A node stays open, and
+// its handle usable, until a later node of its block is started at its level
+// or above, or its block ends; bytes appended go after everything written into
+// it so far, so a node gets its own bytes first and then its elements.
 class ArchiveNode
 {
 public:
-  // An unnamed node: an object entry, a container element or a top node.
-  ArchiveNode() = default;
-  // A named node: a field.
-  explicit ArchiveNode(std::string_view name);
-  ~ArchiveNode();
-
-  ArchiveNode(const ArchiveNode&) = delete;
-  ArchiveNode& operator=(const ArchiveNode&) = delete;
-
-  const std::string& GetName() const { return name; }
-
-  // The payload bytes (before the size pass: the raw payload).
-  const std::string& GetPayload() const { return payload; }
-  void Append(const void* bytes, std::size_t n) { payload.append(static_cast<const char*>(bytes), n); }
-  void AppendByte(std::uint8_t b) { payload.push_back(char(b)); }
-
-  // Children: unnamed ones (container elements, object entries) are written
-  // before named ones (fields), whatever order they were added in.
-  ArchiveNode& AddUnnamedChild();
-  ArchiveNode& AddNamedChild(std::string_view childName);
-  void AddUnnamedChild(std::unique_ptr<ArchiveNode> child);
-  std::size_t NumUnnamedChildren() const { return unnamedCount; }
-  std::size_t NumNamedChildren() const { return children.size() - unnamedCount; }
-
-  // Puts LEB128(n) in front of the payload; returns the number of bytes added.
-  std::size_t PrefixLength(std::uint64_t n);
-
-  // Size pass: prefixes every payload in the subtree with its block length and
-  // returns the encoded size of this node (with its name when named). Changes
-  // the tree, so it runs exactly once before WriteTo.
-  std::uint64_t ComputeSize(bool named);
-
-  // Write pass: name (when named) and its 0 byte, payload, unnamed children,
-  // named children. Frees the children and payload as it goes, also when a
-  // write fails. True when every write succeeded.
-  bool WriteTo(juce::OutputStream& out, bool named);
+  void Append(const void* bytes, std::size_t n);
+  void AppendByte(std::uint8_t b) { Append(&b, 1); }
+  // Appends the shortest LEB128 encoding of n (a container's count).
+  void AppendVarint(std::uint64_t n);
+  // Starts an unnamed node (a container element) inside this one.
+  ArchiveNode AddUnnamedChild();
 
 private:
-  std::string name;
-  std::string payload;
-  std::vector<std::unique_ptr<ArchiveNode>> children; // unnamed first
-  std::size_t unnamedCount = 0;
+  friend class ArchiveWriter;
+  ArchiveNode(ArchiveWriter& writer, std::size_t level, std::uint64_t serial)
+      : writer(&writer), level(level), serial(serial)
+  {
+  }
+
+  ArchiveWriter* writer;
+  std::size_t level;    // its place among the writer's open nodes
+  std::uint64_t serial; // tells it from a later node at the same place
+};
+
+// The write side of an archive body: the root block and the object table's
+// entries, written straight into their final bytes.
+//
+// The root block is open from the start. An entry is opened when its object
+// is first met and closed when its fields are written; entries nest (one is
+// opened while another is being written) and close in the opposite order, so
+// the open ones are stacked in one buffer and each is moved out to the finished
+// entries when it closes. Inside a block, nodes are written depth first in the
+// order they are started: the name and its 0 byte (for a field), a length
+// byte, then the node's bytes and its elements. When a node closes, its length
+// is filled in, and the few nodes longer than 127 bytes move their bytes up to
+// make room for a longer length.
+class ArchiveWriter
+{
+public:
+  ArchiveWriter() = default;
+  ArchiveWriter(const ArchiveWriter&) = delete;
+  ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+  // Appends an empty entry to the object table and returns its index.
+  std::uint32_t NewEntry();
+  std::size_t NumEntries() const { return entries.size(); }
+  // Makes the entry the block that fields go to, until EndEntry. The nodes
+  // open in the block written so far stay open below it.
+  void BeginEntry(std::uint32_t index);
+  void EndEntry();
+
+  // Starts a field of the current block.
+  ArchiveNode AddField(std::string_view name);
+
+  // True when a node was written through a handle that was no longer open,
+  // or blocks were not begun and ended in pairs; the body is then wrong.
+  bool Misused() const { return misused; }
+
+  // Writes the body (LEB128 T, the object table of T bytes, LEB128 R, the
+  // root block of R bytes) once every entry has ended, and frees it. False
+  // when a write fails or the writer was misused.
+  bool WriteBody(juce::OutputStream& out);
+
+private:
+  friend class ArchiveNode;
+
+  struct OpenNode
+  {
+    std::size_t lengthAt; // the length byte, in scratch
+    std::uint64_t serial;
+  };
+  struct OpenBlock
+  {
+    std::uint32_t index;
+    std::size_t scratchStart;
+    std::size_t firstNode; // the block's first open node
+  };
+  struct Span
+  {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+  };
+
+  // The first open node of the block being written.
+  std::size_t blockBase() const { return blocks.empty() ? 0 : blocks.back().firstNode; }
+  // Whether the handle is open and in the block being written; notes misuse.
+  bool writable(const ArchiveNode& node);
+  // Closes every open node from the given level up.
+  void closeFrom(std::size_t level);
+  ArchiveNode startNode();
+  // Keeps the bytes of a closed entry until the body is written.
+  Span store(const char* bytes, std::size_t n);
+
+  std::string scratch;            // the open blocks, the root block first
+  std::vector<OpenNode> open;     // their open nodes, outermost first
+  std::vector<OpenBlock> blocks;  // the open entries, innermost last
+  std::vector<Span> entries;      // each entry's bytes once it has ended
+  std::vector<std::unique_ptr<char[]>> chunks; // where ended entries are kept
+  char* chunkFree = nullptr;
+  std::size_t chunkLeft = 0;
+  std::uint64_t nextSerial = 0;
+  bool misused = false;
 };
 
 // One block of the inflated body: a field (named) or an element or entry

@@ -22,7 +22,7 @@ public:
   {
     const char* name;
     const std::type_info* type;
-    void (*write)(Archive&, ArchiveNode&, Base*);
+    void (*write)(Archive&, ArchiveNode, Base*);
     bool (*read)(Archive&, const ArchiveReadNode&, Base*&);
   };
 
@@ -39,6 +39,12 @@ public:
 
   const Entry* FindByType(const std::type_info& type) const
   {
+    // A class's type information is normally one object, so comparing
+    // addresses finds it without comparing names; the full comparison
+    // remains for type information duplicated across shared libraries.
+    for (const auto& e : entries)
+      if (e.type == &type)
+        return &e;
     for (const auto& e : entries)
       if (*e.type == type)
         return &e;
@@ -57,7 +63,7 @@ public:
 
 private:
   template <class C>
-  static void writeObject(Archive& archive, ArchiveNode& node, Base* object)
+  static void writeObject(Archive& archive, ArchiveNode node, Base* object)
   {
     archive.WriteReferenceNode<C>(node, dynamic_cast<C*>(object));
   }

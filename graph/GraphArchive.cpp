@@ -128,8 +128,8 @@ void writeGraph(MusicGraph& graph, Archive& archive)
     return;
   }
 
-  ArchiveNode& field = archive.AppendField("Nodes");
-  field.PrefixLength(std::uint64_t(nodes.size()));
+  ArchiveNode field = archive.AppendField("Nodes");
+  field.AppendVarint(std::uint64_t(nodes.size()));
   for (Node* node : nodes)
     archive.WritePolymorphic<Node>(field.AddUnnamedChild(), node);
 

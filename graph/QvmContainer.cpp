@@ -392,17 +392,10 @@ bool WriteMagic(juce::OutputStream& out)
   return out.write(magic2, 4);
 }
 
-bool WriteBody(juce::OutputStream& out, ArchiveNode& objectTable, ArchiveNode& rootBlock)
+bool WriteBody(juce::OutputStream& out, ArchiveWriter& body)
 {
   Deflater deflater;
-  objectTable.ComputeSize(false);
-  bool ok = objectTable.WriteTo(deflater, false);
-  if (ok)
-  {
-    rootBlock.ComputeSize(false);
-    ok = rootBlock.WriteTo(deflater, false);
-  }
-  if (!ok || !deflater.finish())
+  if (!body.WriteBody(deflater) || !deflater.finish())
     return false;
   const juce::MemoryBlock& bytes = deflater.GetCompressed();
   const juce::MemoryBlock digest = juce::MD5(bytes.getData(), bytes.getSize()).getRawChecksumData();

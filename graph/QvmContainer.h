@@ -92,11 +92,10 @@ bool SplitBody(Body& body, std::string& error);
 // block split into named fields, and the root field "" refers to an entry.
 bool CheckStructure(const Body& body, std::string& error);
 
-// Writing: the magic first, then, once the body tree is complete, the two top
-// nodes (object table, root block) are sized and written into a deflater and
-// the digest of the compressed bytes is written, followed by those bytes.
-// The tree is consumed either way. False on any failed write; nothing after
-// the magic is written when the body cannot be built.
+// Writing: the magic first, then, once the body is complete, it is written
+// into a deflater and the digest of the compressed bytes is written, followed
+// by those bytes. The writer's body is freed either way. False on any failed
+// write; nothing after the magic is written when the body cannot be built.
 bool WriteMagic(juce::OutputStream& out);
-bool WriteBody(juce::OutputStream& out, ArchiveNode& objectTable, ArchiveNode& rootBlock);
+bool WriteBody(juce::OutputStream& out, ArchiveWriter& body);
 } // namespace graph::qvm

@@ -1,5 +1,4 @@
-// The node encoding: LEB128 numbers, the size and write passes, and the
-// bounded read side.
+// The node encoding: LEB128 numbers, the writer, and the bounded read side.
 #include "ArchiveTestUtil.h"
 #include "graph/ArchiveNode.h"
 
@@ -9,11 +8,12 @@ using namespace archive_test;
 
 namespace
 {
-Bytes written(ArchiveNode& node, bool named)
+// The body a writer makes, without its table and root lengths: the root
+// block's bytes when there are no entries.
+Bytes body(ArchiveWriter& writer)
 {
   juce::MemoryOutputStream out;
-  node.ComputeSize(named);
-  EXPECT_TRUE(node.WriteTo(out, named));
+  EXPECT_TRUE(writer.WriteBody(out));
   return Bytes(static_cast<const char*>(out.getData()), out.getDataSize());
 }
 } // namespace
@@ -61,40 +61,86 @@ TEST(ArchiveVarint, RejectsCutOffTooLongAndOverflowingNumbers)
   }
 }
 
-TEST(ArchiveNode, SizeAndWritePassesEncodeNamesLengthsAndChildren)
+TEST(ArchiveWriter, EncodesNamesLengthsAndElements)
 {
-  // The root field "" holding a reference: 00 05 05 and the index.
-  ArchiveNode rootField("");
-  rootField.Append("\x05\x00\x00\x00\x00", 5);
-  EXPECT_EQ(rootField.ComputeSize(true), 7u);
-  juce::MemoryOutputStream out;
-  EXPECT_TRUE(rootField.WriteTo(out, true));
-  EXPECT_EQ(Hex(Bytes(static_cast<const char*>(out.getData()), out.getDataSize())), "00 05 05 00 00 00 00");
-
+  // The root field "" holding a reference: 00 05 05 and the index, after the
+  // empty object table (00) and the root block's length (07).
+  {
+    ArchiveWriter writer;
+    writer.AddField("").Append("\x05\x00\x00\x00\x00", 5);
+    EXPECT_EQ(Hex(body(writer)), "00 07 00 05 05 00 00 00 00");
+  }
   // An empty string field: its name, its 0 byte and the length 00.
-  ArchiveNode text("s");
-  EXPECT_EQ(Hex(written(text, true)), "73 00 00");
-
-  // Unnamed children come before named ones whatever the order they were
-  // added in; a container's count goes in front of its payload.
-  ArchiveNode parent;
-  parent.AddNamedChild("b").Append("\x01", 1);
-  parent.AddUnnamedChild().Append("\x02", 1);
-  EXPECT_EQ(parent.PrefixLength(3), 1u);
-  EXPECT_EQ(Hex(written(parent, false)), "07 03 01 02 62 00 01 01");
+  {
+    ArchiveWriter writer;
+    writer.AddField("s");
+    EXPECT_EQ(Hex(body(writer)), "00 03 73 00 00");
+  }
+  // A container's count goes before its elements; an element may hold
+  // elements of its own; the next field closes the container.
+  {
+    ArchiveWriter writer;
+    ArchiveNode list = writer.AddField("c");
+    list.AppendVarint(2);
+    list.AddUnnamedChild().Append("\x01", 1);
+    ArchiveNode inner = list.AddUnnamedChild();
+    inner.AppendVarint(1);
+    inner.AddUnnamedChild().Append("\x02", 1);
+    writer.AddField("b").Append("\x03", 1);
+    EXPECT_EQ(Hex(body(writer)), "00 0E 63 00 07 02 01 01 03 01 01 02 62 00 01 03");
+  }
 }
 
-TEST(ArchiveNode, LongPayloadsTakeMultiByteLengths)
+TEST(ArchiveWriter, LongNodesTakeMultiByteLengths)
 {
-  ArchiveNode node("x");
+  ArchiveWriter writer;
+  ArchiveNode outer = writer.AddField("x");
+  outer.AppendVarint(1);
   const Bytes payload(200, 'a');
-  node.Append(payload.data(), payload.size());
-  const Bytes bytes = written(node, true);
-  EXPECT_EQ(Hex(bytes.substr(0, 4)), "78 00 C8 01");
-  EXPECT_EQ(bytes.size(), 2 + 2 + 200u);
+  outer.AddUnnamedChild().Append(payload.data(), payload.size());
+  writer.AddField("y").Append("b", 1);
+  const Bytes bytes = body(writer);
+  // Root length 2+2+1+2+200 + 2+1+1 = 211; x's length 1+2+200 = 203.
+  EXPECT_EQ(Hex(bytes.substr(0, 9)), "00 D3 01 78 00 CB 01 01 C8");
+  EXPECT_EQ(Hex(bytes.substr(9, 2)), "01 61");
+  EXPECT_EQ(Hex(bytes.substr(bytes.size() - 4)), "79 00 01 62");
+  EXPECT_EQ(bytes.size(), 3 + 211u);
 }
 
-TEST(ArchiveNode, AFailedWriteStillReleasesTheTree)
+TEST(ArchiveWriter, EntriesNestAndKeepTheirTableOrder)
+{
+  ArchiveWriter writer;
+  ArchiveNode root = writer.AddField("");
+  const std::uint32_t outer = writer.NewEntry();
+  writer.BeginEntry(outer);
+  writer.AddField("a").Append("\x01", 1);
+  ArchiveNode reference = writer.AddField("r");
+  const std::uint32_t inner = writer.NewEntry();
+  writer.BeginEntry(inner);
+  writer.AddField("i").Append("\x02", 1);
+  writer.EndEntry();
+  reference.Append("\x05\x01\x00\x00\x00", 5);
+  writer.EndEntry();
+  root.Append("\x05\x00\x00\x00\x00", 5);
+  EXPECT_FALSE(writer.Misused());
+  // Table: entry 0 (a, r) then entry 1 (i), each with its length; then the
+  // root block.
+  EXPECT_EQ(Hex(body(writer)), "12 0C 61 00 01 01 72 00 05 05 01 00 00 00 04 69 00 01 02 "
+                               "07 00 05 05 00 00 00 00");
+}
+
+TEST(ArchiveWriter, WritingThroughAClosedNodeIsRefused)
+{
+  ArchiveWriter writer;
+  ArchiveNode first = writer.AddField("a");
+  writer.AddField("b");
+  first.Append("x", 1); // a was closed when b started
+  EXPECT_TRUE(writer.Misused());
+  juce::MemoryOutputStream out;
+  EXPECT_FALSE(writer.WriteBody(out));
+}
+
+TEST(ArchiveWriter, AFailedWriteReportsFalse)
 {
   // A stream that accepts nothing.
   struct Refusing : juce::OutputStream
@@ -104,13 +150,10 @@ TEST(ArchiveNode, AFailedWriteStillReleasesTheTree)
     juce::int64 getPosition() override { return 0; }
     bool write(const void*, size_t) override { return false; }
   } refusing;
-  ArchiveNode top;
+  ArchiveWriter writer;
   for (int i = 0; i < 3; ++i)
-    top.AddUnnamedChild().AddNamedChild("f").Append("x", 1);
-  top.ComputeSize(false);
-  EXPECT_FALSE(top.WriteTo(refusing, false));
-  EXPECT_EQ(top.NumUnnamedChildren(), 0u);
-  EXPECT_TRUE(top.GetPayload().empty());
+    writer.AddField("f").Append("x", 1);
+  EXPECT_FALSE(writer.WriteBody(refusing));
 }
 
 TEST(ArchiveReadNode, ParsesWithinItsBlockOnly)
