@@ -591,9 +591,23 @@ struct ArchiveContainer<juce::Array<E, L, N>> : archive_detail::JuceArrayTraits<
 {
   // Arrays of values carry their element count; arrays of pointers carry 0.
   static constexpr bool counted = !std::is_pointer_v<E>;
+  // The framework's arrays grow by int arithmetic that overflows above about
+  // 1.4 billion elements, and write through the null block of an allocation
+  // that failed; so the storage is obtained and checked before any element
+  // is made, and a count the storage cannot hold fails.
   static bool Resize(juce::Array<E, L, N>& c, std::size_t n)
   {
-    c.clearQuick();
+    juce::Array<E, L, N>().swapWith(c);
+    if (n == 0)
+      return true;
+    if (n > std::size_t(std::numeric_limits<int>::max() / 2))
+      return false;
+    c.ensureStorageAllocated(int(n));
+    if (c.getRawDataPointer() == nullptr)
+    {
+      juce::Array<E, L, N>().swapWith(c);
+      return false;
+    }
     c.resize(int(n));
     return std::size_t(c.size()) == n;
   }

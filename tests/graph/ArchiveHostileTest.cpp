@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 using namespace archive_test;
 using namespace archive_model;
 
@@ -118,6 +124,65 @@ TEST(ArchiveHostile, BrokenStructureFailsTheLoadWithItsReason)
     EXPECT_EQ(ok, *c.error == 0) << Hex(c.body);
     EXPECT_EQ(error, c.error) << Hex(c.body);
   }
+}
+
+namespace
+{
+struct NestedLists
+{
+  juce::Array<juce::Array<int>> lists;
+  void serialize(Archive& a) { a.Field("lists", lists); }
+};
+
+struct StringList
+{
+  prim::Array<prim::String> texts;
+  void serialize(Archive& a) { a.Field("texts", texts); }
+};
+
+// Loads the file in a child process whose address space cannot hold the
+// storage the file's counts ask for: the child's exit status, 0 when the load
+// failed with the expected line, or the signal that killed it as 128 + n.
+template <class T>
+int loadWithLittleMemory(const Bytes& file)
+{
+  const pid_t pid = fork();
+  if (pid == 0)
+  {
+    long sizeKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0)
+        sizeKiB = std::atol(line.c_str() + 7);
+    const rlim_t limit = rlim_t(sizeKiB + 700 * 1024) * 1024;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    T target;
+    std::string error;
+    const bool ok = Load(file, target, &error);
+    _exit(!ok && error == "Qvm archive needs more memory than there is" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+} // namespace
+
+// A count is only checked against the bytes of its block, and each element
+// it presizes may take many more bytes in memory: a count whose storage
+// cannot be had fails the load instead of crashing it.
+TEST(ArchiveHostile, ACountBeyondMemoryFailsTheLoad)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#else
+  constexpr std::uint64_t count = 60000000; // 1.4 GB of storage for the nested lists
+  auto file = [&](const char* field) {
+    return ContainerOf(Deflate(Body({Field(field, Varint(count) + Element(Bytes(count, '\0')))}, Root()), 1));
+  };
+  EXPECT_EQ(loadWithLittleMemory<NestedLists>(file("lists")), 0);
+  EXPECT_EQ(loadWithLittleMemory<StringList>(file("texts")), 0);
+#endif
 }
 
 TEST(ArchiveHostile, ReferencesAreFollowedOnlyToObjectsOfTheirClass)
