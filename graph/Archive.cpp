@@ -1,6 +1,7 @@
 #include "graph/Archive.h"
 
 #include <algorithm>
+#include <new>
 
 namespace archive_detail
 {
@@ -115,7 +116,14 @@ bool Archive::Load()
   if (!graph::qvm::Read(*input, body, why))
     return Fail(why);
   version = body.version;
-  slots.assign(body.entries.size(), Slot{});
+  try
+  {
+    slots.assign(body.entries.size(), Slot{});
+  }
+  catch (const std::bad_alloc&)
+  {
+    return Fail("Qvm archive needs more memory than there is");
+  }
   entryBudget = std::uint64_t(body.size) * 4 + (std::uint64_t(1) << 20);
 
   // The root fields are the current list until the load is finished.

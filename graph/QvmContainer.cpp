@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace graph::qvm
 {
@@ -13,8 +15,22 @@ namespace
 const char magic2[4] = {'Q', 'v', 'm', '2'};
 const char magic1[4] = {'Q', 'v', 'm', '1'};
 
+const char* const outOfMemory = "Qvm archive needs more memory than there is";
+
 // zlib counts in 32-bit units; larger spans are fed in pieces of this size.
 constexpr std::size_t zlibPiece = std::size_t(1) << 30;
+
+// Resizes the block, keeping its bytes; false, with the block freed, when the
+// memory cannot be had (the framework's realloc would lose the old block).
+bool grow(juce::HeapBlock<std::uint8_t>& block, std::size_t size)
+{
+  std::uint8_t* old = block.get();
+  block.realloc(size);
+  if (block.get() != nullptr)
+    return true;
+  std::free(old);
+  return false;
+}
 
 // Reads up to n bytes, as many as the stream gives.
 std::size_t readFully(juce::InputStream& in, void* dest, std::size_t n)
@@ -54,6 +70,12 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
   // (one byte more than allowed is how going over is noticed).
   std::size_t capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(size) * 8 + 4096));
   out.malloc(capacity);
+  if (out.get() == nullptr)
+  {
+    inflateEnd(&zs);
+    error = outOfMemory;
+    return false;
+  }
   const auto* in = static_cast<const Bytef*>(data);
   std::size_t inLeft = size;
   bool ok = false;
@@ -74,7 +96,11 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
         break;
       }
       capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(capacity) * 2));
-      out.realloc(capacity);
+      if (!grow(out, capacity))
+      {
+        error = outOfMemory;
+        break;
+      }
     }
     zs.next_out = out.get() + outSize;
     zs.avail_out = uInt(std::min(capacity - outSize, zlibPiece));
@@ -347,6 +373,11 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
     capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
   capacity = std::max<std::size_t>(capacity, 4096);
   compressed.malloc(capacity);
+  if (compressed.get() == nullptr)
+  {
+    error = outOfMemory;
+    return false;
+  }
   for (;;)
   {
     if (size == capacity)
@@ -357,7 +388,11 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
         return false;
       }
       capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
-      compressed.realloc(capacity);
+      if (!grow(compressed, capacity))
+      {
+        error = outOfMemory;
+        return false;
+      }
     }
     const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
     size += got;
@@ -381,7 +416,17 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   if (!Inflate(compressed.get(), size, InflateLimit(size), body.bytes, body.size, error))
     return false;
   compressed.free();
-  return SplitBody(body, error);
+  // The entry table takes more memory per entry than an entry's one byte.
+  try
+  {
+    return SplitBody(body, error);
+  }
+  catch (const std::bad_alloc&)
+  {
+    std::vector<ArchiveCursor>().swap(body.entries);
+    error = outOfMemory;
+    return false;
+  }
 }
 
 //------------------------------------------------------------------------------

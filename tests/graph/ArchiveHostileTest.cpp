@@ -169,8 +169,8 @@ int loadWithLittleMemory(const Bytes& file)
 } // namespace
 
 // A count is only checked against the bytes of its block, and each element
-// it presizes may take many more bytes in memory: a count whose storage
-// cannot be had fails the load instead of crashing it.
+// it presizes (each entry of the object table) may take many more bytes in
+// memory: storage that cannot be had fails the load instead of crashing it.
 TEST(ArchiveHostile, ACountBeyondMemoryFailsTheLoad)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -182,6 +182,10 @@ TEST(ArchiveHostile, ACountBeyondMemoryFailsTheLoad)
   };
   EXPECT_EQ(loadWithLittleMemory<NestedLists>(file("lists")), 0);
   EXPECT_EQ(loadWithLittleMemory<StringList>(file("texts")), 0);
+  // An object table of empty entries, one byte each.
+  EXPECT_EQ(loadWithLittleMemory<NestedLists>(
+                ContainerOf(Deflate(Varint(count) + Bytes(count, '\0') + Varint(Root().size()) + Root(), 1))),
+            0);
 #endif
 }
 
