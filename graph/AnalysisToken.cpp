@@ -1,8 +1,19 @@
 #include "graph/AnalysisToken.h"
 
+#include "graph/MarkupToken.h"
+
 namespace graph
 {
 AnalysisToken::AnalysisToken() : Token(NodeKind::AnalysisToken) {}
+
+AnalysisToken::~AnalysisToken()
+{
+  prim::Array<MarkupTokenContainer*> containers;
+  collectLinked<MarkupTokenContainer>(this, containers, TokenLink, Forward, false);
+  for (MarkupTokenContainer* container : containers)
+    if (container->parentAnalysisToken == this)
+      delete container; // unlinks itself from this token
+}
 
 const menc::TheoryLineEntry& AnalysisToken::getAuthorEntry() const
 {

@@ -32,6 +32,10 @@ public:
   prim::int32 flags = 0; // bit 0: the student's entry starts from the author's key
 
   AnalysisToken();
+  // Deletes the markup containers that hang from the token as theirs: left
+  // behind they would hang from nothing, out of reach of the graph's
+  // teardown, with markings that name the deleted token.
+  ~AnalysisToken() override;
   void serialize(Archive& archive);
 
   const menc::TheoryLineEntry& getAuthorEntry() const;

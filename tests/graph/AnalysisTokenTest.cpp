@@ -1,5 +1,6 @@
 // The three analysis layers of an analysis token and the choice between them.
 #include "GraphFixtures.h"
+#include "graph/MarkupToken.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,38 @@ menc::TheoryLineEntry entryWithChord(int kind)
   return entry;
 }
 } // namespace
+
+namespace
+{
+struct CountedContainer : MarkupTokenContainer
+{
+  explicit CountedContainer(int& deleted) : deleted(deleted) {}
+  ~CountedContainer() override { ++deleted; }
+  int& deleted;
+};
+} // namespace
+
+TEST(AnalysisTokens, DeletingATokenDeletesItsMarkupContainer)
+{
+  int deleted = 0;
+  Island island;
+  auto* token = new AnalysisToken;
+  island.connect(token, TokenLink, Forward);
+  auto* own = new CountedContainer(deleted);
+  token->connect(own, TokenLink, Forward);
+  own->parentAnalysisToken = token;
+  own->markupTokens.add(new MarkupToken);
+  // A container linked to the token but held by another token stays.
+  AnalysisToken other;
+  CountedContainer foreign(deleted);
+  token->connect(&foreign, TokenLink, Forward);
+  foreign.parentAnalysisToken = &other;
+
+  delete token;
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(island.getLinkCount(), 0);
+  EXPECT_EQ(foreign.getLinkCount(), 0);
+}
 
 TEST(AnalysisTokens, AuthorGradedAndDisplayedLayers)
 {
