@@ -1,15 +1,66 @@
 #include "media/core/ImageResource.h"
 
+#include <cstring>
+
 namespace
 {
 const int maximumSide = 1000;
+
+// The framework decodes a picture at the size its file declares, allocating
+// that many pixels before it reads any, and writes through the null block of
+// an allocation that failed: a few bytes of header can ask for gigabytes. A
+// picture is decoded only up to this many pixels (1 GiB of 32-bit pixels).
+const std::uint64_t maximumPixels = std::uint64_t(1) << 28;
+
+std::uint32_t bigEndian32(const std::uint8_t* p)
+{
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
+
+std::uint32_t littleEndian16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+
+// The pixel size of the picture the framework would decode from a PNG, GIF
+// or JPEG file, read from its header: the PNG header chunk, the first image
+// descriptor of a GIF, the first frame header of a JPEG. (0, 0) when the
+// bytes are none of these or the size cannot be found.
+prim::planar::IntVector declaredSize(const std::uint8_t* b, std::size_t n)
+{
+  static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n >= 24 && std::memcmp(b, png, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0)
+    return prim::planar::IntVector(bigEndian32(b + 16), bigEndian32(b + 20));
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8)
+    return lumo::painters::JPEGImage::FrameSize(b, n);
+  if (n >= 13 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+  {
+    // Past the screen descriptor and its colour table, then block by block
+    // to the first image descriptor.
+    std::size_t i = 13 + ((b[10] & 0x80) != 0 ? std::size_t(3) << ((b[10] & 7) + 1) : 0);
+    while (i < n)
+    {
+      if (b[i] == ',')
+        return i + 9 <= n ? prim::planar::IntVector(littleEndian16(b + i + 5), littleEndian16(b + i + 7))
+                          : prim::planar::IntVector(0, 0);
+      if (b[i] != '!')
+        break;
+      // An extension: its label, then data blocks up to an empty one.
+      i += 2;
+      while (i < n && b[i] != 0)
+        i += std::size_t(b[i]) + 1;
+      ++i;
+    }
+  }
+  return prim::planar::IntVector(0, 0);
+}
+} // namespace
 
 ImageResource::ImageResource() : screenImage(painterId, &image), pdfImage(painterId) {}
 
 bool ImageResource::importData(const void* bytes, int count)
 {
   if (bytes == nullptr || count <= 0)
+    return false;
+  const prim::planar::IntVector declared = declaredSize(static_cast<const std::uint8_t*>(bytes), std::size_t(count));
+  if (std::uint64_t(declared.x) * std::uint64_t(declared.y) > maximumPixels)
     return false;
   juce::Image picture = juce::ImageFileFormat::loadFrom(bytes, size_t(count));
   if (!picture.isValid())

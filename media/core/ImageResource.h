@@ -22,7 +22,8 @@ public:
   ImageResource& operator=(const ImageResource&) = delete;
 
   // Imports a picture from encoded bytes (any format the framework reads);
-  // false, with nothing changed, when they hold no picture.
+  // false, with nothing changed, when they hold no picture or one of more
+  // than 2^28 pixels.
   bool importData(const void* bytes, int count);
 
   ResourceId id;

@@ -3,6 +3,7 @@
 #include "tests/media/core/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 TEST(ImageResource, PainterImagesShareTheirOwnIdentifier)
 {
@@ -50,4 +51,40 @@ TEST(ImageResource, BytesThatHoldNoPictureChangeNothing)
   EXPECT_EQ(resource.data, nullptr);
   EXPECT_EQ(resource.pdfImage.bytes.getSize(), 0u);
   EXPECT_FALSE(resource.image.isValid());
+}
+
+TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
+{
+  // A GIF of one pixel, with a colour table and an extension before its
+  // image descriptor; the same with a descriptor of 65535 x 65535 (the
+  // framework would allocate 17 GB for it before reading its data).
+  auto gif = [](const char* size) {
+    return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xff\xff\xff", 6) +
+           std::string("!\xf9\x04\x01\x00\x00\x00\x00", 8) + std::string(",\x00\x00\x00\x00", 5) +
+           std::string(size, 4) + std::string("\x00\x02\x02\x44\x01\x00;", 7);
+  };
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The framework's GIF decoder reads two bytes before its buffer when it
+  // starts, which the sanitizer build reports; the size check is the same.)
+  ImageResource small;
+  const std::string one = gif("\x01\x00\x01\x00");
+  ASSERT_TRUE(small.importData(one.data(), int(one.size())));
+  EXPECT_EQ(small.size.x, 1);
+  EXPECT_EQ(small.size.y, 1);
+#endif
+
+  const juce::MemoryBlock png = pngBytes(4, 4);
+  std::string bigPng(static_cast<const char*>(png.getData()), png.getSize());
+  bigPng.replace(16, 8, std::string("\x00\x00\xea\x60\x00\x00\xea\x60", 8)); // 60000 x 60000
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bigPng.data() + 12), 17);
+  for (int i = 0; i < 4; i++)
+    bigPng[std::size_t(29 + i)] = char(crc >> (24 - 8 * i));
+  const std::string bigJpeg("\xff\xd8\xff\xc0\x00\x11\x08\xff\xdc\xff\xdc\x03\x01\x22\x00\x02\x11\x01", 18);
+  for (const std::string& bytes : {gif("\xff\xff\xff\xff"), bigPng, bigJpeg})
+  {
+    ImageResource resource;
+    EXPECT_FALSE(resource.importData(bytes.data(), int(bytes.size())));
+    EXPECT_EQ(resource.data, nullptr);
+    EXPECT_FALSE(resource.image.isValid());
+  }
 }
