@@ -219,11 +219,7 @@ void PDF::Paint(Portfolio& portfolioToPaint, Painter::Properties* given)
     page = std::make_unique<juce::MemoryOutputStream>(contents->stream, true);
     Emit(prologue.data(), prologue.size());
     if (canvas != nullptr)
-    {
-      pageIndex = i;
-      canvas->Paint(*this, *portfolio);
-      pageIndex = -1;
-    }
+      PaintCanvas(*canvas, *portfolio, i);
     Emit("Q\n");
     Emit(producerText.utf8());
     page.reset();
