@@ -10,18 +10,8 @@ namespace prim
 {
 namespace
 {
-// Converts an integer-valued double to int64 without leaving the range.
-int64 saturate(double v)
-{
-  if (std::isnan(v))
-    return Limits<int64>::QuietNaN();
-  if (v >= 9223372036854775808.0)
-    return Limits<int64>::Max();
-  if (v < -9223372036854775808.0)
-    return Limits<int64>::Min();
-  return int64(v);
-}
-
+// Converts an integer-valued floating value to I without leaving its range;
+// NaN gives the missing-value marker.
 template <typename I, typename F>
 I saturateTo(F v)
 {
@@ -52,8 +42,8 @@ I integerMod(I a, I b)
 }
 } // namespace
 
-int64 Floor(double x) { return saturate(std::floor(x)); }
-int64 Ceil(double x) { return saturate(std::ceil(x)); }
+int64 Floor(double x) { return saturateTo<int64>(std::floor(x)); }
+int64 Ceil(double x) { return saturateTo<int64>(std::ceil(x)); }
 
 float PowerOfTwoCeiling(float x) { return std::pow(2.0f, float(Ceil(Log2(Abs(x))))); }
 double PowerOfTwoCeiling(double x) { return std::pow(2.0, double(Ceil(Log2(Abs(x))))); }
