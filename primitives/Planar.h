@@ -76,7 +76,7 @@ struct Complex
   // Each coordinate truncated toward zero. A NaN coordinate gives the integer
   // marker of a missing value; coordinates beyond the 64-bit range give the
   // nearest end of it.
-  explicit operator planar::IntVector() const { return {truncate(x), truncate(y)}; }
+  explicit operator planar::IntVector() const { return {Truncate(x), Truncate(y)}; }
 
   // Sets the point at the given angle (radians) and distance from the origin.
   void Polar(T angle, T magnitude)
@@ -93,18 +93,6 @@ struct Complex
 
   // True when either coordinate is NaN.
   bool IsUndefined() const { return std::isnan(x) || std::isnan(y); }
-
-private:
-  static int64 truncate(T v)
-  {
-    if (std::isnan(v))
-      return Limits<int64>::QuietNaN();
-    if (v >= static_cast<T>(9223372036854775807.0))
-      return Limits<int64>::Max();
-    if (v <= static_cast<T>(-9223372036854775807.0))
-      return Limits<int64>::Least();
-    return static_cast<int64>(v);
-  }
 };
 
 namespace planar
