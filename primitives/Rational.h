@@ -162,17 +162,17 @@ private:
       denominator = 1;
       return;
     }
-    T g = gcd(numerator, denominator);
+    const T g = gcd(numerator, denominator);
     if (g < 1)
     {
       Set(0, 0);
       return;
     }
-    while (g != 1)
+    // Divided by their greatest common divisor, the two are coprime.
+    if (g != 1)
     {
       numerator /= g;
       denominator /= g;
-      g = gcd(numerator, denominator);
     }
   }
 
