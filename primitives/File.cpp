@@ -16,27 +16,25 @@
 
 namespace prim
 {
-namespace
-{
-bool writeAll(int fd, const void* data, count n)
+bool WriteAll(int fd, const void* data, count n)
 {
   const char* p = static_cast<const char*>(data);
   while (n > 0)
   {
     const size_t piece = size_t(n < (count(1) << 30) ? n : (count(1) << 30));
     const ssize_t written = ::write(fd, p, piece);
-    if (written < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false; // an error, or no progress
     p += written;
     n -= written;
   }
   return true;
 }
 
+namespace
+{
 // The file that writing to path should replace: the target of a symbolic
 // link, the path itself otherwise (also when it does not exist yet).
 std::string replacementTarget(const char* path)
@@ -112,7 +110,7 @@ bool WriteFile(const char* path, const void* data, count n)
   if (fd < 0)
     return false;
 
-  bool ok = writeAll(fd, data, n);
+  bool ok = WriteAll(fd, data, n);
   // A replaced file keeps its permissions.
   struct stat st;
   if (ok && ::stat(target.c_str(), &st) == 0)
@@ -137,7 +135,7 @@ bool AppendToFile(const char* path, const void* data, count n)
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0)
     return false;
-  const bool written = writeAll(fd, data, n);
+  const bool written = WriteAll(fd, data, n);
   return (::close(fd) == 0) && written;
 }
 

@@ -32,6 +32,11 @@ bool WriteFile(const juce::File& file, const void* data, count n);
 // stays in place.
 bool AppendToFile(const char* path, const void* data, count n);
 
+// Writes the n bytes to the open file descriptor in pieces the system
+// accepts, retrying interrupted writes. False when a write fails or makes no
+// progress.
+bool WriteAll(int fd, const void* data, count n);
+
 // The length in bytes of a regular file; 0 when it cannot be opened or is not
 // a regular file (so a missing file and an empty one both give 0).
 count FileSize(const char* path);

@@ -1,6 +1,7 @@
 #include "primitives/TemporaryFolder.h"
 
-#include <cerrno>
+#include "primitives/File.h"
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -57,20 +58,7 @@ bool TemporaryFolder::writeFile(const std::string& name, const void* data, count
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return false;
-  const char* p = static_cast<const char*>(data);
-  bool ok = true;
-  while (n > 0 && ok)
-  {
-    const ssize_t written = ::write(fd, p, size_t(n < (count(1) << 30) ? n : (count(1) << 30)));
-    if (written < 0 && errno == EINTR)
-      continue;
-    ok = written > 0;
-    if (ok)
-    {
-      p += written;
-      n -= written;
-    }
-  }
+  bool ok = WriteAll(fd, data, n);
   ok = ::close(fd) == 0 && ok;
   if (!ok)
     ::unlink(path.c_str());
