@@ -11,6 +11,7 @@ AnalysisContext::AnalysisContext(const AnalysisSettings& settings) : settings(se
 {
   buildChordTypeTable(chordTypeTable);
   buildScaleDegreeTable(scaleDegreeTable);
+  buildIncompleteChordTable(incompleteChordTable);
 }
 
 void AnalysisContext::run(menc::Music& music, int assessment)

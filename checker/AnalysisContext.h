@@ -322,6 +322,8 @@ public:
 private:
   ChordTable chordTypeTable;
   ScaleDegreeTable scaleDegreeTable;
+  // The two-note chords identification falls back on (buildIncompleteChordTable).
+  ChordTable incompleteChordTable;
   // Working list of the voice-leading check, reused from pair to pair.
   juce::Array<menc::Interval> melodicIntervals;
 };

@@ -258,12 +258,8 @@ void AnalysisContext::identifyChord(const juce::Array<Sonority*>& group, Sonorit
   }
 
   if (chord.isEmpty())
-  {
-    ChordTable incomplete;
-    buildIncompleteChordTable(incomplete);
-    if (const ChordTableEntry* entry = findChordTableEntryByIntervals(incomplete, groupNotes))
+    if (const ChordTableEntry* entry = findChordTableEntryByIntervals(incompleteChordTable, groupNotes))
       chord = entry->chordType;
-  }
 
   if (chord.isEmpty() && t != nullptr)
   {
