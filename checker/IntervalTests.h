@@ -93,12 +93,6 @@ constexpr bool isLeap(const menc::Interval& i) noexcept
   return i.getNumber() > 2;
 }
 
-// Direction, quality, number and octaves all equal (the low 13 bits).
-constexpr bool isSameInterval(const menc::Interval& a, const menc::Interval& b) noexcept
-{
-  return menc::getBits(a.getWord(), 0, 13) == menc::getBits(b.getWord(), 0, 13);
-}
-
 // Italian, German, French and Swiss sixths: an odd structure field.
 constexpr bool isAugmentedSixthFamily(const menc::ChordType& chord) noexcept
 {

@@ -174,13 +174,13 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
         const menc::Interval hp =
             menc::Interval::between(menc::Note::fromWord(va.before), menc::Note::fromWord(vb.before));
         kindBefore = perfectKind(hp);
-        sameHarmonic = isSameInterval(hp, hs);
+        sameHarmonic = sameInterval(hp, hs);
       }
       const menc::Interval& mb = intervals.getReference(b);
 
       if (sameHarmonic)
       {
-        if (isSameInterval(ma, mb))
+        if (sameInterval(ma, mb))
           addError(p, byKind(kindAfter, ParallelOctaves, ParallelFifths, ParallelUnisons), ErrorLevel, a, b);
       }
       else if (kindBefore == kindAfter || (kindBefore == 1 && kindAfter == 8) || (kindBefore == 8 && kindAfter == 1))
@@ -190,7 +190,7 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
                                                                    ContraryUnisons);
         addError(p, code, ErrorLevel, a, b);
       }
-      else if (a == 0 && b == last && !isSameInterval(ma, mb) && isLeap(mb) &&
+      else if (a == 0 && b == last && !sameInterval(ma, mb) && isLeap(mb) &&
                ma.isAscending() == mb.isAscending())
         addError(p, byKind(kindAfter, DirectOctaves, DirectFifths, DirectUnisons), ErrorLevel, a, b);
     }

@@ -65,11 +65,6 @@ const DegreeRow degreeRows[] = {
 
 } // namespace
 
-bool sameInterval(const menc::Interval& a, const menc::Interval& b) noexcept
-{
-  return menc::getBits(a.getWord(), 0, 13) == menc::getBits(b.getWord(), 0, 13);
-}
-
 void addThreeNoteChordEntry(ChordTable& table, menc::ChordType chordType, menc::Interval first,
                             menc::Interval second)
 {

@@ -84,7 +84,10 @@ ScaleDegreeEntry* addScaleDegreeEntry(ScaleDegreeTable& table, int degree);
 void buildScaleDegreeTable(ScaleDegreeTable& table);
 
 // Equal direction, quality, number and octaves (the thirteen low bits).
-bool sameInterval(const menc::Interval& a, const menc::Interval& b) noexcept;
+constexpr bool sameInterval(const menc::Interval& a, const menc::Interval& b) noexcept
+{
+  return menc::getBits(a.getWord(), 0, 13) == menc::getBits(b.getWord(), 0, 13);
+}
 
 // The first entry whose intervals equal those between adjacent notes of the
 // list; null when none (also for fewer than two notes).
