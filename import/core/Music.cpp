@@ -25,17 +25,9 @@ void Music::removeAnalysisTokens()
   graph::ChainGuard along(top);
   for (graph::Node* island = top; island != nullptr;)
   {
-    graph::ChainGuard down(island);
-    for (graph::Node* below = island->next(graph::InstantWiseLink, graph::Forward);
-         below != nullptr && down.step(below); below = below->next(graph::InstantWiseLink, graph::Forward))
-    {
-      graph::AnalysisToken* token = nullptr;
-      if (graph::Node::findLinked(below, token, graph::TokenLink, graph::Forward))
-      {
-        deleteNode(token);
-        break;
-      }
-    }
+    // Deleted at once rather than collected first: a damaged graph may hang
+    // one token from two columns, and it must not be deleted twice.
+    deleteNode(graph::MusicNode::findFirstTokenOfInstant(island));
     graph::Node* next = island->next(graph::PartWiseLink, graph::Forward);
     island = next != nullptr && along.step(next) ? next : nullptr;
   }
