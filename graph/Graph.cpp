@@ -91,17 +91,22 @@ void Graph::deleteReachable()
   prim::Array<Node*> nodes;
   prim::Array<Link*> links;
   numberNodes(nodes, links);
+  deleteTables(nodes.begin(), std::size_t(nodes.n()), links.begin(), std::size_t(links.n()));
+  top = nullptr;
+}
+
+void Graph::deleteTables(Node* const* nodes, std::size_t nodeCount, Link* const* links, std::size_t linkCount)
+{
   // With every list emptied and every link kept, no node deletes another or
   // touches a link, so each node and each link is freed exactly once.
-  for (Node* node : nodes)
-    node->links = prim::List<Link*>();
-  for (Link* link : links)
-    link->keep = true;
-  for (prim::int64 i = nodes.n() - 1; i >= 0; i--)
+  for (std::size_t i = 0; i < nodeCount; i++)
+    nodes[i]->links = prim::List<Link*>();
+  for (std::size_t i = 0; i < linkCount; i++)
+    links[i]->keep = true;
+  for (std::size_t i = nodeCount; i-- > 0;)
     delete nodes[i];
-  for (prim::int64 i = links.n() - 1; i >= 0; i--)
+  for (std::size_t i = linkCount; i-- > 0;)
     delete links[i];
-  top = nullptr;
 }
 
 void Graph::appendHeader(prim::String& text, Node* node, bool labelTwice, bool kindNames)

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+
 class Archive;
 
 namespace graph
@@ -42,6 +44,10 @@ public:
 
   // Deletes the node through its virtual destructor; nothing for null.
   void deleteNode(Node* node);
+
+  // Frees every node and every link of two tables that hold each of them
+  // once, each exactly once whatever the links and ownership between them.
+  static void deleteTables(Node* const* nodes, std::size_t nodeCount, Link* const* links, std::size_t linkCount);
 
   // Deletes the whole grid with everything reachable from it, then leaves the
   // graph empty. Used before a new grid is built.

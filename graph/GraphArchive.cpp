@@ -24,18 +24,10 @@ namespace
 {
 std::string kindText(const Node* node) { return std::to_string(node->getType()); }
 
-// Frees what a failed read built: nodes first (with empty link lists, so none
-// deletes another through ownership), then the links.
+// Frees what a failed read built.
 void discard(std::vector<Node*>& nodes, std::vector<Link*>& links)
 {
-  for (Node* node : nodes)
-    node->links = prim::List<Link*>();
-  for (Link* link : links)
-    link->keep = true;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    delete *it;
-  for (auto it = links.rbegin(); it != links.rend(); ++it)
-    delete *it;
+  Graph::deleteTables(nodes.data(), nodes.size(), links.data(), links.size());
   nodes.clear();
   links.clear();
 }
