@@ -376,7 +376,6 @@ public:
   private:
     Archive& archive;
   };
-  bool IsReentered() const { return reentered; }
 
   // One element of a polymorphic container (or a polymorphic field): writes
   // into / reads from an element node the caller made or took.

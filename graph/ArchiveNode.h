@@ -75,7 +75,6 @@ class ArchiveNode
 {
 public:
   void Append(const void* bytes, std::size_t n);
-  void AppendByte(std::uint8_t b) { Append(&b, 1); }
   // Appends the shortest LEB128 encoding of n (a container's count).
   void AppendVarint(std::uint64_t n);
   // Starts an unnamed node (a container element) inside this one.

@@ -172,7 +172,6 @@ bool Deflater::write(const void* data, std::size_t numBytes)
     {
       // A large run goes to zlib directly, without the copy.
       std::size_t n = std::min(numBytes, zlibPiece);
-      buffer.assign(p, p + 0);
       state->zs.next_in = const_cast<Bytef*>(p);
       state->zs.avail_in = uInt(n);
       if (!deflateBuffer(Z_NO_FLUSH))
