@@ -45,16 +45,6 @@ int ArchiveVarintSize(std::uint64_t n)
   return size;
 }
 
-void ArchiveAppendVarint(std::string& bytes, std::uint64_t n)
-{
-  while (n >= 128)
-  {
-    bytes.push_back(char((n & 0x7F) | 0x80));
-    n >>= 7;
-  }
-  bytes.push_back(char(n));
-}
-
 //------------------------------------------------------------------------------
 // ArchiveNode and ArchiveWriter
 
@@ -81,6 +71,13 @@ bool writeVarint(juce::OutputStream& out, std::uint64_t n)
   return out.write(bytes, std::size_t(ArchiveVarintSize(n)));
 }
 } // namespace
+
+void ArchiveAppendVarint(std::string& bytes, std::uint64_t n)
+{
+  char encoded[10];
+  putVarint(encoded, n);
+  bytes.append(encoded, std::size_t(ArchiveVarintSize(n)));
+}
 
 void ArchiveNode::Append(const void* bytes, std::size_t n)
 {
