@@ -8,6 +8,7 @@
 //       one line per analysis token in score order: the engine layer's
 //       chord, interval, pitch, degree, key, figures and flags, then one
 //       line per finding with its code and explanation
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/ScoreFile.h"
 #include "engraving/House.h"
@@ -23,11 +24,6 @@
 namespace
 {
 using prim::String;
-
-juce::File fileArgument(const std::string& path)
-{
-  return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-}
 
 // A number, or a name of the score import's table; -1 for anything else.
 int analysisTypeArgument(const std::string& text)
@@ -66,7 +62,7 @@ int analyzeStore(const snvtool::Args& args)
   const int sonorities = norv::analyzeMusic(*music, analysisType, house, norv::AnalysisSettings(), 0);
   prim::console.Line("analysed ") << sonorities << " sonorities";
   prim::console++;
-  return Archive::SaveFile(fileArgument(out), *music) ? 0 : 1;
+  return Archive::SaveFile(snvtool::fileArgument(out), *music) ? 0 : 1;
 }
 
 String tokenLine(prim::count index, const graph::AnalysisToken& token)

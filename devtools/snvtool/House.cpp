@@ -4,16 +4,12 @@
 //                         it (`snvtool qvm example FILE --empty` makes an
 //                         archive that holds none of its keys)
 //   house --write FILE    saves a new style as an archive's root
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "engraving/House.h"
 
 namespace
 {
-juce::File fileArgument(const std::string& path)
-{
-  return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-}
-
 void print(const modern::House& style)
 {
   prim::console << style.describe();
@@ -29,19 +25,15 @@ int house(const snvtool::Args& args)
   if (args.size() == 2 && args[0] == "--write")
   {
     modern::House style;
-    return Archive::SaveFile(fileArgument(args[1]), style) ? 0 : 1;
+    return Archive::SaveFile(snvtool::fileArgument(args[1]), style) ? 0 : 1;
   }
   if (args.size() == 2 && args[0] == "--read")
   {
-    const juce::File file = fileArgument(args[1]);
-    juce::FileInputStream in(file);
-    if (!in.openedOk() || file.isDirectory())
-    {
-      prim::console.Line("Error: cannot open ") << args[1].c_str();
+    const std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(args[1]);
+    if (in == nullptr)
       return 1;
-    }
     modern::House style;
-    Archive archive(in);
+    Archive archive(*in);
     if (!archive.Load(style))
       return 1;
     print(style);

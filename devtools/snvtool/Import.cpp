@@ -6,6 +6,7 @@
 // DIR/"Imported Scores"/NAME.mgf and the folder's index.xml. Prints the load's
 // summary and messages; exit code 0 when imported, 1 when the load or the
 // import failed, 2 on a usage error.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "import/MusicXmlImport.h"
 #include "import/XercesPlatform.h"
@@ -68,7 +69,7 @@ int importFile(const snvtool::Args& args)
     return 1;
   }
   menc::MusicXmlImport import(temporary);
-  const juce::File source = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(file));
+  const juce::File source = snvtool::fileArgument(file);
   const bool loaded = import.loadFile(source);
   prim::String out;
   const juce::StringArray& messages = import.getMessages();
@@ -90,7 +91,7 @@ int importFile(const snvtool::Args& args)
     header.analysisType = analysis;
   header.beamStyle = beamStyle;
   const int before = messages.size();
-  const juce::File supportDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(support));
+  const juce::File supportDirectory = snvtool::fileArgument(support);
   const juce::String name = import.getFile().getFileNameWithoutExtension() + ".mgf";
   const bool imported = import.importScore(supportDirectory, header);
   for (int i = before; i < messages.size(); i++)

@@ -1,5 +1,6 @@
 // snvtool jpeg-size FILE: prints the pixel width and height that the PDF
 // painter reads from a JPEG file's frame header ("0 0" when there is none).
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "primitives/PainterImages.h"
 #include "primitives/String.h"
@@ -15,7 +16,7 @@ int jpegSize(const snvtool::Args& args)
     std::cerr << "usage: snvtool jpeg-size FILE\n";
     return 2;
   }
-  juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(args[0].c_str()));
+  const juce::File file = snvtool::fileArgument(args[0]);
   juce::MemoryBlock bytes;
   if (!file.loadFileAsData(bytes))
   {

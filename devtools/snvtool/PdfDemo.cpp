@@ -4,6 +4,7 @@
 // bytes given in hexadecimal, --extra-file the bytes of a file. --profile
 // names another sRGB profile file (a missing one exports without a profile)
 // and --now pins the clock to seconds since 1970 for repeatable dates.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "primitives/PDFPainter.h"
 #include "primitives/Shapes.h"
@@ -97,7 +98,7 @@ bool parseHex(const std::string& text, juce::MemoryBlock& bytes)
 
 bool readWhole(const std::string& path, juce::MemoryBlock& bytes)
 {
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(path.c_str()));
+  const juce::File file = snvtool::fileArgument(path);
   return file.existsAsFile() && file.loadFileAsData(bytes);
 }
 
@@ -186,7 +187,7 @@ int pdfDemo(const snvtool::Args& args)
   if (profileGiven)
     lumo::painters::PDF::SetSRGBProfilePath(profile.c_str());
   lumo::painters::PDF::Properties properties;
-  properties.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(output.c_str())).getFullPathName();
+  properties.outputFile = snvtool::fileArgument(output).getFullPathName();
   properties.extraData.swapWith(extra);
   {
     lumo::painters::PDF painter;

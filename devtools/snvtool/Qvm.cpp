@@ -4,6 +4,7 @@
 //   qvm dump FILE               magic, digest check and the entry tree
 //   qvm verify FILE             exit 0 on a good archive, 1 with one
 //                               "Error: ..." line on a bad one
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "graph/Archive.h"
 #include "primitives/String.h"
@@ -35,22 +36,17 @@ int example(const snvtool::Args& args)
   }
   ExampleRoot root;
   root.empty = args.size() == 2;
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(args[0]));
-  return Archive::SaveFile(file, root) ? 0 : 1;
+  return Archive::SaveFile(snvtool::fileArgument(args[0]), root) ? 0 : 1;
 }
 
 // Reads and checks the whole container; prints nothing on success.
 bool readArchive(const std::string& path, Body& body)
 {
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << path.c_str();
+  const std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(path);
+  if (in == nullptr)
     return false;
-  }
   std::string error;
-  if (!graph::qvm::Read(in, body, error) || !graph::qvm::CheckStructure(body, error))
+  if (!graph::qvm::Read(*in, body, error) || !graph::qvm::CheckStructure(body, error))
   {
     prim::console.Line("Error: ") << error.c_str();
     return false;

@@ -3,6 +3,7 @@
 //                           filled-in header, as a score file
 //   score print FILE        loads a score file and prints its header and its
 //                           graph as graph-demo prints a graph
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/SampleScore.h"
 #include "graph/NodeArchive.h"
@@ -11,11 +12,6 @@
 namespace
 {
 using prim::String;
-
-juce::File fileArgument(const std::string& path)
-{
-  return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-}
 
 int makeSample(const snvtool::Args& args)
 {
@@ -40,7 +36,7 @@ int makeSample(const snvtool::Args& args)
   info.instruments.add(32);
   info.analyses.add(1);
   music.voiceDirections.addArray({0, 1, -1});
-  return Archive::SaveFile(fileArgument(args[0]), music) ? 0 : 1;
+  return Archive::SaveFile(snvtool::fileArgument(args[0]), music) ? 0 : 1;
 }
 
 template <class Array>
@@ -81,16 +77,12 @@ int print(const snvtool::Args& args)
     prim::console.Line("Error: usage: snvtool score print FILE");
     return 2;
   }
-  const juce::File file = fileArgument(args[0]);
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << args[0].c_str();
+  const std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(args[0]);
+  if (in == nullptr)
     return 1;
-  }
   // The score goes before the archive: on failure the archive still holds
   // what it made and frees it last.
-  Archive archive(in);
+  Archive archive(*in);
   menc::Music music;
   if (!archive.Load(music))
     return 1;

@@ -1,5 +1,6 @@
 #include "devtools/snvtool/ScoreFile.h"
 
+#include "devtools/snvtool/Arguments.h"
 #include "graph/NodeArchive.h"
 #include "primitives/String.h"
 
@@ -7,16 +8,12 @@ namespace snvtool
 {
 std::unique_ptr<menc::Music> loadScoreFile(const std::string& path)
 {
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
-  juce::FileInputStream in(file);
-  if (!in.openedOk() || file.isDirectory())
-  {
-    prim::console.Line("Error: cannot open ") << path.c_str();
+  const std::unique_ptr<juce::FileInputStream> in = openFileArgument(path);
+  if (in == nullptr)
     return nullptr;
-  }
   // After a failed load the score's members may still point at objects the
   // archive made and frees when it goes, so the score goes first.
-  Archive archive(in);
+  Archive archive(*in);
   auto music = std::make_unique<menc::Music>();
   if (!archive.Load(*music))
   {

@@ -1,6 +1,7 @@
 // snvtool score-text TEXT FILE: writes the small score that a line of score
 // text describes (the test fixtures' notation, tests/support/ScoreText.h) as
 // a score file, so that tests and benchmarks can make ".mgf" inputs.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "graph/NodeArchive.h"
 #include "import/core/Music.h"
@@ -17,14 +18,13 @@ int scoreText(const snvtool::Args& args)
     return 2;
   }
   juce::String error;
-  const std::unique_ptr<menc::Music> music = snvtest::scoreFromText(juce::String(args[0]), error);
+  const std::unique_ptr<menc::Music> music = snvtest::scoreFromText(prim::TextFromUTF8(args[0].c_str()), error);
   if (music == nullptr)
   {
     prim::console.Line("Error: ") << error;
     return 1;
   }
-  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(args[1]));
-  return Archive::SaveFile(file, *music) ? 0 : 1;
+  return Archive::SaveFile(snvtool::fileArgument(args[1]), *music) ? 0 : 1;
 }
 } // namespace
 

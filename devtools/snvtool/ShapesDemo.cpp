@@ -4,6 +4,7 @@
 // start cap only, end cap only, slanted with both caps); a box outline and a
 // circle with a reverse-wound hole; notes with stems up and down (joined and
 // separate), a hollow note and a whole note.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "primitives/Painter.h"
 #include "primitives/Shapes.h"
@@ -164,7 +165,7 @@ int shapesDemo(const snvtool::Args& args)
     painter.Paint(portfolio, &properties);
   }
 
-  const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(args[0].c_str()));
+  const juce::File out = snvtool::fileArgument(args[0]);
   juce::TemporaryFile temporary(out);
   bool written = false;
   {
