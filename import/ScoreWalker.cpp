@@ -3,7 +3,6 @@
 #include "graph/ScoreNames.h"
 #include "import/XercesXmlDocument.h"
 #include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
 #include "theory/core/KeyCode.h"
 
 namespace menc
@@ -222,26 +221,7 @@ ScoreWalker::Records ScoreWalker::copyMomentData(const Records& records)
 {
   Records copies;
   for (const ScoreData* r : records)
-  {
-    ScoreData* copy = nullptr;
-    if (r == nullptr)
-      copy = nullptr;
-    else if (auto* note = dynamic_cast<const NoteData*>(r))
-      copy = new NoteData(*note);
-    else if (auto* clef = dynamic_cast<const ClefData*>(r))
-      copy = new ClefData(*clef);
-    else if (auto* meter = dynamic_cast<const MeterData*>(r))
-      copy = new MeterData(*meter);
-    else if (auto* key = dynamic_cast<const KeyData*>(r))
-      copy = new KeyData(*key);
-    else if (auto* barline = dynamic_cast<const BarlineData*>(r))
-      copy = new BarlineData(*barline);
-    else if (auto* tempo = dynamic_cast<const TempoData*>(r))
-      copy = new TempoData(*tempo);
-    else
-      prim::console.Line("Error: ScoreData variant not recognized during copy");
-    copies.add(copy);
-  }
+    copies.add(r != nullptr ? r->clone() : nullptr);
   return copies;
 }
 

@@ -77,7 +77,7 @@ public:
   static prim::String describeCursor(const VoiceCursor* cursor);
   // 1 + the barlines before the record in the voice; 0 when it is not there.
   static int measureOfRecord(const Voice& voice, const ScoreData* record);
-  // One new copy per record (null stays null; an unknown class gives null).
+  // One new copy per record (null stays null).
   static Records copyMomentData(const Records& records);
 
   // Text the walk accumulates: the misalignment report.
