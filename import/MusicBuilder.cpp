@@ -291,15 +291,11 @@ graph::Token* MusicBuilder::ScoreDataToToken(const ScoreData& record, int staffI
     chord->tupletNum1 = note->rhythm.actualNotes > 0 ? note->rhythm.actualNotes : 1;
     chord->tupletNum2a = note->rhythm.normalNotes > 0 ? note->rhythm.normalNotes : 1;
     chord->tupletNum2 = graph::ChordToken::derivedTupletNumber(chord->tupletNum2a);
-    auto* noteNode = new graph::NoteNode;
-    noteNode->raw = Note(clefOf(staffIndex), note->getNote());
-    noteNode->restPosition = music.getRestPosition(note->getStaff(), note->getVoice());
-    chord->connect(noteNode, graph::NoteLink, graph::Forward);
+    addNote(*chord, *note, staffIndex, continuing);
     if (continuing != nullptr)
       continuing->connect(chord, graph::ContinuityLink, graph::Forward);
     if (last != nullptr)
       last->connect(chord, graph::VoiceLink, graph::Forward);
-    tieToContinuing(*noteNode, *note, staffIndex, continuing);
     for (unsigned short mark : note->marks)
     {
       const int kind = mark & 0xFF00;
