@@ -67,13 +67,6 @@ std::vector<Score> phraseCorpus()
   return corpus;
 }
 
-double median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 struct Figures
 {
   double medianSeconds = 0;
@@ -95,7 +88,7 @@ Figures measure(std::vector<Score>& corpus, int runs, F&& analyse)
     total += t;
     sonorities += score.sonorities;
   }
-  return {median(times), sonorities / total};
+  return {bench::median(times), sonorities / total};
 }
 
 void report(const char* name, std::vector<Score> corpus, int runs)

@@ -14,6 +14,7 @@
 // first time (a pinned version; npm checks the package against its published
 // digest); nothing of it is committed.
 #include "bench/MusicXmlFiles.h"
+#include "bench/Timing.h"
 #include "import/EmbeddedDtd.h"
 #include "import/MusicXmlImport.h"
 #include "import/XercesPlatform.h"
@@ -35,15 +36,6 @@ namespace
 {
 constexpr const char* verovioPackage = "verovio@6.3.0";
 constexpr int rounds = 5;
-
-double median(std::vector<double> values)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -199,19 +191,19 @@ int main()
   juce::String problem;
   const std::vector<double> verovio = verovioEach(files, problem);
 
-  const double ourMedian = median(ours);
+  const double ourMedian = bench::median(ours);
   std::printf("Import of %zu four-part MusicXML files (%.1f KiB), median ms per file:\n", files.size(),
               double(bytes) / 1024.0);
   std::printf("  ours (parse, validate, read, check, graph, score file, index row)  %.3f ms\n", ourMedian);
-  std::printf("    of which the load %.3f ms, the graph, score file and index row %.3f ms\n", median(loads),
-              median(saves));
+  std::printf("    of which the load %.3f ms, the graph, score file and index row %.3f ms\n", bench::median(loads),
+              bench::median(saves));
   std::printf("  xmllint --dtdvalid (validation alone, one process)                 %.3f ms  ratio %.2f\n", lint,
               ourMedian / lint);
   if (verovio.empty())
     std::printf("  verovio loadData: not measured (%s)\n", problem.toRawUTF8());
   else
     std::printf("  verovio %s loadData (node)                                   %.3f ms  ratio %.2f (goal < 1)\n",
-                juce::String(verovioPackage).fromFirstOccurrenceOf("@", false, false).toRawUTF8(), median(verovio),
-                ourMedian / median(verovio));
+                juce::String(verovioPackage).fromFirstOccurrenceOf("@", false, false).toRawUTF8(),
+                bench::median(verovio), ourMedian / bench::median(verovio));
   return 0;
 }
