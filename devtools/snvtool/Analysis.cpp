@@ -28,10 +28,10 @@ using prim::String;
 // A number, or a name of the score import's table; -1 for anything else.
 int analysisTypeArgument(const std::string& text)
 {
-  const juce::String value(text);
-  if (value.isNotEmpty() && value.containsOnly("0123456789") && value.length() <= 6)
-    return value.getIntValue();
-  const int named = menc::getAnalysisType(prim::String(value));
+  int number = 0;
+  if (snvtool::numberArgument(text, number))
+    return number;
+  const int named = menc::getAnalysisType(prim::String(text.c_str()));
   return named != 0 ? named : -1;
 }
 

@@ -20,4 +20,12 @@ std::unique_ptr<juce::FileInputStream> openFileArgument(const std::string& path)
   }
   return in;
 }
+
+bool numberArgument(const std::string& text, int& number)
+{
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  number = std::stoi(text);
+  return true;
+}
 } // namespace snvtool

@@ -22,15 +22,6 @@ int usage()
   return 2;
 }
 
-bool readNumber(const std::string& text, int& number)
-{
-  const juce::String t(text);
-  if (!t.containsOnly("0123456789") || t.isEmpty() || t.length() > 6)
-    return false;
-  number = t.getIntValue();
-  return true;
-}
-
 int importFile(const snvtool::Args& args)
 {
   std::string file, support;
@@ -44,13 +35,13 @@ int importFile(const snvtool::Args& args)
     else if (a == "--analysis" && hasValue)
     {
       // The analysis types 1 to 6; 0 (none) is refused by the import itself.
-      if (!readNumber(args[++i], analysis) || analysis > 6)
+      if (!snvtool::numberArgument(args[++i], analysis) || analysis > 6)
         return usage();
     }
     else if (a == "--beam-style" && hasValue)
     {
       // 1 MusicXML, 2 Chorale, 3 Default.
-      if (!readNumber(args[++i], beamStyle) || beamStyle < 1 || beamStyle > 3)
+      if (!snvtool::numberArgument(args[++i], beamStyle) || beamStyle < 1 || beamStyle > 3)
         return usage();
     }
     else if (file.empty() && a.rfind("--", 0) != 0)
