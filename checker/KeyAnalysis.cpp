@@ -47,20 +47,9 @@ int homeMajorTonic(int keyCode) noexcept
 
 bool isDiatonicInSignature(int spelling, int keyCode) noexcept
 {
-  if (!isPitchName(spelling))
-    return false;
-  const int accidental = menc::spellingAccidental(spelling);
-  if (accidental < menc::Flat || accidental > menc::Sharp)
-    return false;
-  const int index = menc::KeyCode::getIndex(keyCode);
-  if (index < 1 || index > 15)
-    return false;
-  // Position 1..21 in the order of fifths from F flat to B sharp.
-  static constexpr int letterFifths[7] = {1, 3, 5, 0, 2, 4, 6}; // C D E F G A B from F
-  const int position = letterFifths[menc::spellingLetter(spelling)] + 7 * (accidental - menc::Flat) + 1;
-  const int lowest = position - 6 > 1 ? position - 6 : 1;
-  const int highest = position < 15 ? position : 15;
-  return index >= lowest && index <= highest;
+  // The accidental the signature gives the letter, and no other.
+  return isPitchName(spelling) && menc::KeyCode::getIndex(keyCode) != 0 &&
+         menc::classifyDegreeAlteration(spelling, keyCode) == 2;
 }
 
 int closestKeyBySignature(int reference, int a, int b) noexcept
