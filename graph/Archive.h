@@ -427,6 +427,10 @@ private:
 
   template <class T>
   bool writeEmbedded(ArchiveNode node, T& object);
+  // The object's entry (written at its first meeting when tracked, each time
+  // when not) and a reference to it in node.
+  template <class T>
+  bool writeObject(ArchiveNode node, T& object, bool tracked);
   template <class T>
   bool readEmbedded(const ArchiveReadNode& node, T& object);
 

@@ -532,8 +532,14 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
 template <class T>
 bool Archive::writeEmbedded(ArchiveNode node, T& object)
 {
+  return writeObject(node, object, IsTracked<T>());
+}
+
+template <class T>
+bool Archive::writeObject(ArchiveNode node, T& object, bool tracked)
+{
   std::uint32_t index = 0;
-  if (entryFor(&object, typeid(T), IsTracked<T>(), index))
+  if (entryFor(&object, typeid(T), tracked, index))
   {
     if (!enterWrite())
       return false;
@@ -570,18 +576,7 @@ void Archive::WriteReferenceNode(ArchiveNode node, T* pointer)
 {
   if (failed || pointer == nullptr || mode != 1)
     return;
-  std::uint32_t index = 0;
-  if (entryFor(pointer, typeid(T), true, index))
-  {
-    if (!enterWrite())
-      return;
-    {
-      ScopedChildList list(*this, index);
-      archive_detail::CallSerialize(*this, *pointer);
-    }
-    leaveWrite();
-  }
-  putIndex(node, index);
+  writeObject(node, *pointer, true);
 }
 
 template <class C>
