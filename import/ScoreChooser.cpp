@@ -21,15 +21,19 @@ std::unique_ptr<menc::Music> ScoreChooser::loadScore(const menc::ExampleScoreArc
     return nullptr;
   }
   juce::MemoryInputStream in(bytes, false);
+  std::unique_ptr<menc::Music> music = readScore(in);
+  if (music == nullptr)
+    prim::console.Line("Error: couldn't read MGF data from storage");
+  return music;
+}
+
+std::unique_ptr<menc::Music> ScoreChooser::readScore(juce::InputStream& in)
+{
   Archive reader(in);
   // After a failed load the graph may still point at objects the archive
   // made and frees when it goes, so the graph goes first.
   auto music = std::make_unique<menc::Music>();
   if (!reader.Load(*music))
-  {
     music.reset();
-    prim::console.Line("Error: couldn't read MGF data from storage");
-    return nullptr;
-  }
   return music;
 }

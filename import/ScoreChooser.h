@@ -4,6 +4,8 @@
 #include "import/core/Music.h"
 #include "primitives/String.h"
 
+#include <juce_core/juce_core.h>
+
 #include <memory>
 
 namespace menc
@@ -20,6 +22,10 @@ public:
   // score file is the same name with ".mgf". Null, with an error line on the
   // console, when the file is missing, empty or not a readable score file.
   static std::unique_ptr<menc::Music> loadScore(const menc::ExampleScoreArchive& archive, const prim::String& path);
+
+  // Reads a whole score file from the stream into a new graph; null, with
+  // nothing printed beyond what the archive reports, when it is not one.
+  static std::unique_ptr<menc::Music> readScore(juce::InputStream& in);
 
   // The name with an extension ".xml" (any letter case) replaced by ".mgf";
   // any other name unchanged.

@@ -7,6 +7,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/SampleScore.h"
 #include "graph/NodeArchive.h"
+#include "import/ScoreChooser.h"
 #include "primitives/String.h"
 
 namespace
@@ -80,14 +81,11 @@ int print(const snvtool::Args& args)
   const std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(args[0]);
   if (in == nullptr)
     return 1;
-  // The score goes before the archive: on failure the archive still holds
-  // what it made and frees it last.
-  Archive archive(*in);
-  menc::Music music;
-  if (!archive.Load(music))
+  const std::unique_ptr<menc::Music> music = ScoreChooser::readScore(*in);
+  if (music == nullptr)
     return 1;
-  printHeader(music);
-  snvtool::printScoreGraph(music);
+  printHeader(*music);
+  snvtool::printScoreGraph(*music);
   return 0;
 }
 
