@@ -49,11 +49,14 @@ bool hasMultiNoteChord(graph::Node* topIsland)
     graph::ChainGuard islands(staff);
     for (graph::Node* island = staff; island != nullptr;)
     {
-      prim::Array<graph::ChordToken*> chords;
-      graph::Node::collectLinked<graph::ChordToken>(island, chords, graph::TokenLink, graph::Forward, false);
-      for (graph::ChordToken* chord : chords)
-        if (holdsTwoNotes(chord))
-          return true;
+      // The island's chord tokens are read straight from its links: no list
+      // is built for every island of the score.
+      const prim::int64 count = island->links.size();
+      for (prim::int64 i = 0; i < count; ++i)
+        if (auto* chord = dynamic_cast<graph::ChordToken*>(
+                graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward)))
+          if (holdsTwoNotes(chord))
+            return true;
       graph::Node* next = island->next(graph::PartWiseLink, graph::Forward);
       island = next != nullptr && islands.step(next) ? next : nullptr;
     }
