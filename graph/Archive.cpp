@@ -5,11 +5,6 @@
 
 namespace archive_detail
 {
-bool IsValidUtf8(const std::uint8_t* s, std::size_t n)
-{
-  return prim::IsWellFormedUTF8(s, prim::count(n));
-}
-
 // The framework's XML parser recurses once per nested element and expands
 // entities declared in a document type without bound, so text from a file
 // is parsed only when it declares no document type and nests moderately.
@@ -436,7 +431,7 @@ bool Archive::readText(const ArchiveReadNode& node, juce::String& text)
   // Text ends at a zero byte, as everywhere in the program's strings.
   if (const void* zero = std::memchr(start, 0, n))
     n = std::size_t(static_cast<const std::uint8_t*>(zero) - start);
-  if (!archive_detail::IsValidUtf8(start, n))
+  if (!prim::IsWellFormedUTF8(start, prim::count(n)))
     return Fail("Qvm archive is damaged: a text field is not valid UTF-8");
   text = n == 0 ? juce::String() : juce::String::fromUTF8(reinterpret_cast<const char*>(start), int(n));
   return true;

@@ -159,7 +159,6 @@ void CallSerialize(Archive& archive, T& value)
     serialize(archive, value); // found by argument-dependent lookup
 }
 
-bool IsValidUtf8(const std::uint8_t* bytes, std::size_t n);
 bool XmlLooksSafe(const char* text, std::size_t n);
 } // namespace archive_detail
 

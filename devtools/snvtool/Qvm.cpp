@@ -129,7 +129,7 @@ bool describeText(const ArchiveReadNode& node, prim::String& out)
 {
   const std::uint8_t* p = node.GetStart();
   const auto n = std::size_t(node.GetLength());
-  if (n == 0 || !archive_detail::IsValidUtf8(p, n))
+  if (n == 0 || !prim::IsWellFormedUTF8(p, prim::count(n)))
     return false;
   for (std::size_t i = 0; i < n; ++i)
     if (p[i] < 0x20 && p[i] != '\t' && p[i] != '\n' && p[i] != '\r')
