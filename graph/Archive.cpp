@@ -239,13 +239,7 @@ ArchiveReadNode Archive::takeChild(std::string_view name)
 
 bool Archive::checkRest(ArchiveCursor rest, const char* failure)
 {
-  while (!rest.AtEnd())
-  {
-    ArchiveReadNode node;
-    if (!node.Parse(rest, true))
-      return Fail(failure);
-  }
-  return true;
+  return graph::qvm::SplitsIntoFields(rest) || Fail(failure);
 }
 
 Archive::ScopedChildList::ScopedChildList(Archive& a, std::uint32_t entry) : archive(a)

@@ -288,9 +288,7 @@ bool SplitBody(Body& body, std::string& error)
   return true;
 }
 
-namespace
-{
-bool splitsIntoFields(ArchiveCursor block)
+bool SplitsIntoFields(ArchiveCursor block)
 {
   while (!block.AtEnd())
   {
@@ -300,17 +298,16 @@ bool splitsIntoFields(ArchiveCursor block)
   }
   return true;
 }
-} // namespace
 
 bool CheckStructure(const Body& body, std::string& error)
 {
   for (std::size_t i = 0; i < body.entries.size(); ++i)
-    if (!splitsIntoFields(body.entries[i]))
+    if (!SplitsIntoFields(body.entries[i]))
     {
       error = "Qvm archive is damaged: a field runs past entry " + std::to_string(i);
       return false;
     }
-  if (!splitsIntoFields(body.rootBlock))
+  if (!SplitsIntoFields(body.rootBlock))
   {
     error = "Qvm archive is damaged: a root field runs past the root block";
     return false;

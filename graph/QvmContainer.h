@@ -88,6 +88,9 @@ bool Read(juce::InputStream& in, Body& body, std::string& error);
 // Splits an inflated body (already in body.bytes / body.size).
 bool SplitBody(Body& body, std::string& error);
 
+// Whether a block splits into named fields to its last byte.
+bool SplitsIntoFields(ArchiveCursor block);
+
 // What can be checked without knowing the classes: every entry and the root
 // block split into named fields, and the root field "" refers to an entry.
 bool CheckStructure(const Body& body, std::string& error);
