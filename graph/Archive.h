@@ -641,11 +641,7 @@ struct ArchiveContainer<juce::OwnedArray<E, L>>
     }
   }
   // The objects held before are deleted, from the last to the first.
-  static void Clear(Container& c)
-  {
-    while (!c.isEmpty())
-      c.removeLast(1, true);
-  }
+  static void Clear(Container& c) { c.clearQuick(true); }
   static void Append(Container& c, E*&& e) { c.add(e); }
 };
 
