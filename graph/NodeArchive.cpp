@@ -5,6 +5,19 @@
 #include "graph/MarkupToken.h"
 #include "theory/core/TheoryLineEntry.h"
 
+namespace
+{
+// A packed word (note, chord type, interval) stored bit for bit as a signed
+// 32-bit field.
+template <class Packed>
+void packedField(Archive& archive, const char* key, Packed& value)
+{
+  auto word = static_cast<prim::int32>(value.getWord());
+  if (archive.Field(key, word) && archive.IsReading())
+    value.setWord(static_cast<menc::Word>(word));
+}
+} // namespace
+
 namespace graph
 {
 const ArchiveRegistry<Node>& NodeRegistry()
@@ -117,10 +130,7 @@ void MeterToken::serialize(Archive& archive)
 void NoteNode::serialize(Archive& archive)
 {
   MusicNode::serialize(archive);
-  // The packed note is stored bit for bit as a signed 32-bit word.
-  auto word = static_cast<prim::int32>(raw.getWord());
-  if (archive.Field("Raw", word) && archive.IsReading())
-    raw.setWord(static_cast<menc::Word>(word));
+  packedField(archive, "Raw", raw);
   archive.Field("Locked", locked);
   archive.Field("RestPosition", restPosition);
 }
@@ -158,18 +168,6 @@ void MarkupTokenContainer::serialize(Archive& archive)
 
 //------------------------------------------------------------------------------
 // Analysis records
-
-namespace
-{
-// A packed word (chord type, interval) stored as a signed 32-bit field.
-template <class Packed>
-void packedField(Archive& archive, const char* key, Packed& value)
-{
-  auto word = static_cast<prim::int32>(value.getWord());
-  if (archive.Field(key, word) && archive.IsReading())
-    value.setWord(static_cast<menc::Word>(word));
-}
-} // namespace
 
 namespace menc
 {
