@@ -489,6 +489,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       {
         info.key = firstKey;
       }
+      else if (info.key != firstKey && KeyCode::getIndex(info.key) == KeyCode::getIndex(firstKey))
+      {
+        // The same signature read in another mode (often only the top part
+        // names the mode, the others none) is one key: the score keeps the
+        // first part's reading and the user can choose another on import.
+        reportWarning("Part uses mode " + KeyCode::modeName(KeyCode::getMode(firstKey), 4) +
+                      " where the first part uses " + KeyCode::modeName(KeyCode::getMode(info.key), 4) +
+                      " with the same key signature; the first part's key " + KeyCode::toString(info.key, 4) +
+                      " is kept.");
+      }
       else if (info.key != firstKey)
       {
         reportError("Parts use different key signatures " + KeyCode::toString(info.key, 4) + " and " +

@@ -239,11 +239,55 @@ void MusicXmlMomentWalker::scoreWalkerFinalize(const Score&, bool failed)
 
 void MusicXmlMomentWalker::reportError(const prim::String& text)
 {
-  prim::String error("Error: Xml Score Walker: ");
+  xmlDocument.addError("Error: Xml Score Walker: " + inMeasure() + text);
+}
+
+void MusicXmlMomentWalker::reportWarning(const prim::String& text)
+{
+  xmlDocument.addWarning("Warning: Xml Score Walker: " + inMeasure() + text);
+}
+
+prim::String MusicXmlMomentWalker::inMeasure() const
+{
+  prim::String text;
   if (measure >= 0)
-    error << "In measure " << (measure + 1) << ": ";
-  error << text;
-  xmlDocument.addError(error);
+    text << "In measure " << (measure + 1) << ": ";
+  return text;
+}
+
+void MusicXmlMomentWalker::checkKeys(const Records& records)
+{
+  const int firstCode = static_cast<const KeyData*>(records[0])->getType();
+  const prim::String firstName = KeyCode::toString(firstCode, 4);
+  bool warned = false;
+  for (int i = 1; i < records.size(); i++)
+  {
+    const ScoreData* r = records[i];
+    if (r == nullptr)
+      continue;
+    auto* key = dynamic_cast<const KeyData*>(r);
+    if (key == nullptr)
+    {
+      reportError("Key " + firstName + " is aligned with non-key data.");
+      return;
+    }
+    const int code = key->getType();
+    if (code == firstCode)
+      continue;
+    const prim::String finding = "Key " + firstName + " is aligned with the different key " +
+                                 KeyCode::toString(code, 4) + ".";
+    if (KeyCode::getIndex(code) != KeyCode::getIndex(firstCode))
+    {
+      reportError(finding);
+      return;
+    }
+    // One signature that the parts name in different modes is one key: worth
+    // a note, not a reason to doubt the score. Later records are still checked
+    // for a signature that really differs.
+    if (!warned)
+      reportWarning(finding);
+    warned = true;
+  }
 }
 
 template <class T, class Code, class Name>
@@ -289,8 +333,7 @@ void MusicXmlMomentWalker::scoreWalkerMoment(const Score&, const Rational&, cons
   }
   else if (is<KeyData>(first))
   {
-    checkSameCodes<KeyData>(records, "Key ", "key", [](const KeyData& k) { return int(k.getType()); },
-                            [](int code) { return KeyCode::toString(code, 4); });
+    checkKeys(records);
   }
   else if (is<MeterData>(first))
   {

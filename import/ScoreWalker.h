@@ -96,10 +96,16 @@ public:
 
   // "Error: Xml Score Walker: ", "In measure N: " during a walk, the text.
   void reportError(const prim::String& text);
+  // The same with "Warning: " in front: a finding that does not fail the import.
+  void reportWarning(const prim::String& text);
 
   int getMeasure() const { return measure; }
 
 private:
+  prim::String inMeasure() const;
+  // Keys of one moment: other data or another signature is an error; the same
+  // signature in another mode only a warning.
+  void checkKeys(const Records& records);
   // Reports the first later record of another class than the first record,
   // or of the same class with another code.
   template <class T, class Code, class Name>

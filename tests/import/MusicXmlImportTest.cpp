@@ -6,6 +6,7 @@
 #include "import/ScoreChooser.h"
 #include "import/ScoreLibrary.h"
 #include "primitives/TemporaryFolder.h"
+#include "theory/core/KeyCode.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,145 @@ TEST_F(ImportTest, ImportWritesTheScoreFileThenItsRow)
   ASSERT_EQ(index->getChildByName("xmlrows")->getNumChildElements(), 1);
   EXPECT_EQ(index->getChildByName("xmlrows")->getChildElement(0)->getStringAttribute("title"),
             juce::String("Second"));
+}
+
+// Exported chorales often name the mode in one part only, or name different
+// modes of one signature. Such parts are one key: the first part's reading is
+// kept with a warning. Signatures that really differ are still refused.
+TEST_F(ImportTest, PartsSharingASignatureMayDisagreeOnItsMode)
+{
+  struct Key
+  {
+    int fifths;
+    const char* mode; // "" writes no mode element
+  };
+  struct Case
+  {
+    const char* what;
+    std::vector<Key> opening;
+    std::vector<Key> change; // a key change in measure 2 of every part, when given
+    std::vector<std::string> messages;
+    int key; // the score's key, or 0 when the file is refused
+  };
+  const std::string prefix = "Warning: MusicXML in part ";
+  const std::string kept = " with the same key signature; the first part's key ";
+  const std::string noMode = " measure 1: A key-signature element with no accidentals does not have a mode. You must "
+                             "assign modes to all key-signature elements.";
+  const std::string walker = "Warning: Xml Score Walker: In measure ";
+  const Case cases[] = {
+      {"minor, major",
+       {{0, "minor"}, {0, "major"}},
+       {},
+       {prefix + "A measure 1: Part uses mode major where the first part uses minor" + kept + "A-minor is kept.",
+        walker + "1: Key A-minor is aligned with the different key C-major."},
+       0x68},
+      {"minor, no mode",
+       {{0, "minor"}, {0, ""}},
+       {},
+       {prefix + "A" + noMode,
+        prefix + "A measure 1: Part uses mode major where the first part uses minor" + kept + "A-minor is kept.",
+        walker + "1: Key A-minor is aligned with the different key C-major."},
+       0x68},
+      {"major, no mode: one key",
+       {{2, "major"}, {2, ""}},
+       {},
+       {"Warning: MusicXML in part A measure 1: A key-signature element with 2 sharps does not have a mode. You "
+        "must assign modes to all key-signature elements."},
+       0x1a},
+      {"four parts: minor, then major or no mode",
+       {{-1, "minor"}, {-1, "major"}, {-1, ""}, {-1, ""}},
+       {},
+       {prefix + "A measure 1: Part uses mode major where the first part uses minor" + kept + "D-minor is kept.",
+        "Warning: MusicXML in part T measure 1: A key-signature element with 1 flat does not have a mode. You must "
+        "assign modes to all key-signature elements.",
+        prefix + "T measure 1: Part uses mode major where the first part uses minor" + kept + "D-minor is kept.",
+        "Warning: MusicXML in part B measure 1: A key-signature element with 1 flat does not have a mode. You must "
+        "assign modes to all key-signature elements.",
+        prefix + "B measure 1: Part uses mode major where the first part uses minor" + kept + "D-minor is kept.",
+        walker + "1: Key D-minor is aligned with the different key F-major."},
+       0x67},
+      {"dorian, major",
+       {{0, "dorian"}, {0, "major"}},
+       {},
+       {prefix + "A measure 1: Part uses mode major where the first part uses dorian" + kept + "D-dorian is kept.",
+        walker + "1: Key D-dorian is aligned with the different key C-major."},
+       0x28},
+      {"different signatures",
+       {{-1, "minor"}, {-2, "minor"}},
+       {},
+       {"Error: MusicXML in part A measure 1: Parts use different key signatures D-minor and G-minor. Sonavert will "
+        "only import scores with the same key signature in all parts."},
+       0},
+      {"a key change in different modes",
+       {{0, "major"}, {0, "major"}, {0, "major"}, {0, "major"}},
+       {{-1, "minor"}, {-1, "major"}, {-1, "major"}, {-1, "major"}},
+       {walker + "2: Key D-minor is aligned with the different key F-major."},
+       0x18},
+      // A moment is checked to its end: another signature after a mode-only
+      // difference is still the walker's error (which, like its other
+      // findings of single moments, leaves the score loaded).
+      {"a key change in different modes and signatures",
+       {{0, "major"}, {0, "major"}, {0, "major"}, {0, "major"}},
+       {{-1, "minor"}, {-1, "major"}, {-1, "major"}, {1, "major"}},
+       {walker + "2: Key D-minor is aligned with the different key F-major.",
+        "Error: Xml Score Walker: In measure 2: Key D-minor is aligned with the different key G-major."},
+       0x18},
+  };
+  const char* const names[] = {"S", "A", "T", "B"};
+  const auto keyXml = [](const Key& k) {
+    return "<key><fifths>" + std::to_string(k.fifths) + "</fifths>" +
+           (*k.mode != 0 ? std::string("<mode>") + k.mode + "</mode>" : std::string()) + "</key>";
+  };
+  const auto codeOf = [](const Key& k) {
+    const std::string mode = k.mode;
+    return menc::KeyCode::make(k.fifths + 8, mode == "minor" ? 6 : mode == "dorian" ? 2 : 1);
+  };
+  const juce::File support = work.getChildFile("support");
+  const juce::File folder = support.getChildFile("Imported Scores");
+  const menc::ExampleScoreArchive none;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<PartXml> parts;
+    for (size_t p = 0; p < c.opening.size(); p++)
+    {
+      std::string measures = measure(attributes(1, "4", "4", c.opening[p].fifths, c.opening[p].mode) +
+                                     note("C5", 4, "whole"));
+      if (!c.change.empty())
+        measures += measure("<attributes>" + keyXml(c.change[p]) + "</attributes>" + note("D5", 4, "whole"));
+      parts.push_back({names[p], measures});
+    }
+    support.deleteRecursively();
+    menc::MusicXmlImport import(temporary);
+    const bool loaded = import.loadFile(write("keys.xml", document(parts)));
+    std::vector<std::string> messages = lines(import);
+    messages.erase(messages.begin()); // the "File:" line
+    EXPECT_EQ(messages, c.messages);
+    ASSERT_EQ(loaded, c.key != 0);
+    if (!loaded)
+      continue;
+
+    // Each part's key records keep what the part wrote.
+    for (size_t p = 0; p < c.opening.size(); p++)
+    {
+      const menc::Voice* voice = import.getScore()->getPart(int(p))->getVoice(0);
+      const auto* key = dynamic_cast<const menc::KeyData*>(voice->getItem(1));
+      ASSERT_NE(key, nullptr);
+      EXPECT_EQ(key->getType(), codeOf(c.opening[p])) << p;
+    }
+
+    menc::MusicXmlImport::Header header = import.getHeader();
+    EXPECT_EQ(header.key, c.key);
+    header.analysisType = 1;
+    ASSERT_TRUE(import.importScore(support, header));
+    std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(none, folder.getChildFile("keys.xml").getFullPathName());
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->scoreInfo.key, c.key);
+    const auto index = menc::readLibraryIndex(none, folder.getChildFile("index.xml").getFullPathName());
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->getChildByName("xmlrows")->getChildElement(0)->getStringAttribute("key"),
+              juce::String(menc::KeyCode::toString(c.key, 4).juceString()));
+  }
 }
 
 TEST_F(ImportTest, FailedWritesLeaveNoRow)
