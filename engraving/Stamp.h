@@ -1,15 +1,123 @@
 #pragma once
-// The engraver's record of a node's graphics, held in the node's typesetting
-// slot. The engraver keeps an island's place in the vertical order of the
-// staves in index1.
+// modern::Stamp: the engraved drawing of one island (one staff at one
+// instant). The token engravers fill it with graphics in the stamp's own
+// coordinates; the layout gives it a placement in its system; the notation
+// region paints it through a painter. The island and the instants of a
+// laid-out score share a stamp through counted pointers over the island's
+// typesetting slot, so that slot's two indices are the island's staff row
+// (index1) and instant (index2).
 #include "graph/MusicNode.h"
+#include "primitives/Array.h"
+#include "primitives/Color.h"
+#include "primitives/Painter.h"
+#include "primitives/Path.h"
+#include "primitives/Planar.h"
 
 namespace modern
 {
+// One drawable of a stamp. Its colour is late-bound: resetColor takes the
+// colour of the node it stands for just before painting, so the theory-check
+// colouring only has to colour nodes.
+class StampGraphic
+{
+public:
+  lumo::Path outline;
+  lumo::Color color; // opaque black
+  // A glyph or prepared shape drawn and measured instead of the outline; not
+  // owned (it belongs to a typeface or to the shared shape table).
+  const lumo::Path* glyph = nullptr;
+  prim::planar::Affine transform; // graphic to stamp coordinates
+  double strokeWidth = 0.0;       // 0 fills; any other width strokes and does not fill
+  graph::MusicNode* node = nullptr;
+
+  // Where the last paint put the graphic, in the painter's device space; the
+  // click-through selection reads these back.
+  prim::planar::Box paintedBounds;
+  prim::planar::Vector paintedOrigin;
+  prim::int64 paintedPage = -1;
+  // The click-through selection's key; 0 when never selected.
+  prim::int64 selectionKey = 0;
+
+  StampGraphic() = default;
+  StampGraphic(const StampGraphic& other);
+  StampGraphic& operator=(const StampGraphic& other);
+
+  // The path that is drawn: the glyph when one is set, else the outline.
+  const lumo::Path& drawnPath() const { return glyph != nullptr ? *glyph : outline; }
+
+  // The box of the drawn path's bounding-box corners mapped through
+  // t x transform (the curves are not re-examined).
+  prim::planar::Box bounds(const prim::planar::Affine& t) const;
+  // Draws with the graphic's colour and records where it landed.
+  void paint(lumo::Painter& painter);
+  // Takes the given colour when key is not 0 and is the graphic's selection
+  // key (true); otherwise resets the colour (false).
+  bool highlight(prim::int64 key, bool studentRole, const lumo::Color& highlightColor);
+  // The node's display colour; in the student role an unlocked rest shows
+  // dark magenta, and a locked note is drawn paler (half-way to white).
+  void resetColor(bool studentRole);
+};
+
+// The lighter colour of a locked note: the colour mixed half-and-half with
+// opaque white through 8-bit channels. Channels outside 0 to 1 are clamped
+// first (NaN counts as 0), since the colours come from documents.
+lumo::Color mixWithWhite(const lumo::Color& color);
+
 class Stamp : public graph::MusicNode::TypesettingInfo
 {
 public:
-  Stamp() = default;
-  ~Stamp() override = default;
+  prim::Array<StampGraphic*> graphics; // owned; make up the bounds
+  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
+  prim::planar::Affine placement;      // stamp to system coordinates
+  bool needsEngraving = true;
+  graph::MusicNode* node = nullptr; // the island; not owned
+
+  explicit Stamp(graph::MusicNode* island = nullptr);
+  // Copies the indices and every graphic and overlay.
+  Stamp(const Stamp& other);
+  Stamp& operator=(const Stamp&) = delete;
+  ~Stamp() override;
+
+  // The island's place in the layout (the typesetting slot's indices).
+  prim::int64 staffRow() const { return index1; }
+  prim::int64 instant() const { return index2; }
+
+  // Deletes every graphic and overlay, resets the placement, sets the
+  // needs-engraving flag and stores the node. Row and instant stay.
+  void clear(graph::MusicNode* island);
+  // Deletes the overlays only.
+  void clearOverlays();
+
+  StampGraphic* addGraphic();
+  StampGraphic* lastGraphic();
+  StampGraphic* addOverlay();
+  StampGraphic* lastOverlay();
+
+  // The union of the graphics' bounds under t; overlays are left out.
+  prim::planar::Box bounds(const prim::planar::Affine& t) const;
+  prim::planar::Box placedBounds() const { return bounds(placement); }
+
+  // Paints graphics then overlays under the placement; those whose selection
+  // key is the non-zero key are painted last, so that they lie on top.
+  void paint(lumo::Painter& painter, prim::int32 key);
 };
+
+// The painting side of the click-through selection: its counter (the key of
+// the current selection) and the graphics painted so far (not owned).
+class ClickThroughManager
+{
+public:
+  prim::int64 counter = 0;
+  prim::Array<StampGraphic*> paintedGraphics;
+
+  virtual ~ClickThroughManager() = default;
+  void registerGraphic(StampGraphic* graphic);
+};
+
+// Appends the outline of a brace of the given height (1900 design units tall
+// at width 0.1 makes the design's 200 by 2100 box) around the centre.
+void addBrace(lumo::Path& path, prim::planar::Vector centre, double height, double width);
+
+// Translation to the point x uniform scale x rotation by the angle.
+prim::planar::Affine placeTransform(prim::planar::Vector point, double scale, double angle);
 } // namespace modern

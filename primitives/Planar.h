@@ -108,6 +108,15 @@ struct Vector : Complex<double>
 // An outline: its points in the order they were appended.
 using Polygon = Array<Complex<double>>;
 
+// A segment between two points, in either order.
+struct Line
+{
+  Complex<double> a, b;
+
+  constexpr Line() = default;
+  constexpr Line(const Complex<double>& a, const Complex<double>& b) : a(a), b(b) {}
+};
+
 // An axis-aligned box given by two corners in any order.
 struct Box
 {

@@ -6,6 +6,7 @@
 // separate), a hollow note and a whole note.
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/RasterPainter.h"
 #include "primitives/Painter.h"
 #include "primitives/Shapes.h"
 #include "primitives/String.h"
@@ -18,69 +19,6 @@ namespace
 {
 using prim::Complex;
 using prim::planar::Affine;
-
-// Renders drawing coordinates (inches, y up) into a framework image at a
-// fixed resolution, filling with the fill colour and stroking with the
-// stroke colour of the current state.
-class RasterPainter : public lumo::Painter
-{
-public:
-  class Properties : public lumo::Painter::Properties
-  {
-  public:
-    juce::Image* target = nullptr;
-    double pixelsPerInch = 100.0;
-  };
-
-  void Paint(lumo::Portfolio& portfolio, lumo::Painter::Properties* properties) override
-  {
-    auto* own = dynamic_cast<Properties*>(properties);
-    if (own == nullptr || own->target == nullptr)
-      return;
-    target = own;
-    for (prim::int64 i = 0; i < portfolio.canvases.size(); ++i)
-      if (lumo::Canvas* canvas = portfolio.canvases[i])
-      {
-        pageHeight = canvas->dimensions.y;
-        PaintCanvas(*canvas, portfolio, i);
-      }
-    target = nullptr;
-  }
-
-  void Draw(const lumo::Path& path, const Affine& affine) override
-  {
-    if (target == nullptr)
-      return;
-    Transform(affine);
-    const Affine t = GetTransform();
-    const double s = target->pixelsPerInch;
-    const juce::AffineTransform toPixels =
-        juce::AffineTransform(float(t.a), float(t.c), float(t.e), float(t.b), float(t.d), float(t.f))
-            .followedBy(juce::AffineTransform(float(s), 0.0f, 0.0f, 0.0f, float(-s), float(pageHeight * s)));
-    juce::Graphics g(*target->target);
-    if (state.fillColor.alpha > 0.0f)
-    {
-      g.setColour(colour(state.fillColor));
-      g.fillPath(path.getJucePath(), toPixels);
-    }
-    if (state.strokeColor.alpha > 0.0f && state.lineWidth > 0.0)
-    {
-      // The width is in drawing units, so the outline is stroked before the
-      // transform to pixels is applied, as a PDF viewer does.
-      juce::Path stroked;
-      juce::PathStrokeType(float(state.lineWidth)).createStrokedPath(stroked, path.getJucePath());
-      g.setColour(colour(state.strokeColor));
-      g.fillPath(stroked, toPixels);
-    }
-    Revert(1);
-  }
-
-private:
-  static juce::Colour colour(const lumo::Color& c) { return juce::Colour::fromFloatRGBA(c.red, c.green, c.blue, c.alpha); }
-
-  Properties* target = nullptr;
-  double pageHeight = 0.0;
-};
 
 class DemoPage : public lumo::Canvas
 {
@@ -155,32 +93,7 @@ int shapesDemo(const snvtool::Args& args)
   lumo::Portfolio portfolio;
   portfolio.canvases.append(&page);
 
-  RasterPainter::Properties properties;
-  juce::Image image(juce::Image::ARGB, int(page.dimensions.x * properties.pixelsPerInch),
-                    int(page.dimensions.y * properties.pixelsPerInch), true);
-  image.clear(image.getBounds(), juce::Colours::white);
-  properties.target = &image;
-  {
-    RasterPainter painter;
-    painter.Paint(portfolio, &properties);
-  }
-
-  const juce::File out = snvtool::fileArgument(args[0]);
-  juce::TemporaryFile temporary(out);
-  bool written = false;
-  {
-    juce::FileOutputStream stream(temporary.getFile());
-    juce::PNGImageFormat png;
-    written = stream.openedOk() && png.writeImageToStream(image, stream);
-    stream.flush();
-    written = written && !stream.getStatus().failed();
-  }
-  if (!written || !temporary.overwriteTargetFileWithTemporary())
-  {
-    std::cerr << "Error: cannot write " << args[0] << "\n";
-    return 1;
-  }
-  return 0;
+  return snvtool::writePagePNG(portfolio, 0, 100.0, args[0]) ? 0 : 1;
 }
 } // namespace
 

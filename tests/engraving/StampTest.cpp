@@ -1,9 +1,18 @@
 #include "engraving/Stamp.h"
+#include "tests/support/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+using snvtest::RecordingPainter;
+
 struct CountedStamp : modern::Stamp
 {
   static int& alive()
@@ -14,6 +23,25 @@ struct CountedStamp : modern::Stamp
   CountedStamp() { ++alive(); }
   ~CountedStamp() override { --alive(); }
 };
+
+// A unit square from the origin.
+void addUnitBox(lumo::Path& path) { path.AddBox(Box(0, 0, 1, 1), true); }
+
+void expectBox(const Box& box, double left, double bottom, double right, double top)
+{
+  ASSERT_FALSE(box.IsEmpty());
+  EXPECT_NEAR(box.Left(), left, 1e-9);
+  EXPECT_NEAR(box.Bottom(), bottom, 1e-9);
+  EXPECT_NEAR(box.Right(), right, 1e-9);
+  EXPECT_NEAR(box.Top(), top, 1e-9);
+}
+
+void expectColor(const lumo::Color& c, int r, int g, int b)
+{
+  EXPECT_NEAR(c.red * 255.0f, r, 0.01) << "red";
+  EXPECT_NEAR(c.green * 255.0f, g, 0.01) << "green";
+  EXPECT_NEAR(c.blue * 255.0f, b, 0.01) << "blue";
+}
 } // namespace
 
 // A node holds the engraver's stamp through its typesetting slot; the
@@ -36,4 +64,307 @@ TEST(Stamp, HeldInANodesTypesettingSlot)
     EXPECT_FALSE(prim::CountedPointer<modern::Stamp>(other.typesettingInfo).isValid()) << "not a stamp";
   }
   EXPECT_EQ(CountedStamp::alive(), 0);
+}
+
+// The last pointer to a stamp deletes it with its graphics and overlays (the
+// sanitizer build checks that none of them leaks).
+TEST(Stamp, LastCountedPointerDeletesTheStampAndItsGraphics)
+{
+  {
+    prim::CountedPointer<modern::Stamp> first(new CountedStamp);
+    addUnitBox(first.get()->addGraphic()->outline);
+    first.get()->addOverlay();
+    {
+      prim::CountedPointer<modern::Stamp> second(first);
+      prim::CountedPointer<modern::Stamp> third;
+      third = second;
+      EXPECT_EQ(CountedStamp::alive(), 1);
+    }
+    EXPECT_EQ(CountedStamp::alive(), 1);
+  }
+  EXPECT_EQ(CountedStamp::alive(), 0);
+}
+
+TEST(Stamp, ClearEmptiesBothListsAndKeepsThePlaceInTheLayout)
+{
+  graph::Island island, other;
+  modern::Stamp stamp(&island);
+  EXPECT_TRUE(stamp.needsEngraving);
+  stamp.index1 = 2;
+  stamp.index2 = 7;
+  stamp.addGraphic();
+  stamp.addGraphic();
+  stamp.addOverlay();
+  stamp.placement = Affine::Translate(Vector(3, 4));
+  stamp.needsEngraving = false;
+
+  stamp.clearOverlays();
+  EXPECT_EQ(stamp.graphics.n(), 2);
+  EXPECT_EQ(stamp.overlays.n(), 0);
+  EXPECT_FALSE(stamp.needsEngraving);
+
+  stamp.addOverlay();
+  stamp.clear(&other);
+  EXPECT_EQ(stamp.graphics.n(), 0);
+  EXPECT_EQ(stamp.overlays.n(), 0);
+  EXPECT_TRUE(stamp.needsEngraving);
+  EXPECT_EQ(stamp.node, &other);
+  EXPECT_EQ(stamp.placement.e, 0.0);
+  EXPECT_EQ(stamp.staffRow(), 2);
+  EXPECT_EQ(stamp.instant(), 7);
+}
+
+TEST(Stamp, CopyDuplicatesEveryGraphicAndOverlay)
+{
+  graph::Island island;
+  graph::NoteNode note;
+  lumo::Path glyph;
+  addUnitBox(glyph);
+
+  modern::Stamp stamp(&island);
+  stamp.index1 = 1;
+  stamp.index2 = 5;
+  stamp.placement = Affine::Translate(Vector(2, 0));
+  stamp.needsEngraving = false;
+  modern::StampGraphic* g = stamp.addGraphic();
+  addUnitBox(g->outline);
+  g->color = lumo::Colors::red;
+  g->glyph = &glyph;
+  g->transform = Affine::Scale(3.0);
+  g->strokeWidth = 0.25;
+  g->node = &note;
+  g->paintedBounds = Box(1, 2, 3, 4);
+  g->paintedOrigin = Vector(5, 6);
+  g->paintedPage = 2;
+  g->selectionKey = 9;
+  stamp.addOverlay()->strokeWidth = 0.5;
+
+  modern::Stamp copy(stamp);
+  EXPECT_EQ(copy.staffRow(), 1);
+  EXPECT_EQ(copy.instant(), 5);
+  EXPECT_EQ(copy.placement.e, 2.0);
+  EXPECT_FALSE(copy.needsEngraving);
+  EXPECT_EQ(copy.node, &island);
+  ASSERT_EQ(copy.graphics.n(), 1);
+  ASSERT_EQ(copy.overlays.n(), 1);
+  const modern::StampGraphic* c = copy.graphics[0];
+  EXPECT_NE(c, g);
+  EXPECT_EQ(c->outline.Instructions().size(), g->outline.Instructions().size());
+  EXPECT_EQ(c->outline.Polygons().size(), 1u);
+  expectBox(c->outline.Bounds(), 0, 0, 1, 1);
+  EXPECT_EQ(c->color.red, 1.0f);
+  EXPECT_EQ(c->glyph, &glyph);
+  EXPECT_EQ(c->transform.a, 3.0);
+  EXPECT_EQ(c->strokeWidth, 0.25);
+  EXPECT_EQ(c->node, &note);
+  expectBox(c->paintedBounds, 1, 2, 3, 4);
+  EXPECT_EQ(c->paintedOrigin.y, 6.0);
+  EXPECT_EQ(c->paintedPage, 2);
+  EXPECT_EQ(c->selectionKey, 9);
+  EXPECT_EQ(copy.overlays[0]->strokeWidth, 0.5);
+}
+
+TEST(Stamp, BoundsCountGraphicsOnlyAndDrawnPaths)
+{
+  modern::Stamp stamp;
+  addUnitBox(stamp.addOverlay()->outline);
+  EXPECT_TRUE(stamp.bounds(Affine()).IsEmpty()) << "overlays are not counted";
+
+  // A rotated graphic gets the box of its turned bounding box, not of the
+  // turned outline.
+  lumo::Path circleLike;
+  modern::StampGraphic* rotated = stamp.addGraphic();
+  addUnitBox(rotated->outline);
+  rotated->transform = Affine::Rotate(std::atan(1.0));
+  const double h = std::sqrt(0.5);
+  expectBox(stamp.bounds(Affine()), -h, 0, h, 2 * h);
+
+  // A glyph replaces the outline.
+  lumo::Path glyph;
+  glyph.AddBox(Box(0, 0, 2, 3), true);
+  modern::StampGraphic* withGlyph = stamp.addGraphic();
+  withGlyph->outline.AddBox(Box(0, 0, 100, 100), true);
+  withGlyph->glyph = &glyph;
+  withGlyph->transform = Affine::Translate(Vector(10, 0));
+  expectBox(withGlyph->bounds(Affine()), 10, 0, 12, 3);
+
+  stamp.placement = Affine::Scale(2.0);
+  expectBox(stamp.placedBounds(), -2 * h, 0, 24, 6);
+}
+
+TEST(Stamp, PaintingUnderThePlacementRecordsWhereEachGraphicLanded)
+{
+  lumo::Path glyph;
+  glyph.AddBox(Box(0, 0, 2, 2), true);
+  modern::Stamp stamp;
+  stamp.placement = Affine::Translate(Vector(10, 0));
+  modern::StampGraphic* filled = stamp.addGraphic();
+  addUnitBox(filled->outline);
+  filled->color = lumo::Colors::red;
+  modern::StampGraphic* stroked = stamp.addGraphic();
+  addUnitBox(stroked->outline);
+  stroked->strokeWidth = 0.1;
+  stroked->transform = Affine::Translate(Vector(0, 5));
+  modern::StampGraphic* glyphed = stamp.addGraphic();
+  addUnitBox(glyphed->outline);
+  glyphed->glyph = &glyph;
+
+  RecordingPainter painter;
+  painter.SetPageIndex(3);
+  painter.Transform(Affine::Scale(2.0));
+  const prim::int64 pushesBefore = painter.pushes, revertsBefore = painter.reverts;
+  stamp.paint(painter, 0);
+  EXPECT_EQ(painter.pushes - pushesBefore, 1);
+  EXPECT_EQ(painter.reverts - revertsBefore, 1);
+  painter.Revert(1);
+
+  ASSERT_EQ(painter.drawn.size(), 3u);
+  EXPECT_EQ(painter.drawn[0].state.fillColor.red, 1.0f);
+  EXPECT_EQ(painter.drawn[0].state.strokeColor.alpha, 0.0f);
+  EXPECT_EQ(painter.drawn[0].state.lineWidth, 0.0);
+  EXPECT_EQ(painter.drawn[1].state.fillColor.alpha, 0.0f);
+  EXPECT_EQ(painter.drawn[1].state.strokeColor.alpha, 1.0f);
+  EXPECT_EQ(painter.drawn[1].state.lineWidth, 0.1);
+  EXPECT_EQ(painter.drawn[2].path, &glyph);
+
+  // Device space: the painter's scale after the placement.
+  expectBox(filled->paintedBounds, 20, 0, 22, 2);
+  expectBox(stroked->paintedBounds, 20, 10, 22, 12);
+  expectBox(glyphed->paintedBounds, 20, 0, 24, 4);
+  EXPECT_EQ(filled->paintedOrigin.x, 20.0);
+  EXPECT_EQ(filled->paintedPage, 3);
+  EXPECT_EQ(painter.drawn[1].transform.f, 10.0);
+}
+
+TEST(Stamp, SelectedGraphicsArePaintedLast)
+{
+  modern::Stamp stamp;
+  modern::StampGraphic* a = stamp.addGraphic();
+  modern::StampGraphic* b = stamp.addGraphic();
+  modern::StampGraphic* c = stamp.addGraphic();
+  modern::StampGraphic* overlay = stamp.addOverlay();
+  a->selectionKey = 4;
+  c->selectionKey = 4;
+  auto order = [&](prim::int32 key) {
+    RecordingPainter painter;
+    stamp.paint(painter, key);
+    std::vector<const lumo::Path*> paths;
+    for (const auto& d : painter.drawn)
+      paths.push_back(d.path);
+    return paths;
+  };
+  EXPECT_EQ(order(4), (std::vector<const lumo::Path*>{&b->outline, &overlay->outline, &a->outline, &c->outline}));
+  // Key 0 selects nothing, not even the graphics whose key is 0.
+  EXPECT_EQ(order(0), (std::vector<const lumo::Path*>{&a->outline, &b->outline, &c->outline, &overlay->outline}));
+}
+
+TEST(Stamp, ColoursFollowTheNodeAndTheRole)
+{
+  graph::NoteNode unlockedRest, lockedNote, plainNote;
+  unlockedRest.raw = menc::Note::rest();
+  unlockedRest.color = lumo::Colors::gold;
+  lockedNote.locked = true;
+  lockedNote.color = lumo::Colors::black;
+  plainNote.color = lumo::Colors::cornflowerblue;
+  graph::NoteNode nanNote, hugeNote;
+  nanNote.locked = hugeNote.locked = true;
+  nanNote.color = lumo::Color(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 1.0f);
+  hugeNote.color = lumo::Color(1e30f, -1e30f, 0.0f, 1.0f);
+
+  struct Case
+  {
+    const char* name;
+    graph::MusicNode* node;
+    bool student;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {"no node keeps its colour", nullptr, true, 255, 0, 0},
+      {"the node's colour", &plainNote, false, 100, 149, 237},
+      {"student: unlocked rest", &unlockedRest, true, 139, 0, 139},
+      {"teacher: unlocked rest keeps the node's colour", &unlockedRest, false, 255, 215, 0},
+      {"locked note: half-way to white", &lockedNote, false, 127, 127, 127},
+      {"NaN channel counts as 0", &nanNote, false, 127, 127, 127},
+      {"channels beyond 0..1 are clamped", &hugeNote, false, 255, 127, 127},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    modern::StampGraphic graphic;
+    graphic.color = lumo::Colors::red;
+    graphic.node = c.node;
+    graphic.resetColor(c.student);
+    expectColor(graphic.color, c.r, c.g, c.b);
+    EXPECT_EQ(graphic.color.alpha, 1.0f);
+  }
+}
+
+TEST(Stamp, HighlightTakesTheSelectionColourOnlyForItsKey)
+{
+  graph::NoteNode note;
+  note.color = lumo::Colors::purple;
+  modern::StampGraphic graphic;
+  graphic.node = &note;
+  graphic.selectionKey = 6;
+  EXPECT_TRUE(graphic.highlight(6, false, lumo::Colors::mediumseagreen));
+  expectColor(graphic.color, 60, 179, 113);
+  EXPECT_FALSE(graphic.highlight(5, false, lumo::Colors::mediumseagreen));
+  expectColor(graphic.color, 128, 0, 128);
+  graphic.selectionKey = 0;
+  EXPECT_FALSE(graphic.highlight(0, false, lumo::Colors::mediumseagreen)) << "key 0 is never a selection";
+}
+
+TEST(Stamp, ClickThroughManagerListsPaintedGraphics)
+{
+  modern::ClickThroughManager manager;
+  modern::StampGraphic graphic;
+  manager.registerGraphic(&graphic);
+  manager.registerGraphic(nullptr);
+  ASSERT_EQ(manager.paintedGraphics.n(), 1);
+  EXPECT_EQ(manager.paintedGraphics[0], &graphic);
+}
+
+// The brace's design points (the ends and the control points of its
+// quadratic pieces) span its box; the cubic pieces carry them exactly.
+TEST(Stamp, BraceSpansItsDesignBox)
+{
+  auto designBox = [](const lumo::Path& path) {
+    Box box;
+    prim::Complex<double> current;
+    for (const lumo::Instruction& i : path.Instructions())
+    {
+      if (i.IsMove())
+        current = i.end;
+      if (!i.IsCubic())
+        continue;
+      // The quadratic control point behind the cubic's first control point.
+      box = box + current + (current + (i.control1 - current) * 1.5);
+      current = i.end;
+    }
+    return box;
+  };
+  lumo::Path brace;
+  modern::addBrace(brace, Vector(10, 20), 1900, 0.1);
+  const auto& instructions = brace.Instructions();
+  ASSERT_EQ(instructions.size(), 24u);
+  EXPECT_TRUE(instructions.front().IsMove());
+  for (std::size_t i = 1; i + 1 < instructions.size(); ++i)
+    EXPECT_TRUE(instructions[i].IsCubic()) << i;
+  EXPECT_TRUE(instructions.back().IsClose());
+  EXPECT_NEAR(instructions[22].end.x, 10 + 12.5, 1e-9) << "the last piece ends at the first point";
+  EXPECT_NEAR(instructions[22].end.y, 20 + 12.5, 1e-9);
+  expectBox(designBox(brace), 10, 20 - 1050, 10 + 200, 20 + 1050);
+
+  // Half the height and twice the width.
+  lumo::Path small;
+  modern::addBrace(small, Vector(0, 0), 950, 0.2);
+  expectBox(designBox(small), 0, -525, 200, 525);
+}
+
+TEST(Stamp, PlaceTransformScalesAndTurnsBeforeMoving)
+{
+  const Affine t = modern::placeTransform(Vector(5, 1), 2.0, std::atan(1.0) * 2);
+  const prim::Complex<double> p = t * prim::Complex<double>(1, 0);
+  EXPECT_NEAR(p.x, 5, 1e-12);
+  EXPECT_NEAR(p.y, 3, 1e-12);
 }

@@ -1,5 +1,6 @@
 #include "primitives/Painter.h"
 #include "primitives/PainterImages.h"
+#include "tests/support/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +9,7 @@ namespace
 using prim::Complex;
 using prim::planar::Affine;
 
-// A painter that records what it is asked to draw.
-class RecordingPainter : public lumo::Painter
-{
-public:
-  class Properties : public lumo::Painter::Properties
-  {
-  };
-
-  void Paint(lumo::Portfolio& portfolio, lumo::Painter::Properties* properties) override
-  {
-    if (dynamic_cast<Properties*>(properties) == nullptr)
-      return;
-    for (prim::int64 i = 0; i < portfolio.canvases.size(); ++i)
-      PaintCanvas(*portfolio.canvases[i], portfolio, i);
-  }
-
-  void Draw(const lumo::Path&, const Affine& affine) override
-  {
-    Transform(affine);
-    drawn.push_back(GetTransform());
-    Revert(1);
-  }
-
-  const State& CurrentState() const { return state; }
-
-  std::vector<Affine> drawn;
-};
+using snvtest::RecordingPainter;
 
 class OtherProperties : public lumo::Painter::Properties
 {
@@ -193,7 +168,7 @@ TEST(Painter, PaintsEachCanvasWithItsIndex)
   EXPECT_EQ(painter.GetPageIndex(), -1);
   ASSERT_EQ(painter.drawn.size(), 2u);
   // The draw's own transform acts inside the page's translation.
-  expectMaps(painter.drawn[0], Complex<double>(1, 1), Complex<double>(3, 2));
+  expectMaps(painter.drawn[0].transform, Complex<double>(1, 1), Complex<double>(3, 2));
   expectMaps(painter.GetTransform(), Complex<double>(1, 1), Complex<double>(1, 1));
 }
 

@@ -1,0 +1,230 @@
+#include "engraving/Stamp.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace modern
+{
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+
+StampGraphic::StampGraphic(const StampGraphic& other) { *this = other; }
+
+StampGraphic& StampGraphic::operator=(const StampGraphic& other)
+{
+  if (this == &other)
+    return *this;
+  outline = lumo::Path(other.outline, Affine());
+  color = other.color;
+  glyph = other.glyph;
+  transform = other.transform;
+  strokeWidth = other.strokeWidth;
+  node = other.node;
+  paintedBounds = other.paintedBounds;
+  paintedOrigin = other.paintedOrigin;
+  paintedPage = other.paintedPage;
+  selectionKey = other.selectionKey;
+  return *this;
+}
+
+Box StampGraphic::bounds(const Affine& t) const
+{
+  const Box box = drawnPath().Bounds();
+  if (box.IsEmpty())
+    return Box();
+  const Affine m = t * transform;
+  Box result;
+  result = result + m * box.BottomLeft();
+  result = result + m * box.TopLeft();
+  result = result + m * box.TopRight();
+  result = result + m * box.BottomRight();
+  return result;
+}
+
+void StampGraphic::paint(lumo::Painter& painter)
+{
+  lumo::Painter::State state;
+  if (strokeWidth != 0.0)
+  {
+    state.strokeColor = color;
+    state.lineWidth = strokeWidth;
+  }
+  else
+    state.fillColor = color;
+  painter.SetState(state);
+  painter.Draw(drawnPath(), transform);
+
+  const Affine t = painter.GetTransform();
+  paintedBounds = bounds(t);
+  paintedOrigin = t * Vector(0, 0);
+  paintedPage = painter.GetPageIndex();
+}
+
+bool StampGraphic::highlight(prim::int64 key, bool studentRole, const lumo::Color& highlightColor)
+{
+  if (key != 0 && key == selectionKey)
+  {
+    color = highlightColor;
+    return true;
+  }
+  resetColor(studentRole);
+  return false;
+}
+
+void StampGraphic::resetColor(bool studentRole)
+{
+  if (node == nullptr)
+    return;
+  color = node->color;
+  if (auto* note = dynamic_cast<graph::NoteNode*>(node))
+  {
+    if (studentRole && note->raw.isRest() && !note->locked)
+      color = lumo::Colors::darkmagenta;
+    else if (note->locked)
+      color = mixWithWhite(color);
+  }
+}
+
+namespace
+{
+juce::uint8 channelByte(float channel)
+{
+  if (!(channel > 0.0f)) // NaN as well
+    return 0;
+  if (channel >= 1.0f)
+    return 255;
+  return static_cast<juce::uint8>(channel * 255.0f);
+}
+} // namespace
+
+lumo::Color mixWithWhite(const lumo::Color& color)
+{
+  juce::Colour c(channelByte(color.red), channelByte(color.green), channelByte(color.blue),
+                 channelByte(color.alpha));
+  if (c.getAlpha() == 0)
+    c = juce::Colour(juce::uint8(255), juce::uint8(255), juce::uint8(255), juce::uint8(0));
+  const juce::Colour mixed = c.interpolatedWith(juce::Colours::white, 0.5f);
+  return lumo::Color(mixed.getFloatRed(), mixed.getFloatGreen(), mixed.getFloatBlue(), mixed.getFloatAlpha());
+}
+
+Stamp::Stamp(graph::MusicNode* island) { clear(island); }
+
+Stamp::Stamp(const Stamp& other)
+    : graph::MusicNode::TypesettingInfo(other), placement(other.placement), needsEngraving(other.needsEngraving),
+      node(other.node)
+{
+  for (const StampGraphic* g : other.graphics)
+    graphics.Add() = new StampGraphic(*g);
+  for (const StampGraphic* g : other.overlays)
+    overlays.Add() = new StampGraphic(*g);
+}
+
+Stamp::~Stamp()
+{
+  clear(nullptr);
+}
+
+namespace
+{
+void deleteAll(prim::Array<StampGraphic*>& list)
+{
+  for (prim::count i = list.n() - 1; i >= 0; --i)
+    delete list[i];
+  list.Clear();
+}
+} // namespace
+
+void Stamp::clear(graph::MusicNode* island)
+{
+  needsEngraving = true;
+  deleteAll(graphics);
+  deleteAll(overlays);
+  placement = Affine();
+  node = island;
+}
+
+void Stamp::clearOverlays() { deleteAll(overlays); }
+
+StampGraphic* Stamp::addGraphic() { return graphics.Add() = new StampGraphic; }
+StampGraphic* Stamp::lastGraphic() { return graphics.n() > 0 ? graphics.fromEnd(0) : nullptr; }
+StampGraphic* Stamp::addOverlay() { return overlays.Add() = new StampGraphic; }
+StampGraphic* Stamp::lastOverlay() { return overlays.n() > 0 ? overlays.fromEnd(0) : nullptr; }
+
+Box Stamp::bounds(const Affine& t) const
+{
+  Box result;
+  for (const StampGraphic* g : graphics)
+    result = result + g->bounds(t);
+  return result;
+}
+
+void Stamp::paint(lumo::Painter& painter, prim::int32 key)
+{
+  const prim::int64 k = key;
+  painter.Transform(placement);
+  prim::Array<StampGraphic*> selected;
+  for (prim::Array<StampGraphic*>* list : {&graphics, &overlays})
+    for (StampGraphic* g : *list)
+    {
+      if (k != 0 && g->selectionKey == k)
+        selected.Add() = g;
+      else
+        g->paint(painter);
+    }
+  for (StampGraphic* g : selected)
+    g->paint(painter);
+  painter.Revert(1);
+}
+
+void ClickThroughManager::registerGraphic(StampGraphic* graphic)
+{
+  if (graphic != nullptr)
+    paintedGraphics.Add() = graphic;
+}
+
+namespace
+{
+// The brace's design outline, 200 wide and 2100 high, symmetric about y = 0:
+// pairs of (on-curve point, control point) of 22 quadratic pieces.
+const double braceDesign[44][2] = {
+    {12.5, 12.5}, {25, 25},       {87.5, 87.5},   {150, 150},     {100, 325},     {50, 500},      {25, 650},
+    {0, 800},     {75, 925},      {150, 1050},    {175, 1025},    {200, 1000},    {125, 925},     {50, 850},
+    {100, 675},   {150, 500},     {175, 350},     {200, 200},     {175, 125},     {150, 50},      {125, 25},
+    {100, 0},     {125, -25},     {150, -50},     {175, -125},    {200, -200},    {175, -350},    {150, -500},
+    {100, -675},  {50, -850},     {125, -925},    {200, -1000},   {175, -1025},   {150, -1050},   {75, -925},
+    {0, -800},    {25, -650},     {50, -500},     {100, -325},    {150, -150},    {87.5, -87.5},  {25, -25},
+    {12.5, -12.5}, {0, 0}};
+} // namespace
+
+void addBrace(lumo::Path& path, Vector centre, double height, double width)
+{
+  Vector points[44];
+  for (int i = 0; i < 44; ++i)
+  {
+    Vector p(braceDesign[i][0] * height / 1900.0, braceDesign[i][1] * height / 1900.0);
+    p.x *= width / 0.1;
+    points[i] = p + centre;
+  }
+  path.Add(lumo::Instruction(points[0], true));
+  for (int i = 0; i < 44; i += 2)
+  {
+    const Vector p0 = points[i], p1 = points[i + 1], p2 = points[(i + 2) % 44];
+    prim::planar::Bezier curve;
+    curve.xb = p2.x - 2 * p1.x + p0.x;
+    curve.xc = 2 * (p1.x - p0.x);
+    curve.xd = p0.x;
+    curve.yb = p2.y - 2 * p1.y + p0.y;
+    curve.yc = 2 * (p1.y - p0.y);
+    curve.yd = p0.y;
+    path.Add(lumo::Instruction(curve));
+  }
+  path.Add(lumo::Instruction());
+}
+
+Affine placeTransform(Vector point, double scale, double angle)
+{
+  return Affine::Translate(point) * Affine::Scale(scale) * Affine::Rotate(angle);
+}
+} // namespace modern
