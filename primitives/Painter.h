@@ -73,6 +73,10 @@ public:
   virtual void Transform(const prim::planar::Affine& affine);
   // Pops count transforms (none for a count of 0 or below).
   virtual void Revert(prim::int64 count = 1);
+  // Pushes a translation by the offset.
+  void Translate(prim::planar::Vector offset) { Transform(prim::planar::Affine::Translate(offset)); }
+  // Pushes a uniform scale about the origin.
+  void Scale(double factor) { Transform(prim::planar::Affine::Scale(factor)); }
   // Draws the path in the coordinates of the affine taken inside the current
   // transform.
   virtual void Draw(const Path& path, const prim::planar::Affine& affine = prim::planar::Affine()) = 0;

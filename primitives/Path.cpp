@@ -94,6 +94,12 @@ void Path::Add(const Instruction& instruction)
   }
 }
 
+void Path::shrinkToFit()
+{
+  instructions.shrink_to_fit();
+  polygons.shrink_to_fit();
+}
+
 void Path::AddTransformedPath(const Path& source, const prim::planar::Affine& affine)
 {
   // Appending a path to itself reads a copy, since Add grows the vector read.

@@ -84,6 +84,11 @@ public:
   // (single-precision points, nonzero winding).
   const juce::Path& getJucePath() const { return framework; }
 
+protected:
+  // Releases the spare capacity of the instruction and polygon lists. A
+  // polygon keeps its array's capacity class.
+  void shrinkToFit();
+
 private:
   juce::Path framework;
   std::vector<Instruction> instructions;

@@ -4,6 +4,7 @@
 // a style word; its order is the search order.
 #include "primitives/Array.h"
 #include "primitives/Path.h"
+#include "primitives/Planar.h"
 #include "primitives/Types.h"
 
 #include <vector>
@@ -27,7 +28,14 @@ public:
     int codePoint = 0;
     double advance = 0.0;
     prim::Array<Kerning> kerning;
+
+    // Gives back the spare capacity of the outline's instruction and polygon
+    // lists: glyphs stay in memory for the whole run.
+    void compact() { shrinkToFit(); }
   };
+
+  // The magic number that opens an outline file.
+  static constexpr prim::int32 fileMagic = 0x02F00902;
 
   Typeface() = default;
   Typeface(const Typeface&) = delete;
@@ -41,6 +49,17 @@ public:
   // has finished.
   Glyph* findGlyph(int codePoint);
 
+  // Replaces the content with the outline file held in the bytes (all numbers
+  // little-endian). The typeface is cleared first; no bytes or a wrong magic
+  // leave it empty and return false. Every read is checked against the bytes
+  // left: a count that is negative or that the bytes cannot hold, or a
+  // number that is not finite, ends the read there, and the typeface keeps
+  // the glyphs read completely. Returns true when the magic was found.
+  bool readFromMemory(const void* bytes, prim::count size);
+
+  // Deletes the glyphs and resets the bounds and the metrics.
+  void clear();
+
   // Owned glyphs, in file order until the first lookup sorts them.
   prim::Array<Glyph*> glyphs;
   // Whether the glyph list is known to be sorted by code point; whoever fills
@@ -49,6 +68,8 @@ public:
   // Metrics in em units: the line height, the height above the baseline and
   // the bottom relative to the baseline (measured upwards).
   double height = 0.0, ascender = 0.0, descender = 0.0;
+  // The bounds of the typeface; loading leaves it empty.
+  prim::planar::Box bounds;
 
 private:
   void sort();
@@ -56,6 +77,9 @@ private:
   // that a lookup touches one small contiguous table.
   std::vector<int> keys;
 };
+
+// The glyph of an outline typeface.
+using Glyph = Typeface::Glyph;
 
 class Font
 {
@@ -69,6 +93,10 @@ public:
   // null when none has it. typefaceIndex receives the index of the typeface
   // that supplied it, or -1.
   Typeface::Glyph* findGlyph(int codePoint, int style, prim::int64& typefaceIndex);
+
+  // The first typeface, in table order, whose style matches (under the mask
+  // of styleBits), or null.
+  Typeface* findTypeface(int style) const;
 
   // Parallel lists: entry i pairs style i with typeface i (not owned).
   prim::Array<int> styles;
