@@ -1,4 +1,5 @@
 #include "document/core/TextLayout.h"
+#include "tests/support/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -236,38 +237,6 @@ TEST(TextLayout, EmptyTextAndUnknownStyles)
   EXPECT_EQ(none.getSize(), prim::planar::Vector(4, 0));
 }
 
-namespace
-{
-class RecordingPainter : public lumo::Painter
-{
-public:
-  void Paint(lumo::Portfolio&, Properties*) override {}
-  void Transform(const prim::planar::Affine& affine) override
-  {
-    ++pushed;
-    lumo::Painter::Transform(affine);
-  }
-  void Revert(prim::int64 count) override
-  {
-    reverted += count;
-    lumo::Painter::Revert(count);
-  }
-  void Draw(const lumo::Path& path, const prim::planar::Affine&) override
-  {
-    drawn.push_back({&path, GetTransform(), state.fillColor});
-  }
-  struct Drawn
-  {
-    const lumo::Path* path;
-    prim::planar::Affine transform;
-    lumo::Color fill;
-  };
-  int pushed = 0;
-  prim::int64 reverted = 0;
-  std::vector<Drawn> drawn;
-};
-} // namespace
-
 TEST(TextLayout, PaintDrawsEachGlyphAtItsPlaceAndSize)
 {
   Table table;
@@ -277,12 +246,12 @@ TEST(TextLayout, PaintDrawsEachGlyphAtItsPlaceAndSize)
   layout.breakLines();
   layout.getSize();
 
-  RecordingPainter painter;
+  snvtest::RecordingPainter painter;
   layout.paint(painter, prim::planar::Affine::Translate(prim::Complex<double>(1, 2)));
   // One transform for the layout, two per glyph; the tab and the missing code
   // point draw nothing; every push is reverted.
-  EXPECT_EQ(painter.pushed, 5);
-  EXPECT_EQ(painter.reverted, 5);
+  EXPECT_EQ(painter.pushes, 5);
+  EXPECT_EQ(painter.reverts, 5);
   ASSERT_EQ(painter.drawn.size(), 2u);
   EXPECT_EQ(painter.drawn[0].path, table.regular.findGlyph('a'));
   EXPECT_EQ(painter.drawn[1].path, table.regular.findGlyph('b'));
@@ -291,6 +260,7 @@ TEST(TextLayout, PaintDrawsEachGlyphAtItsPlaceAndSize)
   const prim::planar::Affine& got = painter.drawn[1].transform;
   EXPECT_EQ(std::vector<double>({got.a, got.d, got.e, got.f}),
             std::vector<double>({expected.a, expected.d, expected.e, expected.f}));
-  EXPECT_EQ(painter.drawn[1].fill.red, 1.0f);
+  EXPECT_EQ(painter.drawn[1].state.fillColor.red, 1.0f);
+  EXPECT_EQ(painter.drawn[1].state.strokeColor.alpha, 0.0f);
   EXPECT_EQ(painter.GetTransform().e, 0.0);
 }
