@@ -1,0 +1,296 @@
+#include "engraving/Piece.h"
+
+#include "graph/ScoreNames.h"
+
+#include <algorithm>
+
+namespace modern
+{
+using prim::planar::Affine;
+using prim::planar::Vector;
+
+Piece::Piece(std::unique_ptr<graph::MusicGraph> music, const House& applicationHouse,
+             const NotationShapeTable* shapeTable, lumo::Typeface* music512, TypefaceTable* typefaceTable)
+    : graph(std::move(music)), house(std::make_unique<House>(applicationHouse)), shapes(shapeTable),
+      musicTypeface(music512), typefaces(typefaceTable)
+{
+}
+
+Piece::~Piece()
+{
+  graph.reset();
+  house.reset();
+}
+
+namespace
+{
+graph::Island* nextIsland(graph::Node* island, int linkKind)
+{
+  graph::Island* next = nullptr;
+  graph::Node::findLinkedIsland(island, next, linkKind, graph::Forward);
+  return next;
+}
+
+bool hasToken(graph::Island* island, int kind)
+{
+  const prim::int64 count = island->links.size();
+  for (prim::int64 i = 0; i < count; ++i)
+    if (graph::Node* other = graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward))
+      if (other->kind == kind)
+        return true;
+  return false;
+}
+} // namespace
+
+bool Piece::islandsFormCycle() const
+{
+  graph::Island* top = graph != nullptr ? dynamic_cast<graph::Island*>(graph->getTop()) : nullptr;
+  graph::ChainGuard rowGuard(top);
+  for (graph::Island* row = top; row != nullptr;)
+  {
+    graph::ChainGuard islandGuard(row);
+    for (graph::Island* island = nextIsland(row, graph::PartWiseLink); island != nullptr;
+         island = nextIsland(island, graph::PartWiseLink))
+      if (!islandGuard.step(island))
+        return true;
+    row = nextIsland(row, graph::InstantWiseLink);
+    if (row != nullptr && !rowGuard.step(row))
+      return true;
+  }
+  return false;
+}
+
+void Piece::prepareTypesetting(bool restampAll)
+{
+  if (graph != nullptr && islandsFormCycle())
+  {
+    prim::console.Line("Error: the islands of the graph form a cycle; nothing is typeset.");
+    return;
+  }
+  createStamps(restampAll);
+  if (graph != nullptr)
+    ordering.update(*graph, false);
+}
+
+void Piece::createStamps(bool restampAll)
+{
+  if (graph == nullptr || house == nullptr || shapes == nullptr || musicTypeface == nullptr || typefaces == nullptr)
+  {
+    prim::console.Line("Typesetting objects for piece are uninitialized.");
+    return;
+  }
+  bool topRow = true;
+  StartMarks marks;
+  for (graph::Island* row = dynamic_cast<graph::Island*>(graph->getTop()); row != nullptr;
+       row = nextIsland(row, graph::InstantWiseLink))
+  {
+    StaffEngravingState staff;
+    staff.currentKey = scoreKey;
+    staff.cadentialSixFourAsV = cadentialSixFourLabel;
+    staff.neapolitanAsN = neapolitanLabel;
+    EngravingContext context{&staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
+    for (graph::Island* island = row; island != nullptr; island = nextIsland(island, graph::PartWiseLink))
+    {
+      Stamp* stamp = nullptr;
+      if (island->hasTypesettingInfo())
+      {
+        stamp = dynamic_cast<Stamp*>(island->getTypesettingInfo());
+        if (stamp == nullptr)
+          prim::console.Line("Error: Non-Stamp class detected while initializing.");
+        else if (restampAll)
+          stamp->clear(island);
+        else
+          stamp->clearOverlays();
+      }
+      else
+      {
+        stamp = new Stamp(island);
+        island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(stamp);
+      }
+      if (stamp != nullptr && hasToken(island, graph::NodeKind::ClefToken))
+        stamp->clear(island);
+      if (stamp == nullptr)
+        prim::console.Line("Warning: Stamp not created for MusicNode.");
+      else if (stamp->needsEngraving)
+      {
+        engraveTokens(context, island, *stamp);
+        std::copy(std::begin(staff.lastWrittenAlteration), std::end(staff.lastWrittenAlteration),
+                  std::begin(staff.baselineAlteration));
+        stamp->needsEngraving = false;
+      }
+      if (topRow)
+        markInstantFlags(island, marks);
+    }
+    topRow = false;
+  }
+}
+
+namespace
+{
+prim::int32 voiceDirection(const graph::Graph& g, graph::ChordToken* chord)
+{
+  const prim::int64 voice = chord->cachedVoiceID;
+  if (voice < 0 || voice >= g.voiceDirections.size())
+    return 0;
+  const int d = g.voiceDirections[int(voice)];
+  return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+int voicesOnStaff(const graph::Graph& g, prim::int32 staff)
+{
+  if (staff < 0 || staff >= g.orderedVoicesPerStaff.size())
+    return 0;
+  return g.orderedVoicesPerStaff.getReference(staff).size();
+}
+
+bool hasFermata(graph::ChordToken* chord)
+{
+  prim::Array<graph::ArticulationMarking*> marks;
+  graph::Node::collectLinked<graph::ArticulationMarking>(chord, marks, graph::MarkingLink, graph::Forward, false);
+  for (graph::ArticulationMarking* m : marks)
+    if (m->mark == 769)
+      return true;
+  return false;
+}
+} // namespace
+
+void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stamp& stamp)
+{
+  if (context.staff == nullptr || context.graph == nullptr || context.house == nullptr)
+    return;
+  StaffEngravingState& staff = *context.staff;
+  const graph::Graph& g = *context.graph;
+  prim::Array<graph::Token*> tokens;
+  graph::Node::collectLinked<graph::Token>(island, tokens, graph::TokenLink, graph::Forward, false);
+
+  // 1. The chord records, with the voices' stem directions.
+  collectChordStates(island, staff.chords);
+  bool anyChord = false;
+  for (const ChordState& s : staff.chords)
+    anyChord = anyChord || s.chord != nullptr;
+  if (anyChord)
+  {
+    sortChordStates(staff.chords);
+    for (ChordState& s : staff.chords)
+      if (s.chord != nullptr)
+        s.direction = voiceDirection(g, s.chord);
+    for (graph::Token* token : tokens)
+      if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
+        chord->voiceDirection = staff.chords[0].direction;
+    staff.previousChords = staff.chords;
+  }
+
+  // 2. Two voices within a second of each other: one moves to the left.
+  graph::ChordToken* shifted = nullptr;
+  if (staff.chords.n() == 2 && staff.chords[0].chord != nullptr && staff.chords[1].chord != nullptr)
+  {
+    const ChordState& a = staff.chords[0].direction == -1 ? staff.chords[0] : staff.chords[1];
+    const ChordState& b = &a == &staff.chords[0] ? staff.chords[1] : staff.chords[0];
+    if (!a.restsOnly && !b.restsOnly && b.highest - 2 < a.lowest && a.highest - 2 < b.lowest)
+    {
+      const prim::Rational<long> da = a.chord->duration, db = b.chord->duration;
+      const prim::Rational<long> whole(1, 1), quarter(1, 4);
+      const bool sharePosition = b.highest == a.lowest || b.highest == a.highest || a.highest == b.lowest;
+      bool shift = true;
+      if (sharePosition)
+        shift = (db >= whole || da >= whole) || (da != db && da >= quarter && db >= quarter);
+      if (shift)
+        shifted = a.chord;
+    }
+  }
+
+  // 3. The tokens in order.
+  for (graph::Token* token : tokens)
+  {
+    const prim::count before = stamp.graphics.n();
+    engraveToken(context, token, stamp);
+    if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
+    {
+      chord->offset = chord == shifted ? -1.4f : 0.0f;
+      if (chord == shifted)
+        for (prim::count i = before; i < stamp.graphics.n(); ++i)
+          stamp.graphics[i]->transform = Affine::Translate(Vector(-1.4, 0)) * stamp.graphics[i]->transform;
+    }
+  }
+
+  // 4. Fermatas.
+  double top = 4.5, bottom = -4.5;
+  std::vector<int> directions;
+  graph::ChordToken* last = nullptr;
+  for (graph::Token* token : tokens)
+  {
+    auto* chord = dynamic_cast<graph::ChordToken*>(token);
+    if (chord == nullptr)
+      continue;
+    last = chord;
+    if (!hasFermata(chord))
+      continue;
+    const int direction = voiceDirection(g, chord);
+    directions.push_back(direction);
+    double highest = double(highestNotePosition(chord)), lowest = double(lowestNotePosition(chord));
+    const double stemLength = chord->duration < prim::Rational<long>(1, 1) ? context.house->StemHeight : 1;
+    if (direction == 1)
+    {
+      highest += stemLength;
+      lowest -= 1;
+    }
+    else if (direction == -1)
+    {
+      lowest -= stemLength;
+      highest += 1;
+    }
+    top = std::max(top, highest);
+    bottom = std::min(bottom, lowest);
+  }
+  if (directions.empty() || last == nullptr)
+    return;
+  lumo::Typeface::Glyph* glyph = musicGlyph(context.musicTypeface, 0xE4C0);
+  if (glyph == nullptr)
+    return; // a music typeface without the fermata leaves it out
+  auto addFermata = [&](bool above) {
+    StampGraphic* g = stamp.addGraphic();
+    g->outline = lumo::Path(*glyph, Affine());
+    const double w = g->bounds(Affine()).IsEmpty() ? 0.0 : g->bounds(Affine()).Width();
+    g->transform = Affine::Translate(Vector(-2.5 * w, 0.5 * (above ? top : bottom))) *
+                   (above ? Affine::Scale(5.0) : Affine::Scale(Vector(5, -5)));
+  };
+  const int voices = voicesOnStaff(g, last->staffIndexID);
+  if (voices != 1 && voices != int(directions.size()))
+    for (int d : directions)
+      addFermata(d >= 0);
+  else
+    addFermata(last->staffIndexID == 1);
+}
+
+void Piece::markInstantFlags(graph::Island* island, StartMarks& marks)
+{
+  graph::Token* first = nullptr;
+  if (!graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward))
+    return;
+  InstantFlags flags;
+  const int kind = first->kind;
+  if (marks.atStart)
+  {
+    if (kind == graph::NodeKind::BarlineToken && !marks.barlineSeen)
+    {
+      addFlag(flags, RepeatingInstant);
+      marks.barlineSeen = true;
+    }
+    else if (kind == graph::NodeKind::ClefToken && !marks.clefSeen)
+    {
+      addFlag(flags, RepeatingInstant);
+      marks.clefSeen = true;
+    }
+    else if (kind == graph::NodeKind::KeySignatureToken && !marks.keySeen)
+    {
+      addFlag(flags, RepeatingInstant);
+      marks.keySeen = true;
+    }
+    else
+      marks.atStart = false;
+  }
+  else if (kind == graph::NodeKind::BarlineToken)
+    addFlag(flags, OptionalBreak);
+  writeInstantFlags(flags, island);
+}
+} // namespace modern

@@ -1,0 +1,694 @@
+#include "engraving/TokenEngraving.h"
+
+#include "engraving/OutlineClearance.h"
+#include "graph/AnalysisToken.h"
+#include "graph/ScoreNames.h"
+#include "primitives/Shapes.h"
+#include "theory/core/Note.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace modern
+{
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+
+namespace
+{
+const double pi = 3.14159265358979323846;
+
+int bitLength(unsigned long long v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+
+using Wide = unsigned __int128;
+
+// Whether the glyph code point exists; an error line names a missing one
+// where the drawing depends on it.
+lumo::Typeface::Glyph* requiredGlyph(lumo::Typeface* typeface, int codePoint)
+{
+  lumo::Typeface::Glyph* glyph = musicGlyph(typeface, codePoint);
+  if (glyph == nullptr)
+  {
+    char text[80];
+    std::snprintf(text, sizeof text, "Error: the music typeface has no glyph U+%04X.", codePoint);
+    prim::console.Line(text);
+  }
+  return glyph;
+}
+} // namespace
+
+lumo::Typeface::Glyph* musicGlyph(lumo::Typeface* musicTypeface, int codePoint)
+{
+  return musicTypeface != nullptr ? musicTypeface->findGlyph(codePoint) : nullptr;
+}
+
+// -- Rhythmic values ---------------------------------------------------------
+
+bool baseValueExponent(const prim::Rational<long>& duration, int& exponent)
+{
+  const long n = duration.Numerator(), d = duration.Denominator();
+  if (n <= 0 || d <= 0)
+    return false;
+  int e = bitLength((unsigned long long)n) - bitLength((unsigned long long)d);
+  // 2^e <= n/d ?
+  auto fits = [&](int k) {
+    return k >= 0 ? (Wide(d) << k) <= Wide(n) : Wide(d) <= (Wide(n) << -k);
+  };
+  if (!fits(e))
+    --e;
+  exponent = e;
+  return true;
+}
+
+int flagCount(const prim::Rational<long>& duration)
+{
+  int k = 0;
+  if (!baseValueExponent(duration, k))
+    return 0;
+  return k < -2 ? -2 - k : 0;
+}
+
+int countRhythmicDots(const prim::Rational<long>& duration, int maxDots)
+{
+  int k = 0;
+  if (!baseValueExponent(duration, k))
+    return -1;
+  // duration / 2^k as p / q, 1 <= p/q < 2.
+  Wide p = Wide((unsigned long long)duration.Numerator());
+  Wide q = Wide((unsigned long long)duration.Denominator());
+  if (k >= 0)
+    q <<= k;
+  else
+    p <<= -k;
+  Wide a = p, b = q;
+  while (b != 0)
+  {
+    const Wide r = a % b;
+    a = b;
+    b = r;
+  }
+  p /= a;
+  q /= a;
+  if (q == 1)
+    return 0;
+  // d = 2^k (2 - 2^-i) = 2^k (2^(i+1) - 1) / 2^i: q is 2^i and p is 2q - 1.
+  if ((q & (q - 1)) != 0 || p != 2 * q - 1)
+    return -1;
+  int i = 0;
+  while ((Wide(1) << i) < q)
+    ++i;
+  const int limit = std::min(maxDots, 62);
+  return i >= 1 && i <= limit ? i : -1;
+}
+
+// -- Staff geometry ----------------------------------------------------------
+
+double staffPositionY(prim::int64 p, prim::int64 staffLines, const House& house)
+{
+  const prim::int64 top = staffLines - 1, bottom = 1 - staffLines;
+  if (p >= bottom - 1 && p <= top + 1)
+    return double(p) / 2.0;
+  if (p > top + 1)
+    return double(top + 2) / 2.0 + double(p - top - 2) / 2.0 * house.LedgerLineScrunch + house.LedgerLineGap;
+  return double(bottom - 2) / 2.0 + double(p - bottom + 2) / 2.0 * house.LedgerLineScrunch - house.LedgerLineGap;
+}
+
+int diatonicStep(int clef, prim::int64 position)
+{
+  int k = 6;
+  switch (clef)
+  {
+  case 2: case 4: case 6: case 15: k = 1; break;
+  case 7: k = 4; break;
+  case 8: k = 2; break;
+  case 9: k = 0; break;
+  case 11: k = 5; break;
+  case 12: case 13: k = 3; break;
+  case 0: case 1: case 3: case 5: case 10: case 14: case 16: k = 6; break;
+  default: return 0;
+  }
+  const prim::int64 step = (position % 7 + 7 + k) % 7;
+  return int(step);
+}
+
+prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& entry)
+{
+  if (entry.rest)
+    return -1;
+  const int step = diatonicStep(staff.clef, entry.position);
+  const prim::int16 w = entry.alteration;
+  const int position = int(entry.position);
+  const bool sameAtPosition = staff.positionMap.contains(position) && staff.positionMap[position] == w;
+  if (w == staff.baselineAlteration[step] && (!staff.altered[step] || sameAtPosition))
+    return -1;
+  staff.altered[step] = true;
+  staff.lastWrittenAlteration[step] = w;
+  staff.positionMap.set(position, w);
+  return w;
+}
+
+bool stemUpByPosition(const ChordEngravingState& state, bool tie)
+{
+  prim::int64 highest = 0, lowest = 0;
+  bool found = false;
+  for (prim::count i = 0; i < state.entries.size(); ++i)
+  {
+    const ChordEntry& e = state.entries[i];
+    if (e.rest)
+      continue;
+    highest = found ? std::max(highest, e.position) : e.position;
+    lowest = found ? std::min(lowest, e.position) : e.position;
+    found = true;
+  }
+  if (highest < 0)
+    return true;
+  if (lowest > 0)
+    return false;
+  const prim::int64 absLowest = lowest < 0 ? -lowest : lowest;
+  if (highest == absLowest)
+    return tie;
+  if (highest > absLowest)
+    return false;
+  return true;
+}
+
+// -- Chords ------------------------------------------------------------------
+
+namespace
+{
+struct Chord
+{
+  ChordEngravingState& state;
+  Stamp& stamp;
+  const House& house;
+  const NotationShapeTable& shapes;
+  lumo::Typeface* music;
+  std::vector<ChordEntry> entries; // sorted: the note at the stem's base first
+  std::vector<int> columns;        // per entry: 0, +1 or -1 (rests 0)
+  std::vector<Vector> centres;     // per entry: the notehead's centre
+  lumo::Path collision;
+  bool hasBase = false;
+  int baseExponent = 0;
+
+  double y(prim::int64 p) const { return staffPositionY(p, state.staffLines, house); }
+
+  void groupSeconds()
+  {
+    entries.clear();
+    for (prim::count i = 0; i < state.entries.size(); ++i)
+      entries.push_back(state.entries[i]);
+    const bool up = state.stemUp;
+    std::stable_sort(entries.begin(), entries.end(), [up](const ChordEntry& a, const ChordEntry& b) {
+      const int aa = a.alteration >= 0 && a.alteration <= 4 ? a.alteration : -1;
+      const int ba = b.alteration >= 0 && b.alteration <= 4 ? b.alteration : -1;
+      if (a.position != b.position)
+        return up ? a.position < b.position : a.position > b.position;
+      return up ? aa < ba : aa > ba;
+    });
+    state.entries = prim::List<ChordEntry>();
+    for (const ChordEntry& e : entries)
+      state.entries.append(e);
+
+    state.clusters.Clear();
+    columns.assign(entries.size(), 0);
+    bool any = false;
+    prim::int64 previous = 0, index = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+      if (entries[i].rest)
+        continue;
+      const prim::int64 p = entries[i].position;
+      const prim::int64 distance = p > previous ? p - previous : previous - p;
+      if (!any || distance >= 2)
+      {
+        state.clusters.Add();
+        index = 0;
+      }
+      else
+        ++index;
+      state.clusters.fromEnd(0).append(entries[i]);
+      columns[i] = index % 2 == 0 ? 0 : (state.stemUp ? 1 : -1);
+      previous = p;
+      any = true;
+    }
+  }
+
+  void engraveLedgerLines()
+  {
+    prim::int64 highest = 0, lowest = 0, cHighest = 0, cLowest = 0;
+    bool found = false, clustered = false;
+    for (prim::count c = 0; c < state.clusters.n(); ++c)
+    {
+      const prim::List<ChordEntry>& cluster = state.clusters[c];
+      for (prim::count i = 0; i < cluster.size(); ++i)
+      {
+        const prim::int64 p = cluster[i].position;
+        highest = found ? std::max(highest, p) : p;
+        lowest = found ? std::min(lowest, p) : p;
+        found = true;
+        if (cluster.size() > 1)
+        {
+          cHighest = clustered ? std::max(cHighest, p) : p;
+          cLowest = clustered ? std::min(cLowest, p) : p;
+          clustered = true;
+        }
+      }
+    }
+    if (!found)
+      return;
+    const prim::int64 top = state.staffLines - 1, bottom = 1 - state.staffLines;
+    const int down = state.stemUp ? 0 : 1;
+    auto line = [&](prim::int64 p, bool wide) {
+      StampGraphic* g = stamp.addGraphic();
+      g->glyph = &shapes[NotationShapeTable::LedgerLineStemUp + 2 * (wide ? 1 : 0) + down];
+      g->transform = Affine::Translate(Vector(0, y(p)));
+    };
+    for (prim::int64 p = top + 2; p <= highest; p += 2)
+      line(p, p < cHighest);
+    for (prim::int64 p = bottom - 2; p >= lowest; p -= 2)
+      line(p, cLowest < p);
+  }
+
+  int noteheadShape() const
+  {
+    if (!hasBase || baseExponent <= -2)
+      return NotationShapeTable::Notehead;
+    return baseExponent == -1 ? NotationShapeTable::HalfNotehead : NotationShapeTable::WholeNotehead;
+  }
+
+  void engraveNoteheadsAndStem()
+  {
+    bool stemPending = !state.beamed;
+    const double w = house.NoteheadWidthPrecise, s = house.StemWidth;
+    centres.assign(entries.size(), Vector(0, 0));
+    prim::int64 lastNotePosition = 0;
+    for (const ChordEntry& e : entries)
+      if (!e.rest)
+        lastNotePosition = e.position;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+      const ChordEntry& e = entries[i];
+      if (e.rest)
+        continue;
+      const double ey = y(e.position);
+      const int col = columns[i];
+      const Vector centre(col * w - col * s, ey);
+      centres[i] = centre;
+      if (stemPending && hasBase && baseExponent < 0)
+      {
+        stemPending = false;
+        const int sign = state.stemUp ? 1 : -1;
+        const int flags = flagCount(state.duration);
+        const prim::int64 endPosition = lastNotePosition + sign * (house.StemHeight + std::max(0, flags - 1));
+        StampGraphic* stem = stamp.addGraphic();
+        prim::Complex<double> stemEnd;
+        lumo::Shapes::AddNote(stem->outline, prim::Complex<double>(0, ey), true, &stemEnd, baseExponent == -1, 1.0,
+                              y(endPosition) - ey, house.NoteheadAngle, house.NoteheadWidth, house.StemWidth,
+                              house.StemCapHeight, HollowNoteheadHoleRatio, HollowNoteheadHoleAngle);
+        stem->node = e.note;
+        state.stemEnd = stemEnd;
+      }
+      StampGraphic* head = stamp.addGraphic();
+      const lumo::Path& shape = shapes[noteheadShape()];
+      head->glyph = &shape;
+      head->transform = Affine::Translate(centre);
+      head->node = e.note;
+      const Box b = shape.Bounds();
+      if (!b.IsEmpty())
+        collision.AddBox(Box(b.Left() + centre.x, centre.y - 0.5, b.Right() + centre.x, centre.y + 0.5), true);
+    }
+  }
+
+  void engraveRests()
+  {
+    if (state.entries.size() > 1)
+      state.restScale = state.duration > prim::Rational<long>(1, 2) ? 0.85f : 0.6f;
+    for (const ChordEntry& e : entries)
+    {
+      if (!e.rest)
+        continue;
+      if (!hasBase || baseExponent > 0 || baseExponent < -7)
+        return;
+      const int codePoint = 0xE4E3 + (-baseExponent);
+      StampGraphic* g = stamp.addGraphic();
+      g->glyph = musicGlyph(music, codePoint);
+      g->transform = Affine::Translate(Vector(0, y(e.position))) * Affine::Scale(4.0 * state.restScale);
+      g->node = e.note;
+      const Box placed = g->bounds(Affine());
+      if (!placed.IsEmpty())
+        collision.AddBox(placed, true);
+    }
+  }
+
+  void engraveRhythmicDots()
+  {
+    const int n = countRhythmicDots(state.duration, house.MaxDotsToConsider);
+    if (n < 1)
+      return;
+    const double d = house.RhythmicDotNoteheadDistance;
+    const Box outline = collision.Bounds();
+    const double x0 = (outline.IsEmpty() ? 0.0 : outline.Right()) + d;
+    const double scale = state.restsOnly ? state.restScale : 1.0;
+    const prim::int64 lineParity = (state.staffLines - 1) % 2;
+    bool first = true;
+    prim::int64 previousDot = 0;
+    for (const ChordEntry& e : entries)
+    {
+      const prim::int64 p = e.position;
+      const prim::int64 dot = ((p % 2 + 2) % 2) == lineParity ? p + 1 : p;
+      const prim::int64 compare = first ? p - 1 : previousDot;
+      first = false;
+      previousDot = dot;
+      if (dot == compare)
+        continue;
+      for (int i = 0; i < n; ++i)
+      {
+        StampGraphic* g = stamp.addGraphic();
+        g->glyph = &shapes[NotationShapeTable::RhythmicDot];
+        g->transform =
+            Affine::Translate(Vector(x0 - d * (1 - scale) + i * house.RhythmicDotSpacing * scale, y(dot))) *
+            Affine::Scale(scale);
+        g->node = state.chord;
+      }
+    }
+  }
+
+  void engraveAccidentals()
+  {
+    const std::size_t n = entries.size();
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+      const std::size_t fromTop = n - 1 - i / 2, fromBottom = i / 2;
+      const std::size_t pick = (i % 2 == 0) == state.stemUp ? fromTop : fromBottom;
+      order.push_back(pick);
+    }
+    lumo::Path working(collision, Affine());
+    for (std::size_t index : order)
+    {
+      const ChordEntry& e = entries[index];
+      if (e.alteration < 0 || e.alteration > 4)
+        continue;
+      const lumo::Path& shape = shapes[NotationShapeTable::DoubleFlat + e.alteration];
+      const double ey = y(e.position);
+      const double c = outlineClearance(working, shape, Vector(0, ey), pi, 0, 1.0);
+      working.AddTransformedPath(shape, Affine::Translate(Vector(-c, ey)));
+      StampGraphic* g = stamp.addGraphic();
+      g->glyph = &shape;
+      g->transform = Affine::Translate(Vector(-c - 0.2, ey));
+      g->node = e.note;
+    }
+  }
+
+  void engraveFlags()
+  {
+    const prim::Rational<long> written =
+        state.tupletDenominator != 0
+            ? state.duration * prim::Rational<long>(state.tupletNumerator, state.tupletDenominator)
+            : state.duration;
+    const int count = flagCount(written);
+    lumo::Typeface::Glyph* flag = musicGlyph(music, 0xE240);
+    Vector p = state.stemEnd;
+    graph::MusicNode* node = state.entries.size() == 1 ? static_cast<graph::MusicNode*>(state.entries[0].note)
+                                                       : static_cast<graph::MusicNode*>(state.chord);
+    for (int i = 0; i < count; ++i)
+    {
+      StampGraphic* g = stamp.addGraphic();
+      g->glyph = flag;
+      g->transform = Affine::Translate(p) * Affine::Scale(4.0);
+      if (!state.stemUp)
+        g->transform = g->transform * Affine::Scale(Vector(1, -1));
+      g->node = node;
+      p.y += state.stemUp ? -1.0 : 1.0;
+    }
+  }
+};
+} // namespace
+
+void engraveChord(ChordEngravingState& state, Stamp& stamp, const House& house, const NotationShapeTable& shapes,
+                  lumo::Typeface* musicTypeface, TypefaceTable*)
+{
+  if (state.entries.size() == 0 && !state.restsOnly)
+    return;
+  Chord chord{state, stamp, house, shapes, musicTypeface};
+  chord.hasBase = baseValueExponent(state.duration, chord.baseExponent);
+  chord.groupSeconds();
+  if (!state.restsOnly)
+  {
+    chord.engraveLedgerLines();
+    chord.engraveNoteheadsAndStem();
+  }
+  chord.engraveRests();
+  chord.engraveRhythmicDots();
+  if (!state.restsOnly)
+    chord.engraveAccidentals();
+  if (!state.restsOnly && !state.beamed)
+    chord.engraveFlags();
+}
+
+namespace
+{
+void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stamp& stamp)
+{
+  ChordEngravingState state;
+  fillChordEngravingState(state, token);
+  for (prim::count i = 0; i < state.entries.size(); ++i)
+    state.entries[i].alteration = displayedAlteration(*context.staff, state.entries[i]);
+
+  const ChordState* found = nullptr;
+  for (const ChordState& s : context.staff->chords)
+    if (s.chord == token)
+    {
+      found = &s;
+      break;
+    }
+  if (found == nullptr)
+    prim::console.Line("ChordState not found");
+  else if (found->direction == 0)
+  {
+    state.stemUp = stemUpByPosition(state, true);
+    prim::console.Line("Position based used..");
+  }
+  else
+    state.stemUp = found->direction == 1;
+
+  if (token->tupletNum1 != 0 && token->tupletNum2a != 0)
+  {
+    state.tupletNumerator = token->tupletNum1;
+    state.tupletDenominator = token->tupletNum2a;
+  }
+  engraveChord(state, stamp, *context.house, *context.shapes, context.musicTypeface, context.typefaces);
+  token->direction = state.stemUp ? 1 : -1;
+}
+} // namespace
+
+void engraveToken(EngravingContext& context, graph::Token* token, Stamp& stamp)
+{
+  if (token == nullptr || context.staff == nullptr || context.house == nullptr || context.shapes == nullptr)
+    return;
+  if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
+    engraveChordToken(context, chord, stamp);
+  else if (auto* clef = dynamic_cast<graph::ClefToken*>(token))
+  {
+    context.staff->clef = clef->clef;
+    if (context.house->engraveClef)
+      engraveClef(context, stamp, clef->clef, 1.0);
+  }
+  else if (auto* key = dynamic_cast<graph::KeySignatureToken*>(token))
+  {
+    setKeyAlterations(*context.staff, keyIndexOf(key));
+    resetMeasureAlterations(*context.staff);
+    engraveKeySignature(context, stamp, key);
+  }
+  else if (auto* meter = dynamic_cast<graph::MeterToken*>(token))
+  {
+    if (context.house->engraveTimeSig)
+      Meter::Engrave(context, stamp, meter);
+  }
+  else if (auto* barline = dynamic_cast<graph::BarlineToken*>(token))
+  {
+    engraveBarline(context, stamp, barline);
+    resetMeasureAlterations(*context.staff);
+  }
+  else if (dynamic_cast<graph::AnalysisToken*>(token) != nullptr)
+  {
+    // The theory line's text and the markup are drawn by their own engravers.
+  }
+  else
+    token->engrave(nullptr, nullptr);
+}
+
+// -- Staff signs ---------------------------------------------------------------
+
+void engraveClef(EngravingContext& context, Stamp& stamp, int clef, double size)
+{
+  int codePoint = 0xE062;
+  bool supported = true;
+  switch (clef)
+  {
+  case 1: codePoint = 0xE050; break;
+  case 2: codePoint = 0xE062; break;
+  case 7: case 8: case 9: case 11: case 12: codePoint = 0xE05C; break;
+  default: supported = false;
+  }
+  StampGraphic* g = stamp.addGraphic();
+  if (lumo::Typeface::Glyph* glyph = requiredGlyph(context.musicTypeface, codePoint))
+    g->outline = lumo::Path(*glyph, Affine());
+  g->transform = Affine::Translate(Vector(1.0, menc::clefStaffOffset(clef) / 2.0)) * Affine::Scale(4.0 * size);
+  if (!supported)
+    g->color = lumo::Colors::red;
+}
+
+namespace
+{
+// Staff positions of the key's accidentals, B E A D G C F for flats and
+// F C G D A E B for sharps, by clef type 0 to 16.
+const prim::int16 flatPositions[17][7] = {
+    {0, 0, 0, 0, 0, 0, 0},       {0, 3, -1, 2, -2, 1, -3},   {-2, 1, -3, 0, -4, -1, -5}, {0, 3, -1, 2, -2, 1, -3},
+    {0, 0, 0, 0, 0, 0, 0},       {0, 3, -1, 2, -2, 1, -3},   {0, 0, 0, 0, 0, 0, 0},       {2, -2, 1, 4, 0, 3, -1},
+    {0, 0, 0, 0, 0, 0, 0},       {-1, 2, -2, 1, -3, 0, -4}, {0, 3, -1, 2, -2, 1, -3},   {1, 4, 0, 3, -1, 2, -2},
+    {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0}};
+const prim::int16 sharpPositions[17][7] = {
+    {0, 0, 0, 0, 0, 0, 0},       {4, 1, 5, 2, -1, 3, 0},     {2, -1, 3, 0, -3, 1, -2},   {4, 1, 5, 2, -1, 3, 0},
+    {2, -1, 3, 0, -3, 1, -2},   {4, 1, 5, 2, -1, 3, 0},     {2, -1, 3, 0, -3, 1, -2},   {-1, 3, 0, 4, 1, -2, 2},
+    {0, 0, 0, 0, 0, 0, 0},       {3, 0, 4, 1, -2, 2, -1},    {4, 1, 5, 2, -1, 3, 0},     {-2, 2, -1, 3, 0, 4, 1},
+    {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0}};
+
+int keyAccidentalKind(int keyIndex) { return keyIndex < 8 ? 1 : keyIndex == 8 ? 2 : 3; }
+} // namespace
+
+int keyIndexOf(const graph::KeySignatureToken* token)
+{
+  if (token == nullptr)
+    return 8;
+  const int index = token->key != 0 ? (token->key & 0xF) : token->keySignature;
+  if (index < 1 || index > 15)
+  {
+    prim::console.Line("Warning: key signature index ") << index << " is outside 1 to 15; drawn as no key.";
+    return 8;
+  }
+  return index;
+}
+
+int keyAccidentalPosition(int clef, int keyIndex, int i)
+{
+  if (clef < 0 || clef > 16 || i < 0 || i > 6)
+    return 0;
+  return keyIndex < 8 ? flatPositions[clef][i] : sharpPositions[clef][i];
+}
+
+void setKeyAlterations(StaffEngravingState& staff, int keyIndex)
+{
+  if (keyIndex < 1 || keyIndex > 15)
+    keyIndex = 8;
+  for (prim::int16& a : staff.keyAlteration)
+    a = 2;
+  const int count = keyIndex > 8 ? keyIndex - 8 : 8 - keyIndex;
+  for (int i = 0; i < count; ++i)
+    staff.keyAlteration[diatonicStep(staff.clef, keyAccidentalPosition(staff.clef, keyIndex, i))] =
+        prim::int16(keyAccidentalKind(keyIndex));
+}
+
+void resetMeasureAlterations(StaffEngravingState& staff)
+{
+  for (int s = 0; s < 7; ++s)
+  {
+    staff.baselineAlteration[s] = staff.keyAlteration[s];
+    staff.lastWrittenAlteration[s] = staff.keyAlteration[s];
+    staff.altered[s] = false;
+  }
+  staff.positionMap.clear();
+}
+
+void engraveKeySignature(EngravingContext& context, Stamp& stamp, graph::KeySignatureToken* token)
+{
+  if (token == nullptr)
+    return;
+  const int index = keyIndexOf(token);
+  const int n = index - 8;
+  lumo::Typeface::Glyph* glyph = musicGlyph(context.musicTypeface, n < 0 ? 0xE260 : 0xE262);
+  const int clef = context.staff != nullptr ? context.staff->clef : 0;
+  for (int i = 0; i < (n < 0 ? -n : n); ++i)
+  {
+    StampGraphic* g = stamp.addGraphic();
+    g->glyph = glyph;
+    g->transform = Affine::Translate(Vector(i, keyAccidentalPosition(clef, index, i) / 2.0)) * Affine::Scale(4.0);
+    g->node = token;
+  }
+}
+
+void Meter::Engrave(EngravingContext& context, Stamp& stamp, graph::MeterToken* token)
+{
+  if (token == nullptr)
+    return;
+  if (token->meter == 1 || token->meter == 2)
+  {
+    StampGraphic* g = stamp.addGraphic();
+    g->glyph = musicGlyph(context.musicTypeface, token->meter == 1 ? 0xE08A : 0xE08B);
+    g->transform = Affine::Scale(4.0);
+    g->node = token;
+    return;
+  }
+  const int numerator = menc::getMeterBeats(token->meter), denominator = menc::getMeterBeatUnit(token->meter);
+  bool failed = false;
+  if (numerator > 9)
+  {
+    prim::console << "modern::Meter::Engrave: failing with meter numerator larger than 9.\n";
+    failed = true;
+  }
+  if (denominator > 9)
+  {
+    prim::console << "modern::Meter::Engrave: failing with meter denominator larger than 9.\n";
+    failed = true;
+  }
+  if (failed)
+    return;
+  const int digits[2] = {numerator, denominator};
+  for (int k = 0; k < 2; ++k)
+  {
+    StampGraphic* g = stamp.addGraphic();
+    g->glyph = musicGlyph(context.musicTypeface, 0xE080 + digits[k]);
+    g->transform = Affine::Translate(Vector(0, k == 0 ? 1 : -1)) * Affine::Scale(4.0);
+    g->node = token;
+  }
+}
+
+void engraveBarline(EngravingContext& context, Stamp& stamp, graph::BarlineToken* token)
+{
+  if (token == nullptr)
+    return;
+  const House& house = *context.house;
+  const double e = hasBarlineBelow(token) ? house.StaffDistance - 4.0 : 0.0;
+  StampGraphic* g = stamp.addGraphic();
+  auto line = [&](double x, double width) {
+    lumo::AddThickLine(g->outline, prim::Complex<double>(x, 2), prim::Complex<double>(x, -2 - e), true, false, false,
+                       width, 1.0);
+  };
+  const double t = house.BarlineThickness;
+  switch (token->barline)
+  {
+  case 1: line(0, t); break;
+  case 7:
+    line(0, t);
+    line(0.5, t);
+    break;
+  case 8:
+  case 12:
+    line(0, t);
+    line(0.8, 3 * t);
+    if (token->barline == 12)
+    {
+      lumo::Shapes::AddCircle(g->outline, prim::Complex<double>(-0.8, 0.5), true, 0.5);
+      lumo::Shapes::AddCircle(g->outline, prim::Complex<double>(-0.8, -0.5), true, 0.5);
+    }
+    break;
+  default:
+    line(0, t);
+    g->color = lumo::Colors::red;
+  }
+}
+} // namespace modern

@@ -1,0 +1,676 @@
+#include "engraving/Piece.h"
+#include "engraving/TokenEngraving.h"
+#include "tests/graph/GraphFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+using Q = prim::Rational<long>;
+
+// A music typeface of boxes: each glyph a box 1 em high whose width tells
+// the code points apart.
+struct BoxTypeface : lumo::Typeface
+{
+  BoxTypeface()
+  {
+    std::vector<int> codes = {0xE050, 0xE062, 0xE05C, 0xE08A, 0xE08B, 0xE240, 0xE4C0};
+    for (int c = 0xE260; c <= 0xE264; ++c)
+      codes.push_back(c);
+    for (int c = 0xE080; c <= 0xE089; ++c)
+      codes.push_back(c);
+    for (int c = 0xE4E3; c <= 0xE4EA; ++c)
+      codes.push_back(c);
+    for (int code : codes)
+    {
+      auto* glyph = new Glyph;
+      glyph->codePoint = code;
+      glyph->AddBox(Box(0, 0, 0.1 + (code % 16) * 0.01, 0.25), true);
+      glyphs.Add() = glyph;
+    }
+  }
+};
+
+struct Engraver
+{
+  BoxTypeface music;
+  modern::House house;
+  modern::NotationShapeTable shapes;
+  modern::StaffEngravingState staff;
+  graph::Graph graph;
+  modern::EngravingContext context;
+
+  Engraver()
+  {
+    modern::buildNotationShapes(shapes, house, &music);
+    // A staff starts its measures at a key signature.
+    modern::setKeyAlterations(staff, 8);
+    modern::resetMeasureAlterations(staff);
+    context = modern::EngravingContext{&staff, &graph, &house, &shapes, &music, nullptr};
+  }
+
+  // Engraves the token into a new stamp (its chord record with the given
+  // stem direction) and returns the stamp.
+  std::unique_ptr<modern::Stamp> engrave(graph::Token* token, int direction = 1)
+  {
+    auto stamp = std::make_unique<modern::Stamp>();
+    staff.chords.Clear();
+    if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
+    {
+      modern::ChordState& s = staff.chords.Add();
+      s.chord = chord;
+      s.direction = direction;
+    }
+    modern::engraveToken(context, token, *stamp);
+    return stamp;
+  }
+};
+
+graph::NoteNode* addNote(graph::ChordToken* chord, int position, int accidental = 2)
+{
+  auto* note = new graph::NoteNode;
+  note->raw.init();
+  note->raw.setStaffPosition(position);
+  note->raw.setStaffAccidental(accidental);
+  chord->connect(note, graph::NoteLink, graph::Forward);
+  return note;
+}
+
+graph::NoteNode* addRest(graph::ChordToken* chord, int restPosition)
+{
+  auto* rest = new graph::NoteNode;
+  rest->raw = menc::Note::rest();
+  rest->restPosition = restPosition;
+  chord->connect(rest, graph::NoteLink, graph::Forward);
+  return rest;
+}
+
+// A chord hung from its own island (kept alive by the island).
+graph::ChordToken* chordOf(graph::Island& island, Q duration, std::initializer_list<int> positions)
+{
+  auto* chord = new graph::ChordToken;
+  chord->duration = duration;
+  island.connect(chord, graph::TokenLink, graph::Forward);
+  for (int p : positions)
+    addNote(chord, p);
+  return chord;
+}
+
+int codeOf(const modern::StampGraphic* g)
+{
+  auto* glyph = static_cast<const lumo::Typeface::Glyph*>(g->glyph);
+  return glyph != nullptr ? glyph->codePoint : 0;
+}
+
+std::vector<const modern::StampGraphic*> withShape(const modern::Stamp& stamp, const lumo::Path& shape)
+{
+  std::vector<const modern::StampGraphic*> found;
+  for (const modern::StampGraphic* g : stamp.graphics)
+    if (g->glyph == &shape)
+      found.push_back(g);
+  return found;
+}
+
+std::string captured(const std::function<void()>& f)
+{
+  testing::internal::CaptureStdout();
+  f();
+  std::string out = testing::internal::GetCapturedStdout();
+  if (!out.empty() && out[0] == '\n')
+    out.erase(0, 1);
+  return out;
+}
+} // namespace
+
+TEST(Rhythm, BaseValuesFlagsAndDots)
+{
+  struct Case
+  {
+    Q duration;
+    bool hasBase;
+    int exponent, flags, dots;
+  };
+  const Case cases[] = {
+      {Q(1, 4), true, -2, 0, 0},     {Q(1, 8), true, -3, 1, 0},    {Q(1, 32), true, -5, 3, 0},
+      {Q(3, 4), true, -1, 0, 1},     {Q(7, 8), true, -1, 0, 2},    {Q(3, 16), true, -3, 1, 1},
+      {Q(1, 12), true, -4, 2, -1},   {Q(2, 1), true, 1, 0, 0},     {Q(5, 8), true, -1, 0, -1},
+      {Q(31, 32), true, -1, 0, 4},   {Q(63, 64), true, -1, 0, -1}, // five dots, more than MaxDotsToConsider
+      {Q(0, 1), false, 0, 0, -1},    {Q(-1, 4), false, 0, 0, -1},  {Q(1, 0), false, 0, 0, -1},
+      {Q(1, 1L << 62), true, -62, 60, 0},
+      {Q((1L << 62) - 1, 1L << 61), true, 0, 0, -1}, // 61 dots: beyond any house limit here
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.duration.Numerator()) + "/" + std::to_string(c.duration.Denominator()));
+    int exponent = 0;
+    EXPECT_EQ(modern::baseValueExponent(c.duration, exponent), c.hasBase);
+    if (c.hasBase)
+      EXPECT_EQ(exponent, c.exponent);
+    EXPECT_EQ(modern::flagCount(c.duration), c.flags);
+    EXPECT_EQ(modern::countRhythmicDots(c.duration, 4), c.dots);
+  }
+  EXPECT_EQ(modern::countRhythmicDots(Q((1L << 62) - 1, 1L << 61), 1000), 61) << "the search stops at 62 dots";
+}
+
+TEST(Rhythm, StaffPositionsAndSteps)
+{
+  const modern::House house;
+  EXPECT_NEAR(modern::staffPositionY(5, 5, house), 2.5, 1e-6);
+  EXPECT_NEAR(modern::staffPositionY(6, 5, house), 3.1, 1e-6);
+  EXPECT_NEAR(modern::staffPositionY(8, 5, house), 3.1 + 0.96, 1e-6);
+  EXPECT_NEAR(modern::staffPositionY(-6, 5, house), -3.1, 1e-6);
+  // Treble: the middle line is B; bass: D; alto: C; codes 0 and 16 as treble.
+  EXPECT_EQ(modern::diatonicStep(1, 0), 6);
+  EXPECT_EQ(modern::diatonicStep(2, 0), 1);
+  EXPECT_EQ(modern::diatonicStep(9, 0), 0);
+  EXPECT_EQ(modern::diatonicStep(0, -1), 5);
+  EXPECT_EQ(modern::diatonicStep(16, 1), 0);
+  EXPECT_EQ(modern::diatonicStep(40, 3), 0);
+}
+
+TEST(StaffSigns, Clefs)
+{
+  struct Case
+  {
+    int clef, code;
+    double x, y;
+    bool red;
+  };
+  const Case cases[] = {{1, 0xE050, 1, -1, false}, {2, 0xE062, 1, 1, false}, {9, 0xE05C, 1, 0, false},
+                        {11, 0xE05C, 1, 1, false}, {16, 0xE062, 1, 0, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.clef);
+    Engraver e;
+    graph::ClefToken clef;
+    clef.clef = prim::int16(c.clef);
+    auto stamp = e.engrave(&clef);
+    EXPECT_EQ(e.staff.clef, c.clef);
+    ASSERT_EQ(stamp->graphics.n(), 1);
+    const modern::StampGraphic* g = stamp->graphics[0];
+    EXPECT_EQ(g->glyph, nullptr) << "the clef's outline is a copy";
+    EXPECT_EQ(g->outline.Bounds().Width(), e.music.findGlyph(c.code)->Bounds().Width());
+    EXPECT_EQ(g->transform.a, 4.0);
+    EXPECT_EQ(g->transform.e, c.x);
+    EXPECT_EQ(g->transform.f, c.y);
+    EXPECT_EQ(g->color.red, c.red ? 1.0f : 0.0f);
+  }
+
+  // A typeface without the clef glyph: an empty graphic and an error line.
+  Engraver e;
+  lumo::Typeface empty;
+  e.context.musicTypeface = &empty;
+  graph::ClefToken clef;
+  clef.clef = 1;
+  std::unique_ptr<modern::Stamp> stamp;
+  EXPECT_EQ(captured([&] { stamp = e.engrave(&clef); }), "Error: the music typeface has no glyph U+E050.");
+  ASSERT_EQ(stamp->graphics.n(), 1);
+  EXPECT_TRUE(stamp->graphics[0]->bounds(Affine()).IsEmpty());
+}
+
+TEST(StaffSigns, KeySignatures)
+{
+  struct Case
+  {
+    int clef, key, keySignature, code;
+    std::vector<Vector> places;
+    std::string output;
+  };
+  const Case cases[] = {
+      {1, 0, 5, 0xE260, {{0, 0}, {1, 1.5}, {2, -0.5}}, ""},
+      {2, 0, 10, 0xE262, {{0, 1}, {1, -0.5}}, ""},
+      {1, 16 + 10, 0, 0xE262, {{0, 2}, {1, 0.5}}, ""}, // the key code's index wins
+      {1, 0, 8, 0, {}, ""},
+      {1, 0, 0, 0, {}, "Warning: key signature index 0 is outside 1 to 15; drawn as no key."},
+      {1, 0, 40, 0, {}, "Warning: key signature index 40 is outside 1 to 15; drawn as no key."},
+      {7, 0, 1, 0xE260, {{0, 1}, {1, -1}, {2, 0.5}, {3, 2}, {4, 0}, {5, 1.5}, {6, -0.5}}, ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.keySignature));
+    Engraver e;
+    e.staff.clef = prim::int16(c.clef);
+    graph::KeySignatureToken key;
+    key.key = prim::int16(c.key);
+    key.keySignature = prim::int16(c.keySignature);
+    std::unique_ptr<modern::Stamp> stamp;
+    const std::string out = captured([&] { stamp = e.engrave(&key); });
+    EXPECT_NE(out.find(c.output), std::string::npos) << out;
+    ASSERT_EQ(stamp->graphics.n(), prim::count(c.places.size()));
+    for (std::size_t i = 0; i < c.places.size(); ++i)
+    {
+      const modern::StampGraphic* g = stamp->graphics[prim::count(i)];
+      EXPECT_EQ(codeOf(g), c.code);
+      EXPECT_EQ(g->transform.e, c.places[i].x);
+      EXPECT_EQ(g->transform.f, c.places[i].y);
+      EXPECT_EQ(g->node, &key);
+    }
+  }
+
+  // Two sharps in the bass clef: F and C sharp, the rest natural.
+  modern::StaffEngravingState staff;
+  staff.clef = 2;
+  modern::setKeyAlterations(staff, 10);
+  const prim::int16 expected[7] = {3, 2, 2, 3, 2, 2, 2};
+  for (int s = 0; s < 7; ++s)
+    EXPECT_EQ(staff.keyAlteration[s], expected[s]) << s;
+  modern::setKeyAlterations(staff, 8);
+  for (int s = 0; s < 7; ++s)
+    EXPECT_EQ(staff.keyAlteration[s], 2);
+}
+
+TEST(StaffSigns, Meters)
+{
+  struct Case
+  {
+    int meter;
+    std::vector<int> codes;
+    std::string output;
+  };
+  const std::string numerator = "modern::Meter::Engrave: failing with meter numerator larger than 9.\n";
+  const std::string denominator = "modern::Meter::Engrave: failing with meter denominator larger than 9.\n";
+  const Case cases[] = {{7, {0xE083, 0xE084}, ""},       {14, {}, numerator}, {18, {}, denominator},
+                        {20, {}, numerator + denominator}, {1, {0xE08A}, ""},    {2, {0xE08B}, ""}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.meter);
+    Engraver e;
+    graph::MeterToken meter;
+    meter.meter = prim::int16(c.meter);
+    std::unique_ptr<modern::Stamp> stamp;
+    EXPECT_EQ(captured([&] { stamp = e.engrave(&meter); }), c.output);
+    ASSERT_EQ(stamp->graphics.n(), prim::count(c.codes.size()));
+    for (std::size_t i = 0; i < c.codes.size(); ++i)
+    {
+      EXPECT_EQ(codeOf(stamp->graphics[prim::count(i)]), c.codes[i]);
+      EXPECT_EQ(stamp->graphics[prim::count(i)]->transform.a, 4.0);
+    }
+    if (c.codes.size() == 2)
+    {
+      EXPECT_EQ(stamp->graphics[0]->transform.f, 1.0);
+      EXPECT_EQ(stamp->graphics[1]->transform.f, -1.0);
+    }
+  }
+}
+
+TEST(StaffSigns, Barlines)
+{
+  graph::Graph g;
+  auto rows = fixtures::makeGrid(g, 2, 1);
+  struct Case
+  {
+    int type;
+    bool below;
+    double bottom, left, right;
+    bool red;
+  };
+  const Case cases[] = {
+      {8, true, -2 - 8, -0.1, 0.8 + 0.3, false}, {8, false, -2, -0.1, 1.1, false},
+      {7, false, -2, -0.1, 0.6, false},          {12, false, -2, -1.05, 1.1, false},
+      {11, false, -2, -0.1, 0.1, true},          {1, false, -2, -0.1, 0.1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type);
+    Engraver e;
+    auto* barline = new graph::BarlineToken;
+    barline->barline = prim::int16(c.type);
+    rows[0][0]->connect(barline, graph::TokenLink, graph::Forward);
+    graph::BarlineToken* partner = nullptr;
+    if (c.below)
+    {
+      partner = new graph::BarlineToken;
+      rows[1][0]->connect(partner, graph::TokenLink, graph::Forward);
+    }
+    auto stamp = e.engrave(barline);
+    ASSERT_EQ(stamp->graphics.n(), 1);
+    const Box b = stamp->bounds(Affine());
+    EXPECT_NEAR(b.Top(), 2, 1e-6);
+    EXPECT_NEAR(b.Bottom(), c.bottom, 1e-6);
+    EXPECT_NEAR(b.Left(), c.left, 1e-6);
+    EXPECT_NEAR(b.Right(), c.right, 1e-6);
+    EXPECT_EQ(stamp->graphics[0]->color.red, c.red ? 1.0f : 0.0f);
+    delete barline;
+    delete partner;
+  }
+}
+
+TEST(Chords, NoteheadsStemsAndLedgerLines)
+{
+  Engraver e;
+  const double w = e.house.NoteheadWidthPrecise, s = e.house.StemWidth;
+  graph::Island island;
+  struct Case
+  {
+    const char* name;
+    std::vector<int> positions;
+    int direction;
+    std::vector<double> columnsX; // notehead centres in sorted order
+  };
+  const Case cases[] = {
+      {"C E G close, stem up", {-6, -4, -2}, 1, {0, 0, 0}},
+      {"a second, stem up", {0, 1}, 1, {0, w - s}},
+      {"a second, stem down", {0, 1}, -1, {0, -(w - s)}},
+      {"three adjacent notes", {0, 1, 2}, 1, {0, w - s, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    graph::ChordToken* chord = chordOf(island, Q(1, 4), {});
+    for (int p : c.positions)
+      addNote(chord, p);
+    auto stamp = e.engrave(chord, c.direction);
+    const auto heads = withShape(*stamp, e.shapes[modern::NotationShapeTable::Notehead]);
+    ASSERT_EQ(heads.size(), c.columnsX.size());
+    for (std::size_t i = 0; i < heads.size(); ++i)
+      EXPECT_NEAR(heads[i]->transform.e, c.columnsX[i], 1e-9) << i;
+    EXPECT_EQ(chord->direction, c.direction);
+    // The stem is the first graphic after any ledger lines: its own path.
+    const modern::StampGraphic* stem = nullptr;
+    for (const modern::StampGraphic* g : stamp->graphics)
+      if (g->glyph == nullptr)
+        stem = g;
+    ASSERT_NE(stem, nullptr);
+  }
+
+  // The close triad's stem ends StemHeight positions above its highest note.
+  graph::ChordToken* triad = chordOf(island, Q(1, 4), {-6, -4, -2});
+  modern::ChordEngravingState state;
+  modern::fillChordEngravingState(state, triad);
+  modern::Stamp stamp;
+  modern::engraveChord(state, stamp, e.house, e.shapes, &e.music, nullptr);
+  EXPECT_NEAR(state.stemEnd.y, modern::staffPositionY(-2 + 7, 5, e.house), 1e-9);
+
+  // Two ledger lines above the staff; in a second above the first ledger
+  // line that line is the wide one.
+  auto high = e.engrave(chordOf(island, Q(1, 4), {8}));
+  auto ledgers = withShape(*high, e.shapes[modern::NotationShapeTable::LedgerLineStemUp]);
+  ASSERT_EQ(ledgers.size(), 2u);
+  EXPECT_NEAR(ledgers[0]->transform.f, 3.1, 1e-6);
+  EXPECT_NEAR(ledgers[1]->transform.f, 4.06, 1e-6);
+  auto second = e.engrave(chordOf(island, Q(1, 4), {6, 7}));
+  EXPECT_EQ(withShape(*second, e.shapes[modern::NotationShapeTable::WideLedgerLineStemUp]).size(), 1u);
+}
+
+TEST(Chords, DurationsRestsAndFlags)
+{
+  Engraver e;
+  graph::Island island;
+  const lumo::Path& dot = e.shapes[modern::NotationShapeTable::RhythmicDot];
+
+  auto whole = e.engrave(chordOf(island, Q(1, 1), {0}));
+  ASSERT_EQ(whole->graphics.n(), 1);
+  EXPECT_EQ(whole->graphics[0]->glyph, &e.shapes[modern::NotationShapeTable::WholeNotehead]);
+
+  auto half = e.engrave(chordOf(island, Q(1, 2), {0}));
+  ASSERT_EQ(half->graphics.n(), 2);
+  EXPECT_EQ(half->graphics[0]->glyph, nullptr) << "the hollow stem shape";
+  EXPECT_EQ(half->graphics[1]->glyph, &e.shapes[modern::NotationShapeTable::HalfNotehead]);
+
+  auto dottedHalf = e.engrave(chordOf(island, Q(3, 4), {0}));
+  EXPECT_EQ(withShape(*dottedHalf, dot).size(), 1u);
+
+  // A dotted quarter rest alone: glyph at scale 4, the dot at the rest scale.
+  graph::ChordToken* rest = chordOf(island, Q(3, 8), {});
+  addRest(rest, 0);
+  auto restStamp = e.engrave(rest);
+  ASSERT_EQ(restStamp->graphics.n(), 2);
+  EXPECT_EQ(codeOf(restStamp->graphics[0]), 0xE4E5);
+  EXPECT_EQ(restStamp->graphics[0]->transform.a, 4.0);
+  EXPECT_EQ(restStamp->graphics[1]->glyph, &dot);
+  EXPECT_EQ(restStamp->graphics[1]->node, rest);
+
+  graph::ChordToken* twoRests = chordOf(island, Q(1, 4), {});
+  addRest(twoRests, 4);
+  addRest(twoRests, -4);
+  auto twoStamp = e.engrave(twoRests);
+  ASSERT_EQ(twoStamp->graphics.n(), 2);
+  EXPECT_FLOAT_EQ(float(twoStamp->graphics[0]->transform.a), 4.0f * 0.6f);
+
+  graph::ChordToken* beamed = chordOf(island, Q(1, 8), {0});
+  beamed->beams.add(0x8011);
+  auto beamedStamp = e.engrave(beamed);
+  ASSERT_EQ(beamedStamp->graphics.n(), 1) << "notehead only";
+
+  auto eighth = e.engrave(chordOf(island, Q(1, 8), {0}));
+  graph::ChordToken* triplet = chordOf(island, Q(1, 12), {0});
+  triplet->tupletNum1 = 3;
+  triplet->tupletNum2a = 2;
+  auto tripletStamp = e.engrave(triplet);
+  std::vector<int> flags;
+  for (const modern::StampGraphic* g : tripletStamp->graphics)
+    if (codeOf(g) == 0xE240)
+      flags.push_back(1);
+  EXPECT_EQ(flags.size(), 1u);
+  // One position longer: beyond the staff a position is half a scrunched space.
+  EXPECT_NEAR(tripletStamp->graphics[0]->outline.Bounds().Top() - eighth->graphics[0]->outline.Bounds().Top(),
+              e.house.LedgerLineScrunch / 2, 1e-6);
+
+  // A duration with no base value: notehead 0 only.
+  auto broken = e.engrave(chordOf(island, Q(0, 1), {0}));
+  ASSERT_EQ(broken->graphics.n(), 1);
+  EXPECT_EQ(broken->graphics[0]->glyph, &e.shapes[modern::NotationShapeTable::Notehead]);
+}
+
+TEST(Chords, AccidentalsFollowTheMeasure)
+{
+  Engraver e;
+  e.staff.clef = 1;
+  modern::setKeyAlterations(e.staff, 8);
+  modern::resetMeasureAlterations(e.staff);
+  graph::Island island;
+  auto accidentals = [&](graph::ChordToken* chord) {
+    auto stamp = e.engrave(chord);
+    std::vector<int> codes;
+    for (int k = 0; k < 5; ++k)
+      codes.push_back(int(withShape(*stamp, e.shapes[modern::NotationShapeTable::DoubleFlat + k]).size()));
+    std::copy(std::begin(e.staff.lastWrittenAlteration), std::end(e.staff.lastWrittenAlteration),
+              std::begin(e.staff.baselineAlteration));
+    return codes;
+  };
+  auto fSharp = [&](int position) {
+    graph::ChordToken* c = chordOf(island, Q(1, 4), {});
+    addNote(c, position, 3);
+    return c;
+  };
+  // F sharp (top line), then again at the same place: printed once.
+  EXPECT_EQ(accidentals(fSharp(4)), (std::vector<int>{0, 0, 0, 1, 0}));
+  EXPECT_EQ(accidentals(fSharp(4)), (std::vector<int>{0, 0, 0, 0, 0}));
+  // Then F natural: the natural is printed.
+  graph::ChordToken* natural = chordOf(island, Q(1, 4), {});
+  addNote(natural, 4, 2);
+  EXPECT_EQ(accidentals(natural), (std::vector<int>{0, 0, 1, 0, 0}));
+  // A new measure: F sharp with F natural an octave higher in one chord.
+  modern::resetMeasureAlterations(e.staff);
+  graph::ChordToken* both = chordOf(island, Q(1, 4), {});
+  addNote(both, -3, 3);
+  addNote(both, 4, 2);
+  EXPECT_EQ(accidentals(both), (std::vector<int>{0, 0, 1, 1, 0}));
+  // A crafted alteration code of 6 prints nothing and reads nothing beyond.
+  graph::ChordToken* crafted = chordOf(island, Q(1, 4), {});
+  addNote(crafted, 0, 6);
+  EXPECT_EQ(accidentals(crafted), (std::vector<int>{0, 0, 0, 0, 0}));
+}
+
+TEST(Chords, AccidentalsPlacedAgainstTheOutline)
+{
+  Engraver e;
+  modern::setKeyAlterations(e.staff, 8);
+  modern::resetMeasureAlterations(e.staff);
+  e.staff.clef = 1;
+  graph::Island island;
+  // C, E flat, G flat, B flat in the treble staff.
+  graph::ChordToken* chord = chordOf(island, Q(1, 4), {});
+  addNote(chord, -6, 2);
+  addNote(chord, -4, 1);
+  addNote(chord, -2, 1);
+  addNote(chord, 0, 1);
+  auto stamp = e.engrave(chord);
+  const auto flats = withShape(*stamp, e.shapes[modern::NotationShapeTable::Flat]);
+  ASSERT_EQ(flats.size(), 3u);
+  // Placed highest first, then lowest (C, without one), then inwards: B flat,
+  // G flat, E flat.
+  EXPECT_NEAR(flats[0]->transform.f, 0, 1e-9);
+  EXPECT_NEAR(flats[1]->transform.f, -1, 1e-9);
+  EXPECT_NEAR(flats[2]->transform.f, -2, 1e-9);
+  const double headLeft = e.shapes[modern::NotationShapeTable::Notehead].Bounds().Left();
+  for (const modern::StampGraphic* g : flats)
+  {
+    // Clear of the noteheads, 0.2 further left than touching.
+    EXPECT_LE(g->bounds(Affine()).Right(), headLeft - 0.2 + 1e-9);
+    EXPECT_EQ(g->node->kind, graph::NodeKind::Note);
+  }
+  EXPECT_NEAR(flats[0]->bounds(Affine()).Right(), headLeft - 0.2, 1e-9) << "as far right as the outline allows";
+}
+
+TEST(Chords, DispatchMessages)
+{
+  Engraver e;
+  graph::Island island;
+  graph::ChordToken* chord = chordOf(island, Q(1, 4), {3});
+  modern::Stamp stamp;
+  e.staff.chords.Clear();
+  EXPECT_EQ(captured([&] { modern::engraveToken(e.context, chord, stamp); }), "ChordState not found");
+  EXPECT_EQ(chord->direction, 1);
+  EXPECT_EQ(captured([&] { e.engrave(chord, 0); }), "Position based used..");
+  EXPECT_EQ(chord->direction, -1) << "a note above the middle line";
+}
+
+namespace
+{
+// One island of a staff whose voices 1 (stem up) and 2 (stem down) are the
+// graph's; its chords carry staff index 1 unless told otherwise.
+struct TwoVoices
+{
+  Engraver e;
+  std::vector<std::vector<graph::Island*>> rows = fixtures::makeGrid(e.graph, 1, 1);
+  graph::Island* island = rows[0][0];
+  modern::Piece piece;
+
+  TwoVoices()
+  {
+    for (int d : {0, 1, -1})
+      e.graph.voiceDirections.add(d);
+    e.graph.orderedVoicesPerStaff.add(juce::Array<int>());
+    e.graph.orderedVoicesPerStaff.add(juce::Array<int>({1, 2}));
+  }
+
+  graph::ChordToken* voice(int v, Q duration, std::initializer_list<int> positions, bool fermata = false,
+                           int staffIndex = 1)
+  {
+    graph::ChordToken* c = chordOf(*island, duration, positions);
+    c->cachedVoiceID = v;
+    c->staffIndexID = staffIndex;
+    if (fermata)
+    {
+      auto* mark = new graph::ArticulationMarking;
+      mark->mark = 769;
+      c->connect(mark, graph::MarkingLink, graph::Forward);
+    }
+    return c;
+  }
+
+  std::unique_ptr<modern::Stamp> engrave()
+  {
+    auto stamp = std::make_unique<modern::Stamp>(island);
+    piece.engraveTokens(e.context, island, *stamp);
+    return stamp;
+  }
+
+  std::vector<const modern::StampGraphic*> fermatas(const modern::Stamp& stamp)
+  {
+    std::vector<const modern::StampGraphic*> found;
+    const double width = e.music.findGlyph(0xE4C0)->Bounds().Width();
+    for (const modern::StampGraphic* g : stamp.graphics)
+      if (g->glyph == nullptr && g->node == nullptr && std::abs(g->outline.Bounds().Width() - width) < 1e-12)
+        found.push_back(g);
+    return found;
+  }
+};
+} // namespace
+
+TEST(Islands, TwoVoicesASecondApart)
+{
+  struct Case
+  {
+    const char* name;
+    Q upper, lower;
+    std::initializer_list<int> upperPositions, lowerPositions;
+    bool upperFirstDown;
+    int shifted; // 0 none, 1 the upper voice's chord, 2 the lower's
+  };
+  const Case cases[] = {
+      {"a second: the stem-down voice moves", Q(1, 4), Q(1, 4), {1}, {0}, false, 2},
+      {"unison quarters stay", Q(1, 4), Q(1, 4), {0}, {0}, false, 0},
+      {"unison quarter and half move", Q(1, 4), Q(1, 2), {0}, {0}, false, 2},
+      {"unison with a whole moves", Q(1, 1), Q(1, 1), {0}, {0}, false, 2},
+      {"a third apart stays", Q(1, 4), Q(1, 4), {2}, {0}, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    graph::ChordToken* upper = t.voice(1, c.upper, c.upperPositions);
+    graph::ChordToken* lower = t.voice(2, c.lower, c.lowerPositions);
+    auto stamp = t.engrave();
+    EXPECT_EQ(upper->offset, c.shifted == 1 ? -1.4f : 0.0f);
+    EXPECT_EQ(lower->offset, c.shifted == 2 ? -1.4f : 0.0f);
+    if (c.shifted == 2)
+    {
+      const auto heads = withShape(*stamp, t.e.shapes[modern::NotationShapeTable::Notehead]);
+      bool movedHead = false;
+      for (const modern::StampGraphic* g : heads)
+        movedHead = movedHead || std::abs(g->transform.e + 1.4) < 1e-9;
+      EXPECT_TRUE(movedHead || c.lower >= Q(1, 2));
+    }
+    EXPECT_EQ(upper->voiceDirection, lower->voiceDirection) << "the first record's direction for all";
+  }
+}
+
+TEST(Islands, Fermatas)
+{
+  {
+    TwoVoices t; // one voice on staff index 1: above
+    t.e.graph.orderedVoicesPerStaff.getReference(1) = juce::Array<int>({1});
+    t.voice(1, Q(1, 4), {0}, true);
+    auto stamp = t.engrave();
+    const auto f = t.fermatas(*stamp);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0]->transform.d, 5.0);
+    EXPECT_NEAR(f[0]->transform.f, 0.5 * 7, 1e-9) << "above the stem";
+  }
+  {
+    TwoVoices t; // one voice on another staff: below, mirrored
+    t.e.graph.orderedVoicesPerStaff.add(juce::Array<int>({1}));
+    t.voice(1, Q(1, 4), {0}, true, 2);
+    auto stamp = t.engrave();
+    const auto f = t.fermatas(*stamp);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0]->transform.d, -5.0);
+  }
+  {
+    TwoVoices t; // both voices: one fermata
+    t.voice(1, Q(1, 4), {2}, true);
+    t.voice(2, Q(1, 4), {-2}, true);
+    EXPECT_EQ(t.fermatas(*t.engrave()).size(), 1u);
+  }
+  {
+    TwoVoices t; // only the stem-down voice: below
+    t.voice(1, Q(1, 4), {2});
+    t.voice(2, Q(1, 4), {-2}, true);
+    auto stamp = t.engrave();
+    const auto f = t.fermatas(*stamp);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0]->transform.d, -5.0);
+  }
+  {
+    TwoVoices t; // a voice outside the graph's lists has no direction
+    t.voice(40, Q(1, 4), {0}, true, 7);
+    EXPECT_EQ(t.fermatas(*t.engrave()).size(), 1u);
+  }
+}
