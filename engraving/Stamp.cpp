@@ -1,5 +1,8 @@
 #include "engraving/Stamp.h"
 
+#include "app/core/TypefaceTable.h"
+#include "document/core/TextLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -221,6 +224,28 @@ void addBrace(lumo::Path& path, Vector centre, double height, double width)
     path.Add(lumo::Instruction(curve));
   }
   path.Add(lumo::Instruction());
+}
+
+void addTextOutlines(const TextLayout& text, lumo::Path& path, Vector origin)
+{
+  for (const TextLayout::Word& word : text.getWords())
+    for (const TextCharacter& c : word.characters)
+      if (c.glyph != nullptr)
+        path.AddTransformedPath(*c.glyph, Affine::Translate(c.position + origin) * Affine::Scale(c.size / 72.0));
+}
+
+void Stamp::addText(StampGraphic& graphic, const prim::String& text, TypefaceTable* typefaces, int fontId,
+                    prim::int64 justification, Vector position, double pointSize, double width)
+{
+  if (typefaces == nullptr)
+    return;
+  if (width == 0)
+    width = 10;
+  TextLayout layout(typefaces, fontId, pointSize, width, lumo::Colors::black, justification, 0.5);
+  layout.typeset(text);
+  layout.breakLines();
+  layout.getSize();
+  addTextOutlines(layout, graphic.outline, position);
 }
 
 Affine placeTransform(Vector point, double scale, double angle)

@@ -13,6 +13,9 @@
 #include "primitives/Path.h"
 #include "primitives/Planar.h"
 
+class TextLayout;
+class TypefaceTable;
+
 namespace modern
 {
 // One drawable of a stamp. Its colour is late-bound: resetColor takes the
@@ -93,6 +96,12 @@ public:
   StampGraphic* addOverlay();
   StampGraphic* lastOverlay();
 
+  // Lays the text out over the typeface table (a width of 0 counts as 10)
+  // and appends the outlines of its glyphs to the graphic's own outline,
+  // placed at the position. Texts in stamps are always outlines.
+  static void addText(StampGraphic& graphic, const prim::String& text, TypefaceTable* typefaces, int fontId,
+                      prim::int64 justification, prim::planar::Vector position, double pointSize, double width);
+
   // The union of the graphics' bounds under t; overlays are left out.
   prim::planar::Box bounds(const prim::planar::Affine& t) const;
   prim::planar::Box placedBounds() const { return bounds(placement); }
@@ -117,6 +126,10 @@ public:
 // Appends the outline of a brace of the given height (1900 design units tall
 // at width 0.1 makes the design's 200 by 2100 box) around the centre.
 void addBrace(lumo::Path& path, prim::planar::Vector centre, double height, double width);
+
+// Appends the glyph outlines of a typeset text: each glyph scaled by its
+// point size / 72 and moved to its place in the layout plus the origin.
+void addTextOutlines(const TextLayout& text, lumo::Path& path, prim::planar::Vector origin);
 
 // Translation to the point x uniform scale x rotation by the angle.
 prim::planar::Affine placeTransform(prim::planar::Vector point, double scale, double angle);

@@ -185,6 +185,7 @@ struct Chord
   const House& house;
   const NotationShapeTable& shapes;
   lumo::Typeface* music;
+  TypefaceTable* typefaces;
   std::vector<ChordEntry> entries; // sorted: the note at the stem's base first
   std::vector<int> columns;        // per entry: 0, +1 or -1 (rests 0)
   std::vector<Vector> centres;     // per entry: the notehead's centre
@@ -318,7 +319,25 @@ struct Chord
       const Box b = shape.Bounds();
       if (!b.IsEmpty())
         collision.AddBox(Box(b.Left() + centre.x, centre.y - 0.5, b.Right() + centre.x, centre.y + 0.5), true);
+      if (e.note != nullptr)
+        addAnnotation(e, col);
     }
+  }
+
+  // The note's "Annotation" text beside it, lower right.
+  void addAnnotation(const ChordEntry& e, int col)
+  {
+    const prim::String text = e.note->getProperty("Annotation");
+    if (text.isEmpty())
+      return;
+    StampGraphic* g = stamp.addGraphic();
+    Stamp::addText(*g, text, typefaces, 0, 0, Vector(0, 0), 86.4, 20);
+    const double y2 = y(e.position % 2 == 0 ? e.position - 2 : e.position - 1);
+    double x = col * house.NoteheadWidthPrecise + 1;
+    if (countRhythmicDots(state.duration, house.MaxDotsToConsider) >= 1)
+      x += house.RhythmicDotNoteheadDistance;
+    g->transform = Affine::Translate(Vector(x, y2 + 0.11));
+    g->color = house.nonHarmonicTextColor;
   }
 
   void engraveRests()
@@ -428,11 +447,11 @@ struct Chord
 } // namespace
 
 void engraveChord(ChordEngravingState& state, Stamp& stamp, const House& house, const NotationShapeTable& shapes,
-                  lumo::Typeface* musicTypeface, TypefaceTable*)
+                  lumo::Typeface* musicTypeface, TypefaceTable* typefaces)
 {
   if (state.entries.size() == 0 && !state.restsOnly)
     return;
-  Chord chord{state, stamp, house, shapes, musicTypeface};
+  Chord chord{state, stamp, house, shapes, musicTypeface, typefaces};
   chord.hasBase = baseValueExponent(state.duration, chord.baseExponent);
   chord.groupSeconds();
   if (!state.restsOnly)

@@ -10,6 +10,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/RasterPainter.h"
+#include "devtools/snvtool/Typefaces.h"
 #include "document/core/TextLayout.h"
 #include "engraving/House.h"
 #include "primitives/String.h"
@@ -20,34 +21,6 @@
 
 namespace
 {
-// Takes "--resources DIR" out of the arguments; false when DIR is missing.
-bool resourcesOption(snvtool::Args& args, juce::File& folder)
-{
-  folder = findResourcesFolder();
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (args[i] == "--resources")
-    {
-      if (i + 1 >= args.size())
-        return false;
-      folder = snvtool::fileArgument(args[i + 1]);
-      args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-      return true;
-    }
-  return true;
-}
-
-// Loads the table; a file that cannot be opened ends snvtool as it ends the
-// program, with exit code 1. Loaders may still be running then, so the
-// process ends without running static destructors under them.
-void loadTable(TypefaceTable& table, const juce::File& folder)
-{
-  table.loadTypefaces(folder, [](const prim::String&, const prim::String& text) {
-    prim::console.Line("Error: ") << text;
-    std::fflush(stdout);
-    std::_Exit(1);
-  });
-}
-
 // "U+" and one to six hexadecimal digits, at most U+10FFFF.
 bool codePointArgument(const std::string& text, int& codePoint)
 {
@@ -93,10 +66,10 @@ bool readFile(const std::string& path, lumo::Typeface& typeface, prim::int32& ma
 int check(snvtool::Args args)
 {
   juce::File folder;
-  if (!resourcesOption(args, folder) || !args.empty())
+  if (!snvtool::resourcesOption(args, folder) || !args.empty())
     return 2;
   TypefaceTable table;
-  loadTable(table, folder);
+  snvtool::loadTable(table, folder);
   for (int i = 0; i < TypefaceTable::fileCount; ++i)
     prim::console.Line(prim::String(i)) << " " << table.styles[i] << " " << TypefaceTable::files[i].path << " "
                                         << table.typefaces[i]->glyphs.n();
@@ -160,11 +133,11 @@ int lookup(snvtool::Args args)
 {
   juce::File folder;
   int codePoint = 0, style = 0;
-  if (!resourcesOption(args, folder) || args.size() != 3 || args[1] != "--style" ||
+  if (!snvtool::resourcesOption(args, folder) || args.size() != 3 || args[1] != "--style" ||
       !codePointArgument(args[0], codePoint) || !snvtool::numberArgument(args[2], style))
     return 2;
   TypefaceTable table;
-  loadTable(table, folder);
+  snvtool::loadTable(table, folder);
   prim::int64 index = -1;
   table.findGlyph(codePoint, style, index);
   prim::console.Line(prim::String(index));
@@ -210,10 +183,10 @@ private:
 int sample(snvtool::Args args)
 {
   juce::File folder;
-  if (!resourcesOption(args, folder) || args.size() != 1)
+  if (!snvtool::resourcesOption(args, folder) || args.size() != 1)
     return 2;
   TypefaceTable table;
-  loadTable(table, folder);
+  snvtool::loadTable(table, folder);
   // The software renderer keeps caches that only the framework's shutdown
   // releases.
   const juce::ScopedJuceInitialiser_GUI framework;
