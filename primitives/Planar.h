@@ -44,6 +44,23 @@ struct IntVector
   bool operator==(const IntVector& o) const { return x == o.x && y == o.y; }
   bool operator!=(const IntVector& o) const { return !(*this == o); }
 };
+
+// An axis-aligned box of two integer corners in any order: pixel boxes.
+struct IntBox
+{
+  IntVector a;
+  IntVector b;
+
+  constexpr IntBox() = default;
+  constexpr IntBox(const IntVector& a, const IntVector& b) : a(a), b(b) {}
+
+  int64 Left() const { return a.x < b.x ? a.x : b.x; }
+  int64 Right() const { return a.x < b.x ? b.x : a.x; }
+  int64 Bottom() const { return a.y < b.y ? a.y : b.y; }
+  int64 Top() const { return a.y < b.y ? b.y : a.y; }
+  int64 Width() const { return Right() - Left(); }
+  int64 Height() const { return Top() - Bottom(); }
+};
 } // namespace planar
 
 // A point or vector: x is the real part, y the imaginary part.

@@ -1,27 +1,32 @@
 #include "document/Page.h"
+#include "tests/document/DocumentFixture.h"
 
 #include "tests/media/core/TestImages.h"
 
 #include <gtest/gtest.h>
 
-TEST(PageGroup, PagesInOrder)
+TEST_F(DocumentTest, PageGroupKeepsItsPagesInOrder)
 {
-  PageGroup group;
+  PageGroup group(makeDocument());
   Page& letter = group.addPage(prim::planar::Vector(8.5, 11));
   group.addPage(prim::planar::Vector(11, 8.5));
   ASSERT_EQ(group.canvases.size(), 2);
   EXPECT_EQ(group.canvases[0], &letter);
   EXPECT_EQ(group.canvases[1]->dimensions.x, 11.0);
+  // Until the pages are arranged the workspace holds the largest of them.
+  const prim::planar::IntBox bounds = group.getWorkspaceBounds();
+  EXPECT_EQ(bounds.Width(), 11 * 110 + 20);
+  EXPECT_EQ(bounds.Height(), 11 * 110 + 20);
 }
 
-TEST(PageGroup, EachPainterFindsItsImageOfEveryResource)
+TEST_F(DocumentTest, EachPainterFindsItsImageOfEveryResource)
 {
   ImageResource first, second;
   const juce::MemoryBlock a = pngBytes(4, 3), b = pngBytes(5, 6);
   ASSERT_TRUE(first.importData(a.getData(), int(a.getSize())));
   ASSERT_TRUE(second.importData(b.getData(), int(b.getSize())));
 
-  PageGroup group;
+  PageGroup group(makeDocument());
   ImageResource stale;
   group.collectImages({&stale});
   group.collectImages({&first, &second});

@@ -1,0 +1,163 @@
+#include "app/Window.h"
+
+#include "app/core/Globals.h"
+#include "document/Content.h"
+#include "document/Document.h"
+
+Window::Window(Document& document)
+    : DocumentHandler(document, document.getGlobals()),
+      juce::DocumentWindow({}, document.getGlobals().getColour("PageBackgroundColor"), juce::DocumentWindow::allButtons,
+                           true)
+{
+  setResizable(true, false);
+  setUsingNativeTitleBar(true);
+  setDropShadowEnabled(false);
+  juce::DocumentWindow::setName("Sonavert");
+  placeCascaded();
+  auto* content = new Content(document);
+  setContentOwned(new Framework(document, getGlobals(), content), false);
+  setVisible(true);
+}
+
+Window::~Window()
+{
+  clearContentComponent();
+}
+
+void Window::placeCascaded()
+{
+  Globals& globals = getGlobals();
+  const prim::int64 n = globals.windowCount;
+  setBounds(int(20 + (n * 30) % 280), int(50 + (n * 30) % 100), 1024, 704);
+  ++globals.windowCount;
+}
+
+void Window::closeButtonPressed()
+{
+  Globals& globals = getGlobals();
+  const juce::ScopedLock hold(globals.lock);
+  if (globals.modalLoopRunning)
+  {
+    juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+    return;
+  }
+  // Saving first keeps the window open until the shell can save.
+  if (getDocument().confirmClose() != 1)
+    return;
+  getDocument().clear(true);
+}
+
+Framework* Window::getFramework() const
+{
+  return dynamic_cast<Framework*>(getContentComponent());
+}
+
+Content* Window::getContent()
+{
+  Framework* framework = getFramework();
+  return framework != nullptr ? framework->getContent() : nullptr;
+}
+
+void Window::setName(const juce::String& title)
+{
+  juce::DocumentWindow::setName(title);
+}
+
+juce::String Window::getName() const
+{
+  return juce::DocumentWindow::getName();
+}
+
+void Window::toFront()
+{
+  juce::DocumentWindow::toFront(true);
+}
+
+bool Window::isActiveWindow() const
+{
+  return juce::DocumentWindow::isActiveWindow();
+}
+
+void Window::focusContent()
+{
+  grabKeyboardFocus();
+  if (Content* content = getContent())
+    content->grabKeyboardFocus();
+}
+
+void Window::updatePageGroupWidth()
+{
+  if (Framework* framework = getFramework())
+    framework->updatePageGroupWidth();
+}
+
+void Window::showEditor(int kind)
+{
+  if (Framework* framework = getFramework())
+    framework->showEditor(kind);
+}
+
+void Window::refreshControls()
+{
+  if (Framework* framework = getFramework())
+    framework->refreshControls();
+}
+
+void Window::refreshSignIn()
+{
+  if (Framework* framework = getFramework())
+    framework->refreshSignIn();
+}
+
+void Window::showSignInState(bool signedIn)
+{
+  if (Framework* framework = getFramework())
+    framework->getTopBar().setSignedIn(signedIn);
+}
+
+void Window::updateGradeControls()
+{
+  if (Framework* framework = getFramework())
+    framework->updateGradeControls();
+}
+
+void Window::showAssignmentSettings()
+{
+  if (Framework* framework = getFramework())
+    framework->showAssignmentSettings();
+}
+
+void Window::hideTip()
+{
+  if (Framework* framework = getFramework())
+    framework->hideTip();
+}
+
+void Window::setStartTimerVisible(bool visible)
+{
+  if (Framework* framework = getFramework())
+    framework->getTopBar().startTimerButton.setVisible(visible);
+}
+
+void Window::setCountdownVisible(bool visible)
+{
+  if (Framework* framework = getFramework())
+    framework->getTopBar().countdownLabel.setVisible(visible);
+}
+
+void Window::hideCoverText()
+{
+  if (Framework* framework = getFramework())
+    framework->hideCoverText();
+}
+
+bool Window::hasCoverText() const
+{
+  const Framework* framework = getFramework();
+  return framework != nullptr && framework->hasCoverText();
+}
+
+WindowHost* WindowShell::makeWindow(Document& document)
+{
+  return new Window(document);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A document's desktop window: its Framework (top bar and page view with the
+// document's Content), placed in a cascade, turning its close button into
+// the question whether to save and then closing the document.
+#include "app/Framework.h"
+#include "app/core/DocumentHandler.h"
+#include "document/ShellServices.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Window : public DocumentHandler, public juce::DocumentWindow, public WindowHost
+{
+public:
+  explicit Window(Document& document);
+  ~Window() override;
+
+  // Places the n-th window of the run (n the window count) and counts it.
+  void placeCascaded();
+  void closeButtonPressed() override;
+
+  Framework* getFramework() const;
+
+  // WindowHost
+  Content* getContent() override;
+  void setName(const juce::String& title) override;
+  juce::String getName() const override;
+  void toFront() override;
+  bool isActiveWindow() const override;
+  void focusContent() override;
+  void updatePageGroupWidth() override;
+  void showEditor(int kind) override;
+  void refreshControls() override;
+  void refreshSignIn() override;
+  void showSignInState(bool signedIn) override;
+  void updateGradeControls() override;
+  void showAssignmentSettings() override;
+  void hideTip() override;
+  void setStartTimerVisible(bool visible) override;
+  void setCountdownVisible(bool visible) override;
+  void hideCoverText() override;
+  bool hasCoverText() const override;
+};
+
+// The shell's services: documents get a Window.
+class WindowShell : public ShellServices
+{
+public:
+  WindowHost* makeWindow(Document& document) override;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// Globals: the one application-wide object. It holds the application lock,
+// lists (without owning) the open documents and the running animations, and
+// keeps the tables and constants that layout and painting read.
+//
+// It sits below the document: the document, its animations and the services
+// above it (the shell, the assessments) are only named here. Whoever makes
+// the Globals (the shell at start-up, snvtool, a test) installs the services
+// it needs; they are not owned.
+#include "app/core/GradeDistribution.h"
+#include "primitives/List.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <functional>
+#include <memory>
+
+class Document;
+class Animation;
+class ShellServices;
+class AssessmentServices;
+
+class Globals
+{
+public:
+  // The log: one entry per message line, each line starting with the local
+  // time (or, from the second line of a message on, as many blanks), then
+  // " [category]: " and the line. The entries are kept in memory; a listener
+  // sees each line as it is written together with the width of its time text.
+  class Log
+  {
+  public:
+    void write(const juce::String& category, const juce::String& message);
+
+    juce::StringArray getLines() const;
+    void setListener(std::function<void(const juce::String& line, int timeWidth)> listener);
+
+    // The entry lines of one message written at the given time text.
+    static juce::StringArray formatEntry(const juce::String& timeText, const juce::String& category,
+                                         const juce::String& message);
+
+  private:
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+    std::function<void(const juce::String&, int)> listener;
+  };
+
+  Globals();
+  ~Globals();
+  Globals(const Globals&) = delete;
+  Globals& operator=(const Globals&) = delete;
+
+  // The last open document, or none.
+  Document* getCurrentDocument() const;
+
+  void registerAnimation(Animation* animation);
+  void unregisterAnimation(Animation* animation);
+  // The animation when it is registered, else none.
+  Animation* findAnimation(Animation* animation);
+
+  void writeLog(const juce::String& category, const juce::String& text);
+
+  // Colour slots and their names.
+  static constexpr int numColours = 13;
+  juce::Colour getColour(const juce::String& name) const;
+  void setDefaultColours();
+
+  // The application lock: taken by every command, callback, dispatch, paint
+  // and document message. Re-entrant.
+  juce::CriticalSection lock;
+  juce::Array<Document*> documents;
+
+  Log log;
+  std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+  juce::StringArray colourNames;
+  juce::Colour colours[numColours];
+  juce::Array<float> zoomFactors;
+  double actualSizeZoom = 1.0;
+  double pixelsPerInch = 110.0;
+  prim::int64 workspaceMargin = 10;
+  prim::int64 pageGap = 5;
+  double attachmentIconSpacing = 0.3;
+  double defaultLineBreakHeight = 0.2;
+  bool typingEnabled = true;
+  double dragThreshold = 4.0;
+  prim::int64 windowCount = 0;
+  bool modalLoopRunning = false;
+  double startTime = 0;
+  double firstPaintTime = 0;
+  bool showPaintStatistics = false;
+  GradeDistribution defaultGradeDistribution;
+  juce::RecentlyOpenedFilesList recentFiles;
+  // Every code point of 32 or more that a loaded typeface can draw, sorted.
+  juce::Array<juce::juce_wchar> codePoints;
+
+  // Installed services; not owned.
+  ShellServices* shell = nullptr;
+  AssessmentServices* assessments = nullptr;
+
+private:
+  struct AnimationList
+  {
+    juce::CriticalSection lock;
+    prim::List<Animation*> list;
+  };
+  AnimationList animations;
+};
+
+// A drawing-layer colour as a framework colour: each channel times 255,
+// truncated; a colour whose alpha so becomes 0 is transparent white.
+namespace lumo
+{
+struct Color;
+}
+juce::Colour toJuceColour(const lumo::Color& colour);

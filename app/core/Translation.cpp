@@ -1,0 +1,6 @@
+#include "app/core/Translation.h"
+
+juce::String translateKey(const juce::String& key)
+{
+  return key;
+}

@@ -1,0 +1,241 @@
+#pragma once
+// The assignment document that one window shows: the spine on which the rest
+// of the document hangs. It owns its window, its stack of event handlers
+// (the Content at the bottom, the page group and the flow of flow objects
+// above it), its mouse-cursor stack, its undo manager and its animations, and
+// carries the assignment state and the assignment metadata of its file.
+//
+// No object owns a Document. It enters the open-documents list of the Globals
+// when it is reset, leaves it when it is cleared, and deletes itself when it
+// is cleared with destruction.
+#include "app/core/GradeDistribution.h"
+#include "document/Messenger.h"
+#include "primitives/List.h"
+#include "primitives/Planar.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+class Animation;
+class AssessmentServices;
+class Content;
+class EventStack;
+class Flow;
+class FlowObject;
+class GlobalCursorBlink;
+class Globals;
+class MouseCursorStack;
+class PageGroup;
+class WindowHost;
+
+class Document : public Messenger
+{
+public:
+  // The countdown of a timed assignment: posts message 9 every second from
+  // its own thread.
+  class AssignmentTimer : public juce::HighResolutionTimer
+  {
+  public:
+    explicit AssignmentTimer(Document& document) : document(document) {}
+    ~AssignmentTimer() override { stopTimer(); }
+    void hiResTimerCallback() override;
+
+  private:
+    Document& document;
+  };
+
+  // Rechecks the grade release (message 12).
+  class ShowGradeTimer : public juce::Timer
+  {
+  public:
+    explicit ShowGradeTimer(Document& document) : document(document) {}
+    void timerCallback() override;
+
+  private:
+    Document& document;
+  };
+
+  // Rechecks the due date (message 11).
+  class PastDueTimer : public juce::Timer
+  {
+  public:
+    explicit PastDueTimer(Document& document) : document(document) {}
+    void timerCallback() override;
+
+  private:
+    Document& document;
+  };
+
+  // Builds the members, resets the document (which opens its window) and
+  // fits the zoom to the page width. Made with new.
+  explicit Document(Globals& globals);
+  ~Document() override;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Turns the document into a new empty document.
+  void reset();
+  // Tears the document down; with destroy the document deletes itself.
+  void clear(bool destroy);
+
+  void handleMessage(prim::uint64 code, prim::uint64 value, Animation* animation) override;
+  using Messenger::handleMessage;
+  // Message 1: command states changed.
+  void postChanged();
+
+  Globals& getGlobals() const { return *globals; }
+  Content* getContent() const { return content; }
+  WindowHost* getWindow() const { return window; }
+  WindowHost* getFramework() const { return window; }
+  MouseCursorStack* getCursorStack() const { return cursorStack.get(); }
+  EventStack* getEventStack() const { return eventStack.get(); }
+  PageGroup* getPageGroup() const { return pageGroup; }
+  Flow* getFlow() const { return flow; }
+  const juce::String& getFileName() const { return fileName; }
+  juce::XmlElement* getMetadata() const { return metadata.get(); }
+  // The selected flow object when it is a score.
+  FlowObject* getActiveNotationFlow() const;
+
+  bool isReady() const { return ready; }
+  bool isInUse() const;
+  bool isEmpty() const { return !isInUse(); }
+  // The file name's last path element without its extension.
+  juce::String getDisplayName() const;
+  // The window title: the assignment's title, else the display name.
+  juce::String getTitle() const;
+  bool hasScoreAssessment() const;
+  bool hasUnfinishedAssessments() const;
+
+  // Refresh and modes.
+  void markDirty();
+  // Repaints and sizes the Content to the page workspace; without force
+  // only when the document was marked dirty.
+  void refresh(bool force);
+  void enterCursorMode();
+  void enterObjectMode(prim::int64 index);
+  void setTextEditing(bool on);
+  bool isTextEditing() const { return textEditing; }
+  void setCursorVisible(bool visible) { cursorVisible = visible; }
+  bool isCursorVisible() const { return cursorVisible; }
+  // Shows the cursor and starts its blink interval again.
+  void restartCursorBlink();
+  // Empties the click-through list of every score.
+  void clearScoreClickThroughs();
+  // Message 7: every score takes the current settings and is analysed again.
+  void reanalyzeScores();
+
+  // Cursor and selection.
+  bool isCursorMode() const { return selectionMode == 0; }
+  bool isObjectMode() const { return selectionMode == 1; }
+  prim::int64 getSelectedIndex() const { return isObjectMode() ? selectedIndex : -1; }
+  FlowObject* getSelectedFlowObject() const;
+  prim::planar::IntVector getSelectionRange() const { return selectionRange; }
+  void setSelectionRange(prim::int64 start, prim::int64 end) { selectionRange = {start, end}; }
+  void clearSelectionRange() { selectionRange = {-1, -1}; }
+  // Selects the object (none: only closes the old object's editor).
+  void selectFlowObject(FlowObject* object);
+
+  // Questions before closing: 0 cancel, 1 go on without saving, 2 save first.
+  int confirmClose();
+  // True when the document is to be graded.
+  bool confirmGrade();
+
+  // Undo transactions.
+  void beginNewTransaction();
+  // Performs the action as part of the current transaction; the undo
+  // manager takes it.
+  void perform(juce::UndoableAction* action);
+  void undo();
+  void redo();
+  bool canUndo() const;
+  bool canRedo() const;
+  void setChanged();
+  void setUnchanged();
+  bool hasUnsavedChanges() const;
+  void updateTitle();
+  prim::int32 getUndoPosition() const { return undoPosition; }
+  prim::int32 getSavedUndoPosition() const { return savedUndoPosition; }
+  bool isChanged() const { return changed; }
+
+  // Assignment state.
+  bool isAssignment() const { return assignmentType != 0; }
+  bool isPractice() const { return assignmentType == 1; }
+  bool isIncrementalGrading() const { return incrementalGrading; }
+  bool isShowingTimer() const { return studentRole && assignmentTime > 0; }
+  bool isWaitingForCountdown() const { return isShowingTimer() && countingState == 0; }
+  bool isCountingDown() const { return countingState == 1; }
+  bool isTimeUp() const { return countingState == 2; }
+  prim::int32 getAssignmentType() const { return assignmentType; }
+  const GradeDistribution& getGradeDistribution() const { return gradeDistribution; }
+
+  // The metadata when it is assignment metadata (of type "course-assignment"
+  // or "public-assignment"), else none.
+  juce::XmlElement* getAssignmentMetadata() const;
+  bool hasAssignmentMetadata() const { return getAssignmentMetadata() != nullptr; }
+  juce::XmlElement* getGradeReport() const;
+  bool hasGradeReport() const { return getGradeReport() != nullptr; }
+
+  // Timer display: shows or hides the top bar's countdown controls.
+  void refreshTimerDisplay();
+  void hideAssignmentInfo();
+  // Message 9: one second of the countdown.
+  void countdownTick();
+  // Messages 11 and 12: asks the course server for the assignment's settings.
+  void queueAssignmentInfoRefresh(bool showMessages);
+
+  // Grading.
+  bool hasAssessment() const;
+  bool isStudentRole() const { return studentRole; }
+
+private:
+  friend class DocumentTestAccess;
+
+  AssessmentServices* assessments() const;
+
+  Globals* globals;
+  Content* content = nullptr;
+  WindowHost* window = nullptr;
+  std::unique_ptr<MouseCursorStack> cursorStack;
+  std::unique_ptr<EventStack> eventStack;
+  PageGroup* pageGroup = nullptr;
+  Flow* flow = nullptr;
+  prim::List<Animation*> animations;
+  GlobalCursorBlink* cursorBlink = nullptr;
+  bool changed = false;
+  bool hasFile = false;
+  bool needsRefresh = true;
+  bool ready = false;
+  bool cursorVisible = false;
+  bool savingForUpload = false;
+  prim::int32 selectionMode = 0;
+  prim::planar::IntVector selectionRange{-1, -1};
+  prim::int64 selectedIndex = -1;
+  juce::String fileName;
+  bool textEditing = false;
+  std::unique_ptr<juce::XmlElement> metadata;
+  juce::UndoManager undoManager{30000, 30};
+  prim::int32 undoPosition = 0;
+  prim::int32 savedUndoPosition = 0;
+  bool titleMarked = false;
+  prim::int32 assignmentType = 0;
+  bool incrementalGrading = false;
+  prim::int32 assignmentTime = 0;
+  prim::int32 timeCounter = 0;
+  prim::int32 countingState = 0;
+  std::unique_ptr<AssignmentTimer> assignmentTimer;
+  bool studentRole = false;
+  GradeDistribution gradeDistribution;
+  bool showGrade = false;
+  ShowGradeTimer showGradeTimer{*this};
+  bool pastDue = false;
+  PastDueTimer pastDueTimer{*this};
+};
+
+// The display text of an analysis type code ("Roman", "Chordal", ...);
+// empty for an unknown code.
+juce::String analysisTypeName(prim::int16 code);
+
+// The "gradereport" child of a metadata element, or none.
+juce::XmlElement* findGradeReportElement(const juce::XmlElement* metadata);

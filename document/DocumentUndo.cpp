@@ -1,0 +1,106 @@
+// Undo transactions: every edit is an action performed through the document,
+// named after the action's class. From the edit count, the saved mark and
+// the changed flag the document knows whether it has unsaved changes, which
+// the window title shows with a trailing " *".
+#include "app/core/Globals.h"
+#include "document/Document.h"
+#include "document/ShellServices.h"
+
+#include <typeinfo>
+
+namespace
+{
+// The run-time type name of the action's class: its length in decimal, then
+// the name ("19UndoAddTextAtCursor"), for classes in the global namespace.
+juce::String actionName(const juce::UndoableAction& action)
+{
+  return typeid(action).name();
+}
+} // namespace
+
+void Document::beginNewTransaction()
+{
+  undoManager.beginNewTransaction();
+}
+
+void Document::perform(juce::UndoableAction* action)
+{
+  jassert(action != nullptr);
+  if (action == nullptr)
+    return;
+  const juce::String name = actionName(*action);
+  undoManager.setCurrentTransactionName(name);
+  globals->writeLog("perform", "performing " + name);
+  undoManager.perform(action);
+  // The saved state lay in the redo history that the perform dropped.
+  if (undoPosition < savedUndoPosition)
+    changed = true;
+  // A failed action counts too: the document errs towards asking to save.
+  ++undoPosition;
+  updateTitle();
+  globals->commandManager->commandStatusChanged();
+}
+
+// Undo and redo move the edit count only when a transaction was undone or
+// redone: moving it on an empty history would let the count come back to the
+// saved mark with an unsaved edit applied, and closing would not ask.
+void Document::undo()
+{
+  globals->writeLog("undo", "undoing " + undoManager.getUndoDescription());
+  if (undoManager.undo())
+    --undoPosition;
+  updateTitle();
+  globals->commandManager->commandStatusChanged();
+}
+
+void Document::redo()
+{
+  globals->writeLog("redo", "redoing " + undoManager.getRedoDescription());
+  if (undoManager.redo())
+    ++undoPosition;
+  updateTitle();
+  globals->commandManager->commandStatusChanged();
+}
+
+bool Document::canUndo() const
+{
+  return undoManager.canUndo();
+}
+
+bool Document::canRedo() const
+{
+  return undoManager.canRedo();
+}
+
+void Document::setChanged()
+{
+  changed = true;
+  updateTitle();
+  globals->commandManager->commandStatusChanged();
+}
+
+void Document::setUnchanged()
+{
+  changed = false;
+  savedUndoPosition = undoPosition;
+  updateTitle();
+  globals->commandManager->commandStatusChanged();
+}
+
+bool Document::hasUnsavedChanges() const
+{
+  // A student's practice document is never saved.
+  if (assignmentType == 1 && studentRole)
+    return false;
+  return changed || undoPosition != savedUndoPosition;
+}
+
+void Document::updateTitle()
+{
+  const bool unsaved = hasUnsavedChanges();
+  if (unsaved == titleMarked)
+    return;
+  titleMarked = unsaved;
+  if (window != nullptr)
+    window->setName(unsaved ? getTitle() + " *" : getTitle());
+}

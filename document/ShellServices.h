@@ -1,0 +1,52 @@
+#pragma once
+// How the document reaches its window and the shell above it. The shell
+// implements both interfaces and installs its ShellServices in the Globals;
+// tests install a headless host.
+#include <juce_core/juce_core.h>
+
+class Content;
+class Document;
+
+// The document's window as the document uses it: the window with its frame
+// (top bar, edit panel, page view) and the Content shown in the page view.
+class WindowHost
+{
+public:
+  virtual ~WindowHost() = default;
+
+  virtual Content* getContent() = 0;
+  virtual void setName(const juce::String& title) = 0;
+  virtual juce::String getName() const = 0;
+  virtual void toFront() = 0;
+  virtual bool isActiveWindow() const = 0;
+  // Keyboard focus to the window, then to the Content.
+  virtual void focusContent() = 0;
+
+  // Fits the zoom so that one page fills the width beside the edit panel.
+  virtual void updatePageGroupWidth() = 0;
+  // Switches the edit panel to the editor of that kind.
+  virtual void showEditor(int kind) = 0;
+  // The top bar and the panels after a document change.
+  virtual void refreshControls() = 0;
+  // The top bar shows the sign-in state, then the timer display is refreshed.
+  virtual void refreshSignIn() = 0;
+  // The top bar's sign-in button shows signed in or signed out.
+  virtual void showSignInState(bool signedIn) = 0;
+  virtual void updateGradeControls() = 0;
+  virtual void showAssignmentSettings() = 0;
+  virtual void hideTip() = 0;
+  // The top bar's "StartTimer" button and "Timer2" countdown label.
+  virtual void setStartTimerVisible(bool visible) = 0;
+  virtual void setCountdownVisible(bool visible) = 0;
+  // The cover text laid over the page view (the assignment information).
+  virtual void hideCoverText() = 0;
+  virtual bool hasCoverText() const = 0;
+};
+
+class ShellServices
+{
+public:
+  virtual ~ShellServices() = default;
+  // A new window for the document whose Content already exists.
+  virtual WindowHost* makeWindow(Document& document) = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Sets a document's assignment state directly, for tests and the developer
+// harness, where the file reader and the shell's commands would.
+#include "document/Animation.h"
+#include "document/Document.h"
+
+class DocumentTestAccess
+{
+public:
+  static void setStudentRole(Document& document, bool on) { document.studentRole = on; }
+  static void setAssignmentType(Document& document, prim::int32 type) { document.assignmentType = type; }
+  static void setAssignmentTime(Document& document, prim::int32 seconds) { document.assignmentTime = seconds; }
+  static void setCountingState(Document& document, prim::int32 state) { document.countingState = state; }
+  static Animation* getCursorBlink(Document& document) { return document.cursorBlink; }
+  static void setMetadata(Document& document, std::unique_ptr<juce::XmlElement> metadata)
+  {
+    document.metadata = std::move(metadata);
+  }
+};

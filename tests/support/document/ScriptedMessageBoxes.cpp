@@ -1,0 +1,38 @@
+#include "tests/support/document/ScriptedMessageBoxes.h"
+
+ScriptedMessageBoxes::ScriptedMessageBoxes() : previous(installMessageBoxLayer(this)) {}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+  installMessageBoxLayer(previous);
+}
+
+void ScriptedMessageBoxes::record(const juce::String& line)
+{
+  shown.add(line);
+  if (onShow)
+    onShow(line);
+}
+
+void ScriptedMessageBoxes::information(const juce::String& title, const juce::String& text, Document*)
+{
+  record(describeInformation(title, text));
+}
+
+void ScriptedMessageBoxes::warning(const juce::String& title, const juce::String& text, Document*)
+{
+  record(describeWarning(title, text));
+}
+
+int ScriptedMessageBoxes::question(const juce::String& title, const juce::String& text, const juce::String& button1,
+                                   const juce::String& button2, const juce::String& button3, Document*)
+{
+  int answer = 0;
+  if (!answers.empty())
+  {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  record(describeQuestion(title, text, button1, button2, button3, answer));
+  return answer;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A message-box layer that answers questions from a list of set answers
+// (then 0) and records every box in its console form. While it lives it is
+// the installed layer.
+#include "app/core/MessageBoxes.h"
+
+#include <deque>
+#include <functional>
+
+class ScriptedMessageBoxes : public MessageBoxLayer
+{
+public:
+  ScriptedMessageBoxes();
+  ~ScriptedMessageBoxes() override;
+
+  void information(const juce::String& title, const juce::String& text, Document* document) override;
+  void warning(const juce::String& title, const juce::String& text, Document* document) override;
+  int question(const juce::String& title, const juce::String& text, const juce::String& button1,
+               const juce::String& button2, const juce::String& button3, Document* document) override;
+
+  std::deque<int> answers;
+  juce::StringArray shown;
+  // Called with each box's console form as it is shown.
+  std::function<void(const juce::String&)> onShow;
+
+private:
+  void record(const juce::String& line);
+  MessageBoxLayer* previous;
+};
