@@ -85,6 +85,29 @@ void Window::focusContent()
     content->grabKeyboardFocus();
 }
 
+juce::Component* Window::getFrameComponent()
+{
+  return getFramework();
+}
+
+int Window::getContentWidth() const
+{
+  const Framework* framework = getFramework();
+  return framework != nullptr ? framework->getContentWidth() : 0;
+}
+
+int Window::getTopBarBottom() const
+{
+  Framework* framework = getFramework();
+  return framework != nullptr ? framework->getTopBar().getBottom() : 0;
+}
+
+juce::Point<int> Window::getViewPosition() const
+{
+  Framework* framework = getFramework();
+  return framework != nullptr ? framework->getViewport().getViewPosition() : juce::Point<int>();
+}
+
 void Window::updatePageGroupWidth()
 {
   if (Framework* framework = getFramework())

@@ -27,6 +27,10 @@ public:
   void toFront() override;
   bool isActiveWindow() const override;
   void focusContent() override;
+  juce::Component* getFrameComponent() override;
+  int getContentWidth() const override;
+  int getTopBarBottom() const override;
+  juce::Point<int> getViewPosition() const override;
   void updatePageGroupWidth() override;
   void showEditor(int kind) override;
   void refreshControls() override;

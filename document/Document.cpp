@@ -12,6 +12,7 @@
 #include "document/MouseCursorStack.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"
+#include "media/core/Resource.h"
 
 #include <atomic>
 
@@ -96,6 +97,7 @@ void Document::reset()
     cursorStack = std::make_unique<MouseCursorStack>(*content);
   pageGroup = new PageGroup(*this);
   flow = new Flow(*this);
+  resourceManager = std::make_unique<ResourceManager>(this);
 
   if (content != nullptr)
     content->push(content, false);
@@ -147,6 +149,8 @@ void Document::clear(bool destroy)
   }
   cursorBlink = nullptr;
 
+  closeAllPanels(true);
+
   ready = false;
 
   if (eventStack != nullptr)
@@ -163,6 +167,7 @@ void Document::clear(bool destroy)
     window = nullptr;
   }
 
+  resourceManager.reset();
   eventStack.reset();
 
   if (!destroy)

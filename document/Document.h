@@ -12,8 +12,10 @@
 #include "document/Messenger.h"
 #include "primitives/List.h"
 #include "primitives/Planar.h"
+#include "primitives/String.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/juce_events.h>
 
 #include <memory>
@@ -28,6 +30,9 @@ class GlobalCursorBlink;
 class Globals;
 class MouseCursorStack;
 class PageGroup;
+class ResourceId;
+class ResourceManager;
+class TaskView;
 class WindowHost;
 
 class Document : public Messenger
@@ -93,6 +98,7 @@ public:
   EventStack* getEventStack() const { return eventStack.get(); }
   PageGroup* getPageGroup() const { return pageGroup; }
   Flow* getFlow() const { return flow; }
+  ResourceManager* getResourceManager() const { return resourceManager.get(); }
   const juce::String& getFileName() const { return fileName; }
   juce::XmlElement* getMetadata() const { return metadata.get(); }
   // The selected flow object when it is a score.
@@ -185,6 +191,26 @@ public:
   // Messages 11 and 12: asks the course server for the assignment's settings.
   void queueAssignmentInfoRefresh(bool showMessages);
 
+  // Panels floating over the pages, by panel type (14 the message boxes).
+  static prim::String panelTitle(prim::uint32 type);
+  // False in the student role for the panels a student may not open.
+  bool isPanelAllowed(prim::uint32 type) const;
+  // A new task view of the type holding the component, when the type is
+  // allowed; a panel of the type already open is not looked for.
+  void openPanel(prim::uint32 type, juce::Component* content);
+  // Runs the component modally in a task view: 0 when the loop ended with
+  // the document open, -1 when the document was closed meanwhile. The caller
+  // keeps the component. A view that is not closable has no close button.
+  int showInTaskView(prim::uint32 type, juce::Component* content, bool closable = true);
+  TaskView* findPanel(prim::uint32 type) const;
+  bool isPanelOpen(prim::uint32 type) const { return findPanel(type) != nullptr; }
+  juce::Component* getPanelContent(prim::uint32 type) const;
+  void closePanel(prim::uint32 type, bool deleteIt);
+  void closeAllPanels(bool deleteThem);
+  void deleteTransientTaskViews();
+  // Opens an attached audio or video resource in its panel.
+  void OpenAttachment(const ResourceId& id);
+
   // Grading.
   bool hasAssessment() const;
   bool isStudentRole() const { return studentRole; }
@@ -193,6 +219,8 @@ private:
   friend class DocumentTestAccess;
 
   AssessmentServices* assessments() const;
+  // Places a task view under the top bar, centred over the free width.
+  void placeTaskView(TaskView& view);
 
   Globals* globals;
   Content* content = nullptr;
@@ -203,6 +231,7 @@ private:
   Flow* flow = nullptr;
   prim::List<Animation*> animations;
   GlobalCursorBlink* cursorBlink = nullptr;
+  std::unique_ptr<ResourceManager> resourceManager;
   bool changed = false;
   bool hasFile = false;
   bool needsRefresh = true;

@@ -81,6 +81,7 @@ EventStack::EventStack(Document& document) : DocumentHandler(document, document.
 
 EventStack::~EventStack()
 {
+  *alive = false;
   clear();
 }
 
@@ -96,6 +97,7 @@ void EventStack::dispatch(const InputEvent& event)
 {
   if (depth++ == 0)
     spawnFloor = handlers.size();
+  const std::shared_ptr<bool> living = alive;
 
   Event* spawned = nullptr;
   Event* spawner = nullptr;
@@ -115,6 +117,11 @@ void EventStack::dispatch(const InputEvent& event)
     {
       spawnFloor = i;
       spawned = h->spawnHandler(event, replace);
+      if (!*living)
+      {
+        delete spawned;
+        return;
+      }
       if (spawned != nullptr)
       {
         spawner = h;
@@ -130,7 +137,13 @@ void EventStack::dispatch(const InputEvent& event)
       i = at;
     }
     if (!replace && h->respond(event))
+    {
+      if (!*living)
+        return;
       break;
+    }
+    if (!*living)
+      return;
     // Handlers below this one may have left: go on below where it stands.
     const prim::count at = indexOf(h);
     if (at >= 0)
@@ -150,6 +163,8 @@ void EventStack::dispatch(const InputEvent& event)
       handlers.append(spawned);
       if (!replace)
         dispatch(event);
+      if (!*living)
+        return;
     }
   }
 

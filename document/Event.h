@@ -7,6 +7,8 @@
 #include "primitives/List.h"
 #include "primitives/Planar.h"
 
+#include <memory>
+
 class Document;
 class PageGraphics;
 
@@ -114,6 +116,10 @@ private:
   friend class Event;
 
   prim::List<Event*> handlers;
+  // Cleared when the stack is destroyed: a handler may close the document
+  // from inside a dispatch (through a modal box), and the dispatch then
+  // returns without touching the stack again.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   prim::int64 depth = 0;
   prim::int64 spawnFloor = 0;
 };

@@ -2,7 +2,7 @@
 // How the document reaches its window and the shell above it. The shell
 // implements both interfaces and installs its ShellServices in the Globals;
 // tests install a headless host.
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class Content;
 class Document;
@@ -21,6 +21,15 @@ public:
   virtual bool isActiveWindow() const = 0;
   // Keyboard focus to the window, then to the Content.
   virtual void focusContent() = 0;
+
+  // The component that holds the top bar, the page view and the task views.
+  virtual juce::Component* getFrameComponent() = 0;
+  // The width left for the document beside the edit panel.
+  virtual int getContentWidth() const = 0;
+  // The bottom edge of the top bar in the frame.
+  virtual int getTopBarBottom() const = 0;
+  // The page view's view position in the Content.
+  virtual juce::Point<int> getViewPosition() const = 0;
 
   // Fits the zoom so that one page fills the width beside the edit panel.
   virtual void updatePageGroupWidth() = 0;

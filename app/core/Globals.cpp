@@ -2,7 +2,9 @@
 
 #include "primitives/Color.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -76,6 +78,25 @@ Animation* Globals::findAnimation(Animation* animation)
 void Globals::writeLog(const juce::String& category, const juce::String& text)
 {
   log.write(category, text);
+}
+
+void Globals::collectCodePoints()
+{
+  std::vector<juce::juce_wchar> found;
+  for (prim::count i = 0; i < typefaces.typefaces.n(); ++i)
+  {
+    const lumo::Typeface* typeface = typefaces.typefaces[i];
+    for (prim::count j = 0; j < typeface->glyphs.n(); ++j)
+    {
+      const auto codePoint = static_cast<unsigned>(typeface->glyphs[j]->codePoint);
+      if (codePoint >= 32)
+        found.push_back(juce::juce_wchar(codePoint));
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  codePoints.clearQuick();
+  codePoints.addArray(found.data(), int(found.size()));
 }
 
 juce::Colour Globals::getColour(const juce::String& name) const

@@ -8,6 +8,7 @@
 // the Globals (the shell at start-up, snvtool, a test) installs the services
 // it needs; they are not owned.
 #include "app/core/GradeDistribution.h"
+#include "app/core/TypefaceTable.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +21,7 @@ class Document;
 class Animation;
 class ShellServices;
 class AssessmentServices;
+class MediaServices;
 
 class Globals
 {
@@ -61,6 +63,10 @@ public:
 
   void writeLog(const juce::String& category, const juce::String& text);
 
+  // Fills codePoints from the loaded typefaces: every code point of 32 or
+  // more that a typeface has a glyph for, sorted, without repeats.
+  void collectCodePoints();
+
   // Colour slots and their names.
   static constexpr int numColours = 13;
   juce::Colour getColour(const juce::String& name) const;
@@ -91,12 +97,16 @@ public:
   bool showPaintStatistics = false;
   GradeDistribution defaultGradeDistribution;
   juce::RecentlyOpenedFilesList recentFiles;
+  // The nine typefaces; whoever makes the Globals loads them
+  // (TypefaceTable::loadTypefaces), then collects their code points.
+  TypefaceTable typefaces;
   // Every code point of 32 or more that a loaded typeface can draw, sorted.
   juce::Array<juce::juce_wchar> codePoints;
 
   // Installed services; not owned.
   ShellServices* shell = nullptr;
   AssessmentServices* assessments = nullptr;
+  MediaServices* media = nullptr;
 
 private:
   struct AnimationList

@@ -4,10 +4,17 @@
 // values in order, then 0) and what each command prints.
 #include "app/Window.h"
 #include "app/core/Globals.h"
+#include "app/core/TaskView.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
+#include "document/ShellServices.h"
+#include "media/AudioControls.h"
+#include "media/MediaPanels.h"
+#include "media/VideoViewer.h"
+#include "media/core/ImageResource.h"
 #include "primitives/String.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
@@ -56,6 +63,116 @@ void printState(Document& document)
        << " type " << document.getAssignmentType() << " student " << (document.isStudentRole() ? 1 : 0)
        << " mode " << (document.isCursorMode() ? "cursor" : "object");
   say(line);
+}
+
+// One line per task view of the document's frame, in child order.
+void printPanels(Document& document)
+{
+  WindowHost* window = document.getWindow();
+  juce::Component* frame = window != nullptr ? window->getFrameComponent() : nullptr;
+  if (frame == nullptr)
+    return;
+  for (juce::Component* child : frame->getChildren())
+    if (auto* view = dynamic_cast<TaskView*>(child))
+    {
+      juce::Component* content = view->getContentComponent();
+      juce::String line;
+      line << "panel " << view->getType() << " " << quoted(view->getComponentID()) << " at " << view->getX() << " "
+           << view->getY() << " content " << quoted(content != nullptr ? content->getName() : juce::String());
+      if (view->isAlwaysOnTop())
+        line << " on top";
+      if (auto* audio = dynamic_cast<AudioControls*>(content))
+        line << " holds " << juce::String(juce::int64(audio->getData().getSize())) << " bytes";
+      if (auto* video = dynamic_cast<MultimediaPlayer*>(content))
+      {
+        if (video->getAddress().isNotEmpty())
+          line << " plays " << video->getAddress();
+        else
+          line << " holds " << juce::String(juce::int64(video->getData().getSize())) << " bytes";
+      }
+      say(line);
+    }
+}
+
+// A key press as the framework would report it on Linux: NAME is a single
+// character or one of escape, return, tab, backspace, delete, left, right,
+// up, down, home, end.
+bool makeKey(const juce::StringArray& words, juce::KeyPress& key)
+{
+  const juce::String name = words[1];
+  int modifiers = 0;
+  for (int i = 2; i < words.size(); ++i)
+  {
+    if (words[i] == "shift")
+      modifiers |= juce::ModifierKeys::shiftModifier;
+    else if (words[i] == "ctrl")
+      modifiers |= juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier;
+    else if (words[i] == "alt")
+      modifiers |= juce::ModifierKeys::altModifier;
+    else
+      return false;
+  }
+  const std::pair<const char*, int> named[] = {
+      {"escape", juce::KeyPress::escapeKey}, {"return", juce::KeyPress::returnKey},
+      {"tab", juce::KeyPress::tabKey},       {"backspace", juce::KeyPress::backspaceKey},
+      {"delete", juce::KeyPress::deleteKey}, {"left", juce::KeyPress::leftKey},
+      {"right", juce::KeyPress::rightKey},   {"up", juce::KeyPress::upKey},
+      {"down", juce::KeyPress::downKey},     {"home", juce::KeyPress::homeKey},
+      {"end", juce::KeyPress::endKey}};
+  for (const auto& [keyName, code] : named)
+    if (name == keyName)
+    {
+      key = juce::KeyPress(code, juce::ModifierKeys(modifiers), code < 32 ? juce::juce_wchar(code) : 0);
+      return true;
+    }
+  if (name.length() != 1)
+    return false;
+  // The framework reports the typed character, and the lower-case key with
+  // Ctrl or Alt.
+  juce::juce_wchar c = name[0];
+  if ((modifiers & juce::ModifierKeys::shiftModifier) != 0)
+    c = juce::CharacterFunctions::toUpperCase(c);
+  key = juce::KeyPress(int(juce::CharacterFunctions::toLowerCase(name[0])), juce::ModifierKeys(modifiers), c);
+  return true;
+}
+
+// A resource of the document holding the file's bytes (an image imported
+// from them) or the text of an address.
+bool addResource(Document& document, const juce::StringArray& words)
+{
+  ResourceManager* manager = document.getResourceManager();
+  if (manager == nullptr || words.size() != 3)
+    return false;
+  juce::MemoryBlock bytes;
+  if (words[1] == "address")
+    bytes.append(words[2].toRawUTF8(), words[2].getNumBytesAsUTF8());
+  else if (!snvtool::fileArgument(words[2].toStdString()).loadFileAsData(bytes))
+  {
+    say("Error: cannot open " + words[2]);
+    return true;
+  }
+  std::unique_ptr<ResourceManager::Resource> resource;
+  if (words[1] == "audio")
+    resource = std::make_unique<AudioResource>(&document);
+  else if (words[1] == "video" || words[1] == "address")
+    resource = std::make_unique<VideoResource>(&document);
+  else if (words[1] == "image")
+  {
+    auto image = std::make_unique<ImageResource>(&document);
+    if (!image->importData(bytes.getData(), int(bytes.getSize())))
+    {
+      say("Error: not a picture: " + words[2]);
+      return true;
+    }
+    resource = std::move(image);
+  }
+  else
+    return false;
+  if (resource->data == nullptr)
+    resource->data = std::make_unique<juce::MemoryBlock>(bytes);
+  say("resource " + juce::String(manager->getNumResources()) + " " + resource->id.toString());
+  manager->addResource(resource.release());
+  return true;
 }
 
 // Runs one command; false (after an error line) for a command it does not know.
@@ -118,6 +235,38 @@ bool runCommand(Globals& globals, const juce::StringArray& words)
   }
   else if (command == "state")
     printState(*document);
+  else if (command == "panel" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
+    document->openPanel(prim::uint32(words[1].getIntValue()), new juce::Component);
+  else if (command == "panels")
+    printPanels(*document);
+  else if (command == "close-panels")
+    document->closeAllPanels(true);
+  else if (command == "key")
+  {
+    juce::KeyPress key;
+    Content* content = document->getContent();
+    if (!makeKey(words, key) || content == nullptr)
+      return false;
+    say("consumed " + juce::String(content->keyPressed(key) ? 1 : 0));
+  }
+  else if (command == "resource")
+    return addResource(*document, words);
+  else if (command == "attach" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
+  {
+    ResourceManager* manager = document->getResourceManager();
+    ResourceManager::Resource* resource = manager != nullptr ? manager->getResource(words[1].getIntValue()) : nullptr;
+    if (resource == nullptr)
+      say("Error: no resource " + words[1]);
+    else
+      document->OpenAttachment(resource->id);
+  }
+  else if (command == "waiting" && words[1] == "on")
+  {
+    // A timed assignment in the student role whose countdown has not started.
+    DocumentTestAccess::setStudentRole(*document, true);
+    DocumentTestAccess::setAssignmentTime(*document, 600);
+    DocumentTestAccess::setCountingState(*document, 0);
+  }
   else
     return false;
   return true;
@@ -173,6 +322,8 @@ static int docRun(const snvtool::Args& args)
     Globals globals;
     HeadlessShell headless;
     WindowShell desktop;
+    MediaPanels media;
+    globals.media = &media;
     if (window)
       globals.shell = &desktop;
     else
@@ -209,5 +360,7 @@ static int docRun(const snvtool::Args& args)
 }
 
 SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... SCRIPT|- - run a document script (new, edit, undo, redo, saved, "
-                       "changed, student on|off, set type N, post CODE, wait MS, clear, close, state)",
+                       "changed, student on|off, set type N, post CODE, wait MS, clear, close, state, panel TYPE, "
+                       "panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
+                       "resource address TEXT, attach N, waiting on)",
                 docRun);

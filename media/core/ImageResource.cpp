@@ -53,7 +53,10 @@ prim::planar::IntVector declaredSize(const std::uint8_t* b, std::size_t n)
 }
 } // namespace
 
-ImageResource::ImageResource() : screenImage(painterId, &image), pdfImage(painterId) {}
+ImageResource::ImageResource(Document* document)
+    : Resource(document), screenImage(painterId, &image), pdfImage(painterId)
+{
+}
 
 bool ImageResource::importData(const void* bytes, int count)
 {

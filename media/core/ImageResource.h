@@ -5,8 +5,9 @@
 // resource's painter identifier: the screen image points at the decoded
 // picture, the PDF image holds a copy of the JPEG file.
 //
-// Only the part the painters rely on is here; the resource manager, file
-// import and export and persistence build on it.
+// Only the part the painters rely on is here; file import and export and
+// persistence build on it.
+#include "media/core/Resource.h"
 #include "media/core/ResourceId.h"
 #include "primitives/PainterImages.h"
 
@@ -14,10 +15,10 @@
 
 #include <memory>
 
-class ImageResource
+class ImageResource : public ResourceManager::Resource
 {
 public:
-  ImageResource();
+  explicit ImageResource(Document* document = nullptr);
   ImageResource(const ImageResource&) = delete;
   ImageResource& operator=(const ImageResource&) = delete;
 
@@ -26,9 +27,7 @@ public:
   // than 2^28 pixels.
   bool importData(const void* bytes, int count);
 
-  ResourceId id;
-  // The stored JPEG file; none until a picture was imported.
-  std::unique_ptr<juce::MemoryBlock> data;
+  // Its data is the stored JPEG file; none until a picture was imported.
   // The decoded stored picture.
   juce::Image image;
   prim::planar::IntVector size;

@@ -1,11 +1,21 @@
 #pragma once
-// A window host that never reaches the desktop: the document's Content lives
-// in a plain component, and every call the document makes is recorded, so
-// document tests need no X display.
+// A window host that never reaches the desktop, so document tests need no X
+// display. Its frame mirrors the shell's: a 48-pixel top bar over the page
+// view that holds the document's Content (1024 by 704 in all); task views
+// are the frame's children. Every call the document makes is recorded.
+#include "app/core/DocumentHandler.h"
 #include "document/Content.h"
 #include "document/ShellServices.h"
 
 #include <memory>
+
+class HeadlessFrame : public DocumentHandler, public juce::Component
+{
+public:
+  using DocumentHandler::DocumentHandler;
+  juce::Component topBar;
+  juce::Viewport pageView;
+};
 
 class HeadlessWindow : public WindowHost
 {
@@ -19,6 +29,10 @@ public:
   void toFront() override { ++toFrontCalls; }
   bool isActiveWindow() const override { return false; }
   void focusContent() override { ++focusCalls; }
+  juce::Component* getFrameComponent() override { return &frame; }
+  int getContentWidth() const override { return frame.getWidth(); }
+  int getTopBarBottom() const override { return frame.topBar.getBottom(); }
+  juce::Point<int> getViewPosition() const override { return frame.pageView.getViewPosition(); }
   void updatePageGroupWidth() override { ++pageGroupWidthUpdates; }
   void showEditor(int kind) override { editorKind = kind; }
   void refreshControls() override { ++refreshControlsCalls; }
@@ -32,7 +46,7 @@ public:
   void hideCoverText() override { coverText = false; }
   bool hasCoverText() const override { return coverText; }
 
-  juce::Component frame;
+  HeadlessFrame frame;
   std::unique_ptr<Content> content;
   juce::String name;
   int toFrontCalls = 0, focusCalls = 0, pageGroupWidthUpdates = 0, editorKind = -1;

@@ -1,0 +1,18 @@
+#pragma once
+// How the document opens its attached audio and video: the panels that play
+// them belong to the media library above the document, which installs its
+// services in the Globals.
+class AudioResource;
+class Document;
+class VideoResource;
+
+class MediaServices
+{
+public:
+  virtual ~MediaServices() = default;
+  // Loads the audio into the document's open audio panel, or into a new one,
+  // and names the panel's content after the resource.
+  virtual void openAudio(Document& document, AudioResource& resource) = 0;
+  // The same with the video panel: the video's bytes, or its web address.
+  virtual void openVideo(Document& document, VideoResource& resource) = 0;
+};

@@ -1,0 +1,63 @@
+#include "media/MediaPanels.h"
+
+#include "document/Document.h"
+#include "media/AudioControls.h"
+#include "media/VideoViewer.h"
+#include "media/core/Resource.h"
+#include "primitives/String.h"
+
+namespace
+{
+// The open panel's content of that type when it is a T, else a new T opened
+// in a panel of the type; none when no panel could be opened.
+template <class T>
+T* panelContent(Document& document, prim::uint32 type, T* (*make)(Document&))
+{
+  if (auto* open = dynamic_cast<T*>(document.getPanelContent(type)))
+    return open;
+  T* made = make(document);
+  document.openPanel(type, made);
+  if (document.getPanelContent(type) != made)
+  {
+    delete made;
+    return nullptr;
+  }
+  return made;
+}
+} // namespace
+
+AudioControls::AudioControls(Document& document, bool) : document(document)
+{
+  setSize(300, 80);
+}
+
+VideoViewer2::VideoViewer2(Document& document) : document(document)
+{
+  setSize(320, 240);
+}
+
+void MediaPanels::openAudio(Document& document, AudioResource& resource)
+{
+  AudioControls* controls =
+      panelContent<AudioControls>(document, 8, [](Document& d) { return new AudioControls(d, false); });
+  if (controls == nullptr)
+    return;
+  controls->loadData(resource.data != nullptr ? *resource.data : juce::MemoryBlock());
+  controls->setName(resource.id.toString());
+}
+
+void MediaPanels::openVideo(Document& document, VideoResource& resource)
+{
+  VideoViewer2* viewer = panelContent<VideoViewer2>(document, 9, [](Document& d) { return new VideoViewer2(d); });
+  if (viewer == nullptr)
+    return;
+  const juce::URL address = resource.getAddress();
+  if (address.isEmpty())
+    viewer->playData(resource.data != nullptr ? *resource.data : juce::MemoryBlock());
+  else
+  {
+    prim::console << "video URL = " << address.toString(false) << "\n";
+    viewer->playAddress(address.toString(true));
+  }
+  viewer->setName(resource.id.toString());
+}

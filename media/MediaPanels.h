@@ -1,0 +1,11 @@
+#pragma once
+// The media library's services to the document: attached audio and video
+// open in the document's audio and video panels.
+#include "document/MediaServices.h"
+
+class MediaPanels : public MediaServices
+{
+public:
+  void openAudio(Document& document, AudioResource& resource) override;
+  void openVideo(Document& document, VideoResource& resource) override;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The media resources attached to a document (audio, images, videos) and
+// the manager that owns them in the order they were added. Everything else
+// names a resource by its identifier, never by pointer.
+//
+// They sit below the document: each keeps its document as a pointer alone.
+#include "media/core/ResourceId.h"
+#include "primitives/String.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class Document;
+
+class ResourceManager
+{
+public:
+  class Resource
+  {
+  public:
+    // A new random identifier, an empty comment, no data.
+    explicit Resource(Document* document) : document(document) {}
+    virtual ~Resource() = default;
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
+
+    virtual bool importFile(const prim::String& pathOrAddress);
+    // Whether the resource can be exported to a file.
+    virtual bool check();
+    virtual bool exportFile(const juce::File& file);
+    virtual juce::String getFileExtension();
+
+    // The web address the data holds: data of 1 to 255 bytes whose text
+    // begins with "http://" or "https://"; else an empty address.
+    juce::URL getAddress() const;
+
+    Document* getDocument() const { return document; }
+
+    ResourceId id;
+    prim::String comment;
+    std::unique_ptr<juce::MemoryBlock> data;
+
+  private:
+    Document* document;
+  };
+
+  explicit ResourceManager(Document* document) : document(document) {}
+  // Deletes the resources from the last to the first.
+  ~ResourceManager();
+  ResourceManager(const ResourceManager&) = delete;
+  ResourceManager& operator=(const ResourceManager&) = delete;
+
+  // Appends the resource and takes it.
+  void addResource(Resource* resource);
+  // The resource at the index, or none outside 0 to count - 1.
+  Resource* getResource(prim::int64 index) const;
+  prim::int64 getNumResources() const { return prim::int64(resources.size()); }
+  // The first resource with the identifier, or none.
+  Resource* findResource(const ResourceId& id) const;
+
+  Document* getDocument() const { return document; }
+
+private:
+  Document* document;
+  std::vector<Resource*> resources;
+};
+
+class AudioResource : public ResourceManager::Resource
+{
+public:
+  using Resource::Resource;
+
+  double sampleRate = 0;
+  prim::int64 bitsPerSample = 0;
+  prim::int64 numChannels = 0;
+  prim::int64 numSamples = 0;
+};
+
+// The bytes of a video file, or the text of a web address.
+class VideoResource : public ResourceManager::Resource
+{
+public:
+  using Resource::Resource;
+};
