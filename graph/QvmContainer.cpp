@@ -45,6 +45,73 @@ std::size_t readFully(juce::InputStream& in, void* dest, std::size_t n)
   }
   return got;
 }
+
+// The rest of the stream, up to the size ceiling: data and size. A stream
+// over memory is used where its bytes lie (and left at its end); any other
+// stream is read into compressed.
+bool readRest(juce::InputStream& in, juce::HeapBlock<std::uint8_t>& compressed, const std::uint8_t*& data,
+              std::size_t& size, std::string& error)
+{
+  size = 0;
+  if (auto* memory = dynamic_cast<juce::MemoryInputStream*>(&in))
+  {
+    const std::size_t total = memory->getDataSize();
+    const std::size_t at = std::min(std::size_t(memory->getPosition()), total);
+    if (std::uint64_t(total - at) > MaxArchiveBytes)
+    {
+      error = "Qvm archive is too large";
+      return false;
+    }
+    data = static_cast<const std::uint8_t*>(memory->getData()) + at;
+    size = total - at;
+    memory->setPosition(juce::int64(total));
+    return true;
+  }
+  std::size_t capacity = 0;
+  const juce::int64 hint = in.getNumBytesRemaining();
+  if (hint > 0 && std::uint64_t(hint) > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
+  if (hint > 0)
+    capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
+  capacity = std::max<std::size_t>(capacity, 4096);
+  compressed.malloc(capacity);
+  if (compressed.get() == nullptr)
+  {
+    error = outOfMemory;
+    return false;
+  }
+  for (;;)
+  {
+    if (size == capacity)
+    {
+      if (size > MaxArchiveBytes)
+      {
+        error = "Qvm archive is too large";
+        return false;
+      }
+      capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
+      if (!grow(compressed, capacity))
+      {
+        error = outOfMemory;
+        return false;
+      }
+    }
+    const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
+    size += got;
+    if (size < capacity)
+      break;
+  }
+  if (size > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
+  data = compressed.get();
+  return true;
+}
 } // namespace
 
 std::uint64_t InflateLimit(std::uint64_t compressedSize)
@@ -357,51 +424,12 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
 
   // The rest of the stream, up to the size ceiling.
   juce::HeapBlock<std::uint8_t> compressed;
+  const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  std::size_t capacity = 0;
-  const juce::int64 hint = in.getNumBytesRemaining();
-  if (hint > 0 && std::uint64_t(hint) > MaxArchiveBytes)
-  {
-    error = "Qvm archive is too large";
+  if (!readRest(in, compressed, data, size, error))
     return false;
-  }
-  if (hint > 0)
-    capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
-  capacity = std::max<std::size_t>(capacity, 4096);
-  compressed.malloc(capacity);
-  if (compressed.get() == nullptr)
-  {
-    error = outOfMemory;
-    return false;
-  }
-  for (;;)
-  {
-    if (size == capacity)
-    {
-      if (size > MaxArchiveBytes)
-      {
-        error = "Qvm archive is too large";
-        return false;
-      }
-      capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
-      if (!grow(compressed, capacity))
-      {
-        error = outOfMemory;
-        return false;
-      }
-    }
-    const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
-    size += got;
-    if (size < capacity)
-      break;
-  }
-  if (size > MaxArchiveBytes)
-  {
-    error = "Qvm archive is too large";
-    return false;
-  }
 
-  const juce::MD5 md5(compressed.get(), size);
+  const juce::MD5 md5(data, size);
   const juce::MemoryBlock computed = md5.getRawChecksumData();
   if (computed.getSize() != 16 || std::memcmp(computed.getData(), digest, 16) != 0)
   {
@@ -409,7 +437,7 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
     return false;
   }
 
-  if (!Inflate(compressed.get(), size, InflateLimit(size), body.bytes, body.size, error))
+  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error))
     return false;
   compressed.free();
   // The entry table takes more memory per entry than an entry's one byte.
