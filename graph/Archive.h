@@ -568,6 +568,28 @@ private:
 
 namespace archive_detail
 {
+// Storage for n elements in an empty framework array, obtained before any
+// element is made. The framework's arrays grow by int arithmetic that
+// overflows above about 1.4 billion elements, and write through the null
+// block of an allocation that failed; so the storage is checked here, and a
+// count the storage cannot hold fails (leaving the array empty).
+template <class C, class Raw>
+bool ReserveStorage(C& c, Raw& raw, std::size_t n)
+{
+  C().swapWith(c);
+  if (n == 0)
+    return true;
+  if (n > std::size_t(std::numeric_limits<int>::max() / 2))
+    return false;
+  c.ensureStorageAllocated(int(n));
+  if (raw.getRawDataPointer() == nullptr)
+  {
+    C().swapWith(c);
+    return false;
+  }
+  return true;
+}
+
 // What the framework's arrays of values have in common.
 template <class C, class E>
 struct JuceArrayTraits
@@ -593,23 +615,11 @@ struct ArchiveContainer<juce::Array<E, L, N>> : archive_detail::JuceArrayTraits<
 {
   // Arrays of values carry their element count; arrays of pointers carry 0.
   static constexpr bool counted = !std::is_pointer_v<E>;
-  // The framework's arrays grow by int arithmetic that overflows above about
-  // 1.4 billion elements, and write through the null block of an allocation
-  // that failed; so the storage is obtained and checked before any element
-  // is made, and a count the storage cannot hold fails.
+  static bool Reserve(juce::Array<E, L, N>& c, std::size_t n) { return archive_detail::ReserveStorage(c, c, n); }
   static bool Resize(juce::Array<E, L, N>& c, std::size_t n)
   {
-    juce::Array<E, L, N>().swapWith(c);
-    if (n == 0)
-      return true;
-    if (n > std::size_t(std::numeric_limits<int>::max() / 2))
+    if (!Reserve(c, n))
       return false;
-    c.ensureStorageAllocated(int(n));
-    if (c.getRawDataPointer() == nullptr)
-    {
-      juce::Array<E, L, N>().swapWith(c);
-      return false;
-    }
     c.resize(int(n));
     return std::size_t(c.size()) == n;
   }
@@ -620,6 +630,7 @@ template <>
 struct ArchiveContainer<juce::StringArray> : archive_detail::JuceArrayTraits<juce::StringArray, juce::String>
 {
   static constexpr bool counted = false;
+  static bool Reserve(juce::StringArray& c, std::size_t n) { return archive_detail::ReserveStorage(c, c.strings, n); }
 };
 
 template <class E, class L>
@@ -642,6 +653,7 @@ struct ArchiveContainer<juce::OwnedArray<E, L>>
   }
   // The objects held before are deleted, from the last to the first.
   static void Clear(Container& c) { c.clearQuick(true); }
+  static bool Reserve(Container& c, std::size_t n) { return archive_detail::ReserveStorage(c, c, n); }
   static void Append(Container& c, E*&& e) { c.add(e); }
 };
 
