@@ -113,7 +113,7 @@ bool Archive::Load()
   version = body.version;
   try
   {
-    slots.assign(body.entries.size(), Slot{});
+    slots.assign(body.NumEntries(), Slot{});
   }
   catch (const std::bad_alloc&)
   {
@@ -147,7 +147,7 @@ void Archive::finishLoad()
   listRest = ArchiveCursor();
   body.bytes.free();
   body.size = 0;
-  std::vector<ArchiveCursor>().swap(body.entries);
+  std::vector<graph::qvm::Body::EntrySpan>().swap(body.entries);
   body.rootBlock = ArchiveCursor();
   createdIndex.clear();
   createdIndexBuilt = false;
@@ -406,9 +406,9 @@ bool Archive::decodeLongIndex(const ArchiveReadNode& node, std::uint32_t& index)
   }
   else
     return Fail("Qvm archive is damaged: a reference has tag " + std::to_string(tag));
-  if (value >= body.entries.size())
+  if (value >= body.NumEntries())
     return Fail("Qvm archive is damaged: a reference names entry " + std::to_string(value) + " of " +
-                std::to_string(body.entries.size()));
+                std::to_string(body.NumEntries()));
   index = std::uint32_t(value);
   return true;
 }

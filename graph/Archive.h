@@ -475,7 +475,7 @@ private:
     {
       const std::uint32_t value = std::uint32_t(p[1]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]) << 16 |
                                   std::uint32_t(p[4]) << 24;
-      if (value < body.entries.size())
+      if (value < body.NumEntries())
       {
         index = value;
         return true;

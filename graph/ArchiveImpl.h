@@ -770,7 +770,7 @@ bool Archive::readEntry(std::uint32_t index, F&& routine)
 {
   if (failed)
     return false;
-  const ArchiveCursor entry = body.entries[index];
+  const ArchiveCursor entry = body.Entry(index);
   // Entries are re-read each time a record or wrapper refers to them; a
   // budget on the bytes split keeps a file that refers to its entries over
   // and over (a fan-out of references) from costing exponential time.

@@ -309,6 +309,11 @@ bool Deflater::finish()
 
 bool SplitBody(Body& body, std::string& error)
 {
+  if (body.size > MaxArchiveBytes) // entries are kept as 32-bit offsets
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
   ArchiveCursor c(body.bytes.get(), body.size);
   std::uint64_t tableLength = 0;
   if (!c.ReadVarint(tableLength) || tableLength > c.Remaining())
@@ -336,7 +341,7 @@ bool SplitBody(Body& body, std::string& error)
       error = "Qvm archive is damaged: an object entry runs past the object table";
       return false;
     }
-    body.entries.push_back(ArchiveCursor(table.pos, std::size_t(n)));
+    body.entries.push_back(Body::EntrySpan{std::uint32_t(table.pos - body.bytes.get()), std::uint32_t(n)});
     table.pos += n;
   }
   std::uint64_t rootLength = 0;
@@ -368,8 +373,8 @@ bool SplitsIntoFields(ArchiveCursor block)
 
 bool CheckStructure(const Body& body, std::string& error)
 {
-  for (std::size_t i = 0; i < body.entries.size(); ++i)
-    if (!SplitsIntoFields(body.entries[i]))
+  for (std::size_t i = 0; i < body.NumEntries(); ++i)
+    if (!SplitsIntoFields(body.Entry(i)))
     {
       error = "Qvm archive is damaged: a field runs past entry " + std::to_string(i);
       return false;
@@ -393,10 +398,10 @@ bool CheckStructure(const Body& body, std::string& error)
     std::uint32_t index = 0;
     for (int i = 0; i < 4; ++i)
       index |= std::uint32_t(c.pos[i]) << (8 * i);
-    if (index >= body.entries.size())
+    if (index >= body.NumEntries())
     {
       error = "Qvm archive is damaged: its root names entry " + std::to_string(index) + " of " +
-              std::to_string(body.entries.size());
+              std::to_string(body.NumEntries());
       return false;
     }
     return true;
@@ -447,7 +452,7 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   }
   catch (const std::bad_alloc&)
   {
-    std::vector<ArchiveCursor>().swap(body.entries);
+    std::vector<Body::EntrySpan>().swap(body.entries);
     error = outOfMemory;
     return false;
   }
