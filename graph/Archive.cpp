@@ -142,7 +142,7 @@ void Archive::finishLoad()
   if (!orphans.empty())
     Fail("Qvm archive holds an object that nothing owns");
   std::vector<Slot>().swap(slots);
-  std::vector<ReadItem>().swap(readStack);
+  std::vector<ArchiveReadNode>().swap(readStack);
   listBegin = listHead = 0;
   listRest = ArchiveCursor();
   body.bytes.free();
@@ -166,14 +166,6 @@ void Archive::deleteUnclaimed()
   orphans.clear();
 }
 
-bool Archive::claimSlot(Slot& slot)
-{
-  if (slot.state == SlotState::claimed)
-    return Fail("Qvm archive is damaged: an object is owned twice");
-  slot.state = SlotState::claimed;
-  return true;
-}
-
 bool Archive::claimAddress(const void* address)
 {
   if (!createdIndexBuilt)
@@ -187,12 +179,6 @@ bool Archive::claimAddress(const void* address)
   if (it == createdIndex.end())
     return false;
   return claimSlot(slots[it->second]);
-}
-
-void Archive::noteCreated(std::uint32_t index)
-{
-  if (createdIndexBuilt)
-    createdIndex[slots[index].object] = index;
 }
 
 //==============================================================================
@@ -211,14 +197,15 @@ ArchiveReadNode Archive::takeChild(std::string_view name)
   const std::size_t end = readStack.size();
   for (std::size_t i = listHead; i < end; ++i)
   {
-    ReadItem& item = readStack[i];
-    if (item.taken || item.node.GetName() != name)
+    ArchiveReadNode& item = readStack[i];
+    if (!item.IsValid() || item.GetName() != name)
       continue;
-    item.taken = true;
+    const ArchiveReadNode node = item;
+    item.valid = false;
     if (i == listHead)
-      while (listHead < end && readStack[listHead].taken)
+      while (listHead < end && !readStack[listHead].IsValid())
         ++listHead;
-    return item.node;
+    return node;
   }
   // Then the rest of the block, split one node at a time; routines read in
   // the order they wrote, so the node asked for is usually the next one.
@@ -232,7 +219,7 @@ ArchiveReadNode Archive::takeChild(std::string_view name)
     }
     if (node.GetName() == name)
       return node;
-    readStack.push_back(ReadItem{node, false});
+    readStack.push_back(node);
   }
   return ArchiveReadNode();
 }
@@ -250,24 +237,6 @@ Archive::ScopedChildList::ScopedChildList(Archive& a, std::uint32_t entry) : arc
 Archive::ScopedChildList::~ScopedChildList()
 {
   archive.writer.EndEntry();
-}
-
-Archive::ScopedReadNode::ScopedReadNode(Archive& a, ArchiveCursor block)
-    : archive(a), previousBegin(a.listBegin), previousHead(a.listHead), stackSize(a.readStack.size()),
-      previousRest(a.listRest)
-{
-  archive.listBegin = archive.listHead = stackSize;
-  archive.listRest = block;
-}
-
-Archive::ScopedReadNode::~ScopedReadNode()
-{
-  if (!archive.failed)
-    archive.checkRest(archive.listRest, "Qvm archive is damaged: a field runs past its entry");
-  archive.readStack.resize(stackSize);
-  archive.listBegin = previousBegin;
-  archive.listHead = previousHead;
-  archive.listRest = previousRest;
 }
 
 Archive::TypeNameGuard::TypeNameGuard(Archive& a, const char* name) : archive(a)

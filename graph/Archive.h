@@ -297,24 +297,24 @@ public:
   // list; an invalid node when there is none.
   ArchiveReadNode TakeChild(ArchiveKey key)
   {
-    // The usual case: nothing skipped so far and the next node of the block
-    // is the one asked for.
+    // The usual case: nothing skipped so far, the next node of the block is
+    // the one asked for, and its length takes one byte.
     const std::string_view name = key.View();
-    if (mode == 0 && !failed && listHead == readStack.size() && listRest.Remaining() > name.size() &&
-        listRest.pos[name.size()] == 0 && std::memcmp(listRest.pos, name.data(), name.size()) == 0)
+    const std::uint8_t* p = listRest.pos;
+    if (mode == 0 && !failed && listHead == readStack.size() && listRest.Remaining() > name.size() + 1 &&
+        p[name.size()] == 0 && std::memcmp(p, name.data(), name.size()) == 0)
     {
-      ArchiveCursor c = listRest;
-      c.pos += name.size() + 1;
-      std::uint64_t n = 0;
-      if (c.ReadVarint(n) && n <= c.Remaining())
+      const std::uint8_t* block = p + name.size() + 2;
+      const std::uint8_t n = p[name.size() + 1];
+      if (n < 0x80 && n <= std::size_t(listRest.end - block))
       {
         ArchiveReadNode node;
-        node.name = reinterpret_cast<const char*>(listRest.pos);
+        node.name = reinterpret_cast<const char*>(p);
         node.nameLength = std::uint32_t(name.size());
         node.valid = true;
-        node.start = c.pos;
+        node.start = block;
         node.length = n;
-        listRest.pos = c.pos + n;
+        listRest.pos = block + n;
         return node;
       }
     }
@@ -341,9 +341,24 @@ public:
   class ScopedReadNode
   {
   public:
-    ScopedReadNode(Archive& archive, ArchiveCursor block);
+    ScopedReadNode(Archive& a, ArchiveCursor block)
+        : archive(a), previousBegin(a.listBegin), previousHead(a.listHead), stackSize(a.readStack.size()),
+          previousRest(a.listRest)
+    {
+      archive.listBegin = archive.listHead = stackSize;
+      archive.listRest = block;
+    }
     ScopedReadNode(Archive& archive, const ArchiveReadNode& node) : ScopedReadNode(archive, node.GetCursor()) {}
-    ~ScopedReadNode();
+    ~ScopedReadNode()
+    {
+      if (!archive.failed && !archive.listRest.AtEnd())
+        archive.checkRest(archive.listRest, "Qvm archive is damaged: a field runs past its entry");
+      if (archive.readStack.size() != stackSize)
+        archive.readStack.resize(stackSize);
+      archive.listBegin = previousBegin;
+      archive.listHead = previousHead;
+      archive.listRest = previousRest;
+    }
 
   private:
     Archive& archive;
@@ -487,18 +502,22 @@ private:
   // Reads an entry with its children as the current list, running body().
   template <class F>
   bool readEntry(std::uint32_t index, F&& routine);
-  bool claimSlot(Slot& slot);
+  bool claimSlot(Slot& slot)
+  {
+    if (slot.state == SlotState::claimed)
+      return Fail("Qvm archive is damaged: an object is owned twice");
+    slot.state = SlotState::claimed;
+    return true;
+  }
   bool claimAddress(const void* address);
 
-  void noteCreated(std::uint32_t index);
+  void noteCreated(std::uint32_t index)
+  {
+    if (createdIndexBuilt)
+      createdIndex[slots[index].object] = index;
+  }
   void finishLoad();
   void deleteUnclaimed();
-
-  struct ReadItem
-  {
-    ArchiveReadNode node;
-    bool taken;
-  };
 
   int mode;
   int version = 0;
@@ -546,8 +565,9 @@ private:
   graph::qvm::Body body;
   std::vector<Slot> slots;
   // The current list: nodes split off but not yet taken lie on readStack
-  // from listHead to its top; the unsplit rest of the block is listRest.
-  std::vector<ReadItem> readStack;
+  // from listHead to its top (a taken one is marked invalid); the unsplit
+  // rest of the block is listRest.
+  std::vector<ArchiveReadNode> readStack;
   std::size_t listBegin = 0, listHead = 0;
   ArchiveCursor listRest;
   bool checkRest(ArchiveCursor rest, const char* failure);
