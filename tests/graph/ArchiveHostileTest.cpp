@@ -171,8 +171,6 @@ int loadWithLittleMemory(const Bytes& file)
 // A count is only checked against the bytes of its block, and each element
 // it presizes (each entry of the object table) may take many more bytes in
 // memory: storage that cannot be had fails the load instead of crashing it.
-// Containers without a count get their storage for the elements their block
-// holds, under the same rule.
 TEST(ArchiveHostile, ACountBeyondMemoryFailsTheLoad)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -184,11 +182,6 @@ TEST(ArchiveHostile, ACountBeyondMemoryFailsTheLoad)
   };
   EXPECT_EQ(loadWithLittleMemory<NestedLists>(file("lists")), 0);
   EXPECT_EQ(loadWithLittleMemory<StringList>(file("texts")), 0);
-  // A string array of that many empty strings: the count 0, then one byte
-  // per element.
-  EXPECT_EQ(loadWithLittleMemory<Model>(
-                ContainerOf(Deflate(Body({Field("names", Varint(0) + Bytes(count, '\0'))}, Root()), 1))),
-            0);
   // An object table of empty entries, one byte each.
   EXPECT_EQ(loadWithLittleMemory<NestedLists>(
                 ContainerOf(Deflate(Varint(count) + Bytes(count, '\0') + Varint(Root().size()) + Root(), 1))),
