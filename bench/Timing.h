@@ -35,4 +35,21 @@ inline double median(std::vector<double> values)
   const size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+// The median of several runs of f, in seconds; after each run, between()
+// runs untimed.
+template <class F, class G = void (*)()>
+double medianOf(int runs, F&& f, G&& between = [] {})
+{
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r)
+  {
+    auto start = std::chrono::steady_clock::now();
+    f();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
+    between();
+  }
+  return median(std::move(times));
+}
 } // namespace bench

@@ -3,23 +3,33 @@
 // one in ten, and a reference to an earlier object) against zlib deflate and
 // inflate of the same body. Goal: load within 2x of zlib inflate alone.
 //
-// Times are the best of several runs (on a busy machine, compare
-// instruction counts instead: valgrind --tool=callgrind). Peak memory is
+// Times are the median of several runs. Wall time on a busy machine says
+// little, so the load is also counted in instructions: the benchmark runs
+// itself once more under callgrind ("--count"), which counts one load and one
+// inflate alone; those counts repeat exactly from run to run. Peak memory is
 // measured in a child process per operation: the growth of its resident set
 // from the start of the operation to its peak.
 #include "bench/Timing.h"
 #include "graph/Archive.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SNV_BENCH_CALLGRIND 1
+#endif
 
 namespace
 {
@@ -105,26 +115,137 @@ double peakMiB(F&& f)
   close(fds[1]);
   return grown / 1024.0;
 }
-} // namespace
 
-int main()
+// The file, its body and its compressed body, made once.
+struct Files
 {
-  Root root;
-  fill(root);
+  std::string file, body, compressed;
+};
 
+bool makeFiles(Root& root, Files& f)
+{
   juce::MemoryOutputStream saved;
   {
     Archive archive(saved);
     if (!archive.Save(root))
-      return 1;
+      return false;
   }
-  const std::string file(static_cast<const char*>(saved.getData()), saved.getDataSize());
+  f.file.assign(static_cast<const char*>(saved.getData()), saved.getDataSize());
   juce::HeapBlock<std::uint8_t> bodyBytes;
   std::size_t bodySize = 0;
   std::string error;
-  graph::qvm::Inflate(file.data() + 20, file.size() - 20, graph::qvm::MaxArchiveBytes, bodyBytes, bodySize, error);
-  const std::string body(reinterpret_cast<const char*>(bodyBytes.get()), bodySize);
-  const std::string compressed = file.substr(20);
+  if (!graph::qvm::Inflate(f.file.data() + 20, f.file.size() - 20, graph::qvm::MaxArchiveBytes, bodyBytes, bodySize,
+                           error))
+    return false;
+  f.body.assign(reinterpret_cast<const char*>(bodyBytes.get()), bodySize);
+  f.compressed = f.file.substr(20);
+  return true;
+}
+
+// The two measured operations, each in a function of its own so that the
+// timed runs and the counted run do the same work. The loaded model is
+// returned, so its teardown is not measured.
+std::unique_ptr<Root> load(const std::string& file)
+{
+  juce::MemoryInputStream in(file.data(), file.size(), false);
+  Archive archive(in);
+  auto back = std::make_unique<Root>();
+  if (!archive.Load(*back) || back->items.size() != objects)
+    std::abort();
+  return back;
+}
+
+void inflate(const Files& f)
+{
+  uLongf n = uLong(f.body.size());
+  std::vector<Bytef> out(n);
+  uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(f.compressed.data()), uLong(f.compressed.size()));
+  bench::sink = std::int64_t(n);
+}
+
+#ifdef SNV_BENCH_CALLGRIND
+// The counted run, under callgrind started with instrumentation and
+// collection off: one load, then one inflate, each dumped on its own.
+int countedRun()
+{
+  if (!RUNNING_ON_VALGRIND)
+    return 1;
+  Root root;
+  fill(root);
+  Files f;
+  if (!makeFiles(root, f))
+    return 1;
+  CALLGRIND_START_INSTRUMENTATION;
+  std::unique_ptr<Root> kept;
+  CALLGRIND_TOGGLE_COLLECT;
+  kept = load(f.file);
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT("load");
+  CALLGRIND_TOGGLE_COLLECT;
+  inflate(f);
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT("inflate");
+  return 0;
+}
+
+// The "summary:" count of a callgrind output file; 0 when it cannot be read.
+std::uint64_t summary(const std::string& path)
+{
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("summary:", 0) == 0)
+      return std::strtoull(line.c_str() + 8, nullptr, 10);
+  return 0;
+}
+
+// Runs this program under callgrind and reads the two counts; false when
+// valgrind is not there or the run fails.
+bool countInstructions(std::uint64_t& load, std::uint64_t& inflate)
+{
+  char self[4096] = {};
+  char dir[] = "/tmp/bench_archive.XXXXXX";
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0 || mkdtemp(dir) == nullptr)
+    return false;
+  const std::string out = std::string(dir) + "/callgrind.out";
+  const std::string outOption = "--callgrind-out-file=" + out;
+  const pid_t pid = fork();
+  if (pid == 0)
+  {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("valgrind", "valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
+           outOption.c_str(), self, "--count", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  if (pid > 0)
+    waitpid(pid, &status, 0);
+  load = summary(out + ".1");
+  inflate = summary(out + ".2");
+  for (const char* suffix : {"", ".1", ".2"})
+    std::remove((out + suffix).c_str());
+  rmdir(dir);
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && load > 0 && inflate > 0;
+}
+#endif
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef SNV_BENCH_CALLGRIND
+  if (argc > 1 && std::strcmp(argv[1], "--count") == 0)
+    return countedRun();
+#endif
+  (void)argv;
+  if (argc > 1)
+    return 2;
+
+  Root root;
+  fill(root);
+  Files f;
+  if (!makeFiles(root, f))
+    return 1;
 
   auto save = [&] {
     juce::MemoryOutputStream out;
@@ -132,39 +253,46 @@ int main()
     archive.Save(root);
   };
   auto deflate = [&] {
-    uLongf n = compressBound(uLong(body.size()));
+    uLongf n = compressBound(uLong(f.body.size()));
     std::vector<Bytef> out(n);
-    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), Z_DEFAULT_COMPRESSION);
+    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(f.body.data()), uLong(f.body.size()),
+              Z_DEFAULT_COMPRESSION);
   };
-  // Loaded models are kept and released after the measurements, so their
-  // teardown is not timed.
-  std::vector<std::unique_ptr<Root>> loaded;
-  auto load = [&] {
-    juce::MemoryInputStream in(file.data(), file.size(), false);
-    Archive archive(in);
-    auto back = std::make_unique<Root>();
-    if (!archive.Load(*back) || back->items.size() != objects)
-      std::abort();
-    loaded.push_back(std::move(back));
-  };
-  auto inflate = [&] {
-    uLongf n = uLong(body.size());
-    std::vector<Bytef> out(n);
-    uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(compressed.data()), uLong(compressed.size()));
-  };
+  // A loaded model is released after its run, outside the timing.
+  std::unique_ptr<Root> loaded;
+  auto timedLoad = [&] { loaded = load(f.file); };
+  auto release = [&] { loaded.reset(); };
+  auto timedInflate = [&] { inflate(f); };
 
   const double mSave = peakMiB(save), mDeflate = peakMiB(deflate);
-  const double mLoad = peakMiB(load), mInflate = peakMiB(inflate);
-  const int runs = 7;
-  const double tSave = bench::best(runs, save), tDeflate = bench::best(runs, deflate);
-  const double tLoad = bench::best(runs, load), tInflate = bench::best(runs, inflate);
-  loaded.clear();
+  const double mLoad = peakMiB(timedLoad), mInflate = peakMiB(timedInflate);
+  release();
 
-  std::printf("archive of %d tracked objects: body %.2f MiB, file %.2f MiB\n", objects, body.size() / 1048576.0,
-              file.size() / 1048576.0);
+  // The timed runs work in memory the process already holds, as zlib's
+  // output buffer does from its second run on: freed memory is kept instead
+  // of being handed back. On some machines the first touch of a page costs
+  // about 20 microseconds (the whole inflate takes 10 ms), so a load that
+  // met fresh pages for its 100k objects would be timing the kernel, not the
+  // reader. Its memory is the peak column.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  const int runs = 9;
+  const double tSave = bench::medianOf(runs, save), tDeflate = bench::medianOf(runs, deflate);
+  const double tLoad = bench::medianOf(runs, timedLoad, release), tInflate = bench::medianOf(runs, timedInflate);
+
+  std::printf("archive of %d tracked objects: body %.2f MiB, file %.2f MiB\n", objects, f.body.size() / 1048576.0,
+              f.file.size() / 1048576.0);
   std::printf("save %8.2f ms  zlib deflate %8.2f ms  ratio %.2f  peak +%.1f MiB vs +%.1f MiB\n", tSave * 1e3,
               tDeflate * 1e3, tSave / tDeflate, mSave, mDeflate);
   std::printf("load %8.2f ms  zlib inflate %8.2f ms  ratio %.2f (goal <= 2)  peak +%.1f MiB vs +%.1f MiB\n",
               tLoad * 1e3, tInflate * 1e3, tLoad / tInflate, mLoad, mInflate);
+  std::uint64_t iLoad = 0, iInflate = 0;
+#ifdef SNV_BENCH_CALLGRIND
+  if (countInstructions(iLoad, iInflate))
+    std::printf("load %8.1f M instructions  zlib inflate %8.1f M instructions  ratio %.2f (goal <= 2)\n",
+                iLoad / 1e6, iInflate / 1e6, double(iLoad) / double(iInflate));
+  else
+#endif
+    std::printf("load instructions: not counted (callgrind could not be run)\n");
   return 0;
 }

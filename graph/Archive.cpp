@@ -113,7 +113,7 @@ bool Archive::Load()
   version = body.version;
   try
   {
-    slots.assign(body.entries.size(), Slot{});
+    slots.assign(body.NumEntries(), Slot{});
   }
   catch (const std::bad_alloc&)
   {
@@ -142,12 +142,12 @@ void Archive::finishLoad()
   if (!orphans.empty())
     Fail("Qvm archive holds an object that nothing owns");
   std::vector<Slot>().swap(slots);
-  std::vector<ReadItem>().swap(readStack);
+  std::vector<ArchiveReadNode>().swap(readStack);
   listBegin = listHead = 0;
   listRest = ArchiveCursor();
   body.bytes.free();
   body.size = 0;
-  std::vector<ArchiveCursor>().swap(body.entries);
+  std::vector<graph::qvm::Body::EntrySpan>().swap(body.entries);
   body.rootBlock = ArchiveCursor();
   createdIndex.clear();
   createdIndexBuilt = false;
@@ -166,14 +166,6 @@ void Archive::deleteUnclaimed()
   orphans.clear();
 }
 
-bool Archive::claimSlot(Slot& slot)
-{
-  if (slot.state == SlotState::claimed)
-    return Fail("Qvm archive is damaged: an object is owned twice");
-  slot.state = SlotState::claimed;
-  return true;
-}
-
 bool Archive::claimAddress(const void* address)
 {
   if (!createdIndexBuilt)
@@ -187,12 +179,6 @@ bool Archive::claimAddress(const void* address)
   if (it == createdIndex.end())
     return false;
   return claimSlot(slots[it->second]);
-}
-
-void Archive::noteCreated(std::uint32_t index)
-{
-  if (createdIndexBuilt)
-    createdIndex[slots[index].object] = index;
 }
 
 //==============================================================================
@@ -211,14 +197,15 @@ ArchiveReadNode Archive::takeChild(std::string_view name)
   const std::size_t end = readStack.size();
   for (std::size_t i = listHead; i < end; ++i)
   {
-    ReadItem& item = readStack[i];
-    if (item.taken || item.node.GetName() != name)
+    ArchiveReadNode& item = readStack[i];
+    if (!item.IsValid() || item.GetName() != name)
       continue;
-    item.taken = true;
+    const ArchiveReadNode node = item;
+    item.valid = false;
     if (i == listHead)
-      while (listHead < end && readStack[listHead].taken)
+      while (listHead < end && !readStack[listHead].IsValid())
         ++listHead;
-    return item.node;
+    return node;
   }
   // Then the rest of the block, split one node at a time; routines read in
   // the order they wrote, so the node asked for is usually the next one.
@@ -232,7 +219,7 @@ ArchiveReadNode Archive::takeChild(std::string_view name)
     }
     if (node.GetName() == name)
       return node;
-    readStack.push_back(ReadItem{node, false});
+    readStack.push_back(node);
   }
   return ArchiveReadNode();
 }
@@ -250,24 +237,6 @@ Archive::ScopedChildList::ScopedChildList(Archive& a, std::uint32_t entry) : arc
 Archive::ScopedChildList::~ScopedChildList()
 {
   archive.writer.EndEntry();
-}
-
-Archive::ScopedReadNode::ScopedReadNode(Archive& a, ArchiveCursor block)
-    : archive(a), previousBegin(a.listBegin), previousHead(a.listHead), stackSize(a.readStack.size()),
-      previousRest(a.listRest)
-{
-  archive.listBegin = archive.listHead = stackSize;
-  archive.listRest = block;
-}
-
-Archive::ScopedReadNode::~ScopedReadNode()
-{
-  if (!archive.failed)
-    archive.checkRest(archive.listRest, "Qvm archive is damaged: a field runs past its entry");
-  archive.readStack.resize(stackSize);
-  archive.listBegin = previousBegin;
-  archive.listHead = previousHead;
-  archive.listRest = previousRest;
 }
 
 Archive::TypeNameGuard::TypeNameGuard(Archive& a, const char* name) : archive(a)
@@ -406,9 +375,9 @@ bool Archive::decodeLongIndex(const ArchiveReadNode& node, std::uint32_t& index)
   }
   else
     return Fail("Qvm archive is damaged: a reference has tag " + std::to_string(tag));
-  if (value >= body.entries.size())
+  if (value >= body.NumEntries())
     return Fail("Qvm archive is damaged: a reference names entry " + std::to_string(value) + " of " +
-                std::to_string(body.entries.size()));
+                std::to_string(body.NumEntries()));
   index = std::uint32_t(value);
   return true;
 }

@@ -297,24 +297,24 @@ public:
   // list; an invalid node when there is none.
   ArchiveReadNode TakeChild(ArchiveKey key)
   {
-    // The usual case: nothing skipped so far and the next node of the block
-    // is the one asked for.
+    // The usual case: nothing skipped so far, the next node of the block is
+    // the one asked for, and its length takes one byte.
     const std::string_view name = key.View();
-    if (mode == 0 && !failed && listHead == readStack.size() && listRest.Remaining() > name.size() &&
-        listRest.pos[name.size()] == 0 && std::memcmp(listRest.pos, name.data(), name.size()) == 0)
+    const std::uint8_t* p = listRest.pos;
+    if (mode == 0 && !failed && listHead == readStack.size() && listRest.Remaining() > name.size() + 1 &&
+        p[name.size()] == 0 && std::memcmp(p, name.data(), name.size()) == 0)
     {
-      ArchiveCursor c = listRest;
-      c.pos += name.size() + 1;
-      std::uint64_t n = 0;
-      if (c.ReadVarint(n) && n <= c.Remaining())
+      const std::uint8_t* block = p + name.size() + 2;
+      const std::uint8_t n = p[name.size() + 1];
+      if (n < 0x80 && n <= std::size_t(listRest.end - block))
       {
         ArchiveReadNode node;
-        node.name = reinterpret_cast<const char*>(listRest.pos);
+        node.name = reinterpret_cast<const char*>(p);
         node.nameLength = std::uint32_t(name.size());
         node.valid = true;
-        node.start = c.pos;
+        node.start = block;
         node.length = n;
-        listRest.pos = c.pos + n;
+        listRest.pos = block + n;
         return node;
       }
     }
@@ -341,9 +341,24 @@ public:
   class ScopedReadNode
   {
   public:
-    ScopedReadNode(Archive& archive, ArchiveCursor block);
+    ScopedReadNode(Archive& a, ArchiveCursor block)
+        : archive(a), previousBegin(a.listBegin), previousHead(a.listHead), stackSize(a.readStack.size()),
+          previousRest(a.listRest)
+    {
+      archive.listBegin = archive.listHead = stackSize;
+      archive.listRest = block;
+    }
     ScopedReadNode(Archive& archive, const ArchiveReadNode& node) : ScopedReadNode(archive, node.GetCursor()) {}
-    ~ScopedReadNode();
+    ~ScopedReadNode()
+    {
+      if (!archive.failed && !archive.listRest.AtEnd())
+        archive.checkRest(archive.listRest, "Qvm archive is damaged: a field runs past its entry");
+      if (archive.readStack.size() != stackSize)
+        archive.readStack.resize(stackSize);
+      archive.listBegin = previousBegin;
+      archive.listHead = previousHead;
+      archive.listRest = previousRest;
+    }
 
   private:
     Archive& archive;
@@ -475,7 +490,7 @@ private:
     {
       const std::uint32_t value = std::uint32_t(p[1]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]) << 16 |
                                   std::uint32_t(p[4]) << 24;
-      if (value < body.entries.size())
+      if (value < body.NumEntries())
       {
         index = value;
         return true;
@@ -487,18 +502,22 @@ private:
   // Reads an entry with its children as the current list, running body().
   template <class F>
   bool readEntry(std::uint32_t index, F&& routine);
-  bool claimSlot(Slot& slot);
+  bool claimSlot(Slot& slot)
+  {
+    if (slot.state == SlotState::claimed)
+      return Fail("Qvm archive is damaged: an object is owned twice");
+    slot.state = SlotState::claimed;
+    return true;
+  }
   bool claimAddress(const void* address);
 
-  void noteCreated(std::uint32_t index);
+  void noteCreated(std::uint32_t index)
+  {
+    if (createdIndexBuilt)
+      createdIndex[slots[index].object] = index;
+  }
   void finishLoad();
   void deleteUnclaimed();
-
-  struct ReadItem
-  {
-    ArchiveReadNode node;
-    bool taken;
-  };
 
   int mode;
   int version = 0;
@@ -546,8 +565,9 @@ private:
   graph::qvm::Body body;
   std::vector<Slot> slots;
   // The current list: nodes split off but not yet taken lie on readStack
-  // from listHead to its top; the unsplit rest of the block is listRest.
-  std::vector<ReadItem> readStack;
+  // from listHead to its top (a taken one is marked invalid); the unsplit
+  // rest of the block is listRest.
+  std::vector<ArchiveReadNode> readStack;
   std::size_t listBegin = 0, listHead = 0;
   ArchiveCursor listRest;
   bool checkRest(ArchiveCursor rest, const char* failure);
@@ -568,6 +588,28 @@ private:
 
 namespace archive_detail
 {
+// Storage for n elements in an empty framework array, obtained before any
+// element is made. The framework's arrays grow by int arithmetic that
+// overflows above about 1.4 billion elements, and write through the null
+// block of an allocation that failed; so the storage is checked here, and a
+// count the storage cannot hold fails (leaving the array empty).
+template <class C, class Raw>
+bool ReserveStorage(C& c, Raw& raw, std::size_t n)
+{
+  C().swapWith(c);
+  if (n == 0)
+    return true;
+  if (n > std::size_t(std::numeric_limits<int>::max() / 2))
+    return false;
+  c.ensureStorageAllocated(int(n));
+  if (raw.getRawDataPointer() == nullptr)
+  {
+    C().swapWith(c);
+    return false;
+  }
+  return true;
+}
+
 // What the framework's arrays of values have in common.
 template <class C, class E>
 struct JuceArrayTraits
@@ -593,23 +635,11 @@ struct ArchiveContainer<juce::Array<E, L, N>> : archive_detail::JuceArrayTraits<
 {
   // Arrays of values carry their element count; arrays of pointers carry 0.
   static constexpr bool counted = !std::is_pointer_v<E>;
-  // The framework's arrays grow by int arithmetic that overflows above about
-  // 1.4 billion elements, and write through the null block of an allocation
-  // that failed; so the storage is obtained and checked before any element
-  // is made, and a count the storage cannot hold fails.
+  static bool Reserve(juce::Array<E, L, N>& c, std::size_t n) { return archive_detail::ReserveStorage(c, c, n); }
   static bool Resize(juce::Array<E, L, N>& c, std::size_t n)
   {
-    juce::Array<E, L, N>().swapWith(c);
-    if (n == 0)
-      return true;
-    if (n > std::size_t(std::numeric_limits<int>::max() / 2))
+    if (!Reserve(c, n))
       return false;
-    c.ensureStorageAllocated(int(n));
-    if (c.getRawDataPointer() == nullptr)
-    {
-      juce::Array<E, L, N>().swapWith(c);
-      return false;
-    }
     c.resize(int(n));
     return std::size_t(c.size()) == n;
   }
@@ -620,6 +650,7 @@ template <>
 struct ArchiveContainer<juce::StringArray> : archive_detail::JuceArrayTraits<juce::StringArray, juce::String>
 {
   static constexpr bool counted = false;
+  static bool Reserve(juce::StringArray& c, std::size_t n) { return archive_detail::ReserveStorage(c, c.strings, n); }
 };
 
 template <class E, class L>
@@ -642,6 +673,7 @@ struct ArchiveContainer<juce::OwnedArray<E, L>>
   }
   // The objects held before are deleted, from the last to the first.
   static void Clear(Container& c) { c.clearQuick(true); }
+  static bool Reserve(Container& c, std::size_t n) { return archive_detail::ReserveStorage(c, c, n); }
   static void Append(Container& c, E*&& e) { c.add(e); }
 };
 

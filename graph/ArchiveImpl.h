@@ -12,6 +12,26 @@ C* Create(const ArchiveConstruction& construction)
     return new C();
 }
 
+template <class Traits, class = void>
+struct HasReserve : std::false_type
+{
+};
+template <class Traits>
+struct HasReserve<Traits, std::void_t<decltype(&Traits::Reserve)>> : std::true_type
+{
+};
+
+// The number of elements a container's block splits into, up to the first
+// that runs past it.
+inline std::size_t CountElements(ArchiveCursor cursor)
+{
+  std::size_t n = 0;
+  ArchiveReadNode element;
+  while (!cursor.AtEnd() && element.Parse(cursor, false))
+    ++n;
+  return n;
+}
+
 // Little-endian numbers of W bytes.
 template <int W>
 std::uint64_t LoadLE(const std::uint8_t* p)
@@ -491,6 +511,14 @@ bool Archive::readContainer(const ArchiveReadNode& node, C& container, bool clai
       presized = true;
     }
   }
+  if constexpr (archive_detail::HasReserve<Traits>::value)
+  {
+    // Containers without a count (and every container of version 1) are
+    // given their storage once, for the elements the block holds, instead of
+    // growing element by element.
+    if (!presized && !Traits::Reserve(container, archive_detail::CountElements(cursor)))
+      return Fail("Qvm archive needs more memory than there is");
+  }
   if (depth >= MaxDepth)
     return Fail("Qvm archive is nested too deeply");
   ++depth;
@@ -742,7 +770,7 @@ bool Archive::readEntry(std::uint32_t index, F&& routine)
 {
   if (failed)
     return false;
-  const ArchiveCursor entry = body.entries[index];
+  const ArchiveCursor entry = body.Entry(index);
   // Entries are re-read each time a record or wrapper refers to them; a
   // budget on the bytes split keeps a file that refers to its entries over
   // and over (a fan-out of references) from costing exponential time.

@@ -45,6 +45,73 @@ std::size_t readFully(juce::InputStream& in, void* dest, std::size_t n)
   }
   return got;
 }
+
+// The rest of the stream, up to the size ceiling: data and size. A stream
+// over memory is used where its bytes lie (and left at its end); any other
+// stream is read into compressed.
+bool readRest(juce::InputStream& in, juce::HeapBlock<std::uint8_t>& compressed, const std::uint8_t*& data,
+              std::size_t& size, std::string& error)
+{
+  size = 0;
+  if (auto* memory = dynamic_cast<juce::MemoryInputStream*>(&in))
+  {
+    const std::size_t total = memory->getDataSize();
+    const std::size_t at = std::min(std::size_t(memory->getPosition()), total);
+    if (std::uint64_t(total - at) > MaxArchiveBytes)
+    {
+      error = "Qvm archive is too large";
+      return false;
+    }
+    data = static_cast<const std::uint8_t*>(memory->getData()) + at;
+    size = total - at;
+    memory->setPosition(juce::int64(total));
+    return true;
+  }
+  std::size_t capacity = 0;
+  const juce::int64 hint = in.getNumBytesRemaining();
+  if (hint > 0 && std::uint64_t(hint) > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
+  if (hint > 0)
+    capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
+  capacity = std::max<std::size_t>(capacity, 4096);
+  compressed.malloc(capacity);
+  if (compressed.get() == nullptr)
+  {
+    error = outOfMemory;
+    return false;
+  }
+  for (;;)
+  {
+    if (size == capacity)
+    {
+      if (size > MaxArchiveBytes)
+      {
+        error = "Qvm archive is too large";
+        return false;
+      }
+      capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
+      if (!grow(compressed, capacity))
+      {
+        error = outOfMemory;
+        return false;
+      }
+    }
+    const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
+    size += got;
+    if (size < capacity)
+      break;
+  }
+  if (size > MaxArchiveBytes)
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
+  data = compressed.get();
+  return true;
+}
 } // namespace
 
 std::uint64_t InflateLimit(std::uint64_t compressedSize)
@@ -242,6 +309,11 @@ bool Deflater::finish()
 
 bool SplitBody(Body& body, std::string& error)
 {
+  if (body.size > MaxArchiveBytes) // entries are kept as 32-bit offsets
+  {
+    error = "Qvm archive is too large";
+    return false;
+  }
   ArchiveCursor c(body.bytes.get(), body.size);
   std::uint64_t tableLength = 0;
   if (!c.ReadVarint(tableLength) || tableLength > c.Remaining())
@@ -269,7 +341,7 @@ bool SplitBody(Body& body, std::string& error)
       error = "Qvm archive is damaged: an object entry runs past the object table";
       return false;
     }
-    body.entries.push_back(ArchiveCursor(table.pos, std::size_t(n)));
+    body.entries.push_back(Body::EntrySpan{std::uint32_t(table.pos - body.bytes.get()), std::uint32_t(n)});
     table.pos += n;
   }
   std::uint64_t rootLength = 0;
@@ -301,8 +373,8 @@ bool SplitsIntoFields(ArchiveCursor block)
 
 bool CheckStructure(const Body& body, std::string& error)
 {
-  for (std::size_t i = 0; i < body.entries.size(); ++i)
-    if (!SplitsIntoFields(body.entries[i]))
+  for (std::size_t i = 0; i < body.NumEntries(); ++i)
+    if (!SplitsIntoFields(body.Entry(i)))
     {
       error = "Qvm archive is damaged: a field runs past entry " + std::to_string(i);
       return false;
@@ -326,10 +398,10 @@ bool CheckStructure(const Body& body, std::string& error)
     std::uint32_t index = 0;
     for (int i = 0; i < 4; ++i)
       index |= std::uint32_t(c.pos[i]) << (8 * i);
-    if (index >= body.entries.size())
+    if (index >= body.NumEntries())
     {
       error = "Qvm archive is damaged: its root names entry " + std::to_string(index) + " of " +
-              std::to_string(body.entries.size());
+              std::to_string(body.NumEntries());
       return false;
     }
     return true;
@@ -357,51 +429,12 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
 
   // The rest of the stream, up to the size ceiling.
   juce::HeapBlock<std::uint8_t> compressed;
+  const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  std::size_t capacity = 0;
-  const juce::int64 hint = in.getNumBytesRemaining();
-  if (hint > 0 && std::uint64_t(hint) > MaxArchiveBytes)
-  {
-    error = "Qvm archive is too large";
+  if (!readRest(in, compressed, data, size, error))
     return false;
-  }
-  if (hint > 0)
-    capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(hint), MaxArchiveBytes) + 1);
-  capacity = std::max<std::size_t>(capacity, 4096);
-  compressed.malloc(capacity);
-  if (compressed.get() == nullptr)
-  {
-    error = outOfMemory;
-    return false;
-  }
-  for (;;)
-  {
-    if (size == capacity)
-    {
-      if (size > MaxArchiveBytes)
-      {
-        error = "Qvm archive is too large";
-        return false;
-      }
-      capacity = std::size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, MaxArchiveBytes + 1));
-      if (!grow(compressed, capacity))
-      {
-        error = outOfMemory;
-        return false;
-      }
-    }
-    const std::size_t got = readFully(in, compressed.get() + size, capacity - size);
-    size += got;
-    if (size < capacity)
-      break;
-  }
-  if (size > MaxArchiveBytes)
-  {
-    error = "Qvm archive is too large";
-    return false;
-  }
 
-  const juce::MD5 md5(compressed.get(), size);
+  const juce::MD5 md5(data, size);
   const juce::MemoryBlock computed = md5.getRawChecksumData();
   if (computed.getSize() != 16 || std::memcmp(computed.getData(), digest, 16) != 0)
   {
@@ -409,7 +442,7 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
     return false;
   }
 
-  if (!Inflate(compressed.get(), size, InflateLimit(size), body.bytes, body.size, error))
+  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error))
     return false;
   compressed.free();
   // The entry table takes more memory per entry than an entry's one byte.
@@ -419,7 +452,7 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   }
   catch (const std::bad_alloc&)
   {
-    std::vector<ArchiveCursor>().swap(body.entries);
+    std::vector<Body::EntrySpan>().swap(body.entries);
     error = outOfMemory;
     return false;
   }

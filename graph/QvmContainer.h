@@ -75,9 +75,17 @@ struct Body
   int version = 0;
   juce::HeapBlock<std::uint8_t> bytes;
   std::size_t size = 0;
-  // Each entry's block (after its length prefix), in table order.
-  std::vector<ArchiveCursor> entries;
+  // Each entry's block (after its length prefix) as offset and length in
+  // bytes, in table order: eight bytes an entry, as the body is below 2 GiB.
+  struct EntrySpan
+  {
+    std::uint32_t start, length;
+  };
+  std::vector<EntrySpan> entries;
   ArchiveCursor rootBlock;
+
+  std::size_t NumEntries() const { return entries.size(); }
+  ArchiveCursor Entry(std::size_t i) const { return ArchiveCursor(bytes.get() + entries[i].start, entries[i].length); }
 };
 
 // Reads a whole container from the stream: magic, digest, inflation and the

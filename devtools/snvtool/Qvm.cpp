@@ -64,7 +64,7 @@ int verify(const snvtool::Args& args)
   Body body;
   if (!readArchive(args[0], body))
     return 1;
-  prim::console.Line("ok: Qvm") << body.version << ", " << prim::count(body.entries.size()) << " entries";
+  prim::console.Line("ok: Qvm") << body.version << ", " << prim::count(body.NumEntries()) << " entries";
   prim::console++;
   return 0;
 }
@@ -215,13 +215,13 @@ int dump(const snvtool::Args& args)
   prim::String out;
   out.Line("magic Qvm") << body.version;
   out.Line("digest ok");
-  out.Line("body ") << prim::count(body.size) << " bytes, " << prim::count(body.entries.size()) << " entries";
+  out.Line("body ") << prim::count(body.size) << " bytes, " << prim::count(body.NumEntries()) << " entries";
   out.Line("root");
-  dumpBlock(body.rootBlock, true, 1, body.entries.size(), out);
-  for (std::size_t i = 0; i < body.entries.size(); ++i)
+  dumpBlock(body.rootBlock, true, 1, body.NumEntries(), out);
+  for (std::size_t i = 0; i < body.NumEntries(); ++i)
   {
-    out.Line("entry #") << prim::count(i) << " (" << prim::count(body.entries[i].Remaining()) << " bytes)";
-    dumpBlock(body.entries[i], true, 1, body.entries.size(), out);
+    out.Line("entry #") << prim::count(i) << " (" << prim::count(body.Entry(i).Remaining()) << " bytes)";
+    dumpBlock(body.Entry(i), true, 1, body.NumEntries(), out);
   }
   out++;
   prim::console << out;

@@ -39,8 +39,8 @@ std::vector<Bytes> entriesOf(const Bytes& file)
   std::string error;
   EXPECT_TRUE(graph::qvm::SplitBody(b, error));
   std::vector<Bytes> entries;
-  for (const auto& e : b.entries)
-    entries.emplace_back(reinterpret_cast<const char*>(e.pos), e.Remaining());
+  for (std::size_t i = 0; i < b.NumEntries(); ++i)
+    entries.emplace_back(reinterpret_cast<const char*>(b.Entry(i).pos), b.Entry(i).Remaining());
   return entries;
 }
 } // namespace

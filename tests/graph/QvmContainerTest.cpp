@@ -206,6 +206,78 @@ TEST(QvmContainer, LoadReadsTheStreamOnceAndKeepsItsResult)
   EXPECT_EQ(badIn.getPosition(), 0);
 }
 
+namespace
+{
+// A stream that does not know its length and hands out a few bytes a read.
+struct Trickle : juce::InputStream
+{
+  explicit Trickle(const Bytes& bytes) : bytes(bytes) {}
+  juce::int64 getTotalLength() override { return -1; }
+  bool isExhausted() override { return at == bytes.size(); }
+  int read(void* dest, int n) override
+  {
+    const std::size_t k = std::min<std::size_t>({std::size_t(n), 7, bytes.size() - at});
+    std::memcpy(dest, bytes.data() + at, k);
+    at += k;
+    return int(k);
+  }
+  juce::int64 getPosition() override { return juce::int64(at); }
+  bool setPosition(juce::int64) override { return false; }
+  const Bytes& bytes;
+  std::size_t at = 0;
+};
+
+struct Blob
+{
+  juce::MemoryBlock data;
+  void serialize(Archive& archive) { archive.Field("data", data); }
+};
+} // namespace
+
+// A stream over memory is read where its bytes lie, from its position; any
+// other stream is read whole first. Both give the same archive, and the
+// stream is left at its end either way.
+TEST(QvmContainer, LoadsFromItsStreamsPositionWhateverTheStream)
+{
+  Blob blob;
+  juce::Random random(7);
+  blob.data.setSize(20000); // random bytes do not compress: more than one read buffer
+  for (int i = 0; i < 20000; ++i)
+    static_cast<char*>(blob.data.getData())[i] = char(random.nextInt(256));
+  const Bytes file = Save(blob);
+  ASSERT_GT(file.size(), 20000u);
+
+  Trickle trickle(file);
+  Blob fromTrickle;
+  EXPECT_TRUE(Archive(trickle).Load(fromTrickle));
+  EXPECT_EQ(fromTrickle.data, blob.data);
+  EXPECT_TRUE(trickle.isExhausted());
+
+  const Bytes prefixed = "header" + file;
+  juce::MemoryInputStream memory(prefixed.data(), prefixed.size(), false);
+  memory.setPosition(6);
+  Blob fromMemory;
+  EXPECT_TRUE(Archive(memory).Load(fromMemory));
+  EXPECT_EQ(fromMemory.data, blob.data);
+  EXPECT_EQ(memory.getPosition(), juce::int64(prefixed.size()));
+
+  // A digest over different bytes fails from either kind of stream.
+  Bytes damaged = file;
+  damaged.back() = char(damaged.back() ^ 1);
+  Trickle damagedTrickle(damaged);
+  juce::MemoryInputStream damagedMemory(damaged.data(), damaged.size(), false);
+  Blob ignored;
+  std::string errors[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    Archive archive(k == 0 ? static_cast<juce::InputStream&>(damagedTrickle) : damagedMemory);
+    EXPECT_FALSE(archive.Load(ignored));
+    errors[k] = archive.GetError();
+  }
+  EXPECT_EQ(errors[0], "Qvm archive digest mismatch");
+  EXPECT_EQ(errors[1], "Qvm archive digest mismatch");
+}
+
 TEST(QvmContainer, AFailedSaveWritesNothingAfterTheFailure)
 {
   OneField root;
