@@ -172,3 +172,24 @@ TEST(TypefaceLoader, RunsOnAnApplicationSupportThread)
   EXPECT_TRUE(loader.magicFound);
   EXPECT_EQ(typeface.height, 2.0);
 }
+
+TEST(TypefaceTable, TheBuiltFilesFallBackToGentiumPlusOnlyForWhatGentiumBasicLacks)
+{
+  TypefaceTable table;
+  Failure failure;
+  ASSERT_TRUE(table.loadTypefaces(juce::File(SNV_RESOURCES_DIR), failure.action()));
+  lumo::Typeface& basic = *table.typefaces[2];
+  lumo::Typeface& plus = *table.typefaces[6];
+  ASSERT_GT(basic.glyphs.n(), 0);
+  int fallbacks = 0;
+  for (const lumo::Glyph* glyph : plus.glyphs)
+  {
+    prim::int64 index = -1;
+    table.findGlyph(glyph->codePoint, 0, index);
+    const bool inBasic = basic.findGlyph(glyph->codePoint) != nullptr;
+    ASSERT_EQ(index, inBasic ? 2 : 6) << glyph->codePoint;
+    fallbacks += inBasic ? 0 : 1;
+  }
+  EXPECT_GT(fallbacks, 0);
+  EXPECT_EQ(table.find(512), table.typefaces[1]);
+}
