@@ -173,7 +173,7 @@ TEST(TypefaceLoader, RunsOnAnApplicationSupportThread)
   EXPECT_EQ(typeface.height, 2.0);
 }
 
-TEST(TypefaceTable, TheBuiltFilesFallBackToGentiumPlusOnlyForWhatGentiumBasicLacks)
+TEST(TypefaceTable, LookupsInTheBuiltTable)
 {
   TypefaceTable table;
   Failure failure;
@@ -192,4 +192,24 @@ TEST(TypefaceTable, TheBuiltFilesFallBackToGentiumPlusOnlyForWhatGentiumBasicLac
   }
   EXPECT_GT(fallbacks, 0);
   EXPECT_EQ(table.find(512), table.typefaces[1]);
+
+  struct Lookup
+  {
+    int codePoint, style;
+    prim::int64 index;
+  };
+  const Lookup lookups[] = {
+      {0x41, 0, 2},       // Gentium Basic Regular has it
+      {0x2191, 0, 6},     // Gentium Basic lacks the arrow, Gentium Plus has it
+      {0xE050, 512, 1},   // Bravura
+      {0xE050, 0, 0},     // no key-0 typeface has it: the first of the table that does
+      {0xF804, 256, 8},   // only the custom typeface
+      {0x10FFFF, 0, -1},  // none
+  };
+  for (const Lookup& l : lookups)
+  {
+    prim::int64 index = 99;
+    table.findGlyph(l.codePoint, l.style, index);
+    EXPECT_EQ(index, l.index) << l.codePoint << " style " << l.style;
+  }
 }
