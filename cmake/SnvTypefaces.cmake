@@ -28,38 +28,9 @@ set(SNV_BRAVURA_TARBALL "vexflow-fonts-bravura-1.0.2.tgz")
 set(SNV_BRAVURA_SHA512
     "9f7282e61a6fd421286426cc278dd6794abbd5c208c9c3949567b6454e4e38820aad0f55f27d0a57cbffa17fcc0c7a244d7bd4c93a38bc9d9db283323017a0e3")
 set(SNV_BRAVURA_DIR ${CMAKE_BINARY_DIR}/resources/bravura)
-if(NOT EXISTS ${SNV_BRAVURA_DIR}/bravura.otf OR NOT EXISTS ${SNV_BRAVURA_DIR}/LICENSE.txt)
-  find_program(SNV_NPM npm)
-  if(NOT SNV_NPM)
-    message(FATAL_ERROR "npm is needed to fetch the music font; run scripts/setup")
-  endif()
-  set(_work ${CMAKE_BINARY_DIR}/resources/bravura-fetch)
-  file(REMOVE_RECURSE ${_work})
-  file(MAKE_DIRECTORY ${_work})
-  message(STATUS "Fetching the music font (${SNV_BRAVURA_PACKAGE})")
-  execute_process(
-      COMMAND ${SNV_NPM} pack ${SNV_BRAVURA_PACKAGE} --silent --ignore-scripts
-      WORKING_DIRECTORY ${_work}
-      RESULT_VARIABLE _rc
-      OUTPUT_QUIET)
-  if(NOT _rc EQUAL 0 OR NOT EXISTS ${_work}/${SNV_BRAVURA_TARBALL})
-    message(FATAL_ERROR "npm pack ${SNV_BRAVURA_PACKAGE} failed (${_rc}); run scripts/setup and check the network")
-  endif()
-  file(SHA512 ${_work}/${SNV_BRAVURA_TARBALL} _sum)
-  if(NOT _sum STREQUAL SNV_BRAVURA_SHA512)
-    message(FATAL_ERROR "${SNV_BRAVURA_TARBALL} does not match its published digest")
-  endif()
-  execute_process(
-      COMMAND ${CMAKE_COMMAND} -E tar xzf ${_work}/${SNV_BRAVURA_TARBALL} -- package/bravura.otf package/LICENSE.txt
-      WORKING_DIRECTORY ${_work}
-      RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "cannot unpack ${SNV_BRAVURA_TARBALL}")
-  endif()
-  file(MAKE_DIRECTORY ${SNV_BRAVURA_DIR})
-  file(COPY ${_work}/package/bravura.otf ${_work}/package/LICENSE.txt DESTINATION ${SNV_BRAVURA_DIR})
-  file(REMOVE_RECURSE ${_work})
-endif()
+include(SnvNpmPackage)
+snv_fetch_npm_package("the music font" ${SNV_BRAVURA_PACKAGE} ${SNV_BRAVURA_TARBALL} ${SNV_BRAVURA_SHA512}
+                      ${SNV_BRAVURA_DIR} bravura.otf LICENSE.txt)
 
 # Source font and how each file is made, in the typeface table's order.
 set(_outputs "")

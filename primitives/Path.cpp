@@ -94,6 +94,12 @@ void Path::Add(const Instruction& instruction)
   }
 }
 
+void Path::reserve(prim::count moreInstructions)
+{
+  if (moreInstructions > 0)
+    instructions.reserve(instructions.size() + std::size_t(moreInstructions));
+}
+
 void Path::shrinkToFit()
 {
   instructions.shrink_to_fit();

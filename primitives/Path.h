@@ -85,6 +85,9 @@ public:
   const juce::Path& getJucePath() const { return framework; }
 
 protected:
+  // Makes room for that many more instructions, so that a path whose length
+  // is known grows without copying.
+  void reserve(prim::count moreInstructions);
   // Releases the spare capacity of the instruction and polygon lists. A
   // polygon keeps its array's capacity class.
   void shrinkToFit();

@@ -86,6 +86,9 @@ bool readGlyph(ByteReader& in, Typeface::Glyph& glyph)
       return false;
   if (!in.count(instructionCount))
     return false;
+  // Every instruction takes at least its kind byte, so a count the bytes left
+  // cannot hold reserves no more than they can.
+  glyph.reserveOutline(std::min<prim::count>(instructionCount, in.bytesLeft()));
   for (prim::int32 i = 0; i < instructionCount; ++i)
   {
     unsigned kind = 0;

@@ -32,6 +32,8 @@ public:
     // Gives back the spare capacity of the outline's instruction and polygon
     // lists: glyphs stay in memory for the whole run.
     void compact() { shrinkToFit(); }
+    // Room for the instructions about to be read.
+    void reserveOutline(prim::count instructions) { reserve(instructions); }
   };
 
   // The magic number that opens an outline file.

@@ -76,3 +76,10 @@ private:
   double measureWord(Word& word, double& lineHeightOut);
   void openLine(prim::int64 firstWord, prim::int64 lastWord);
 };
+
+// A word is its character array (a pointer and a count) and an index: the
+// layout's word array may move it by its bytes.
+template <>
+struct prim::IsRelocatable<TextLayout::Word> : std::true_type
+{
+};

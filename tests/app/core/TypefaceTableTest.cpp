@@ -172,3 +172,44 @@ TEST(TypefaceLoader, RunsOnAnApplicationSupportThread)
   EXPECT_TRUE(loader.magicFound);
   EXPECT_EQ(typeface.height, 2.0);
 }
+
+TEST(TypefaceTable, LookupsInTheBuiltTable)
+{
+  TypefaceTable table;
+  Failure failure;
+  ASSERT_TRUE(table.loadTypefaces(juce::File(SNV_RESOURCES_DIR), failure.action()));
+  lumo::Typeface& basic = *table.typefaces[2];
+  lumo::Typeface& plus = *table.typefaces[6];
+  ASSERT_GT(basic.glyphs.n(), 0);
+  int fallbacks = 0;
+  for (const lumo::Glyph* glyph : plus.glyphs)
+  {
+    prim::int64 index = -1;
+    table.findGlyph(glyph->codePoint, 0, index);
+    const bool inBasic = basic.findGlyph(glyph->codePoint) != nullptr;
+    ASSERT_EQ(index, inBasic ? 2 : 6) << glyph->codePoint;
+    fallbacks += inBasic ? 0 : 1;
+  }
+  EXPECT_GT(fallbacks, 0);
+  EXPECT_EQ(table.find(512), table.typefaces[1]);
+
+  struct Lookup
+  {
+    int codePoint, style;
+    prim::int64 index;
+  };
+  const Lookup lookups[] = {
+      {0x41, 0, 2},       // Gentium Basic Regular has it
+      {0x2191, 0, 6},     // Gentium Basic lacks the arrow, Gentium Plus has it
+      {0xE050, 512, 1},   // Bravura
+      {0xE050, 0, 0},     // no key-0 typeface has it: the first of the table that does
+      {0xF804, 256, 8},   // only the custom typeface
+      {0x10FFFF, 0, -1},  // none
+  };
+  for (const Lookup& l : lookups)
+  {
+    prim::int64 index = 99;
+    table.findGlyph(l.codePoint, l.style, index);
+    EXPECT_EQ(index, l.index) << l.codePoint << " style " << l.style;
+  }
+}
