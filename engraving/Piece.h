@@ -5,13 +5,17 @@
 // break, and orders the staff rows and instants.
 #include "engraving/EngravingSupport.h"
 #include "engraving/House.h"
+#include "engraving/Layout.h"
 #include "engraving/NotationShapes.h"
 #include "engraving/StaffOrdering.h"
 #include "engraving/Stamp.h"
 #include "engraving/TokenEngraving.h"
 #include "graph/Graph.h"
 
+#include <juce_core/juce_core.h>
+
 #include <memory>
+#include <unordered_set>
 
 class TypefaceTable;
 
@@ -56,5 +60,44 @@ public:
   // Whether the rows or a row's islands close into a cycle, which no score
   // has and which no walk may follow.
   bool islandsFormCycle() const;
+
+  // -- Layout modes. Widths are in the notation flow's units (inches); the
+  // stored widths in staff spaces.
+  // Breaks the score anew within the two widths.
+  void layOutAutomatically(prim::List<System>& systems, juce::Array<juce::Array<int>>& instantRanges,
+                           juce::Array<float>& systemWidths, double firstWidth, double otherWidth);
+  // Rebuilds the systems from stored ranges and stretches them to their
+  // stored widths; false, with the list left empty, when no stored range
+  // names instants the score has.
+  bool layOutSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
+                     const juce::Array<float>& systemWidths);
+  // Keeps the instants of the existing systems and places them again.
+  void layOutWithWidths(prim::List<System>& systems, const juce::Array<float>& systemWidths);
+
+  // Stacks the rows, measures, stretches to the target width (when above 0)
+  // and places every stamp of the system.
+  void engraveSystem(System& system, double staffDistance, double analysisDistance, double targetWidth);
+  void justifySystem(System& system, double targetWidth);
+  // What spans several stamps of a system (beams, ties, spanning markup).
+  void engraveSystemParts(const prim::List<Instant>& instants, double left, double right);
+
+  // -- Breaking and spacing.
+  double placeInstant(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor);
+  double placeInstantByDuration(const Instant& instant, prim::Array<double>& leadingEdge, double& position,
+                                double factor);
+  void considerForRepeat(prim::List<Instant>& repeating, const Instant& instant);
+  void breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& instantRanges,
+                               double firstLimit, double otherLimit);
+  void breakSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges);
+  void respaceSystems(prim::List<System>& systems);
+
+private:
+  // The instant of the score at an index, built from the grid.
+  Instant instantAt(prim::int64 index) const;
+  // Appends and places an instant: by duration under spacing algorithm 1
+  // while breaking, else by width.
+  double appendInstant(System& system, const Instant& instant, double factor, bool byDuration);
+  // Stamps drawn smaller for a clef change in this layout (each once).
+  std::unordered_set<Stamp*> shrunkClefs;
 };
 } // namespace modern

@@ -109,7 +109,8 @@ TEST(ChordStates, AnOrderedListKeepsItsOrder)
 // keeps every note and is rests-only only when no note is left.
 TEST(ChordStates, ARestTakesOverTheLayoutsExtentsOnly)
 {
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   graph::ChordToken* mixed = addChord(&island);
   addNote(mixed, 4, 3);
   addRest(mixed, -3);

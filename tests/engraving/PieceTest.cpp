@@ -1,6 +1,7 @@
 #include "app/core/TypefaceTable.h"
 #include "document/core/TextLayout.h"
 #include "engraving/Piece.h"
+#include "tests/support/RecordingPainter.h"
 #include "tests/support/ScoreText.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,196 @@ TEST(Piece, TextOutlinesAreTheGlyphsScaledAndPlaced)
   EXPECT_EQ(text->color.red, s.house.nonHarmonicTextColor.red);
   EXPECT_EQ(text->color.green, s.house.nonHarmonicTextColor.green);
   EXPECT_NEAR(text->transform.e, 1.0, 1e-12) << "beside a notehead of column 0";
+}
+
+namespace
+{
+struct Layout
+{
+  prim::List<modern::System> systems;
+  juce::Array<juce::Array<int>> ranges;
+  juce::Array<float> widths;
+};
+
+std::string rangesText(const juce::Array<juce::Array<int>>& ranges)
+{
+  std::string text;
+  for (const juce::Array<int>& r : ranges)
+  {
+    for (int v : r)
+      text += std::to_string(v) + " ";
+    text += "| ";
+  }
+  return text;
+}
+
+const char* longScore = "4/4 | C4 | D4 | E4 | F4 | bar | G4 | A4 | B4 | C5 | bar | D5 | E5 | F5 | G5 | bar "
+                        "| A5 | G5 | F5 | E5 | bar | D5 | C5 | B4 | A4";
+} // namespace
+
+TEST(Layout, OneSystemIsStretchedToOneAndAHalfItsWidth)
+{
+  PieceSetup s("4/4 | C4 | D4 | bar | E4 | F4");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+  ASSERT_EQ(l.systems.size(), 1);
+  EXPECT_EQ(rangesText(l.ranges), "0 " + std::to_string(s.piece->ordering.instantCount) + " | ");
+  ASSERT_EQ(l.widths.size(), 1);
+  const modern::System& system = l.systems[0];
+  // Engraved at its natural width, then once more stretched to 1.5 times it.
+  EXPECT_NEAR(system.box.Right(), l.widths[0], 1e-6);
+  EXPECT_NEAR(l.widths[0], 1.5 * system.naturalRight, 1e-3);
+  EXPECT_NEAR(system.box.Bottom(), 0, 1e-9) << "the lowest ink at y = 0";
+  EXPECT_FALSE(s.piece->restamp);
+  ASSERT_EQ(system.staffUsed.n(), 1);
+  EXPECT_EQ(system.staffUsed[0], 1);
+}
+
+TEST(Layout, BreaksAtBarlinesWithTheOpeningRepeated)
+{
+  PieceSetup s(longScore);
+  Layout l;
+  // About two measures per system.
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.9, 0.9); });
+  ASSERT_GT(l.systems.size(), 1);
+  ASSERT_EQ(l.ranges.size(), l.systems.size());
+  // The ranges follow each other and cover the score (the signs between
+  // them are absorbed or dropped).
+  EXPECT_EQ(l.ranges[0][0], 0);
+  for (int k = 1; k < l.ranges.size(); ++k)
+    EXPECT_GE(l.ranges[k][0], l.ranges[k - 1][1]);
+  EXPECT_EQ(l.ranges.getLast()[1], s.piece->ordering.instantCount);
+  // Every later system starts with the repeated opening signs.
+  prim::int64 repeated = 0;
+  for (prim::int64 i = 0; i < s.piece->ordering.instantCount; ++i)
+  {
+    modern::InstantFlags flags;
+    modern::readInstantFlags(flags, s.piece->ordering.island(0, i));
+    repeated += modern::containsFlag(flags, modern::RepeatingInstant) ? 1 : 0;
+  }
+  ASSERT_GE(repeated, 1);
+  for (prim::count i = 1; i < l.systems.size(); ++i)
+  {
+    const modern::System& system = l.systems[i];
+    const prim::int64 shown = system.instants.size();
+    const juce::Array<int>& range = l.ranges[int(i)];
+    EXPECT_EQ(shown - (range[1] - range[0]), repeated) << "system " << i;
+  }
+
+  // The stored ranges and widths rebuild the same systems.
+  Layout again;
+  captured([&] { EXPECT_TRUE(s.piece->layOutSystems(again.systems, l.ranges, l.widths)); });
+  ASSERT_EQ(again.systems.size(), l.systems.size());
+  for (prim::count i = 0; i < l.systems.size(); ++i)
+    EXPECT_EQ(again.systems[i].instants.size(), l.systems[i].instants.size());
+
+  // Ranges from a document that fit nothing make no system.
+  juce::Array<juce::Array<int>> bad;
+  bad.add(juce::Array<int>({500, 600}));
+  bad.add(juce::Array<int>({3}));
+  bad.add(juce::Array<int>({5, 2}));
+  Layout none;
+  std::string out = captured([&] { EXPECT_FALSE(s.piece->layOutSystems(none.systems, bad, l.widths)); });
+  EXPECT_EQ(none.systems.size(), 0);
+}
+
+TEST(Layout, ScoreWithoutBarlinesIsOneSystem)
+{
+  PieceSetup s("4/4 | C4 | D4 | E4 | F4 | G4 | A4 | B4 | C5 | D5 | E5 | F5 | G5");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
+  EXPECT_EQ(l.systems.size(), 1);
+}
+
+TEST(Layout, SpacingByWidthAndByDuration)
+{
+  PieceSetup s("4/4 | C4 | D4:1/8 | E4:1/16 | F4:1/32 | G4:1/1");
+  captured([&] { s.piece->prepareTypesetting(true); });
+  s.piece->house->instantSpacing = 2;
+  modern::System system;
+  system.leadingEdge.Resize(1);
+  system.leadingEdge[0] = 0;
+  std::vector<double> steps;
+  for (prim::int64 i = 0; i < s.piece->ordering.instantCount; ++i)
+  {
+    modern::Instant instant;
+    instant.build(s.piece->ordering.island(0, i), 1);
+    const modern::Stamp* stamp = instant.stamps[0].get();
+    const double before = system.leadingEdge[0];
+    double position = 0;
+    s.piece->placeInstantByDuration(instant, system.leadingEdge, position, 1.0);
+    const prim::Rational<long> d = modern::shortestDuration(instant);
+    if (d == prim::Rational<long>(1, 4) || d == prim::Rational<long>(1, 1))
+      EXPECT_NEAR(position - before, 1.8 * 2, 1e-5);
+    else if (d == prim::Rational<long>(1, 8))
+      EXPECT_NEAR(position - before, 1.6 * 2, 1e-5);
+    else if (d == prim::Rational<long>(1, 16))
+      EXPECT_NEAR(position - before, 1.4 * 2, 1e-5);
+    else // by width
+      EXPECT_NEAR(position, before - stamp->bounds(Affine()).Left(), 1e-5);
+  }
+
+  // By width: a stamp 2 wide after one 2 wide, factor 1: 2 apart.
+  modern::Stamp a, b;
+  a.addGraphic()->outline.AddBox(Box(0, 0, 2, 1), true);
+  b.addGraphic()->outline.AddBox(Box(0, 0, 2, 1), true);
+  modern::Instant first, second;
+  first.stamps.Add() = prim::CountedPointer<modern::Stamp>(new modern::Stamp(a));
+  second.stamps.Add() = prim::CountedPointer<modern::Stamp>(new modern::Stamp(b));
+  prim::Array<double> edge;
+  edge.Add() = 0;
+  double x1 = 0, x2 = 0;
+  s.piece->placeInstant(first, edge, x1, 1.0);
+  x2 = x1;
+  EXPECT_EQ(s.piece->placeInstant(second, edge, x2, 1.0), 4.0);
+  EXPECT_EQ(x2 - x1, 2.0);
+
+  prim::Array<double> wrong;
+  EXPECT_EQ(captured([&] { EXPECT_EQ(s.piece->placeInstant(first, wrong, x1, 1.0), 0.0); }),
+            "Error: Leading edge length (0) does not match number of parts (1).");
+}
+
+TEST(Layout, PaintingASystem)
+{
+  PieceSetup s("grand 4/4 | C3 E4 | D3 F4");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+  ASSERT_EQ(l.systems.size(), 1);
+  modern::System& system = l.systems[0];
+  ASSERT_EQ(system.staffHeights.n(), 2);
+
+  modern::ClickThroughManager manager;
+  snvtest::RecordingPainter painter;
+  modern::paintSystem(system, painter, Vector(0.1, 0.2), &manager, true, false, 0.07);
+  EXPECT_EQ(painter.pushes, painter.reverts);
+  EXPECT_GT(manager.paintedGraphics.n(), 0);
+  const std::size_t drawnWithoutBrace = painter.drawn.size();
+
+  // A selected graphic is drawn in the selection colour, after the others.
+  modern::StampGraphic* chosen = nullptr;
+  for (prim::count i = 0; i < system.instants.size() && chosen == nullptr; ++i)
+    for (const prim::CountedPointer<modern::Stamp>& stamp : system.instants[i].stamps)
+      if (stamp.isValid())
+        for (modern::StampGraphic* g : stamp.get()->graphics)
+          if (g->node != nullptr && chosen == nullptr)
+            chosen = g;
+  ASSERT_NE(chosen, nullptr);
+  chosen->selectionKey = 5;
+  manager.counter = 5;
+  snvtest::RecordingPainter selecting;
+  modern::paintSystem(system, selecting, Vector(0, 0), &manager, true, false, 1);
+  EXPECT_EQ(selecting.drawn.back().path, &chosen->drawnPath());
+  EXPECT_EQ(selecting.drawn.back().state.fillColor.green, lumo::Colors::mediumseagreen.green);
+  manager.counter = 0;
+  chosen->selectionKey = 0;
+  snvtest::RecordingPainter plain;
+  modern::paintSystem(system, plain, Vector(0, 0), nullptr, true, false, 1);
+  EXPECT_EQ(chosen->color.green, 0.0f) << "a counter of 0 selects nothing";
+  EXPECT_EQ(plain.drawn.size(), drawnWithoutBrace) << "two rows: no brace";
+
+  modern::System empty;
+  snvtest::RecordingPainter nothing;
+  modern::paintSystem(empty, nothing, Vector(0, 0), nullptr, true, false, 1);
+  EXPECT_TRUE(nothing.drawn.empty());
+  EXPECT_EQ(nothing.pushes, 0);
 }

@@ -344,7 +344,8 @@ TEST(Chords, NoteheadsStemsAndLedgerLines)
 {
   Engraver e;
   const double w = e.house.NoteheadWidthPrecise, s = e.house.StemWidth;
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   struct Case
   {
     const char* name;
@@ -400,7 +401,8 @@ TEST(Chords, NoteheadsStemsAndLedgerLines)
 TEST(Chords, DurationsRestsAndFlags)
 {
   Engraver e;
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   const lumo::Path& dot = e.shapes[modern::NotationShapeTable::RhythmicDot];
 
   auto whole = e.engrave(chordOf(island, Q(1, 1), {0}));
@@ -463,7 +465,8 @@ TEST(Chords, AccidentalsFollowTheMeasure)
   e.staff.clef = 1;
   modern::setKeyAlterations(e.staff, 8);
   modern::resetMeasureAlterations(e.staff);
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   auto accidentals = [&](graph::ChordToken* chord) {
     auto stamp = e.engrave(chord);
     std::vector<int> codes;
@@ -503,7 +506,8 @@ TEST(Chords, AccidentalsPlacedAgainstTheOutline)
   modern::setKeyAlterations(e.staff, 8);
   modern::resetMeasureAlterations(e.staff);
   e.staff.clef = 1;
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   // C, E flat, G flat, B flat in the treble staff.
   graph::ChordToken* chord = chordOf(island, Q(1, 4), {});
   addNote(chord, -6, 2);
@@ -531,7 +535,8 @@ TEST(Chords, AccidentalsPlacedAgainstTheOutline)
 TEST(Chords, DispatchMessages)
 {
   Engraver e;
-  graph::Island island;
+  graph::Graph owner; // frees the island with everything hung from it
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
   graph::ChordToken* chord = chordOf(island, Q(1, 4), {3});
   modern::Stamp stamp;
   e.staff.chords.Clear();

@@ -1,0 +1,617 @@
+#include "engraving/Piece.h"
+
+#include "primitives/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace modern
+{
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+
+namespace
+{
+graph::Island* islandOf(const prim::CountedPointer<Stamp>& stamp)
+{
+  return stamp.isValid() ? dynamic_cast<graph::Island*>(stamp.get()->node) : nullptr;
+}
+
+// The node kind of the first token of the stamp's island, or 0.
+int firstTokenKind(const prim::CountedPointer<Stamp>& stamp)
+{
+  graph::Token* token = nullptr;
+  if (graph::Node::findLinkedToken(islandOf(stamp), token, graph::TokenLink, graph::Forward))
+    return token->kind;
+  return 0;
+}
+
+bool instantHasToken(const Instant& instant, int kind)
+{
+  for (const prim::CountedPointer<Stamp>& stamp : instant.stamps)
+    if (graph::Island* island = islandOf(stamp))
+    {
+      const prim::int64 count = island->links.size();
+      for (prim::int64 i = 0; i < count; ++i)
+        if (graph::Node* other = graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward))
+          if (other->kind == kind)
+            return true;
+    }
+  return false;
+}
+} // namespace
+
+prim::Rational<long> shortestDuration(const Instant& instant)
+{
+  prim::Rational<long> shortest(1, 1);
+  bool any = false;
+  for (const prim::CountedPointer<Stamp>& stamp : instant.stamps)
+  {
+    graph::Island* island = islandOf(stamp);
+    if (island == nullptr)
+      continue;
+    prim::Array<graph::ChordToken*> chords;
+    graph::Node::collectLinked<graph::ChordToken>(island, chords, graph::TokenLink, graph::Forward, false);
+    for (graph::ChordToken* chord : chords)
+    {
+      any = true;
+      if (chord->duration < shortest)
+        shortest = chord->duration;
+    }
+  }
+  return any ? shortest : prim::Rational<long>(0, 1);
+}
+
+Instant duplicateInstant(const Instant& instant)
+{
+  Instant copy;
+  copy.flags = instant.flags;
+  copy.stamps.Resize(instant.stamps.n());
+  for (prim::count r = 0; r < instant.stamps.n(); ++r)
+    if (instant.stamps[r].isValid())
+      copy.stamps[r] = prim::CountedPointer<Stamp>(new Stamp(*instant.stamps[r].get()));
+  return copy;
+}
+
+Instant Piece::instantAt(prim::int64 index) const
+{
+  Instant instant;
+  for (prim::int64 r = 0; r < ordering.rows; ++r)
+    if (graph::Island* island = ordering.island(r, index))
+    {
+      instant.build(island, ordering.rows);
+      return instant;
+    }
+  instant.stamps.Resize(ordering.rows);
+  return instant;
+}
+
+double Piece::placeInstant(const Instant& instant, prim::Array<double>& edge, double& position, double factor)
+{
+  if (edge.n() != instant.stamps.n())
+  {
+    prim::console.Line("Error: Leading edge length (") << edge.n() << ") does not match number of parts ("
+                                                        << instant.stamps.n() << ").";
+    return 0;
+  }
+  bool any = false;
+  double best = 0;
+  for (prim::count r = 0; r < edge.n(); ++r)
+    if (instant.stamps[r].isValid())
+    {
+      const Box b = instant.stamps[r].get()->bounds(Affine());
+      if (b.IsEmpty())
+        continue;
+      best = any ? std::max(best, edge[r] - b.Left()) : edge[r] - b.Left();
+      any = true;
+    }
+  if (any)
+    position = best;
+  double result = 0;
+  for (prim::count r = 0; r < edge.n(); ++r)
+  {
+    if (instant.stamps[r].isValid())
+    {
+      const Box b = instant.stamps[r].get()->bounds(Affine());
+      if (!b.IsEmpty())
+        edge[r] = position + b.Right() * factor;
+    }
+    result = std::max(result, edge[r]);
+  }
+  return result;
+}
+
+double Piece::placeInstantByDuration(const Instant& instant, prim::Array<double>& edge, double& position,
+                                     double factor)
+{
+  const prim::Rational<long> d = shortestDuration(instant);
+  float f = 0;
+  if (d >= prim::Rational<long>(1, 4))
+    f = 1.8f;
+  else if (d >= prim::Rational<long>(1, 8))
+    f = 1.6f;
+  else if (d >= prim::Rational<long>(1, 16))
+    f = 1.4f;
+  f = f * house->instantSpacing;
+  if (edge.n() != instant.stamps.n())
+  {
+    prim::console.Line("Error: Leading edge length (") << edge.n() << ") does not match number of parts ("
+                                                        << instant.stamps.n() << ").";
+    return 0;
+  }
+  bool any = false;
+  double best = 0;
+  for (prim::count r = 0; r < edge.n(); ++r)
+    if (instant.stamps[r].isValid())
+    {
+      const Box b = instant.stamps[r].get()->bounds(Affine());
+      if (b.IsEmpty())
+        continue;
+      const double offset = f != 0 ? double(f) : -b.Left();
+      best = any ? std::max(best, edge[r] + offset) : edge[r] + offset;
+      any = true;
+    }
+  if (any)
+    position = best;
+  double result = 0;
+  for (prim::count r = 0; r < edge.n(); ++r)
+  {
+    if (instant.stamps[r].isValid())
+    {
+      const Box b = instant.stamps[r].get()->bounds(Affine());
+      if (!b.IsEmpty())
+        edge[r] = f != 0 ? position + double(f) * factor : double(float(position + b.Right() * factor));
+    }
+    result = std::max(result, edge[r]);
+  }
+  return result;
+}
+
+void Piece::considerForRepeat(prim::List<Instant>& repeating, const Instant& instant)
+{
+  if (!house->engraveClef && instantHasToken(instant, graph::NodeKind::ClefToken))
+    return;
+  if (containsFlag(instant.flags, RepeatingInstant))
+  {
+    Instant copy = instant;
+    copy.flags.Clear();
+    repeating.append(copy);
+    return;
+  }
+  for (prim::count r = 0; r < instant.stamps.n(); ++r)
+  {
+    if (!instant.stamps[r].isValid())
+      continue;
+    for (prim::count k = 0; k < repeating.size(); ++k)
+    {
+      Instant& repeat = repeating[k];
+      if (r >= repeat.stamps.n() || !repeat.stamps[r].isValid())
+        continue;
+      graph::MusicNode* a = repeat.stamps[r].get()->node;
+      graph::MusicNode* b = instant.stamps[r].get()->node;
+      if (a == nullptr || b == nullptr)
+      {
+        prim::console.Line("Error: Stamp with no parent: ") << k << ", " << r << ": " << addressText(a) << ", "
+                                                            << addressText(b);
+        continue;
+      }
+      const int kind = firstTokenKind(repeat.stamps[r]);
+      if (kind != 0 && kind == firstTokenKind(instant.stamps[r]))
+      {
+        repeat.stamps[r] = instant.stamps[r];
+        break;
+      }
+    }
+  }
+}
+
+double Piece::appendInstant(System& system, const Instant& instant, double factor, bool byDuration)
+{
+  system.instants.append(instant);
+  double position = system.positions.size() > 0 ? system.positions.fromEnd(0) : 0.0;
+  const double e = byDuration ? placeInstantByDuration(instant, system.leadingEdge, position, factor)
+                              : placeInstant(instant, system.leadingEdge, position, factor);
+  system.positions.append(position);
+  return e;
+}
+
+namespace
+{
+System& newSystem(prim::List<System>& systems, prim::int64 rows)
+{
+  System& system = systems.appendNew();
+  system.leadingEdge.Resize(rows);
+  for (double& x : system.leadingEdge)
+    x = 0;
+  return system;
+}
+
+void cutBack(System& system, prim::count keep)
+{
+  while (system.instants.size() > keep)
+    system.instants.removeAt(system.instants.size() - 1);
+  while (system.positions.size() > keep)
+    system.positions.removeAt(system.positions.size() - 1);
+}
+} // namespace
+
+void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
+                                    double firstLimit, double otherLimit)
+{
+  ranges.clear();
+  systems = prim::List<System>();
+  const prim::int64 rows = ordering.rows, n = ordering.instantCount;
+  const bool byDuration = house->musicSpacingAlgorithm == 1;
+  prim::int64 start = 0, next = 0;
+  juce::Array<int> range;
+  prim::List<Instant> repeating;
+  std::vector<Instant> instants;
+  for (prim::int64 i = 0; i < n; ++i)
+    instants.push_back(instantAt(i));
+  while (next < n)
+  {
+    if (systems.size() > 0)
+    {
+      System& last = systems.fromEnd(0);
+      for (prim::count k = 0; k < last.instants.size(); ++k)
+        considerForRepeat(repeating, last.instants[k]);
+      prim::int64 first = start;
+      while (first < n && !instantHasToken(instants[std::size_t(first)], graph::NodeKind::ChordToken))
+        ++first;
+      for (prim::int64 j = start; j < first; ++j)
+      {
+        const Instant& skipped = instants[std::size_t(j)];
+        if (instantHasToken(skipped, graph::NodeKind::ClefToken) ||
+            instantHasToken(skipped, graph::NodeKind::KeySignatureToken))
+          considerForRepeat(repeating, skipped);
+      }
+      if (first >= n)
+        break; // nothing but signs is left
+      start = first;
+      next = std::max(next, start);
+    }
+    System& system = newSystem(systems, rows);
+    for (prim::count k = 0; k < repeating.size(); ++k)
+      appendInstant(system, duplicateInstant(repeating[k]), 1.0, byDuration);
+    prim::count keep = system.instants.size();
+    bool cut = false;
+    for (prim::int64 j = start; j < n; ++j)
+    {
+      if (j == start)
+        range.add(int(start));
+      const double e = appendInstant(system, instants[std::size_t(j)], house->instantSpacing, byDuration);
+      const double limit = systems.size() == 1 ? firstLimit : otherLimit;
+      if (e > limit && start < next)
+      {
+        cutBack(system, keep);
+        range.add(int(next));
+        ranges.add(range);
+        range.clear();
+        start = next;
+        cut = true;
+        break;
+      }
+      if (containsFlag(instants[std::size_t(j)].flags, OptionalBreak) || j == n - 1)
+      {
+        keep = system.instants.size();
+        next = j + 1;
+        if (next == n)
+        {
+          range.add(int(next));
+          ranges.add(range);
+          range.clear();
+        }
+      }
+    }
+    if (!cut && next < n)
+      break; // cannot happen: the loop above reaches the end of the score
+  }
+}
+
+void Piece::breakSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges)
+{
+  const prim::int64 n = ordering.instantCount;
+  prim::List<Instant> repeating;
+  for (const juce::Array<int>& stored : ranges)
+  {
+    // Ranges come from documents: clamped to the score, malformed ones skipped.
+    if (stored.size() < 2)
+      continue;
+    const prim::int64 first = std::max<prim::int64>(0, stored[0]), end = std::min<prim::int64>(n, stored[1]);
+    if (first >= end)
+      continue;
+    if (systems.size() > 0)
+    {
+      System& last = systems.fromEnd(0);
+      for (prim::count k = 0; k < last.instants.size(); ++k)
+        considerForRepeat(repeating, last.instants[k]);
+    }
+    System& system = newSystem(systems, ordering.rows);
+    for (prim::count k = 0; k < repeating.size(); ++k)
+      appendInstant(system, duplicateInstant(repeating[k]), 1.0, false);
+    for (prim::int64 j = first; j < end; ++j)
+      appendInstant(system, instantAt(j), house->instantSpacing, false);
+  }
+}
+
+void Piece::respaceSystems(prim::List<System>& systems)
+{
+  for (prim::count s = 0; s < systems.size(); ++s)
+  {
+    System& system = systems[s];
+    for (double& x : system.leadingEdge)
+      x = 0;
+    for (prim::count j = 0; j < system.instants.size(); ++j)
+    {
+      double position = j == 0 ? 0.0 : system.positions[j - 1];
+      if (system.positions.size() <= j)
+        system.positions.append(position);
+      placeInstant(system.instants[j], system.leadingEdge, position, house->instantSpacing);
+      system.positions[j] = position;
+    }
+  }
+}
+
+void Piece::justifySystem(System& system, double targetWidth)
+{
+  const prim::count n = system.instants.size();
+  if (n < 2)
+    return;
+  const double extra = (targetWidth - system.naturalRight) / double(n - 1);
+  for (prim::count i = 0; i < n; ++i)
+    system.positions[i] += double(i) * extra;
+}
+
+void Piece::engraveSystem(System& system, double d, double a, double targetWidth)
+{
+  const prim::count count = system.instants.size();
+  if (count == 0)
+  {
+    prim::console.Line("Error: No instants in this system.");
+    return;
+  }
+  const prim::count rows = system.instants[0].stamps.n();
+  system.staffHeights.Resize(rows);
+  for (prim::count r = 0; r < rows; ++r)
+    system.staffHeights[r] = r == 0 ? double(rows - 1) * d : system.staffHeights[r - 1] - (r == rows - 1 ? a : d);
+
+  auto measure = [&]() {
+    Box all;
+    for (prim::count i = 0; i < count; ++i)
+    {
+      const Instant& instant = system.instants[i];
+      for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+        if (instant.stamps[r].isValid())
+          all = all + instant.stamps[r].get()->bounds(
+                          Affine::Translate(Vector(system.positions[i], system.staffHeights[r])));
+    }
+    return all;
+  };
+  const Box all = measure();
+  if (all.IsEmpty())
+  {
+    prim::console.Line("Error: System bound is empty.");
+    return;
+  }
+  system.naturalRight = all.Right();
+  system.height = all.Height();
+  if (targetWidth > 0)
+    justifySystem(system, targetWidth);
+  for (double& h : system.staffHeights)
+    h -= all.Bottom();
+
+  system.staffUsed.Resize(rows);
+  for (prim::byte& used : system.staffUsed)
+    used = 0;
+  Box placed;
+  for (prim::count i = 0; i < count; ++i)
+  {
+    Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+    {
+      Stamp* stamp = instant.stamps[r].get();
+      if (stamp == nullptr)
+        continue;
+      stamp->placement = Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
+      graph::Island* island = dynamic_cast<graph::Island*>(stamp->node);
+      graph::Token* token = nullptr;
+      prim::Array<graph::Token*> tokens;
+      graph::Node::collectLinked<graph::Token>(island, tokens, graph::TokenLink, graph::Forward, false);
+      bool clef = false, chord = false;
+      for (graph::Token* t : tokens)
+      {
+        clef = clef || t->kind == graph::NodeKind::ClefToken;
+        chord = chord || t->kind == graph::NodeKind::ChordToken;
+      }
+      (void)token;
+      if (i >= 2 && clef && shrunkClefs.insert(stamp).second)
+        for (StampGraphic* g : stamp->graphics)
+          g->transform = g->transform * Affine::Scale(0.8);
+      if (chord)
+        system.staffUsed[r] = 1;
+    }
+  }
+  for (prim::count i = 0; i < count; ++i)
+    for (const prim::CountedPointer<Stamp>& stamp : system.instants[i].stamps)
+      if (stamp.isValid())
+        placed = placed + stamp.get()->placedBounds();
+  system.box = placed;
+}
+
+void Piece::engraveSystemParts(const prim::List<Instant>&, double, double)
+{
+  // The spanning markup, the ties and the beams and tuplets hang here.
+}
+
+void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
+                                juce::Array<float>& widths, double firstWidth, double otherWidth)
+{
+  prepareTypesetting(restamp);
+  restamp = false;
+  shrunkClefs.clear();
+  widths.clear();
+  systems = prim::List<System>();
+  ranges.clear();
+  const double space = house->SpaceHeight;
+  if (!(space > 0) || !std::isfinite(space) || ordering.rows <= 0)
+    return;
+  double first = firstWidth / space, other = otherWidth / space;
+  if (!std::isfinite(first))
+    first = 0;
+  if (!std::isfinite(other))
+    other = 0;
+  breakSystemsWithRepeats(systems, ranges, first / 1.5, other / 1.5);
+  const prim::count n = systems.size();
+  for (prim::count i = 0; i < n; ++i)
+  {
+    System& system = systems[i];
+    double target = 0;
+    if (i < n - 1)
+      target = i == 0 ? first : other;
+    engraveSystem(system, house->StaffDistance, house->analysisDistance, target);
+    if (i == n - 1)
+    {
+      target = system.box.IsEmpty() ? 0 : 1.5 * system.box.Width();
+      engraveSystem(system, house->StaffDistance, house->analysisDistance, target);
+    }
+    engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
+    widths.add(float(target));
+  }
+}
+
+bool Piece::layOutSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges,
+                          const juce::Array<float>& widths)
+{
+  prepareTypesetting(restamp);
+  restamp = false;
+  shrunkClefs.clear();
+  systems = prim::List<System>();
+  if (ordering.rows <= 0)
+    return false;
+  breakSystems(systems, ranges);
+  // The widths of the ranges that made a system.
+  juce::Array<float> kept;
+  {
+    const prim::int64 n = ordering.instantCount;
+    for (int k = 0; k < ranges.size(); ++k)
+    {
+      const juce::Array<int>& stored = ranges.getReference(k);
+      if (stored.size() >= 2 && std::max<prim::int64>(0, stored[0]) < std::min<prim::int64>(n, stored[1]))
+        kept.add(k < widths.size() ? widths[k] : 0.0f);
+    }
+  }
+  const prim::count n = systems.size();
+  for (prim::count i = 0; i < n; ++i)
+  {
+    double stored = i < kept.size() ? double(kept[int(i)]) : 0.0;
+    if (!std::isfinite(stored))
+      stored = 0;
+    engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, i < n - 1 ? stored : 0.0);
+    if (i == n - 1)
+      engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, stored);
+    engraveSystemParts(systems[i].instants, systems[i].box.Left(), systems[i].box.Right());
+  }
+  if (n == 0)
+  {
+    prim::console.Line("Warning: no stored system range fits the score; it is laid out anew.");
+    return false;
+  }
+  return true;
+}
+
+void Piece::layOutWithWidths(prim::List<System>& systems, const juce::Array<float>& widths)
+{
+  prepareTypesetting(restamp);
+  restamp = false;
+  shrunkClefs.clear();
+  respaceSystems(systems);
+  for (prim::count i = 0; i < systems.size(); ++i)
+  {
+    double stored = i < widths.size() ? double(widths[int(i)]) : 0.0;
+    if (!std::isfinite(stored))
+      stored = 0;
+    engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, stored);
+    engraveSystemParts(systems[i].instants, systems[i].box.Left(), systems[i].box.Right());
+  }
+}
+
+void paintSystem(System& system, lumo::Painter& painter, Vector offset, ClickThroughManager* manager, bool brace,
+                 bool studentRole, double scale)
+{
+  const prim::count count = system.instants.size();
+  if (count == 0)
+    return;
+  painter.Transform(Affine::Translate(offset));
+  painter.Transform(Affine::Scale(scale));
+
+  Box bounds;
+  for (const Instant* instant : {&system.instants[0], &system.instants[count - 1]})
+    for (const prim::CountedPointer<Stamp>& stamp : instant->stamps)
+      if (stamp.isValid())
+        bounds = bounds + stamp.get()->placedBounds();
+  if (!bounds.IsEmpty())
+  {
+    lumo::Path lines;
+    for (prim::count r = 0; r < system.staffHeights.n(); ++r)
+      if (r < system.staffUsed.n() && system.staffUsed[r] == 1)
+        for (int k = -2; k <= 2; ++k)
+        {
+          const double y = system.staffHeights[r] + k;
+          lumo::AddThickLine(lines, prim::Complex<double>(0.075, y), prim::Complex<double>(bounds.Right() - 0.075, y),
+                             true, true, true, 0.15, 1.0);
+        }
+    painter.SetFill(lumo::Colors::black);
+    painter.Draw(lines);
+  }
+
+  const prim::int64 key = manager != nullptr ? manager->counter : 0;
+  std::vector<Stamp*> later;
+  for (prim::count i = 0; i < count; ++i)
+    for (const prim::CountedPointer<Stamp>& slot : system.instants[i].stamps)
+    {
+      Stamp* stamp = slot.get();
+      if (stamp == nullptr)
+        continue;
+      bool highlighted = false;
+      for (StampGraphic* g : stamp->graphics)
+        highlighted = g->highlight(key, studentRole, lumo::Colors::mediumseagreen) || highlighted;
+      for (StampGraphic* g : stamp->overlays)
+        highlighted = g->highlight(key, studentRole, lumo::Colors::mediumseagreen) || highlighted;
+      if (highlighted)
+      {
+        later.push_back(stamp);
+        continue;
+      }
+      stamp->paint(painter, prim::int32(key));
+      if (manager != nullptr)
+      {
+        for (StampGraphic* g : stamp->graphics)
+          manager->registerGraphic(g);
+        for (StampGraphic* g : stamp->overlays)
+          manager->registerGraphic(g);
+      }
+    }
+  for (Stamp* stamp : later)
+  {
+    stamp->paint(painter, prim::int32(key));
+    if (manager != nullptr)
+    {
+      for (StampGraphic* g : stamp->graphics)
+        manager->registerGraphic(g);
+      for (StampGraphic* g : stamp->overlays)
+        manager->registerGraphic(g);
+    }
+  }
+
+  if (brace && system.staffHeights.n() == 3)
+  {
+    const double y0 = system.staffHeights[0], y1 = system.staffHeights[1];
+    lumo::Path outline;
+    addBrace(outline, Vector(-2, (y0 + y1) / 2), y0 - y1 + 3, 0.1);
+    painter.SetFill(lumo::Colors::black);
+    painter.Draw(outline);
+  }
+  painter.Revert(2);
+}
+} // namespace modern
