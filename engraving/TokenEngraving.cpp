@@ -1,7 +1,6 @@
 #include "engraving/TokenEngraving.h"
 
 #include "engraving/OutlineClearance.h"
-#include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"
@@ -532,11 +531,9 @@ void engraveToken(EngravingContext& context, graph::Token* token, Stamp& stamp)
     engraveBarline(context, stamp, barline);
     resetMeasureAlterations(*context.staff);
   }
-  else if (auto* analysis = dynamic_cast<graph::AnalysisToken*>(token))
+  else if (dynamic_cast<graph::AnalysisToken*>(token) != nullptr)
   {
-    engraveAnalysisToken(analysis, stamp, context);
-    if (context.house->showSonorityNumbers)
-      engraveSonorityNumber(analysis, context.typefaces, *context.house);
+    // The theory line's text and the markup are drawn by their own engravers.
   }
   else
     token->engrave(nullptr, nullptr);
