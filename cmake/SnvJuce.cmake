@@ -63,12 +63,15 @@ set_target_properties(snv_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The sanitizer builds (SNV_SANITIZE, SNV_FUZZ) add their flags to every
 # target, JUCE included. JUCE keeps AddressSanitizer and every
-# UndefinedBehaviorSanitizer check but one: it shifts negative values left
-# as a matter of course (ZipFile::Builder does so for any date before 1980),
-# which the sanitizer reports and, built with -fno-sanitize-recover, aborts
-# on. The check is turned off for JUCE's own sources only, so the project's
-# code stays fully checked. A runtime suppression list cannot do this: a
-# check that does not recover aborts even when its report is suppressed.
+# UndefinedBehaviorSanitizer check but two, which its own code trips as a
+# matter of course and which, built with -fno-sanitize-recover, abort:
+# shifting negative values left (ZipFile::Builder does so for any date
+# before 1980), and array bounds (the GIF decoder that builds the X11
+# dragging-hand cursor indexes its code buffer at -2, inside its own
+# object, the first time any component asks for that cursor). The checks
+# are turned off for JUCE's own sources only, so the project's code stays
+# fully checked. A runtime suppression list cannot do this: a check that
+# does not recover aborts even when its report is suppressed.
 if(SNV_SANITIZE OR SNV_FUZZ)
-  target_compile_options(snv_juce PRIVATE -fno-sanitize=shift-base)
+  target_compile_options(snv_juce PRIVATE -fno-sanitize=shift-base,bounds)
 endif()
