@@ -59,8 +59,13 @@ void Document::placeTaskView(TaskView& view)
 
 void Document::openPanel(prim::uint32 type, juce::Component* contentComponent)
 {
+  // The panel owns its content: a refused panel disposes of it, as a view
+  // that found no place does.
   if (!isPanelAllowed(type))
+  {
+    delete contentComponent;
     return;
+  }
   auto* view = new TaskView(int(type), panelTitle(type), contentComponent);
   placeTaskView(*view);
   if (type == 9)
