@@ -19,8 +19,12 @@ class TraceHandler : public Event
 {
 public:
   using Event::Event;
+  // When the last event came: the trace ends after a quiet spell rather than
+  // at a fixed time, so a slow machine that delivers late loses no event.
+  juce::uint32 lastEvent = juce::Time::getMillisecondCounter();
   bool respond(const InputEvent& e) override
   {
+    lastEvent = juce::Time::getMillisecondCounter();
     juce::String line;
     line << "type " << e.type << " code " << e.code << " mods " << juce::String(e.modifiers) << " at "
          << juce::String(e.position.x) << " " << juce::String(e.position.y) << " clicks " << e.clickCount
@@ -54,10 +58,12 @@ static int inputTrace(const snvtool::Args& args)
       return 1;
     globals.collectCodePoints();
     Document* document;
+    TraceHandler* tracer;
     {
       const juce::ScopedLock hold(globals.lock);
       document = new Document(globals);
-      document->getFlow()->push(new TraceHandler(*document), false);
+      tracer = new TraceHandler(*document);
+      document->getFlow()->push(tracer, false);
     }
     document->refresh(true);
     Content* content = document->getContent();
@@ -70,7 +76,9 @@ static int inputTrace(const snvtool::Args& args)
     const juce::Point<int> origin = content->getScreenPosition();
     prim::console << "content at " << juce::String(origin.x) << " " << juce::String(origin.y) << " size "
                   << juce::String(content->getWidth()) << " " << juce::String(content->getHeight()) << "\n";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(seconds * 1000);
+    tracer->lastEvent = juce::Time::getMillisecondCounter();
+    while (juce::Time::getMillisecondCounter() - tracer->lastEvent < juce::uint32(seconds) * 1000)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     const juce::ScopedLock hold(globals.lock);
     while (Document* open = globals.getCurrentDocument())
       open->clear(true);
@@ -78,4 +86,4 @@ static int inputTrace(const snvtool::Args& args)
   return 0;
 }
 
-SNVTOOL_COMMAND("input-trace", "--seconds N - a document in a real window that prints every input event", inputTrace);
+SNVTOOL_COMMAND("input-trace", "--seconds N - a document in a real window that prints every input event until N seconds pass without one", inputTrace);
