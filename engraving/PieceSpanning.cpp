@@ -351,6 +351,9 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
   {
     graph::ChordToken* chord = p.chord;
     chord->tupletNumbered = false;
+    // Every chord's place, which a tuplet bracket reads of chords outside
+    // any beam group too.
+    chord->islandX = (p.stamp->placement * Vector(0, 0)).x;
     std::vector<const Placed*>& group = groups[voiceOf(chord)];
     group.push_back(&p);
     bool open = false;
