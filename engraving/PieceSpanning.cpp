@@ -135,6 +135,8 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   // 5. The beam line through the outermost natural stem end.
   double slope = slopeCount > 0 ? slopeSum / slopeCount : 0.0;
   slope = std::max(-double(h.beamMaxSlope), std::min(double(h.beamMaxSlope), slope));
+  if (!std::isfinite(slope))
+    slope = 0; // a house style's limit from a document may be NaN
   const double x0 = group.front()->chord->islandX;
   double anchor = 0;
   int levels = 0;
