@@ -15,6 +15,7 @@
 // digest); nothing of it is committed.
 #include "bench/MusicXmlFiles.h"
 #include "bench/Timing.h"
+#include "bench/Verovio.h"
 #include "import/EmbeddedDtd.h"
 #include "import/MusicXmlImport.h"
 #include "import/XercesPlatform.h"
@@ -28,30 +29,13 @@
 #include <string>
 #include <vector>
 
-#ifndef SNV_BENCH_VEROVIO_DIR
-#error "SNV_BENCH_VEROVIO_DIR names the folder that verovio is installed into"
-#endif
-
 namespace
 {
-constexpr const char* verovioPackage = "verovio@6.3.0";
 constexpr int rounds = 5;
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs a program with an argument vector; its exit code, -1 when it did not
-// start. Output is kept in output.
-int run(const juce::StringArray& command, juce::String& output)
-{
-  juce::ChildProcess process;
-  if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    return -1;
-  output = process.readAllProcessOutput();
-  process.waitForProcessToFinish(600000);
-  return int(process.getExitCode());
 }
 
 // Best time of each file's import over the rounds, in milliseconds, and of
@@ -92,52 +76,18 @@ std::vector<double> importEach(const std::vector<juce::File>& files, const prim:
 // verovio's loadData per file, best of the rounds, from one node process.
 std::vector<double> verovioEach(const std::vector<juce::File>& files, juce::String& problem)
 {
-  const juce::File dir(SNV_BENCH_VEROVIO_DIR);
-  juce::String output;
-  if (!dir.getChildFile("node_modules/verovio/package.json").existsAsFile())
-  {
-    dir.createDirectory();
-    const int rc = run({"npm", "install", "--prefix", dir.getFullPathName(), "--no-audit", "--no-fund", "--silent",
-                        verovioPackage},
-                       output);
-    if (rc != 0)
-    {
-      problem = "npm install " + juce::String(verovioPackage) + " failed: " + output.trim();
-      return {};
-    }
-  }
-  const juce::File script = dir.getChildFile("load-times.mjs");
-  script.replaceWithText(juce::String(R"(import createVerovioModule from 'verovio/wasm';
-import { VerovioToolkit } from 'verovio/esm';
-import fs from 'fs';
-const [rounds, ...files] = process.argv.slice(2);
-const toolkit = new VerovioToolkit(await createVerovioModule());
-const texts = files.map((f) => fs.readFileSync(f, 'utf8'));
-toolkit.loadData(texts[0]);
+  auto times = bench::verovio::measure("load-times.mjs", R"(toolkit.loadData(texts[0]);
 const best = texts.map(() => Infinity);
-for (let r = 0; r < Number(rounds); r++)
+for (let r = 0; r < rounds; r++)
   texts.forEach((text, i) => {
     const start = process.hrtime.bigint();
     if (!toolkit.loadData(text)) throw new Error('verovio did not load ' + files[i]);
-    best[i] = Math.min(best[i], Number(process.hrtime.bigint() - start) / 1e6);
+    best[i] = Math.min(best[i], ms(start));
   });
-console.log('times ' + best.join(' '));
-)"));
-  juce::StringArray command{"node", script.getFullPathName(), juce::String(rounds)};
-  for (const juce::File& f : files)
-    command.add(f.getFullPathName());
-  if (run(command, output) != 0)
-  {
-    problem = "node failed: " + output.trim().getLastCharacters(400);
-    return {};
-  }
-  std::vector<double> times;
-  const juce::String line = output.fromLastOccurrenceOf("times ", false, false).trim();
-  for (const juce::String& t : juce::StringArray::fromTokens(line, " ", ""))
-    times.push_back(t.getDoubleValue());
-  if (times.size() != files.size())
-    problem = "unexpected output from node: " + output.trim().getLastCharacters(400);
-  return times;
+console.log('times load ' + best.join(' '));
+)",
+                                       rounds, files, problem);
+  return times["load"];
 }
 } // namespace
 
@@ -180,7 +130,7 @@ int main()
   for (int r = 0; r < rounds; r++)
   {
     const auto start = std::chrono::steady_clock::now();
-    if (run(xmllint, output) != 0)
+    if (bench::verovio::run(xmllint, output) != 0)
     {
       std::printf("Error: xmllint is missing or rejected the files (run scripts/setup): %s\n", output.toRawUTF8());
       return 1;
@@ -203,7 +153,7 @@ int main()
     std::printf("  verovio loadData: not measured (%s)\n", problem.toRawUTF8());
   else
     std::printf("  verovio %s loadData (node)                                   %.3f ms  ratio %.2f (goal < 1)\n",
-                juce::String(verovioPackage).fromFirstOccurrenceOf("@", false, false).toRawUTF8(),
+                bench::verovio::version(),
                 bench::median(verovio), ourMedian / bench::median(verovio));
   return 0;
 }

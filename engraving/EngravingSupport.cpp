@@ -48,11 +48,12 @@ void fillEntries(ChordEngravingState& state, graph::ChordToken* chord, bool firs
   state.restsOnly = state.hasRests && !anyNote;
 }
 
+} // namespace
+
 prim::int64 notePosition(graph::NoteNode* note)
 {
   return note->raw.isRest() ? prim::int64(note->restPosition) : prim::int64(note->getSignedField());
 }
-} // namespace
 
 void fillChordEngravingState(ChordEngravingState& state, graph::ChordToken* chord)
 {

@@ -86,6 +86,8 @@ void fillChordEngravingStateForLayout(ChordEngravingState& state, graph::ChordTo
 // The staff positions of a chord's highest and lowest notes (a rest by its
 // rest position), and their mean, optionally without rests; 0 when the
 // chord has none.
+// The staff position of a note, a rest's by its rest position.
+prim::int64 notePosition(graph::NoteNode* note);
 prim::int64 highestNotePosition(graph::ChordToken* chord);
 prim::int64 lowestNotePosition(graph::ChordToken* chord);
 double chordMidpoint(graph::ChordToken* chord, bool skipRests);

@@ -8,6 +8,9 @@
 #include "primitives/Painter.h"
 #include "primitives/Planar.h"
 
+#include <string>
+#include <vector>
+
 namespace modern
 {
 // One line of music: its instants left to right with their x positions, the
@@ -23,6 +26,8 @@ struct System
   double naturalRight = 0;
   double height = 0;
   prim::planar::Box box;
+  // What joins its stamps, one line per beam group, tuplet and tie drawn.
+  std::vector<std::string> parts;
 };
 
 // The chord tokens' shortest duration across an instant; 0/1 without chords.

@@ -3,6 +3,7 @@
 #include "primitives/Limits.h"
 #include "primitives/Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -101,11 +102,35 @@ double polygonClearance(const Polygon& fixed, const Polygon& moving, Vector orig
   edgesOf(p, pEdges);
   edgesOf(q, qEdges);
 
+  // Only edges whose heights overlap can meet: an edge of the moving outline
+  // wholly above or below an edge of the fixed one leaves its end points
+  // outside that edge's height, where the gap is 0. Sorted by their lowest
+  // point, the candidates for an edge are a prefix of the moving edges.
+  struct Span
+  {
+    double low, high;
+    const Line* edge;
+  };
+  std::vector<Span> spans;
+  spans.reserve(qEdges.size());
+  // An edge with a height that is not finite meets nothing (and could not be
+  // sorted).
+  for (const Line& f : qEdges)
+    if (std::isfinite(f.a.y) && std::isfinite(f.b.y))
+      spans.push_back({std::min(f.a.y, f.b.y), std::max(f.a.y, f.b.y), &f});
+  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.low < y.low; });
+
   double best = a;
   for (const Line& e : pEdges)
-    for (const Line& f : qEdges)
+  {
+    const double low = std::min(e.a.y, e.b.y), high = std::max(e.a.y, e.b.y);
+    for (const Span& f : spans)
     {
-      const Line clipped = clipSegmentToYRange(f, e.a.y, e.b.y);
+      if (f.low > high)
+        break;
+      if (f.high < low)
+        continue;
+      const Line clipped = clipSegmentToYRange(*f.edge, e.a.y, e.b.y);
       for (const Complex<double>& r : {clipped.a, clipped.b})
       {
         const double g = horizontalGap(e, r);
@@ -113,6 +138,7 @@ double polygonClearance(const Polygon& fixed, const Polygon& moving, Vector orig
           best = prim::Min(best, g);
       }
     }
+  }
   return a - best;
 }
 

@@ -14,7 +14,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <unordered_set>
 
 class TypefaceTable;
@@ -71,8 +74,12 @@ public:
   // names instants the score has.
   bool layOutSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
                      const juce::Array<float>& systemWidths);
-  // Keeps the instants of the existing systems and places them again.
-  void layOutWithWidths(prim::List<System>& systems, const juce::Array<float>& systemWidths);
+  // Keeps the instants of the existing systems and places them again. When
+  // the score's instants changed since they were laid out (their count, or
+  // an island a kept stamp belongs to is gone), rebuilds the systems from
+  // the stored ranges as layOutSystems does, with its result.
+  bool layOutWithWidths(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
+                        const juce::Array<float>& systemWidths);
 
   // Stacks the rows, measures, stretches to the target width (when above 0)
   // and places every stamp of the system.
@@ -80,6 +87,14 @@ public:
   void justifySystem(System& system, double targetWidth);
   // What spans several stamps of a system (beams, ties, spanning markup).
   void engraveSystemParts(const prim::List<Instant>& instants, double left, double right);
+
+  // Stems and beams of the system's beam groups with their stem directions
+  // voted, tuplet numbers and brackets; one line per group and tuplet drawn
+  // goes to the log when given.
+  void engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vector<std::string>* log = nullptr);
+  // The ties that end at the notes of the instant; right is the right edge
+  // of the instant's system box. One line per tie drawn goes to the log.
+  void engraveCurves(const Instant& instant, double right, std::vector<std::string>* log = nullptr);
 
   // -- Breaking and spacing.
   double placeInstant(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor);
@@ -92,6 +107,22 @@ public:
   void respaceSystems(prim::List<System>& systems);
 
 private:
+  // Prepares the typesetting for a layout and clears the restamp flag.
+  void beginLayout();
+  // Engraves every system at width(i, system) and then its parts; the last
+  // system, with lastTwice, first at width 0. Remembers the instant count.
+  void engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
+                      bool lastTwice);
+  bool rebuildFromRanges(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
+                         const juce::Array<float>& systemWidths);
+  // Whether kept systems still show the score: the same instant count as
+  // when laid out, and every stamp's island still in the staff ordering.
+  bool systemsStillFit(const prim::List<System>& systems) const;
+  // Places an instant against the leading edge: by a fixed step when step
+  // is not 0, else by its stamps' width (the edge summed in single
+  // precision with singleSum).
+  double placeAlongEdge(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor,
+                        float step, bool singleSum);
   // The instant of the score at an index, built from the grid.
   Instant instantAt(prim::int64 index) const;
   // Appends and places an instant: by duration under spacing algorithm 1
@@ -99,5 +130,21 @@ private:
   double appendInstant(System& system, const Instant& instant, double factor, bool byDuration);
   // Stamps drawn smaller for a clef change in this layout (each once).
   std::unordered_set<Stamp*> shrunkClefs;
+  // The instant count of the last layout; -1 before the first.
+  prim::int64 laidOutInstants = -1;
+  // The lines of what engraveSystemParts drew last.
+  std::vector<std::string> partsLog;
 };
+
+// The layout mode the notation flow takes at each region making.
+enum class LayoutMode
+{
+  Automatic,    // layOutAutomatically
+  StoredRanges, // layOutSystems
+  GivenWidths   // layOutWithWidths
+};
+// Spacing by duration always breaks anew; without stored widths there is
+// nothing to keep; locked systems are rebuilt from their ranges when none
+// exist yet; a reflow that keeps the systems reuses existing ones.
+LayoutMode chooseLayoutMode(const House& house, bool haveStoredWidths, bool haveSystems, bool keepSystemWidths);
 } // namespace modern

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace modern
 {
@@ -89,37 +91,7 @@ Instant Piece::instantAt(prim::int64 index) const
 
 double Piece::placeInstant(const Instant& instant, prim::Array<double>& edge, double& position, double factor)
 {
-  if (edge.n() != instant.stamps.n())
-  {
-    prim::console.Line("Error: Leading edge length (") << edge.n() << ") does not match number of parts ("
-                                                        << instant.stamps.n() << ").";
-    return 0;
-  }
-  bool any = false;
-  double best = 0;
-  for (prim::count r = 0; r < edge.n(); ++r)
-    if (instant.stamps[r].isValid())
-    {
-      const Box b = instant.stamps[r].get()->bounds(Affine());
-      if (b.IsEmpty())
-        continue;
-      best = any ? std::max(best, edge[r] - b.Left()) : edge[r] - b.Left();
-      any = true;
-    }
-  if (any)
-    position = best;
-  double result = 0;
-  for (prim::count r = 0; r < edge.n(); ++r)
-  {
-    if (instant.stamps[r].isValid())
-    {
-      const Box b = instant.stamps[r].get()->bounds(Affine());
-      if (!b.IsEmpty())
-        edge[r] = position + b.Right() * factor;
-    }
-    result = std::max(result, edge[r]);
-  }
-  return result;
+  return placeAlongEdge(instant, edge, position, factor, 0.0f, false);
 }
 
 double Piece::placeInstantByDuration(const Instant& instant, prim::Array<double>& edge, double& position,
@@ -134,37 +106,45 @@ double Piece::placeInstantByDuration(const Instant& instant, prim::Array<double>
   else if (d >= prim::Rational<long>(1, 16))
     f = 1.4f;
   f = f * house->instantSpacing;
+  // Instants without a duration step (signs, the shortest notes) are placed
+  // by width, their edge summed in single precision.
+  return placeAlongEdge(instant, edge, position, factor, f, true);
+}
+
+double Piece::placeAlongEdge(const Instant& instant, prim::Array<double>& edge, double& position, double factor,
+                             float step, bool singleSum)
+{
   if (edge.n() != instant.stamps.n())
   {
     prim::console.Line("Error: Leading edge length (") << edge.n() << ") does not match number of parts ("
                                                         << instant.stamps.n() << ").";
     return 0;
   }
-  bool any = false;
-  double best = 0;
+  // The rows that take part: a stamp with ink.
+  std::vector<std::pair<prim::count, Box>> inked;
   for (prim::count r = 0; r < edge.n(); ++r)
-    if (instant.stamps[r].isValid())
-    {
-      const Box b = instant.stamps[r].get()->bounds(Affine());
-      if (b.IsEmpty())
-        continue;
-      const double offset = f != 0 ? double(f) : -b.Left();
-      best = any ? std::max(best, edge[r] + offset) : edge[r] + offset;
-      any = true;
-    }
-  if (any)
-    position = best;
-  double result = 0;
-  for (prim::count r = 0; r < edge.n(); ++r)
-  {
     if (instant.stamps[r].isValid())
     {
       const Box b = instant.stamps[r].get()->bounds(Affine());
       if (!b.IsEmpty())
-        edge[r] = f != 0 ? position + double(f) * factor : double(float(position + b.Right() * factor));
+        inked.emplace_back(r, b);
     }
-    result = std::max(result, edge[r]);
+  for (std::size_t k = 0; k < inked.size(); ++k)
+  {
+    const double offset = step != 0 ? double(step) : -inked[k].second.Left();
+    const double x = edge[inked[k].first] + offset;
+    position = k == 0 ? x : std::max(position, x);
   }
+  for (const auto& [r, b] : inked)
+  {
+    if (step != 0)
+      edge[r] = position + double(step) * factor;
+    else
+      edge[r] = singleSum ? double(float(position + b.Right() * factor)) : position + b.Right() * factor;
+  }
+  double result = 0;
+  for (double e : edge)
+    result = std::max(result, e);
   return result;
 }
 
@@ -363,10 +343,39 @@ void Piece::justifySystem(System& system, double targetWidth)
     system.positions[i] += double(i) * extra;
 }
 
+namespace
+{
+// Calls f(instant index, row, stamp) for every stamp of the system, the rows
+// limited to the first instant's count.
+template <class F>
+void forEachStamp(System& system, prim::count rows, F&& f)
+{
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+      if (Stamp* stamp = instant.stamps[r].get())
+        f(i, r, *stamp);
+  }
+}
+
+void tokenKinds(Stamp& stamp, bool& clef, bool& chord)
+{
+  clef = chord = false;
+  prim::Array<graph::Token*> tokens;
+  graph::Node::collectLinked<graph::Token>(dynamic_cast<graph::Island*>(stamp.node), tokens, graph::TokenLink,
+                                           graph::Forward, false);
+  for (graph::Token* t : tokens)
+  {
+    clef = clef || t->kind == graph::NodeKind::ClefToken;
+    chord = chord || t->kind == graph::NodeKind::ChordToken;
+  }
+}
+} // namespace
+
 void Piece::engraveSystem(System& system, double d, double a, double targetWidth)
 {
-  const prim::count count = system.instants.size();
-  if (count == 0)
+  if (system.instants.size() == 0)
   {
     prim::console.Line("Error: No instants in this system.");
     return;
@@ -376,19 +385,11 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   for (prim::count r = 0; r < rows; ++r)
     system.staffHeights[r] = r == 0 ? double(rows - 1) * d : system.staffHeights[r - 1] - (r == rows - 1 ? a : d);
 
-  auto measure = [&]() {
-    Box all;
-    for (prim::count i = 0; i < count; ++i)
-    {
-      const Instant& instant = system.instants[i];
-      for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
-        if (instant.stamps[r].isValid())
-          all = all + instant.stamps[r].get()->bounds(
-                          Affine::Translate(Vector(system.positions[i], system.staffHeights[r])));
-    }
-    return all;
+  auto at = [&](prim::count i, prim::count r) {
+    return Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
   };
-  const Box all = measure();
+  Box all;
+  forEachStamp(system, rows, [&](prim::count i, prim::count r, Stamp& stamp) { all = all + stamp.bounds(at(i, r)); });
   if (all.IsEmpty())
   {
     prim::console.Line("Error: System bound is empty.");
@@ -405,51 +406,62 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   for (prim::byte& used : system.staffUsed)
     used = 0;
   Box placed;
-  for (prim::count i = 0; i < count; ++i)
-  {
-    Instant& instant = system.instants[i];
-    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
-    {
-      Stamp* stamp = instant.stamps[r].get();
-      if (stamp == nullptr)
-        continue;
-      stamp->placement = Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
-      graph::Island* island = dynamic_cast<graph::Island*>(stamp->node);
-      graph::Token* token = nullptr;
-      prim::Array<graph::Token*> tokens;
-      graph::Node::collectLinked<graph::Token>(island, tokens, graph::TokenLink, graph::Forward, false);
-      bool clef = false, chord = false;
-      for (graph::Token* t : tokens)
-      {
-        clef = clef || t->kind == graph::NodeKind::ClefToken;
-        chord = chord || t->kind == graph::NodeKind::ChordToken;
-      }
-      (void)token;
-      if (i >= 2 && clef && shrunkClefs.insert(stamp).second)
-        for (StampGraphic* g : stamp->graphics)
-          g->transform = g->transform * Affine::Scale(0.8);
-      if (chord)
-        system.staffUsed[r] = 1;
-    }
-  }
-  for (prim::count i = 0; i < count; ++i)
-    for (const prim::CountedPointer<Stamp>& stamp : system.instants[i].stamps)
-      if (stamp.isValid())
-        placed = placed + stamp.get()->placedBounds();
+  forEachStamp(system, rows, [&](prim::count i, prim::count r, Stamp& stamp) {
+    stamp.placement = at(i, r);
+    bool clef, chord;
+    tokenKinds(stamp, clef, chord);
+    // A clef change is drawn smaller, once per layout however often its
+    // system is engraved.
+    if (i >= 2 && clef && shrunkClefs.insert(&stamp).second)
+      for (StampGraphic* g : stamp.graphics)
+        g->transform = g->transform * Affine::Scale(0.8);
+    if (chord)
+      system.staffUsed[r] = 1;
+    placed = placed + stamp.placedBounds();
+  });
   system.box = placed;
 }
 
-void Piece::engraveSystemParts(const prim::List<Instant>&, double, double)
+void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, double right)
 {
-  // The spanning markup, the ties and the beams and tuplets hang here.
+  partsLog.clear();
+  // The spanning theory-check markup of each instant goes before its ties.
+  for (prim::count i = 0; i < instants.size(); ++i)
+    engraveCurves(instants[i], right, &partsLog);
+  engraveBeamsAndTuplets(instants, &partsLog);
+}
+
+void Piece::beginLayout()
+{
+  prepareTypesetting(restamp);
+  restamp = false;
+  shrunkClefs.clear();
+}
+
+void Piece::engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
+                           bool lastTwice)
+{
+  const prim::count n = systems.size();
+  for (prim::count i = 0; i < n; ++i)
+  {
+    System& system = systems[i];
+    // The last system is first engraved at its natural width, which its
+    // final width may depend on.
+    const bool twice = lastTwice && i == n - 1;
+    if (twice)
+      engraveSystem(system, house->StaffDistance, house->analysisDistance, 0.0);
+    engraveSystem(system, house->StaffDistance, house->analysisDistance, width(i, system));
+    engraveSystemParts(prim::List<Instant>(system.instants), system.box.Left(), system.box.Right());
+    system.parts = std::move(partsLog);
+    partsLog.clear();
+  }
+  laidOutInstants = ordering.instantCount;
 }
 
 void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
                                 juce::Array<float>& widths, double firstWidth, double otherWidth)
 {
-  prepareTypesetting(restamp);
-  restamp = false;
-  shrunkClefs.clear();
+  beginLayout();
   widths.clear();
   systems = prim::List<System>();
   ranges.clear();
@@ -463,56 +475,46 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
     other = 0;
   breakSystemsWithRepeats(systems, ranges, first / 1.5, other / 1.5);
   const prim::count n = systems.size();
-  for (prim::count i = 0; i < n; ++i)
-  {
-    System& system = systems[i];
-    double target = 0;
-    if (i < n - 1)
-      target = i == 0 ? first : other;
-    engraveSystem(system, house->StaffDistance, house->analysisDistance, target);
-    if (i == n - 1)
-    {
-      target = system.box.IsEmpty() ? 0 : 1.5 * system.box.Width();
-      engraveSystem(system, house->StaffDistance, house->analysisDistance, target);
-    }
-    engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
-    widths.add(float(target));
-  }
+  engraveSystems(
+      systems,
+      [&](prim::count i, const System& system) {
+        double target = i == 0 ? first : other;
+        if (i == n - 1)
+          target = system.box.IsEmpty() ? 0 : 1.5 * system.box.Width();
+        widths.add(float(target));
+        return target;
+      },
+      true);
 }
 
-bool Piece::layOutSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges,
-                          const juce::Array<float>& widths)
+namespace
 {
-  prepareTypesetting(restamp);
-  restamp = false;
-  shrunkClefs.clear();
+// The stored width of the k-th system made; a missing or unusable width is 0.
+double storedWidth(const juce::Array<float>& widths, prim::count k)
+{
+  const double w = k < widths.size() ? double(widths[int(k)]) : 0.0;
+  return std::isfinite(w) ? w : 0.0;
+}
+} // namespace
+
+bool Piece::rebuildFromRanges(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges,
+                              const juce::Array<float>& widths)
+{
   systems = prim::List<System>();
   if (ordering.rows <= 0)
     return false;
   breakSystems(systems, ranges);
   // The widths of the ranges that made a system.
   juce::Array<float> kept;
+  const prim::int64 n = ordering.instantCount;
+  for (int k = 0; k < ranges.size(); ++k)
   {
-    const prim::int64 n = ordering.instantCount;
-    for (int k = 0; k < ranges.size(); ++k)
-    {
-      const juce::Array<int>& stored = ranges.getReference(k);
-      if (stored.size() >= 2 && std::max<prim::int64>(0, stored[0]) < std::min<prim::int64>(n, stored[1]))
-        kept.add(k < widths.size() ? widths[k] : 0.0f);
-    }
+    const juce::Array<int>& stored = ranges.getReference(k);
+    if (stored.size() >= 2 && std::max<prim::int64>(0, stored[0]) < std::min<prim::int64>(n, stored[1]))
+      kept.add(float(storedWidth(widths, k)));
   }
-  const prim::count n = systems.size();
-  for (prim::count i = 0; i < n; ++i)
-  {
-    double stored = i < kept.size() ? double(kept[int(i)]) : 0.0;
-    if (!std::isfinite(stored))
-      stored = 0;
-    engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, i < n - 1 ? stored : 0.0);
-    if (i == n - 1)
-      engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, stored);
-    engraveSystemParts(systems[i].instants, systems[i].box.Left(), systems[i].box.Right());
-  }
-  if (n == 0)
+  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(kept, i); }, true);
+  if (systems.size() == 0)
   {
     prim::console.Line("Warning: no stored system range fits the score; it is laid out anew.");
     return false;
@@ -520,20 +522,40 @@ bool Piece::layOutSystems(prim::List<System>& systems, const juce::Array<juce::A
   return true;
 }
 
-void Piece::layOutWithWidths(prim::List<System>& systems, const juce::Array<float>& widths)
+bool Piece::layOutSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges,
+                          const juce::Array<float>& widths)
 {
-  prepareTypesetting(restamp);
-  restamp = false;
-  shrunkClefs.clear();
+  beginLayout();
+  return rebuildFromRanges(systems, ranges, widths);
+}
+
+bool Piece::systemsStillFit(const prim::List<System>& systems) const
+{
+  if (laidOutInstants != ordering.instantCount)
+    return false;
+  std::unordered_set<const graph::MusicNode*> islands;
+  for (prim::int64 r = 0; r < ordering.rows; ++r)
+    for (prim::int64 i = 0; i < ordering.instantCount; ++i)
+      if (graph::Island* island = ordering.island(r, i))
+        islands.insert(island);
+  // Only addresses are compared: a stamp may outlive its deleted island.
+  for (prim::count s = 0; s < systems.size(); ++s)
+    for (prim::count i = 0; i < systems[s].instants.size(); ++i)
+      for (const prim::CountedPointer<Stamp>& stamp : systems[s].instants[i].stamps)
+        if (stamp.isValid() && islands.count(stamp.get()->node) == 0)
+          return false;
+  return true;
+}
+
+bool Piece::layOutWithWidths(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges,
+                             const juce::Array<float>& widths)
+{
+  beginLayout();
+  if (!systemsStillFit(systems))
+    return rebuildFromRanges(systems, ranges, widths);
   respaceSystems(systems);
-  for (prim::count i = 0; i < systems.size(); ++i)
-  {
-    double stored = i < widths.size() ? double(widths[int(i)]) : 0.0;
-    if (!std::isfinite(stored))
-      stored = 0;
-    engraveSystem(systems[i], house->StaffDistance, house->analysisDistance, stored);
-    engraveSystemParts(systems[i].instants, systems[i].box.Left(), systems[i].box.Right());
-  }
+  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(widths, i); }, false);
+  return true;
 }
 
 void paintSystem(System& system, lumo::Painter& painter, Vector offset, ClickThroughManager* manager, bool brace,
@@ -613,5 +635,17 @@ void paintSystem(System& system, lumo::Painter& painter, Vector offset, ClickThr
     painter.Draw(outline);
   }
   painter.Revert(2);
+}
+} // namespace modern
+
+namespace modern
+{
+LayoutMode chooseLayoutMode(const House& house, bool haveStoredWidths, bool haveSystems, bool keepSystemWidths)
+{
+  if (house.musicSpacingAlgorithm == 1 || !haveStoredWidths)
+    return LayoutMode::Automatic;
+  if (house.lockSystems)
+    return haveSystems ? LayoutMode::GivenWidths : LayoutMode::StoredRanges;
+  return keepSystemWidths && haveSystems ? LayoutMode::GivenWidths : LayoutMode::Automatic;
 }
 } // namespace modern

@@ -61,7 +61,7 @@ void layOut(const std::string& file)
                           house.SpaceHeight);
     prim::List<modern::System> again;
     piece.layOutSystems(again, ranges, widths);
-    piece.layOutWithWidths(again, widths);
+    piece.layOutWithWidths(again, ranges, widths);
   }
 }
 } // namespace

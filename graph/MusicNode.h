@@ -198,6 +198,18 @@ public:
   prim::int32 tupletNum2a = 0;
   prim::int32 tupletNum2 = 0;
 
+  // Working values of the beam and tuplet engraving, rewritten at every
+  // layout and never stored; each starts at 0 so that a rest inside a group
+  // or ending a tuplet reads defined values.
+  float middlePosition = 0;
+  prim::int32 stemScore = 0;
+  bool tupletNumbered = false;
+  double stemX = 0;           // in the island's coordinates
+  double islandX = 0;         // the island's x in its system
+  double stemStartY = 0;
+  double naturalStemEndY = 0;
+  double beamY = 0;
+
   ChordToken();
   void serialize(Archive& archive);
   // Durations and notes: "duration @ beat" and each note's short text.

@@ -187,6 +187,8 @@ int render(const snvtool::Args& given)
           text += " " + std::to_string(f);
         text += ", x " + shortestNumber(system.positions[j]);
       }
+      for (const std::string& part : system.parts)
+        text += "\n  " + part;
     }
   prim::console.Line(text.c_str());
   prim::console << "\n";

@@ -1,6 +1,5 @@
-#include "app/core/TypefaceTable.h"
 #include "document/core/TextLayout.h"
-#include "engraving/Piece.h"
+#include "tests/engraving/PieceFixture.h"
 #include "tests/support/RecordingPainter.h"
 #include "tests/support/ScoreText.h"
 
@@ -14,64 +13,9 @@ namespace
 using prim::planar::Affine;
 using prim::planar::Box;
 using prim::planar::Vector;
-
-// A typeface table of one music face (key 512) and one text face (key 0)
-// whose glyphs are boxes.
-struct Faces
-{
-  TypefaceTable table;
-  lumo::Typeface* music;
-  lumo::Typeface* text;
-
-  Faces()
-  {
-    music = table.add(512);
-    text = table.add(0);
-    text->height = text->ascender = 1;
-    for (int code : {0xE050, 0xE062, 0xE05C, 0xE260, 0xE261, 0xE262, 0xE4E5, 0xE083, 0xE084, int('A'), int('b')})
-    {
-      auto* glyph = new lumo::Typeface::Glyph;
-      glyph->codePoint = code;
-      glyph->advance = 0.5;
-      glyph->AddBox(Box(0, 0, 0.4, 0.6), true);
-      (code < 128 ? text : music)->glyphs.Add() = glyph;
-    }
-  }
-};
-
-std::string captured(const std::function<void()>& f)
-{
-  testing::internal::CaptureStdout();
-  f();
-  const std::string all = testing::internal::GetCapturedStdout();
-  // Score text sets no stem direction per voice, so the position decides.
-  std::string out, line;
-  std::istringstream lines(all);
-  while (std::getline(lines, line))
-    if (!line.empty() && line != "Position based used..")
-      out += (out.empty() ? "" : "\n") + line;
-  return out;
-}
-
-struct PieceSetup
-{
-  Faces faces;
-  modern::House house;
-  modern::NotationShapeTable shapes;
-  std::unique_ptr<modern::Piece> piece;
-
-  explicit PieceSetup(const char* score)
-  {
-    modern::buildNotationShapes(shapes, house, faces.music);
-    piece = std::make_unique<modern::Piece>(snvtest::scoreFromText(score), house, &shapes, faces.music,
-                                            &faces.table);
-  }
-
-  modern::Stamp* stamp(prim::int64 row, prim::int64 instant)
-  {
-    return modern::stampOf(piece->ordering.island(row, instant));
-  }
-};
+using snvtest::captured;
+using snvtest::Faces;
+using snvtest::PieceSetup;
 } // namespace
 
 TEST(Piece, PreparingKeepsEngravedStampsAndRedoesClefs)
@@ -386,4 +330,204 @@ TEST(Layout, PaintingASystem)
   modern::paintSystem(empty, nothing, Vector(0, 0), nullptr, true, false, 1);
   EXPECT_TRUE(nothing.drawn.empty());
   EXPECT_EQ(nothing.pushes, 0);
+}
+
+namespace
+{
+// The instant of the score whose top island carries the n-th (from 0) token
+// of the kind, or -1.
+prim::int64 instantWithToken(modern::Piece& piece, int kind, int n)
+{
+  for (prim::int64 i = 0; i < piece.ordering.instantCount; ++i)
+  {
+    graph::Token* token = nullptr;
+    if (graph::Node::findLinkedToken(piece.ordering.island(0, i), token, graph::TokenLink, graph::Forward) &&
+        token->kind == kind && n-- == 0)
+      return i;
+  }
+  return -1;
+}
+
+// The instants of a system (by index) whose stamp in row 0 belongs to an
+// island carrying a token of the kind.
+std::vector<prim::count> instantsOfKind(const modern::System& system, int kind)
+{
+  std::vector<prim::count> found;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const modern::Stamp* stamp = system.instants[i].stamps[0].get();
+    graph::Token* token = nullptr;
+    if (stamp != nullptr && graph::Node::findLinkedToken(stamp->node, token, graph::TokenLink, graph::Forward) &&
+        token->kind == kind)
+      found.push_back(i);
+  }
+  return found;
+}
+} // namespace
+
+// What happens to the signs that fall at a break: a clef or key change
+// becomes the new system's repeated start, a meter change is dropped.
+TEST(Layout, SignsJustAfterABreak)
+{
+  struct Case
+  {
+    const char* score;
+    bool engraveClef;
+    int kind;          // the sign after the break
+    int repeatedClefs; // clef instants the second system shows
+    bool signShown;    // the sign's own stamp is among them
+  };
+  const Case cases[] = {
+      {"4/4 | C4 | D4 | E4 | F4 | bar | clef:bass | C3 | D3 | E3 | F3", true, graph::NodeKind::ClefToken, 1, true},
+      {"4/4 | C4 | D4 | E4 | F4 | bar | clef:bass | C3 | D3 | E3 | F3", false, graph::NodeKind::ClefToken, 0, false},
+      {"4/4 | C4 | D4 | E4 | F4 | bar | meter:3/4 | C5 | D5 | E5", true, graph::NodeKind::MeterToken, 1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.score + std::string(c.engraveClef ? "" : " without clefs"));
+    PieceSetup s(c.score);
+    s.piece->house->engraveClef = c.engraveClef;
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
+    ASSERT_EQ(l.systems.size(), 2);
+    const prim::int64 sign = instantWithToken(*s.piece, c.kind, 1); // the opening one is 0
+    ASSERT_GE(sign, 0);
+    // The sign is no instant of either range.
+    for (const juce::Array<int>& range : l.ranges)
+      EXPECT_FALSE(sign >= range[0] && sign < range[1]) << sign << " in " << range[0] << " " << range[1];
+    const modern::System& second = l.systems[1];
+    const std::vector<prim::count> clefs = instantsOfKind(second, graph::NodeKind::ClefToken);
+    ASSERT_EQ(int(clefs.size()), c.repeatedClefs);
+    EXPECT_TRUE(instantsOfKind(second, graph::NodeKind::MeterToken).empty()) << "meters are never repeated";
+    if (!clefs.empty())
+    {
+      EXPECT_EQ(clefs[0], 0) << "the clef stands in the repeated start";
+      const modern::Stamp* shown = second.instants[clefs[0]].stamps[0].get();
+      EXPECT_EQ(shown->node == s.piece->ordering.island(0, sign), c.signShown);
+      EXPECT_NE(shown, s.stamp(0, sign)) << "a repeated stamp is a copy";
+    }
+  }
+}
+
+TEST(Layout, ClefChangesFromTheThirdInstantAreDrawnSmallerOnce)
+{
+  PieceSetup s("4/4 | C4 | D4 | clef:bass | E3 | F3");
+  auto scaleOf = [&](prim::int64 instant) {
+    modern::Stamp* stamp = s.stamp(0, instant);
+    return stamp->graphics.n() > 0 ? stamp->graphics[0]->transform.a : 0.0;
+  };
+  for (int layout = 0; layout < 2; ++layout)
+  {
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+    ASSERT_EQ(l.systems.size(), 1);
+    const prim::int64 change = instantWithToken(*s.piece, graph::NodeKind::ClefToken, 1);
+    ASSERT_GE(change, 2);
+    EXPECT_DOUBLE_EQ(scaleOf(0), 4.0) << "the opening clef keeps its size";
+    // The single system is engraved twice, the clef shrunk once.
+    EXPECT_DOUBLE_EQ(scaleOf(change), 4.0 * 0.8) << "layout " << layout;
+  }
+}
+
+TEST(Layout, RowsAreStackedWithTheAnalysisRowCloser)
+{
+  PieceSetup s("analysis 4/4 | C3 G3 E4 C5 | bar | D3 G3 F4 B4");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+  ASSERT_EQ(l.systems.size(), 1);
+  const modern::System& system = l.systems[0];
+  ASSERT_EQ(system.staffHeights.n(), 5);
+  for (prim::count r = 0; r + 1 < 5; ++r)
+    EXPECT_DOUBLE_EQ(system.staffHeights[r] - system.staffHeights[r + 1], r < 3 ? 12.0 : 9.0) << r;
+  EXPECT_NEAR(system.box.Bottom(), 0, 1e-9) << "lowered so that the lowest ink is at 0";
+  const prim::byte used[] = {1, 1, 1, 1, 0};
+  for (prim::count r = 0; r < 5; ++r)
+    EXPECT_EQ(system.staffUsed[r], used[r]) << r;
+}
+
+TEST(Layout, RepeatingStampWithoutNodeIsReported)
+{
+  PieceSetup s("4/4 | C4");
+  captured([&] { s.piece->prepareTypesetting(true); });
+  modern::Instant repeat, later;
+  repeat.flags.Add() = modern::RepeatingInstant;
+  repeat.stamps.Add() = prim::CountedPointer<modern::Stamp>(new modern::Stamp(nullptr));
+  later.stamps.Add() = prim::CountedPointer<modern::Stamp>(new modern::Stamp(s.piece->ordering.island(0, 0)));
+  prim::List<modern::Instant> repeating;
+  captured([&] { s.piece->considerForRepeat(repeating, repeat); });
+  ASSERT_EQ(repeating.size(), 1);
+  EXPECT_EQ(repeating[0].flags.n(), 0) << "the copy loses its flags";
+  const std::string out = captured([&] { s.piece->considerForRepeat(repeating, later); });
+  std::ostringstream expected;
+  expected << "Error: Stamp with no parent: 0, 0: 0x0, " << static_cast<const void*>(s.piece->ordering.island(0, 0));
+  EXPECT_EQ(out, expected.str());
+  EXPECT_EQ(repeating[0].stamps[0].get()->node, nullptr) << "the pair is skipped";
+}
+
+TEST(Layout, KeptSystemsAreReusedOnlyWhileTheirIslandsExist)
+{
+  PieceSetup s(longScore);
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.9, 0.9); });
+  ASSERT_GT(l.systems.size(), 1);
+  std::vector<prim::count> counts;
+  for (prim::count i = 0; i < l.systems.size(); ++i)
+    counts.push_back(l.systems[i].instants.size());
+
+  // Reused: the same instants, every one placed again by width.
+  s.piece->restamp = true;
+  captured([&] { EXPECT_TRUE(s.piece->layOutWithWidths(l.systems, l.ranges, l.widths)); });
+  EXPECT_FALSE(s.piece->restamp);
+  for (prim::count i = 0; i < l.systems.size(); ++i)
+  {
+    EXPECT_EQ(l.systems[i].instants.size(), counts[std::size_t(i)]);
+    if (i + 1 < l.systems.size())
+    {
+      EXPECT_NEAR(l.systems[i].box.Right(), l.widths[int(i)], 1e-3) << "stretched to its stored width";
+    }
+  }
+
+  // A kept stamp whose island is no longer in the score: rebuilt from the
+  // stored ranges, so no stamp of the old systems is met again.
+  graph::Island stranger;
+  modern::System& first = l.systems[0];
+  first.instants[1].stamps[0] = prim::CountedPointer<modern::Stamp>(new modern::Stamp(&stranger));
+  captured([&] { EXPECT_TRUE(s.piece->layOutWithWidths(l.systems, l.ranges, l.widths)); });
+  ASSERT_EQ(l.systems.size(), l.ranges.size());
+  for (prim::count i = 0; i < l.systems.size(); ++i)
+    for (prim::count j = 0; j < l.systems[i].instants.size(); ++j)
+      for (const prim::CountedPointer<modern::Stamp>& stamp : l.systems[i].instants[j].stamps)
+        EXPECT_NE(stamp.isValid() ? stamp.get()->node : nullptr, &stranger);
+
+  // A different instant count (another piece's systems): rebuilt as well.
+  PieceSetup shorter("4/4 | C4 | D4 | bar | E4");
+  prim::List<modern::System> kept = l.systems;
+  captured([&] { shorter.piece->layOutWithWidths(kept, l.ranges, l.widths); });
+  ASSERT_EQ(kept.size(), 1) << "only the first range fits the shorter score";
+  EXPECT_EQ(kept[0].instants[0].stamps[0].get()->node, shorter.piece->ordering.island(0, 0));
+}
+
+TEST(Layout, ModeChoice)
+{
+  using M = modern::LayoutMode;
+  struct Case
+  {
+    int spacing;
+    bool lock, widths, systems, keep;
+    M mode;
+  };
+  const Case cases[] = {
+      {1, true, true, true, true, M::Automatic},     {1, true, true, false, false, M::Automatic},
+      {2, true, false, true, true, M::Automatic},    {2, true, true, false, false, M::StoredRanges},
+      {2, true, true, true, false, M::GivenWidths},  {2, false, true, true, true, M::GivenWidths},
+      {2, false, true, false, true, M::Automatic},   {2, false, true, true, false, M::Automatic},
+  };
+  for (const Case& c : cases)
+  {
+    modern::House house;
+    house.musicSpacingAlgorithm = c.spacing;
+    house.lockSystems = c.lock;
+    EXPECT_EQ(modern::chooseLayoutMode(house, c.widths, c.systems, c.keep), c.mode)
+        << c.spacing << c.lock << c.widths << c.systems << c.keep;
+  }
 }

@@ -1,0 +1,456 @@
+// What the piece draws after a system is placed, joining several stamps:
+// the stems and beams of beam groups with their stem directions voted, tuplet
+// numbers and brackets, and ties.
+#include "engraving/Piece.h"
+#include "engraving/Spanning.h"
+
+#include "import/core/Music.h"
+#include "primitives/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace modern
+{
+using prim::planar::Affine;
+using prim::planar::Box;
+using prim::planar::Vector;
+
+namespace
+{
+using Voice = std::pair<prim::int32, prim::int64>; // (staff index, voice)
+
+Voice voiceOf(const graph::ChordToken* chord) { return {chord->staffIndexID, chord->cachedVoiceID}; }
+
+// One chord of the system with the stamp of its island.
+struct Placed
+{
+  graph::ChordToken* chord;
+  Stamp* stamp;
+  graph::Island* island;
+};
+
+// Every chord token of the system's islands in walking order: instants,
+// then rows, then the island's tokens.
+std::vector<Placed> chordsOf(const prim::List<Instant>& instants)
+{
+  std::vector<Placed> chords;
+  for (prim::count i = 0; i < instants.size(); ++i)
+    for (const prim::CountedPointer<Stamp>& slot : instants[i].stamps)
+    {
+      Stamp* stamp = slot.get();
+      auto* island = stamp != nullptr ? dynamic_cast<graph::Island*>(stamp->node) : nullptr;
+      if (island == nullptr)
+        continue;
+      prim::Array<graph::ChordToken*> tokens;
+      graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
+      for (graph::ChordToken* chord : tokens)
+        chords.push_back({chord, stamp, island});
+    }
+  return chords;
+}
+
+bool isRest(graph::ChordToken* chord)
+{
+  prim::Array<graph::NoteNode*> notes;
+  chord->getNotes(notes);
+  for (graph::NoteNode* note : notes)
+    if (!note->raw.isRest())
+      return false;
+  return true;
+}
+
+bool hasNotes(graph::ChordToken* chord)
+{
+  prim::Array<graph::NoteNode*> notes;
+  chord->getNotes(notes);
+  return notes.n() > 0;
+}
+
+// Whether the next island of the staff carries a barline.
+bool barlineFollows(graph::Island* island)
+{
+  graph::MusicNode* next = nullptr;
+  graph::BarlineToken* barline = nullptr;
+  return graph::MusicNode::findLinkedMusicNode(island, next, graph::PartWiseLink, graph::Forward) &&
+         graph::Node::findLinkedBarline(next, barline, graph::TokenLink, graph::Forward);
+}
+
+int role(prim::uint16 entry) { return entry & 3; }
+int level(prim::uint16 entry) { return (entry >> 8) >= 128 ? (entry >> 8) - 128 : 0; }
+bool partial(prim::uint16 entry) { return (entry & 0xF0) == 0x20; }
+
+prim::Rational<long> endOf(const graph::ChordToken* chord) { return chord->beat + chord->duration; }
+
+std::string number(double value) { return shortestFloatText(float(value)).toStdString(); }
+} // namespace
+
+namespace
+{
+void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<const Placed*>& group,
+                   std::vector<std::string>* log)
+{
+  // 3. The group's direction from its votes.
+  prim::int64 votes = 0;
+  for (const Placed* p : group)
+    votes += p->chord->stemScore;
+  const bool up = votes >= 0;
+  const int direction = up ? 1 : -1;
+
+  // 4. Each chord's stem and the beam's slope.
+  double slopeSum = 0;
+  int slopeCount = 0;
+  for (std::size_t k = 0; k < group.size(); ++k)
+  {
+    graph::ChordToken* c = group[k]->chord;
+    c->beamedDirection = direction;
+    prim::Array<graph::NoteNode*> notes;
+    c->getNotes(notes);
+    double lo = 0, hi = 0;
+    for (prim::count i = 0; i < notes.n(); ++i)
+    {
+      const double y = double(notePosition(notes[i])) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
+      lo = i == 0 ? y : std::min(lo, y);
+      hi = i == 0 ? y : std::max(hi, y);
+    }
+    c->stemX = double(c->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
+    c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
+    c->stemStartY = up ? lo : hi;
+    c->naturalStemEndY = up ? hi + h.beamLength : lo - h.beamLength;
+    if (k > 0)
+    {
+      graph::ChordToken* previous = group[k - 1]->chord;
+      if (c->islandX != previous->islandX)
+      {
+        slopeSum += (c->naturalStemEndY - previous->naturalStemEndY) / (c->islandX - previous->islandX);
+        ++slopeCount;
+      }
+    }
+  }
+
+  // 5. The beam line through the outermost natural stem end.
+  double slope = slopeCount > 0 ? slopeSum / slopeCount : 0.0;
+  slope = std::max(-double(h.beamMaxSlope), std::min(double(h.beamMaxSlope), slope));
+  if (!std::isfinite(slope))
+    slope = 0; // a house style's limit from a document may be NaN
+  const double x0 = group.front()->chord->islandX;
+  double anchor = 0;
+  int levels = 0;
+  for (std::size_t k = 0; k < group.size(); ++k)
+  {
+    graph::ChordToken* c = group[k]->chord;
+    const double y = c->naturalStemEndY - slope * (c->islandX - x0);
+    anchor = k == 0 ? y : up ? std::max(anchor, y) : std::min(anchor, y);
+    for (prim::uint16 entry : c->beams)
+      levels = std::max(levels, int(entry >> 8) - 127);
+  }
+  anchor += (up ? 1 : -1) * h.beamDistance * levels;
+  auto line = [&](double x) { return anchor + slope * (x - x0); };
+
+  // 6. Stems and beams, in the stamps of the chords that end them.
+  std::string tupletLine;
+  std::map<int, const Placed*> openAt;
+  const double half = h.beamStemThickness / 2;
+  for (std::size_t k = 0; k < group.size(); ++k)
+  {
+    const Placed& p = *group[k];
+    graph::ChordToken* c = p.chord;
+    const bool first = k == 0, last = k + 1 == group.size();
+    c->beamY = line(c->islandX);
+    StampGraphic* stem = p.stamp->addOverlay();
+    stem->node = c;
+    lumo::AddThickLine(stem->outline, Vector(c->stemX, c->stemStartY), Vector(c->stemX, c->beamY), true, false,
+                       false, h.beamStemThickness, 1.0);
+    for (prim::uint16 entry : c->beams)
+    {
+      const int lv = level(entry);
+      if (first || role(entry) == 1)
+        openAt[lv] = &p;
+      if (!(last || role(entry) == 3 || partial(entry)))
+        continue;
+      const Placed* o = openAt.count(lv) != 0 ? openAt[lv] : nullptr;
+      openAt.erase(lv);
+      double x1, x2;
+      if (o != nullptr && o != &p)
+      {
+        x1 = o->chord->stemX + (o->chord->islandX - c->islandX) - half;
+        x2 = c->stemX + half;
+      }
+      else
+      {
+        auto third = [&](const Placed& other) {
+          return (2 * c->stemX + other.chord->stemX + other.chord->islandX - c->islandX) / 3;
+        };
+        x1 = first || (entry & 0xFF) == 33 ? c->stemX - half : third(*group[k - 1]);
+        x2 = last || (entry & 0xFF) == 35 ? c->stemX + half : third(*group[k + 1]);
+      }
+      const double shift = (up ? -1 : 1) * lv * h.beamDistance;
+      StampGraphic* beam = p.stamp->addOverlay();
+      beam->node = c;
+      engraveBeam(*beam, Vector(x1, line(c->islandX + x1) + shift), Vector(x2, line(c->islandX + x2) + shift),
+                  h.beamThickness);
+    }
+    graph::ChordToken* f = group.front()->chord;
+    if (last && f->startTuplet && c->endTuplet)
+    {
+      StampGraphic* text = p.stamp->addOverlay();
+      text->node = c;
+      const Vector at((x0 - c->islandX) / 2 - 1, line((x0 + c->islandX) / 2) + (up ? 2.5 : -2.5));
+      Stamp::addText(*text, tupletRatioText(f->tupletNum1, c->tupletNum2), typefaces, 0, 0, at, h.tupletFontSize, 0);
+      f->tupletNumbered = true;
+      tupletLine = "tuplet staff " + std::to_string(c->staffIndexID) + " voice " + std::to_string(c->cachedVoiceID) +
+                   " text \"" + std::string(tupletRatioText(f->tupletNum1, c->tupletNum2).utf8()) + "\" beam " +
+                   (up ? "above" : "below");
+    }
+  }
+  if (log != nullptr)
+  {
+    const graph::ChordToken* f = group.front()->chord;
+    log->push_back("beam staff " + std::to_string(f->staffIndexID) + " voice " + std::to_string(f->cachedVoiceID) +
+                    " chords " + std::to_string(group.size()) + " direction " + (up ? "up" : "down") + " slope " +
+                    number(slope) + " anchor " + number(anchor) + " levels " + std::to_string(levels));
+    if (!tupletLine.empty())
+      log->push_back(tupletLine);
+  }
+}
+
+void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vector<graph::ChordToken*>& tuplet,
+                       Stamp* stamp, std::vector<std::string>* log)
+{
+  graph::ChordToken* f = tuplet.front();
+  graph::ChordToken* l = tuplet.back();
+  // A tuplet whose ends have no notes has no reach to draw against.
+  if (!hasNotes(f) || !hasNotes(l))
+    return;
+  // The lowest and highest points of a chord: its notes and its stem tip
+  // with room for the number beyond it.
+  auto reach = [&](graph::ChordToken* c, double& low, double& high) {
+    low = std::numeric_limits<double>::max();
+    high = std::numeric_limits<double>::lowest();
+    prim::Array<graph::NoteNode*> notes;
+    c->getNotes(notes);
+    for (graph::NoteNode* note : notes)
+    {
+      const double y = double(notePosition(note)) / 2;
+      const double tip = c->beams.isEmpty() ? y + c->beamedDirection * h.StemHeight / 2 : c->beamY;
+      const double m = tip + 2.5 * c->beamedDirection;
+      low = std::min({low, y, m});
+      high = std::max({high, y, m});
+    }
+  };
+  double lowA, highA, lowB, highB;
+  reach(f, lowA, highA);
+  reach(l, lowB, highB);
+  const std::size_t n = tuplet.size();
+  if (n > 1)
+    for (std::size_t j = 1; j + 1 < n; ++j)
+    {
+      double low, high;
+      reach(tuplet[j], low, high);
+      if (low > high)
+        continue; // no notes
+      const double at = double(j) / double(n - 1);
+      const double lowLine = lowA + at * (lowB - lowA), highLine = highA + at * (highB - highA);
+      if (low < lowLine)
+      {
+        lowA -= lowLine - low;
+        lowB -= lowLine - low;
+      }
+      if (high > highLine)
+      {
+        highA += high - highLine;
+        highB += high - highLine;
+      }
+    }
+  bool above;
+  if (std::abs(prim::int64(l->stemScore)) < 2)
+    above = -(lowA + lowB) > highA + highB;
+  else
+    above = l->beamedDirection >= 0;
+  const double xA = f->islandX - l->islandX, xB = h.beamAdjRight;
+  const double side = above ? 1 : -1;
+  const double yA1 = (above ? highA : lowA) + side * h.tupletBracketSeparation;
+  const double yB1 = (above ? highB : lowB) + side * h.tupletBracketSeparation;
+  const double yA2 = yA1 + side * h.tupletBracketHeight, yB2 = yB1 + side * h.tupletBracketHeight;
+
+  const double xm = (xA + xB) / 2;
+  StampGraphic* text = stamp->addOverlay();
+  text->node = l;
+  const prim::String ratio = tupletRatioText(f->tupletNum1, l->tupletNum2);
+  Stamp::addText(*text, ratio, typefaces, 0, 0, Vector(xm - 0.75, (yA2 + yB2) / 2 - 0.5), h.tupletFontSize, 0);
+  const Box textBounds = text->outline.Bounds();
+  const double g = (textBounds.IsEmpty() ? 0.0 : textBounds.Width() / 2) + h.tupletBracketHSeparation;
+  const double xL = xm - g, xR = xm + g;
+  auto onLine = [&](double x) { return xB == xA ? yA2 : yA2 + (yB2 - yA2) * (x - xA) / (xB - xA); };
+  StampGraphic* bracket = stamp->addOverlay();
+  bracket->node = l;
+  const double t = h.tupletBracketThickness;
+  lumo::AddThickLine(bracket->outline, Vector(xA, yA1), Vector(xA, yA2), true, false, false, t, 1.0);
+  lumo::AddThickLine(bracket->outline, Vector(xA, yA2), Vector(xL, onLine(xL)), true, false, false, t, 1.0);
+  lumo::AddThickLine(bracket->outline, Vector(xR, onLine(xR)), Vector(xB, yB2), true, false, false, t, 1.0);
+  lumo::AddThickLine(bracket->outline, Vector(xB, yB2), Vector(xB, yB1), true, false, false, t, 1.0);
+  if (log != nullptr)
+    log->push_back("tuplet staff " + std::to_string(l->staffIndexID) + " voice " + std::to_string(l->cachedVoiceID) +
+                   " text \"" + std::string(ratio.utf8()) + "\" bracket " + (above ? "above" : "below"));
+}
+} // namespace
+
+void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vector<std::string>* log)
+{
+  const std::vector<Placed> chords = chordsOf(instants);
+  const auto* music = dynamic_cast<const menc::Music*>(graph.get());
+  const int beamStyle = music != nullptr ? music->beamStyle : 1;
+  const House& h = *house;
+
+  // 1. Stem votes, compared within each measure of a staff.
+  std::vector<graph::ChordToken*> measure;
+  auto resolve = [&]() {
+    for (std::size_t y = 0; y < measure.size(); ++y)
+      for (std::size_t z = y + 1; z < measure.size(); ++z)
+      {
+        graph::ChordToken* Y = measure[y];
+        graph::ChordToken* Z = measure[z];
+        if (Y->staffIndexID != Z->staffIndexID || !(endOf(Z) > Y->beat && endOf(Y) > Z->beat))
+          continue;
+        const bool yBeamed = !Y->beams.isEmpty(), zBeamed = !Z->beams.isEmpty();
+        if (!yBeamed && zBeamed)
+          Z->stemScore -= 2 * Y->direction;
+        else if (yBeamed && !zBeamed)
+          Y->stemScore -= 2 * Z->direction;
+        else if (yBeamed && zBeamed)
+        {
+          const bool zHigher = !(Y->middlePosition > Z->middlePosition);
+          Z->stemScore += zHigher ? 2 : -2;
+          Y->stemScore += zHigher ? -2 : 2;
+        }
+      }
+    measure.clear();
+  };
+  for (const Placed& p : chords)
+  {
+    graph::ChordToken* chord = p.chord;
+    if (isRest(chord))
+      continue;
+    chord->middlePosition = float(chordMidpoint(chord, true));
+    chord->beamedDirection = chord->direction;
+    if (beamStyle == 2)
+      chord->stemScore = chord->cachedVoiceID == 1 || chord->cachedVoiceID == 3 ? 100 : -100;
+    else
+      chord->stemScore = chord->direction;
+    measure.push_back(chord);
+    if (barlineFollows(p.island))
+      resolve();
+  }
+  measure.clear(); // after the last barline nothing is compared
+
+  // 2 to 6. Beam groups per voice, drawn as each completes.
+  std::map<Voice, std::vector<const Placed*>> groups;
+  for (const Placed& p : chords)
+  {
+    graph::ChordToken* chord = p.chord;
+    chord->tupletNumbered = false;
+    // Every chord's place, which a tuplet bracket reads of chords outside
+    // any beam group too.
+    chord->islandX = (p.stamp->placement * Vector(0, 0)).x;
+    std::vector<const Placed*>& group = groups[voiceOf(chord)];
+    group.push_back(&p);
+    bool open = false;
+    for (prim::uint16 entry : chord->beams)
+      open = open || role(entry) == 1 || role(entry) == 2;
+    if (open && !barlineFollows(p.island))
+      continue;
+    if (group.size() >= 2)
+      drawBeamGroup(h, typefaces, group, log);
+    group.clear();
+  }
+
+  // 7. Brackets for the tuplets no beam group numbered.
+  std::map<Voice, std::vector<graph::ChordToken*>> tuplets;
+  for (const Placed& p : chords)
+  {
+    graph::ChordToken* chord = p.chord;
+    std::vector<graph::ChordToken*>& tuplet = tuplets[voiceOf(chord)];
+    if (chord->startTuplet || !tuplet.empty())
+      tuplet.push_back(chord);
+    if (!chord->endTuplet || tuplet.empty())
+      continue;
+    if (!tuplet.front()->tupletNumbered)
+      drawTupletBracket(h, typefaces, tuplet, p.stamp, log);
+    tuplet.clear();
+  }
+}
+
+void Piece::engraveCurves(const Instant& instant, double right, std::vector<std::string>* log)
+{
+  const juce::Array<int>& directions = graph->voiceDirections;
+  // Below the notes unless the deciding chord's voice has its stems down.
+  auto below = [&](graph::ChordToken* chord) {
+    const prim::int64 voice = chord->cachedVoiceID;
+    return !(voice >= 0 && voice < directions.size() && directions[int(voice)] == -1);
+  };
+  auto stampOfIsland = [](graph::ChordToken* chord, graph::Island*& island) -> Stamp* {
+    island = nullptr;
+    if (chord == nullptr || !graph::Node::findLinkedIsland(chord, island, graph::TokenLink, graph::Backward))
+      return nullptr;
+    return stampOf(island);
+  };
+  for (const prim::CountedPointer<Stamp>& slot : instant.stamps)
+  {
+    Stamp* slotStamp = slot.get();
+    auto* island = slotStamp != nullptr ? dynamic_cast<graph::Island*>(slotStamp->node) : nullptr;
+    if (island == nullptr)
+      continue;
+    prim::Array<graph::ChordToken*> tokens;
+    graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
+    for (graph::ChordToken* nChord : tokens)
+    {
+      prim::Array<graph::NoteNode*> notes;
+      nChord->getNotes(notes);
+      for (graph::NoteNode* n : notes)
+      {
+        graph::NoteNode* p = n->getTiedFromNote();
+        if (p == nullptr)
+          continue;
+        graph::ChordToken* pChord = p->getChordToken();
+        graph::Island *ip = nullptr, *in = nullptr;
+        Stamp* sp = stampOfIsland(pChord, ip);
+        Stamp* sn = stampOfIsland(nChord, in);
+        // A tie from a note outside the laid-out grid is not followed.
+        if (sp == nullptr || sn == nullptr)
+          continue;
+        const double xP = (sp->placement * Vector(0, 0)).x, xN = (sn->placement * Vector(0, 0)).x;
+        const double oP = pChord->offset, oN = nChord->offset;
+        const double yP = double(notePosition(p)) / 2, yN = double(notePosition(n)) / 2;
+        auto curve = [&](Stamp* into, graph::ChordToken* deciding, Vector from, Vector to) {
+          const bool down = below(deciding);
+          const double d = down ? -0.65 : 0.65;
+          StampGraphic* g = into->addOverlay();
+          g->node = p;
+          addCurve(*g, Vector(from.x, from.y + d), Vector(to.x, to.y + d), 1, down ? -0.11 : 0.11, 0.5, 0.2, 0.06f,
+                   2.0f);
+          return down;
+        };
+        bool down;
+        int halves = 1;
+        if (xP <= xN)
+          down = curve(sn, pChord, Vector(oP - std::abs(xN - xP), yP), Vector(oN, yN));
+        else
+        {
+          down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(right - xP, 4.0), yN));
+          curve(sn, nChord, Vector(oP - 4, yP), Vector(oN, yN));
+          halves = 2;
+        }
+        if (log != nullptr)
+          log->push_back("tie staff " + std::to_string(nChord->staffIndexID) + " voice " +
+                         std::to_string(nChord->cachedVoiceID) + " from " + std::to_string(sp->instant()) + " to " +
+                         std::to_string(sn->instant()) + " side " + (down ? "below" : "above") + " halves " +
+                         std::to_string(halves));
+      }
+    }
+  }
+}
+} // namespace modern

@@ -1,0 +1,405 @@
+#include "engraving/Spanning.h"
+#include "tests/engraving/PieceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using prim::planar::Vector;
+using snvtest::captured;
+using snvtest::PieceSetup;
+
+// A piece whose chords get hand-set beams before it is laid out in one
+// system (or at a given width).
+struct Spanned : PieceSetup
+{
+  prim::List<modern::System> systems;
+  juce::Array<juce::Array<int>> ranges;
+  juce::Array<float> widths;
+
+  explicit Spanned(const char* score, std::initializer_list<int> directions = {0, 1, 1, 1}) : PieceSetup(score)
+  {
+    piece->graph->voiceDirections = juce::Array<int>(directions.begin(), int(directions.size()));
+    captured([&] { piece->prepareTypesetting(true); });
+  }
+
+  // The chord tokens of a row, left to right.
+  std::vector<graph::ChordToken*> chords(prim::int64 row = 0)
+  {
+    std::vector<graph::ChordToken*> found;
+    for (prim::int64 i = 0; i < piece->ordering.instantCount; ++i)
+    {
+      graph::ChordToken* chord = nullptr;
+      if (graph::Node::findLinkedChordToken(piece->ordering.island(row, i), chord, graph::TokenLink,
+                                            graph::Forward))
+        found.push_back(chord);
+    }
+    return found;
+  }
+
+  modern::Stamp* stampOf(graph::ChordToken* chord)
+  {
+    graph::Island* island = nullptr;
+    graph::Node::findLinkedIsland(chord, island, graph::TokenLink, graph::Backward);
+    return modern::stampOf(island);
+  }
+
+  std::vector<std::string> layOut(double width = 100)
+  {
+    captured([&] { piece->layOutAutomatically(systems, ranges, widths, width, width); });
+    std::vector<std::string> parts;
+    for (prim::count i = 0; i < systems.size(); ++i)
+      parts.insert(parts.end(), systems[i].parts.begin(), systems[i].parts.end());
+    return parts;
+  }
+};
+
+constexpr prim::uint16 entry(int level, int state) { return prim::uint16(((128 + level) << 8) | state); }
+constexpr int Begin = 17, Continue = 18, End = 19, Forward = 33, Backward = 35;
+
+void setBeams(graph::ChordToken* chord, std::initializer_list<prim::uint16> entries)
+{
+  chord->beams.clearQuick();
+  for (prim::uint16 e : entries)
+    chord->beams.add(e);
+}
+
+// The point an instruction ends at.
+Vector endOf(const modern::StampGraphic* g, std::size_t k) { return g->outline.Instructions().at(k).end; }
+
+bool allFinite(modern::Piece& piece)
+{
+  for (prim::int64 r = 0; r < piece.ordering.rows; ++r)
+    for (prim::int64 i = 0; i < piece.ordering.instantCount; ++i)
+      if (modern::Stamp* stamp = modern::stampOf(piece.ordering.island(r, i)))
+        for (const modern::StampGraphic* g : stamp->overlays)
+          for (const lumo::Instruction& in : g->outline.Instructions())
+            for (const auto& p : {in.control1, in.control2, in.end})
+              if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+  return true;
+}
+} // namespace
+
+TEST(Spanning, BeamIsAParallelogramOfVerticalThickness)
+{
+  modern::StampGraphic g;
+  modern::engraveBeam(g, Vector(1, 2), Vector(5, 3), 0.5);
+  const auto& in = g.outline.Instructions();
+  ASSERT_EQ(in.size(), 5u);
+  const Vector expected[] = {{1, 2.25}, {5, 3.25}, {5, 2.75}, {1, 1.75}};
+  EXPECT_TRUE(in[0].IsMove());
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_EQ(Vector(in[k].end), expected[k]) << k;
+  EXPECT_TRUE(in[4].IsClose());
+  EXPECT_EQ(g.strokeWidth, 0.0) << "filled";
+}
+
+TEST(Spanning, CurveControlPointsAndBulgeLimit)
+{
+  modern::StampGraphic tie;
+  modern::addCurve(tie, Vector(0, 0), Vector(10, 0), 1, -0.11, 0.5, 0.2, 0.06f, 2.0f);
+  const auto& in = tie.outline.Instructions();
+  ASSERT_EQ(in.size(), 8u) << "move, curve, two cap quarters, curve back, two cap quarters, close";
+  EXPECT_EQ(Vector(in[0].end), Vector(0, 0));
+  ASSERT_TRUE(in[1].IsCubic());
+  EXPECT_NEAR(in[1].control1.x, 2.5, 1e-12);
+  EXPECT_NEAR(in[1].control1.y, -1.1, 1e-12);
+  EXPECT_NEAR(in[1].control2.x, 7.5, 1e-12);
+  EXPECT_NEAR(in[1].control2.y, -1.1, 1e-12);
+  EXPECT_EQ(Vector(in[1].end), Vector(10, 0));
+  // Back along the inner edge, the later control point first.
+  ASSERT_TRUE(in[4].IsCubic());
+  EXPECT_NEAR(in[4].control1.x, 7.5, 1e-12);
+  EXPECT_NEAR(in[4].control1.y, -0.9, 1e-12);
+  EXPECT_NEAR(in[4].control2.x, 2.5, 1e-12);
+  EXPECT_NEAR(in[4].control2.y, -0.9, 1e-12);
+  // The caps join the outline: the end cap runs from the end to the end of
+  // the end thickness, the start cap back to the start.
+  EXPECT_NEAR(std::hypot(in[3].end.x - 10, in[3].end.y), 0.06, 1e-6);
+  EXPECT_NEAR(std::hypot(in[4].end.x, in[4].end.y), 0.06, 1e-6);
+  EXPECT_NEAR(std::hypot(in[6].end.x, in[6].end.y), 0, 1e-9);
+  EXPECT_TRUE(in[7].IsClose());
+
+  modern::StampGraphic longTie;
+  modern::addCurve(longTie, Vector(0, 0), Vector(100, 0), 1, -0.11, 0.5, 0.2, 0.06f, 2.0f);
+  EXPECT_NEAR(longTie.outline.Instructions()[1].control1.y, -2.5, 1e-12) << "bulges 2.5 spaces at most";
+}
+
+TEST(Spanning, TupletRatioText)
+{
+  struct Case
+  {
+    prim::int32 first, second;
+    const char* text;
+  };
+  const Case cases[] = {{3, 0, "3"}, {7, 6, "7/6"}, {INT_MIN, INT_MIN, "-214748"}, {INT_MAX, 0, "2147483"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(modern::tupletRatioText(c.first, c.second).utf8()), c.text);
+}
+
+TEST(Beams, GroupGeometry)
+{
+  const modern::House& h = modern::House();
+  {
+    SCOPED_TRACE("two eighths on the middle line, stems up");
+    Spanned s("4/4 | B4:1/8 | B4:1/8");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, End)});
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0], "beam staff 0 voice 1 chords 2 direction up slope 0 anchor 2.6134913 levels 1");
+    for (graph::ChordToken* chord : c)
+    {
+      EXPECT_NEAR(chord->beamY, h.beamAdjUp + h.beamLength + h.beamDistance, 1e-6);
+      EXPECT_EQ(chord->beamedDirection, 1);
+    }
+    // The first stamp holds its stem, the last its stem and the beam, which
+    // reaches from the first stem's outer side to the last one's.
+    modern::Stamp* first = s.stampOf(c[0]);
+    modern::Stamp* last = s.stampOf(c[1]);
+    ASSERT_EQ(first->overlays.n(), 1);
+    ASSERT_EQ(last->overlays.n(), 2);
+    const Vector stemBottom = endOf(first->overlays[0], 0);
+    EXPECT_NEAR(first->overlays[0]->outline.Bounds().Left(), h.beamAdjRight - h.beamStemThickness / 2, 1e-6);
+    EXPECT_NEAR(first->overlays[0]->outline.Bounds().Bottom(), h.beamAdjUp, 1e-6) << stemBottom.y;
+    const double dx = c[0]->islandX - c[1]->islandX;
+    EXPECT_NEAR(endOf(last->overlays[1], 0).x, c[0]->stemX + dx - h.beamStemThickness / 2, 1e-9);
+    EXPECT_NEAR(endOf(last->overlays[1], 1).x, c[1]->stemX + h.beamStemThickness / 2, 1e-9);
+    EXPECT_NEAR(endOf(last->overlays[1], 0).y, c[1]->beamY + h.beamThickness / 2, 1e-9);
+  }
+  {
+    SCOPED_TRACE("a steep group");
+    Spanned s("4/4 | C4:1/8 | C6:1/8");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, End)});
+    s.layOut();
+    EXPECT_NEAR((c[1]->beamY - c[0]->beamY) / (c[1]->islandX - c[0]->islandX), double(h.beamMaxSlope), 1e-9);
+  }
+  for (bool open : {false, true})
+  {
+    SCOPED_TRACE(open ? "a group left open at the end of the system" : "a single eighth");
+    Spanned s("4/4 | C4:1/8 | D4:1/8");
+    auto c = s.chords();
+    if (open)
+    {
+      setBeams(c[0], {entry(0, Begin)});
+      setBeams(c[1], {entry(0, Continue)});
+    }
+    EXPECT_TRUE(s.layOut().empty());
+    for (graph::ChordToken* chord : c)
+      EXPECT_EQ(s.stampOf(chord)->overlays.n(), 0);
+  }
+  {
+    SCOPED_TRACE("a sixteenth and an eighth");
+    Spanned s("4/4 | C5:1/16 | D5:1/8 | E5");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin), entry(1, Forward)});
+    setBeams(c[1], {entry(0, End)});
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0].find("chords 2 direction up"), std::string::npos) << parts[0];
+    EXPECT_NE(parts[0].find("levels 2"), std::string::npos) << parts[0];
+    modern::Stamp* first = s.stampOf(c[0]);
+    ASSERT_EQ(first->overlays.n(), 2) << "the stem and the partial beam";
+    const modern::StampGraphic* hook = first->overlays[1];
+    const double third = (2 * c[0]->stemX + c[1]->stemX + c[1]->islandX - c[0]->islandX) / 3;
+    EXPECT_NEAR(endOf(hook, 0).x, c[0]->stemX - h.beamStemThickness / 2, 1e-9);
+    EXPECT_NEAR(endOf(hook, 1).x, third, 1e-9) << "a third of the way towards the eighth's stem";
+    // The beam line runs through the beam y of each chord at its island x.
+    const double slope = (c[1]->beamY - c[0]->beamY) / (c[1]->islandX - c[0]->islandX);
+    const double x1 = endOf(hook, 0).x;
+    EXPECT_NEAR(endOf(hook, 0).y, c[0]->beamY + slope * x1 - h.beamDistance + h.beamThickness / 2, 1e-9)
+        << "one level in";
+  }
+}
+
+TEST(Beams, StemVotes)
+{
+  struct Case
+  {
+    const char* name;
+    const char* score;
+    int beamStyle;
+    bool otherStaff;
+    const char* direction;
+  };
+  // Voice 1 (the top row) has two beamed eighths over voice 2's unbeamed
+  // quarter; both voices have their stems up.
+  const Case cases[] = {
+      {"the unbeamed voice pushes the group away", "4/4 | C4 E5:1/8 | - F5:1/8 | bar | D4 G5", 1, false, "down"},
+      {"only chords of one staff are compared", "4/4 | C4 E5:1/8 | - F5:1/8 | bar | D4 G5", 1, true, "up"},
+      {"nothing after the system's last barline", "4/4 | C4 E5:1/8 | - F5:1/8", 1, false, "up"},
+      {"chorale style: voice 1 goes up", "4/4 | C4 E5:1/8 | - F5:1/8 | bar | D4 G5", 2, false, "up"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s(c.score, {0, -1, 1});
+    dynamic_cast<menc::Music&>(*s.piece->graph).beamStyle = c.beamStyle;
+    s.piece->graph->voiceDirections.set(1, 1);
+    captured([&] { s.piece->prepareTypesetting(true); });
+    auto top = s.chords(0);
+    setBeams(top[0], {entry(0, Begin)});
+    setBeams(top[1], {entry(0, End)});
+    if (c.otherStaff)
+      for (graph::ChordToken* chord : s.chords(1))
+        chord->staffIndexID = 1;
+    const auto parts = s.layOut();
+    ASSERT_FALSE(parts.empty());
+    EXPECT_NE(parts[0].find(std::string("direction ") + c.direction), std::string::npos) << parts[0];
+  }
+}
+
+TEST(Tuplets, NumberOverABeamOrInABracket)
+{
+  const modern::House& h = modern::House();
+  {
+    SCOPED_TRACE("a triplet that is one beam group");
+    Spanned s("4/4 | C5:1/12 | D5:1/12 | E5:1/12 | F5");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, Continue)});
+    setBeams(c[2], {entry(0, End)});
+    c[0]->startTuplet = c[2]->endTuplet = true;
+    c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1], "tuplet staff 0 voice 1 text \"3\" beam above");
+    EXPECT_TRUE(c[0]->tupletNumbered);
+    modern::Stamp* last = s.stampOf(c[2]);
+    ASSERT_EQ(last->overlays.n(), 3) << "stem, beam and number; no bracket";
+    const prim::planar::Box number = last->overlays[2]->outline.Bounds();
+    EXPECT_NEAR(number.Left(), (c[0]->islandX - c[2]->islandX) / 2 - 1, 1e-9);
+    const double mid = c[0]->beamY + (c[2]->beamY - c[0]->beamY) / 2;
+    EXPECT_GT(number.Bottom(), mid + 1) << "above the beam";
+  }
+  {
+    SCOPED_TRACE("a triplet of quarters");
+    Spanned s("4/4 | C5:1/6 | D5:1/6 | E5:1/6 | F5");
+    auto c = s.chords();
+    c[0]->startTuplet = c[2]->endTuplet = true;
+    c[0]->tupletNum1 = 3;
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0].find("text \"3\" bracket"), std::string::npos) << parts[0];
+    EXPECT_FALSE(c[0]->tupletNumbered);
+    modern::Stamp* last = s.stampOf(c[2]);
+    ASSERT_EQ(last->overlays.n(), 2);
+    const modern::StampGraphic* number = last->overlays[0];
+    const modern::StampGraphic* bracket = last->overlays[1];
+    ASSERT_EQ(bracket->outline.Polygons().size(), 4u) << "four thick lines";
+    const double xA = c[0]->islandX - c[2]->islandX, xB = h.beamAdjRight, xm = (xA + xB) / 2;
+    const double g = number->outline.Bounds().Width() / 2 + h.tupletBracketHSeparation;
+    auto xs = [&](std::size_t k, bool right) {
+      double v = right ? -1e9 : 1e9;
+      for (const auto& p : bracket->outline.Polygons()[k])
+        v = right ? std::max(v, p.x) : std::min(v, p.x);
+      return v;
+    };
+    const double slack = h.tupletBracketThickness; // the lines' ends are square to a slanted line
+    EXPECT_NEAR(xs(1, true), xm - g, slack) << "the gap opens half the text and the separation left";
+    EXPECT_NEAR(xs(2, false), xm + g, slack);
+    EXPECT_NEAR(xs(0, false), xA - h.tupletBracketThickness / 2, 1e-9);
+    EXPECT_NEAR(xs(3, true), xB + h.tupletBracketThickness / 2, 1e-9);
+  }
+}
+
+TEST(Ties, SideHalvesAndShift)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<int> directions;
+    double offset;
+    const char* side;
+  };
+  const Case cases[] = {
+      {"a stem-up voice", {0, 1}, -0.65, "below"},
+      {"a voice without a direction", {}, -0.65, "below"},
+      {"a stem-down voice", {0, -1}, 0.65, "above"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s("4/4 | C5~ | C5 | D5", c.directions);
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0], std::string("tie staff 0 voice 1 from 2 to 3 side ") + c.side + " halves 1");
+    auto chords = s.chords();
+    modern::Stamp* end = s.stampOf(chords[1]);
+    ASSERT_EQ(end->overlays.n(), 1);
+    const double xP = s.stampOf(chords[0])->placement.e, xN = end->placement.e;
+    EXPECT_NEAR(endOf(end->overlays[0], 0).x, -(xN - xP), 1e-9);
+    EXPECT_NEAR(endOf(end->overlays[0], 0).y, 0.5 + c.offset, 1e-9);
+    prim::Array<graph::NoteNode*> from;
+    chords[0]->getNotes(from);
+    EXPECT_EQ(end->overlays[0]->node, from[0]) << "the tie stands for its first note";
+  }
+
+  // Two-voice shift: the tie starts and ends at the moved chords.
+  Spanned s("4/4 | C5~ | C5 | D5");
+  s.layOut();
+  auto chords = s.chords();
+  chords[0]->offset = chords[1]->offset = -1.4f;
+  modern::Stamp* end = s.stampOf(chords[1]);
+  end->clearOverlays();
+  modern::Instant instant;
+  instant.build(s.piece->ordering.island(0, end->instant()), 1);
+  s.piece->engraveCurves(instant, s.systems[0].box.Right());
+  ASSERT_EQ(end->overlays.n(), 1);
+  const double xP = s.stampOf(chords[0])->placement.e, xN = end->placement.e;
+  EXPECT_NEAR(endOf(end->overlays[0], 0).x, -1.4f - (xN - xP), 1e-6);
+  EXPECT_NEAR(endOf(end->overlays[0], 1).x, -1.4f, 1e-6);
+}
+
+TEST(Ties, AcrossASystemBreakInTwoHalves)
+{
+  Spanned s("4/4 | C5 | D5 | E5 | F5~ | bar | F5 | G5 | A5 | B5 | bar | C6");
+  const auto parts = s.layOut(0.5);
+  ASSERT_GE(s.systems.size(), 2);
+  auto chords = s.chords();
+  graph::ChordToken* p = chords[3];
+  graph::ChordToken* n = chords[4];
+  bool found = false;
+  for (const std::string& part : parts)
+    found = found || part.find("halves 2") != std::string::npos;
+  EXPECT_TRUE(found);
+  modern::Stamp* sp = s.stampOf(p);
+  modern::Stamp* sn = s.stampOf(n);
+  ASSERT_EQ(sp->overlays.n(), 1);
+  ASSERT_EQ(sn->overlays.n(), 1);
+  const double right = s.systems[1].box.Right(), xP = sp->placement.e;
+  const double length = endOf(sp->overlays[0], 1).x - endOf(sp->overlays[0], 0).x;
+  EXPECT_NEAR(length, std::max(right - xP, 4.0), 1e-9);
+  EXPECT_NEAR(endOf(sn->overlays[0], 0).x, -4.0, 1e-9) << "the second half starts 4 spaces before";
+}
+
+TEST(Spanning, BadInputDrawsNothingUndefined)
+{
+  Spanned s("4/4 | C5:1/8 | D5:1/8 | E5:1/8 | F5:1/8 | bar | G5:1/8 | A5:1/8 | B5");
+  auto c = s.chords();
+  setBeams(c[0], {prim::uint16(0x0011), prim::uint16(0x7F11), entry(127, Begin), prim::uint16(0xFFFF)});
+  setBeams(c[1], {prim::uint16(0xC8FF), prim::uint16(0x8000)});
+  setBeams(c[2], {entry(0, Begin)}); // a begin that never ends
+  setBeams(c[3], {entry(0, Continue)});
+  c[4]->startTuplet = c[4]->endTuplet = true; // a tuplet of one chord
+  c[4]->tupletNum1 = INT_MIN;
+  c[4]->tupletNum2 = INT_MIN;
+  c[5]->startTuplet = true;
+  c[6]->endTuplet = true;
+  c[5]->tupletNum1 = INT_MAX;
+  c[6]->tupletNum2 = INT_MAX;
+  for (double width : {100.0, 0.3})
+  {
+    s.layOut(width);
+    EXPECT_TRUE(allFinite(*s.piece)) << width;
+  }
+}
