@@ -65,4 +65,34 @@ Affine Affine::Inverse() const
   const double k = 1 / determinant;
   return {d * k, -b * k, -c * k, a * k, (c * f - d * e) * k, (b * e - a * f) * k};
 }
+
+IntBox IntBox::intersection(const IntBox& other) const
+{
+  if (IsEmpty() || other.IsEmpty())
+    return {};
+  const int64 left = Max(Left(), other.Left()), right = Min(Right(), other.Right());
+  const int64 bottom = Max(Bottom(), other.Bottom()), top = Min(Top(), other.Top());
+  if (left > right || bottom > top)
+    return {};
+  return {{left, bottom}, {right, top}};
+}
+
+IntBox IntBox::unionWith(const IntBox& other) const
+{
+  if (IsEmpty())
+    return other;
+  if (other.IsEmpty())
+    return *this;
+  return {{Min(Left(), other.Left()), Min(Bottom(), other.Bottom())},
+          {Max(Right(), other.Right()), Max(Top(), other.Top())}};
+}
+
+IntBox IntBox::grow(int64 pixels) const
+{
+  if (IsEmpty())
+    return *this;
+  const auto sign = [](int64 v) -> int64 { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  const int64 dx = pixels * sign(b.x - a.x), dy = pixels * sign(b.y - a.y);
+  return {{a.x - dx, a.y - dy}, {b.x + dx, b.y + dy}};
+}
 } // namespace prim::planar
