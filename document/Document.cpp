@@ -104,7 +104,7 @@ void Document::reset()
   pageGroup->push(pageGroup, false);
   flow->push(flow, false);
   // One page of the default paper: portrait Letter.
-  pageGroup->addPage(prim::planar::Vector(8.5, 11));
+  pageGroup->setPageCount(1);
 
   assignmentType = 0;
   incrementalGrading = false;

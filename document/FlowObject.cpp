@@ -3,6 +3,11 @@
 #include "document/Document.h"
 
 #include "app/core/Globals.h"
+#include "app/core/Icons.h"
+#include "icons/IconOutline.h"
+#include "media/core/Resource.h"
+#include "primitives/Painter.h"
+#include "primitives/Path.h"
 #include "primitives/Math.h"
 #include "primitives/String.h"
 
@@ -10,12 +15,17 @@ FlowObject::FlowObject(Document& document) : DocumentHandler(document, document.
 
 FlowObject::~FlowObject()
 {
+  deleteRegions();
+  attachments.Clear();
+}
+
+void FlowObject::deleteRegions()
+{
   while (regions.size() > 0)
   {
     delete regions[0];
     regions.removeAt(0);
   }
-  attachments.Clear();
 }
 
 prim::planar::Vector FlowObject::getTopLeft() const
@@ -61,6 +71,34 @@ prim::int64 FlowObject::getAttachmentIconIndex(prim::planar::Vector point) const
     return -1;
   }
   return index;
+}
+
+void FlowObject::paintAttachmentIcons(lumo::Painter& painter) const
+{
+  const prim::count n = attachments.n();
+  if (regions.size() == 0 || n == 0)
+    return;
+  const double w = getGlobals().attachmentIconSpacing;
+  const double top = regions[0]->getSize().y;
+  const ResourceManager* manager = getDocument().getResourceManager();
+  painter.SetFill(lumo::Color(30, 144, 255));
+  double x = -1.2 * w;
+  for (prim::count i = n - 1; i >= 0; --i, x -= w)
+  {
+    ResourceManager::Resource* resource = manager != nullptr ? manager->findResource(attachments[i]) : nullptr;
+    IconOutline table = nullptr;
+    if (dynamic_cast<AudioResource*>(resource) != nullptr)
+      table = IconHeadphones;
+    else if (dynamic_cast<VideoResource*>(resource) != nullptr)
+      table = IconFilmStrip;
+    if (table == nullptr)
+      continue;
+    lumo::Path path;
+    iconToLumoPath(table, path);
+    const prim::planar::Box bounds = path.Bounds();
+    const double s = w / (1.1 * prim::Max(bounds.Width(), bounds.Height()));
+    painter.Draw(path, prim::planar::Affine(s, 0, 0, -s, x, top));
+  }
 }
 
 void FlowObject::attachResource(const ResourceId& id)

@@ -48,6 +48,8 @@ public:
   FlowRegion* findRegionAt(prim::int64 pageIndex, prim::planar::Vector point) const;
   // The region's index in this object's list, or -1.
   prim::int64 getRegionIndex(const FlowRegion* region) const;
+  // Deletes the regions of the last layout.
+  void deleteRegions();
 
   // The row of attachment icons left of the first region, level with its
   // top: from (T.x - w (n + 0.2), T.y - w) to (T.x - 0.2 w, T.y), T the
@@ -56,6 +58,10 @@ public:
   // The attachment whose icon the page point lies on (0 the leftmost); -1
   // with a warning line for a point outside the row.
   prim::int64 getAttachmentIconIndex(prim::planar::Vector point) const;
+  // Draws the icons in the first region's local coordinates, the last
+  // attachment nearest the region: headphones for audio, a film strip for
+  // video, an empty slot for anything else.
+  void paintAttachmentIcons(lumo::Painter& painter) const;
 
   // Appends the identifier unless it is attached already.
   void attachResource(const ResourceId& id);

@@ -35,6 +35,14 @@ public:
   // From the position to the position plus the size.
   prim::planar::Box getBox() const;
 
+  // The position and the size in workspace pixels at the current zoom,
+  // each coordinate truncated.
+  prim::planar::IntVector getPixelPosition() const;
+  prim::planar::IntVector getPixelSize() const;
+  // A workspace pixel in the region's local coordinates: inches from its
+  // bottom-left corner, in floating point.
+  prim::planar::Vector toLocalPosition(prim::planar::IntVector pixel) const;
+
   void setSize(prim::planar::Vector newSize);
   void setPosition(prim::planar::Vector newPosition);
   void setPage(prim::int64 newPage) { page = newPage; }

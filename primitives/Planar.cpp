@@ -1,5 +1,6 @@
 #include "primitives/Planar.h"
 
+#include <limits>
 #include <utility>
 
 namespace prim::planar
@@ -91,8 +92,15 @@ IntBox IntBox::grow(int64 pixels) const
 {
   if (IsEmpty())
     return *this;
-  const auto sign = [](int64 v) -> int64 { return v > 0 ? 1 : v < 0 ? -1 : 0; };
-  const int64 dx = pixels * sign(b.x - a.x), dy = pixels * sign(b.y - a.y);
-  return {{a.x - dx, a.y - dy}, {b.x + dx, b.y + dy}};
+  const auto sign = [](int64 from, int64 to) -> int64 { return to > from ? 1 : to < from ? -1 : 0; };
+  // Held at the ends of the 64-bit range rather than wrapping.
+  const auto add = [](int64 v, int64 d) {
+    int64 sum = 0;
+    if (!__builtin_add_overflow(v, d, &sum))
+      return sum;
+    return d > 0 ? std::numeric_limits<int64>::max() : std::numeric_limits<int64>::min();
+  };
+  const int64 dx = pixels * sign(a.x, b.x), dy = pixels * sign(a.y, b.y);
+  return {{add(a.x, -dx), add(a.y, -dy)}, {add(b.x, dx), add(b.y, dy)}};
 }
 } // namespace prim::planar
