@@ -1,9 +1,12 @@
 #include "document/Flow.h"
 
+#include "document/Annotation.h"
 #include "document/Document.h"
 #include "document/FlowObject.h"
 #include "document/Page.h"
 #include "primitives/String.h"
+
+#include <utility>
 
 Flow::Flow(Document& document) : Event(document) {}
 
@@ -319,13 +322,158 @@ bool Flow::respondToMouse(const InputEvent& event)
   return false;
 }
 
-// The overlays (text cursor, selection lassos) come with the cursor and
-// selection; until then the flow keeps none.
-void Flow::placeCursor(prim::int64) {}
+void Flow::clearAnnotations()
+{
+  while (annotations.size() > 0)
+  {
+    delete annotations.fromEnd(0);
+    annotations.removeAt(annotations.size() - 1);
+  }
+}
 
-void Flow::clearAnnotations() {}
+void Flow::removeBlinkingCursors()
+{
+  for (prim::count i = annotations.size() - 1; i >= 0; --i)
+    if (dynamic_cast<BlinkingCursor*>(annotations[i]) != nullptr)
+    {
+      delete annotations[i];
+      annotations.removeAt(i);
+    }
+}
 
 bool Flow::showsBlinkingCursor() const
 {
+  for (prim::count i = 0; i < annotations.size(); ++i)
+    if (dynamic_cast<BlinkingCursor*>(annotations[i]) != nullptr)
+      return true;
   return false;
+}
+
+Annotation* Flow::getAnnotation(prim::count index) const
+{
+  return index >= 0 && index < annotations.size() ? annotations[index] : nullptr;
+}
+
+void Flow::placeCursor(const FlowGap& cursor, bool scroll)
+{
+  clearAnnotations();
+  Document& document = getDocument();
+  if (document.isStudentRole())
+    return;
+  PageGroup* group = document.getPageGroup();
+  const Page* firstPage = group != nullptr && group->getPageCount() > 0 ? group->getPage(0) : nullptr;
+  BlinkingCursor* line = nullptr;
+  if (regionSequence.n() == 0)
+  {
+    // The content box's top-left corner, reaching 0.2 inch down.
+    const prim::planar::Vector top =
+        firstPage != nullptr ? prim::planar::Vector(firstPage->contentArea.a.x, firstPage->contentArea.b.y)
+                             : prim::planar::Vector();
+    line = new BlinkingCursor(document, 0, top - prim::planar::Vector(0, 0.2), top);
+  }
+  else
+  {
+    prim::int64 index = cursor.region;
+    bool after = cursor.after;
+    if (index == regionSequence.n())
+    {
+      index = regionSequence.n() - 1;
+      after = true;
+    }
+    const FlowRegion* region = getRegion(index);
+    if (region == nullptr)
+      return;
+    const prim::planar::Vector p = region->getPosition(), size = region->getSize();
+    prim::planar::Vector bottom = p, top = p + prim::planar::Vector(0, size.y);
+    if (after)
+    {
+      bottom.x += size.x;
+      top.x += size.x;
+    }
+    const prim::int64 pageIndex = region->getPage();
+    const Page* page = group != nullptr && pageIndex >= 0 && pageIndex < group->getPageCount()
+                           ? group->getPage(pageIndex)
+                           : nullptr;
+    if (page != nullptr && bottom.x > page->contentArea.b.x - 0.5)
+    {
+      bottom = p;
+      top = prim::planar::Vector(page->contentArea.b.x, p.y);
+    }
+    line = new BlinkingCursor(document, pageIndex, bottom, top);
+  }
+  annotations.append(line);
+  if (scroll)
+    scrollToCursor(*line);
+}
+
+void Flow::scrollToCursor(const BlinkingCursor& cursor)
+{
+  PageGroup* group = getDocument().getPageGroup();
+  if (group == nullptr || group->getPageCount() == 0)
+    return;
+  const prim::planar::Vector size = group->getPage(0)->dimensions;
+  group->workspaceFocalFraction = prim::planar::Vector(0.5, 0.5);
+  group->pageFocalFraction = prim::planar::Vector(cursor.bottom.x / size.x, cursor.bottom.y / size.y);
+  group->focalPageIndex = cursor.page;
+  group->updateLayout(true);
+  getDocument().refresh(false);
+}
+
+void Flow::showSelection(prim::int64 start, prim::int64 end, prim::int32 kind)
+{
+  clearAnnotations();
+  if (start == end)
+    return;
+  if (start > end)
+    std::swap(start, end);
+  const prim::int64 last = end - 1;
+  if (start < 0 || last >= regionSequence.n())
+    return;
+  const FlowRegion* a = regionSequence[start];
+  const FlowRegion* z = regionSequence[last];
+  prim::int64 pageA = 0, lineA = 0, positionA = 0, pageZ = 0, lineZ = 0, positionZ = 0;
+  const Line* first = findLine(a, pageA, lineA, positionA);
+  const Line* final = findLine(z, pageZ, lineZ, positionZ);
+  PageGroup* group = getDocument().getPageGroup();
+  if (first == nullptr || final == nullptr || group == nullptr)
+    return;
+  const auto contentOf = [&](prim::int64 page) {
+    const Page* sheet = page < group->getPageCount() ? group->getPage(page) : nullptr;
+    return sheet != nullptr ? sheet->contentArea : prim::planar::Box(0, 0, 0, 0);
+  };
+  const auto add = [&](prim::int64 page, prim::planar::Box outer, prim::planar::Box inner) {
+    auto* lasso = new SelectionLasso(getDocument(), page, kind);
+    lasso->outer = outer;
+    lasso->inner = inner;
+    annotations.append(lasso);
+  };
+  const double aX = a->getPosition().x, zRight = z->getPosition().x + z->getSize().x;
+  const double aBottom = getLineBottom(*first), aTop = getLineTop(*first);
+  const double zBottom = getLineBottom(*final), zTop = getLineTop(*final);
+  if (pageA == pageZ)
+  {
+    const prim::planar::Box content = contentOf(pageA);
+    const double left = content.a.x, right = content.b.x;
+    if (lineA == lineZ)
+    {
+      const prim::planar::Box box(aX, aBottom, zRight, aTop);
+      add(pageA, box, box);
+    }
+    else if (lineZ == lineA + 1 && aX >= zRight)
+    {
+      const prim::planar::Box startBox(aX, aBottom, right, aTop), endBox(left, zBottom, zRight, zTop);
+      add(pageA, startBox, startBox);
+      add(pageA, endBox, endBox);
+    }
+    else
+      add(pageA, prim::planar::Box(left, zBottom, right, aTop), prim::planar::Box(zRight, zTop, aX, aBottom));
+    return;
+  }
+  const prim::planar::Box contentA = contentOf(pageA), contentZ = contentOf(pageZ);
+  add(pageA, prim::planar::Box(contentA.a.x, contentA.a.y, contentA.b.x, aTop),
+      prim::planar::Box(contentA.a.x, contentA.a.y, aX, aBottom));
+  add(pageZ, prim::planar::Box(contentZ.a.x, zBottom, contentZ.b.x, contentZ.b.y),
+      prim::planar::Box(zRight, zTop, contentZ.b.x, contentZ.b.y));
+  for (prim::int64 page = pageA + 1; page < pageZ; ++page)
+    add(page, contentOf(page), contentOf(page));
 }

@@ -14,6 +14,8 @@
 #include "document/Event.h"
 #include "primitives/Array.h"
 
+class Annotation;
+class BlinkingCursor;
 class FlowObject;
 class FlowRegion;
 struct FlowGap;
@@ -78,12 +80,25 @@ public:
 
   prim::int64 getGrabbedRegion() const { return grabbedRegion; }
 
-  // Places the text cursor at a region position.
-  void placeCursor(prim::int64 position);
-  // Deletes the overlays drawn over the flow.
+  // Replaces the overlays by one cursor at the place between regions: at
+  // the top-left of page 0's content box without regions, else beside the
+  // region (flat under it when it ends within half an inch of the right
+  // margin). No cursor in the student role. With scroll the workspace
+  // focuses on it.
+  void placeCursor(const FlowGap& cursor, bool scroll);
+  // Replaces the overlays by lassos of the kind around the regions from the
+  // start index up to, not including, the end index (in either order).
+  void showSelection(prim::int64 start, prim::int64 end, prim::int32 kind);
+  // Focuses the workspace on the cursor's bottom point in the middle of the
+  // view.
+  void scrollToCursor(const BlinkingCursor& cursor);
+  // Deletes every overlay; only the cursors.
   void clearAnnotations();
+  void removeBlinkingCursors();
   // Whether an overlay of the flow is the blinking text cursor.
   bool showsBlinkingCursor() const;
+  prim::count getAnnotationCount() const { return annotations.size(); }
+  Annotation* getAnnotation(prim::count index) const;
 
 private:
   friend class FlowTestAccess;
@@ -98,5 +113,6 @@ private:
   prim::Array<prim::int64> regionOwners;
   prim::Array<prim::int64> pageFirstRegion;
   prim::int64 grabbedRegion = -1;
+  prim::List<Annotation*> annotations;
   prim::List<FlowObject*> objects;
 };

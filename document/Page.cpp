@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "document/FlowObject.h"
+#include "document/MouseCursorStack.h"
 #include "primitives/Math.h"
 
 #include <cmath>
@@ -154,11 +155,162 @@ PageGroup::~PageGroup()
   pageMover.reset();
 }
 
-// Answering the pointer and the arrow keys comes with the flow cursor; until
-// then every event goes on down the stack.
-bool PageGroup::respond(const InputEvent&)
+void PageGroup::moveBackward(FlowGap& gap)
 {
+  if (gap.after)
+    gap.after = false;
+  else if (gap.region > 0)
+    --gap.region;
+}
+
+void PageGroup::moveForward(FlowGap& gap, prim::int64 n)
+{
+  if (!gap.after)
+    gap.after = true;
+  else if (++gap.region >= n)
+    gap.region = n - 1;
+}
+
+bool PageGroup::moveCursor(const InputEvent& event, bool forward, bool extend)
+{
+  Document& document = getDocument();
+  Flow* flow = document.getFlow();
+  if (document.isObjectMode())
+    document.enterCursorMode();
+  const prim::int64 n = flow != nullptr ? flow->getRegionCount() : 0;
+  if (extend)
+  {
+    if (!document.isInUse())
+      return false;
+    forward ? moveForward(cursor, n) : moveBackward(cursor);
+    if (flow != nullptr)
+      flow->showSelection(cursor.index(), anchor.index(), 0);
+    document.setSelectionRange(cursor.index(), anchor.index());
+    document.markDirty();
+    return true;
+  }
+  forward ? moveForward(cursor, n) : moveBackward(cursor);
+  anchor = cursor;
+  if (flow != nullptr)
+    flow->placeCursor(cursor, false);
+  document.restartCursorBlink();
+  if (document.getSelectedFlowObject() != nullptr)
+    document.selectFlowObject(nullptr);
+  document.markDirty();
+  focusAt(event.position);
+  return true;
+}
+
+bool PageGroup::respond(const InputEvent& event)
+{
+  Document& document = getDocument();
+  Flow* flow = document.getFlow();
+  // Arrow keys by their code alone; Shift is exactly the shift bit.
+  const bool shift = event.modifiers == InputEvent::Shift;
+  if (event.code == 0xF700 || event.code == 0xF702)
+    return moveCursor(event, false, shift);
+  if (event.code == 0xF701 || event.code == 0xF703)
+    return moveCursor(event, true, shift);
+  if (event.type == InputEvent::MouseDown && isOverPage(event.position))
+  {
+    dragging = true;
+    if (document.isObjectMode())
+      document.enterCursorMode();
+    cursor = findNearestGap(event.position);
+    anchor = cursor;
+    if (flow != nullptr)
+      flow->placeCursor(cursor, false);
+    document.restartCursorBlink();
+    if (document.getSelectedFlowObject() != nullptr)
+      document.selectFlowObject(nullptr);
+    document.markDirty();
+    focusAt(event.position);
+    return true;
+  }
+  if (event.type == InputEvent::MouseDrag && dragging)
+  {
+    if (!document.isCursorMode() || !document.isInUse())
+      return false;
+    cursor = findNearestGap(event.position);
+    if (flow != nullptr)
+      flow->showSelection(cursor.index(), anchor.index(), 0);
+    document.setSelectionRange(cursor.index(), anchor.index());
+    document.markDirty();
+    return true;
+  }
+  if (event.type == InputEvent::MouseUp && dragging)
+  {
+    dragging = false;
+    if (event.wasDragged)
+    {
+      if (document.isEmpty())
+      {
+        updateLayout(true);
+        if (MouseCursorStack* cursors = document.getCursorStack())
+          cursors->setCursor(1, -1);
+      }
+      return true;
+    }
+    if (document.isCursorMode())
+    {
+      document.clearSelectionRange();
+      document.markDirty();
+    }
+    document.restartCursorBlink();
+    return true;
+  }
   return false;
+}
+
+FlowGap PageGroup::findNearestGap(prim::planar::IntVector point)
+{
+  const Flow* flow = getDocument().getFlow();
+  if (flow == nullptr || flow->getPageTableCount() == 0 || flow->getRegionCount() == 0)
+    return {};
+  prim::int64 i = findPageAt(point);
+  if (i == -1 && dragging && lastPointerPage != -1)
+    i = lastPointerPage;
+  lastPointerPage = i;
+  if (i == -1 || i >= getPageCount() || getPage(i) == nullptr)
+    return {};
+  const prim::planar::Vector q = toPagePosition(*getPage(i), point);
+  FlowGap best;
+  double distance = std::numeric_limits<double>::max();
+  const auto offer = [&](double d, prim::int64 r, bool after) {
+    if (d < distance)
+    {
+      distance = d;
+      best = FlowGap(r, after);
+    }
+  };
+  const auto corner = [&](double x, double y) { return std::hypot(q.x - x, q.y - y); };
+  for (prim::count r = 0; r < flow->getRegionCount(); ++r)
+  {
+    const FlowRegion* region = flow->getRegion(r);
+    if (region->getPage() != i)
+      continue;
+    const prim::planar::Box box = region->getBox();
+    const double left = box.Left(), right = box.Right(), bottom = box.Bottom(), top = box.Top();
+    if (bottom < q.y && q.y < top)
+    {
+      offer(std::fabs(q.x - left), r, false);
+      offer(std::fabs(q.x - right), r, true);
+    }
+    if (left < q.x && q.x < right)
+    {
+      offer(std::fabs(q.y - top), r, false);
+      offer(std::fabs(q.y - bottom), r, true);
+    }
+    if (q.x <= left && q.y >= top)
+      offer(corner(left, top), r, false);
+    if (q.x <= left && q.y <= bottom)
+      offer(corner(left, bottom), r, false);
+    if (q.x >= right && q.y >= top)
+      offer(corner(right, top), r, true);
+    if (q.x >= right && q.y <= bottom)
+      offer(corner(right, bottom), r, true);
+  }
+  return best;
 }
 
 void PageGroup::paint(PageGraphics&) {}

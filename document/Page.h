@@ -95,8 +95,18 @@ public:
   PageGroup& operator=(const PageGroup&) = delete;
   ~PageGroup() override;
 
+  // Places the cursor by the pointer and the arrow keys and selects the
+  // regions between two places by a drag or shifted arrows.
   bool respond(const InputEvent& event) override;
   void paint(PageGraphics& graphics) override;
+
+  // The place between regions nearest the point, on the page under it (or,
+  // while dragging off the pages, on the page last under it); (0, before)
+  // when there is none.
+  FlowGap findNearestGap(prim::planar::IntVector point);
+  // One place back or forward among the n regions, held inside them.
+  static void moveBackward(FlowGap& gap);
+  static void moveForward(FlowGap& gap, prim::int64 n);
 
   // Paper sizes by code: 1 Letter, 2 Legal, 3 Tabloid, 4 A4, any other
   // Letter; the smaller side is the width in portrait, the height in
@@ -171,6 +181,8 @@ public:
   FlowGap anchor;
 
 private:
+  // The arrow key cases: with extend the selection grows from the anchor.
+  bool moveCursor(const InputEvent& event, bool forward, bool extend);
   // The Content's width and height, (0, 0) without one.
   prim::planar::IntVector getContentSize() const;
   // The flow lays out again and the document refreshes after a change of

@@ -6,6 +6,7 @@
 // pages and every placed region.
 #include "devtools/snvtool/DocPages.h"
 
+#include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"
@@ -104,6 +105,33 @@ void print(Document& document)
         prim::console << text << "\n";
       }
     }
+  const auto gap = [](const FlowGap& g) {
+    prim::String text;
+    text << g.region << (g.after ? " after" : " before");
+    return text;
+  };
+  const prim::planar::IntVector range = document.getSelectionRange(), objects = document.getSelectedObjectRange();
+  prim::String state;
+  state << "cursor " << gap(group->cursor) << " anchor " << gap(group->anchor) << " range " << range.x << " "
+        << range.y << " objects " << objects.x << " " << objects.y;
+  prim::console << state << "\n";
+  const auto box = [](const prim::planar::Box& b) {
+    prim::String text;
+    text << b.a.x << " " << b.a.y << " " << b.b.x << " " << b.b.y;
+    return text;
+  };
+  for (prim::count i = 0; i < flow->getAnnotationCount(); ++i)
+  {
+    const Annotation* overlay = flow->getAnnotation(i);
+    prim::String text;
+    if (const auto* cursor = dynamic_cast<const BlinkingCursor*>(overlay))
+      text << "overlay cursor page " << cursor->page << " bottom " << cursor->bottom.x << " " << cursor->bottom.y
+           << " top " << cursor->top.x << " " << cursor->top.y;
+    else if (const auto* lasso = dynamic_cast<const SelectionLasso*>(overlay))
+      text << "overlay lasso kind " << prim::int64(lasso->kind) << " page " << lasso->page << " outer "
+           << box(lasso->outer) << " inner " << box(lasso->inner);
+    prim::console << text << "\n";
+  }
   // In a window, where the Content stands on the screen.
   if (Content* content = document.getContent(); content != nullptr && content->isShowing())
   {
@@ -121,6 +149,9 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
   Flow* flow = document.getFlow();
   if (group == nullptr || flow == nullptr)
     return false;
+  // The Content takes the workspace's size as a repaint would, so that the
+  // pages stand where the window would show them before the command.
+  document.refresh(false);
   double v[4] = {};
   prim::int64 n[2] = {};
   if (command == "break" && reals(words, 2, v))
@@ -155,6 +186,43 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
     if (EventStack* stack = document.getEventStack())
       stack->dispatch(InputEvent({n[0], n[1]}, command == "press" ? InputEvent::MouseDown : InputEvent::MouseUp,
                                  command == "press" ? InputEvent::LeftButton : 0));
+  }
+  else if (command == "cursor" && words.size() == 3 && integer(words[1], n[0]) &&
+           (words[2] == "before" || words[2] == "after"))
+  {
+    group->cursor = group->anchor = FlowGap(n[0], words[2] == "after");
+    flow->placeCursor(group->cursor, false);
+  }
+  else if (command == "select" && integers(words, 2, n))
+  {
+    flow->showSelection(n[0], n[1], 0);
+    document.setSelectionRange(n[0], n[1]);
+  }
+  else if (command == "select-object" && integers(words, 1, n))
+  {
+    FlowObject* object = flow->getObject(n[0]);
+    if (object == nullptr)
+      prim::console << "Error: no object " << n[0] << "\n";
+    else
+      document.selectFlowObject(object);
+  }
+  else if (command == "drag" && words.size() == 5 && integer(words[1], n[0]) && integer(words[2], n[1]))
+  {
+    prim::int64 to[2] = {};
+    if (!integer(words[3], to[0]) || !integer(words[4], to[1]))
+      return false;
+    EventStack* stack = document.getEventStack();
+    if (stack == nullptr)
+      return true;
+    const prim::planar::IntVector from(n[0], n[1]), at(to[0], to[1]);
+    stack->dispatch(InputEvent(from, InputEvent::MouseDown, InputEvent::LeftButton));
+    InputEvent drag(at, InputEvent::MouseDrag, InputEvent::LeftButton);
+    drag.mouseDownPosition = from;
+    stack->dispatch(drag);
+    InputEvent release(at, InputEvent::MouseUp, 0);
+    release.mouseDownPosition = from;
+    release.wasDragged = true;
+    stack->dispatch(release);
   }
   else if (command == "drop" && integers(words, 1, n))
   {
