@@ -4,9 +4,14 @@
 #include "document/Document.h"
 #include "document/FlowObject.h"
 #include "document/Page.h"
+#include "app/core/Globals.h"
+#include "app/core/PageGraphics.h"
+#include "document/ShellServices.h"
 #include "primitives/String.h"
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 Flow::Flow(Document& document) : Event(document) {}
 
@@ -476,4 +481,122 @@ void Flow::showSelection(prim::int64 start, prim::int64 end, prim::int32 kind)
       prim::planar::Box(zRight, zTop, contentZ.b.x, contentZ.b.y));
   for (prim::int64 page = pageA + 1; page < pageZ; ++page)
     add(page, contentOf(page), contentOf(page));
+}
+
+namespace
+{
+// The outline of a lasso in pixels (y up): the band of the outer box less
+// the parts before the start on the first line and after the end on the
+// last, every corner rounded by r.
+void addLassoPath(juce::Path& path, const prim::planar::Box& outer, prim::Complex<double> e, prim::Complex<double> s,
+                  double r)
+{
+  const double left = outer.Left(), right = outer.Right(), bottom = outer.Bottom(), top = outer.Top();
+  bool startsAtLeft = left >= s.x - 2 * r, endsAtRight = e.x + 2 * r >= right;
+  if (e.y >= s.y && s.x >= e.x)
+  {
+    if (left == e.x || right == s.x || bottom == e.y || top == s.y)
+      startsAtLeft = endsAtRight = true;
+    else
+    {
+      addLassoPath(path, prim::planar::Box(left, bottom, e.x, e.y), {e.x, e.y}, {left, bottom}, r);
+      addLassoPath(path, prim::planar::Box(right, top, s.x, s.y), {s.x, s.y}, {right, top}, r);
+      return;
+    }
+  }
+  const double tolerance = 1e-9;
+  if (std::fabs(outer.a.x - e.x) < tolerance && std::fabs(outer.a.y - e.y) < tolerance)
+    endsAtRight = true;
+  if (std::fabs(outer.b.x - s.x) < tolerance && std::fabs(outer.b.y - s.y) < tolerance)
+    startsAtLeft = true;
+  std::vector<juce::Point<float>> points;
+  const auto add = [&](double x, double y) { points.emplace_back(float(x), float(y)); };
+  if (!startsAtLeft)
+    add(left, s.y);
+  add(left, bottom);
+  add(endsAtRight ? right : e.x, bottom);
+  if (!endsAtRight)
+  {
+    add(e.x, e.y);
+    add(right, e.y);
+  }
+  add(right, top);
+  add(startsAtLeft ? left : s.x, top);
+  if (!startsAtLeft)
+    add(s.x, s.y);
+  juce::Path polygon;
+  polygon.startNewSubPath(points[0]);
+  for (size_t i = 1; i < points.size(); ++i)
+    polygon.lineTo(points[i]);
+  polygon.closeSubPath();
+  path.addPath(polygon.createPathWithRoundedCorners(float(r)));
+}
+} // namespace
+
+void Flow::paintAnnotations(PageGraphics& graphics, prim::int64 page, const prim::planar::IntBox& pageBox)
+{
+  Document& document = getDocument();
+  const PageGroup* group = document.getPageGroup();
+  const Page* sheet = group != nullptr && page >= 0 && page < group->getPageCount() ? group->getPage(page) : nullptr;
+  if (sheet == nullptr || sheet->dimensions.x == 0)
+    return;
+  const double scale = double(pageBox.Right() - pageBox.Left()) / sheet->dimensions.x;
+  const auto toPixels = [&](prim::planar::Vector p) {
+    return prim::Complex<double>(double(pageBox.Left()) + scale * p.x, double(pageBox.Bottom()) + scale * p.y);
+  };
+  Globals& globals = getGlobals();
+  for (prim::count i = 0; i < annotations.size(); ++i)
+  {
+    Annotation* overlay = annotations[i];
+    if (overlay->page != page)
+      continue;
+    if (auto* cursor = dynamic_cast<BlinkingCursor*>(overlay))
+    {
+      const WindowHost* window = document.getWindow();
+      if (!document.isCursorVisible() || (!document.isInUse() && group->dragging) || window == nullptr ||
+          !window->isActiveWindow())
+        continue;
+      const prim::Complex<double> b = toPixels(cursor->bottom), t = toPixels(cursor->top);
+      const auto pixel = [](prim::Complex<double> p) {
+        return juce::Point<float>(float(double(prim::Truncate(p.x)) + 0.5), float(double(prim::Truncate(p.y)) + 0.5));
+      };
+      for (int side = 0; side < 2; ++side)
+      {
+        juce::Path line;
+        line.startNewSubPath(pixel(b) + juce::Point<float>(float(side), 0));
+        line.lineTo(pixel(t) + juce::Point<float>(float(side), 0));
+        setGraphicsColour(graphics, side == 0 ? juce::Colours::black : juce::Colours::white, side == 0 ? 1.0 : 0.6);
+        graphics.strokePath(line, 1.0f);
+      }
+    }
+    else if (auto* lasso = dynamic_cast<SelectionLasso*>(overlay))
+    {
+      const prim::Complex<double> outerA = toPixels(lasso->outer.a), outerB = toPixels(lasso->outer.b);
+      if (lasso->kind == 2)
+      {
+        juce::Path bar;
+        bar.startNewSubPath(float(outerA.x), float(outerA.y));
+        bar.lineTo(float(outerA.x), float(outerB.y));
+        setGraphicsColour(graphics, juce::Colour(211, 211, 211), 1.0);
+        graphics.getGraphics().strokePath(bar, juce::PathStrokeType(1.0f, juce::PathStrokeType::curved,
+                                                                    juce::PathStrokeType::rounded),
+                                          juce::AffineTransform::verticalFlip(float(graphics.getComponent().getHeight())));
+        continue;
+      }
+      juce::Path outline;
+      addLassoPath(outline, prim::planar::Box(outerA, outerB), toPixels(lasso->inner.a), toPixels(lasso->inner.b), 5);
+      if (lasso->kind == 0)
+      {
+        setGraphicsColour(graphics, juce::Colour(173, 216, 230), 0.3);
+        graphics.fillPath(outline);
+        setGraphicsColour(graphics, juce::Colour(128, 128, 128), 0.3);
+        graphics.strokePath(outline, 1.0f);
+      }
+      else
+      {
+        setGraphicsColour(graphics, globals.getColour("LassoOutlineColor"), 1.0);
+        graphics.strokePath(outline, 1.0f);
+      }
+    }
+  }
 }

@@ -92,6 +92,9 @@ public:
   // Focuses the workspace on the cursor's bottom point in the middle of the
   // view.
   void scrollToCursor(const BlinkingCursor& cursor);
+  // Draws the overlays of the page, whose pixel box in the workspace is
+  // given, over it.
+  void paintAnnotations(PageGraphics& graphics, prim::int64 page, const prim::planar::IntBox& pageBox);
   // Deletes every overlay; only the cursors.
   void clearAnnotations();
   void removeBlinkingCursors();

@@ -6,6 +6,9 @@
 #include "document/Flow.h"
 #include "document/FlowObject.h"
 #include "document/MouseCursorStack.h"
+#include "document/ScreenPainter.h"
+#include "app/core/PageGraphics.h"
+#include "media/core/Resource.h"
 #include "primitives/Math.h"
 
 #include <cmath>
@@ -313,7 +316,59 @@ FlowGap PageGroup::findNearestGap(prim::planar::IntVector point)
   return best;
 }
 
-void PageGroup::paint(PageGraphics&) {}
+void PageGroup::paint(PageGraphics& graphics)
+{
+  const Content* content = getDocument().getContent();
+  if (content == nullptr)
+    return;
+  const prim::planar::IntBox bounds({0, 0}, {content->getWidth(), content->getHeight()});
+  std::vector<prim::planar::IntBox> visible;
+  for (prim::count i = 0; i < canvases.size(); ++i)
+  {
+    const Page* page = getPage(i);
+    prim::planar::IntBox area = page != nullptr ? bounds.intersection(page->getPixelBox()) : prim::planar::IntBox();
+    if (!area.IsEmpty())
+      area = {area.a - page->positionInWorkspace, area.b - page->positionInWorkspace};
+    visible.push_back(area);
+  }
+  Globals& globals = getGlobals();
+  for (prim::count i = 0; i < canvases.size(); ++i)
+  {
+    if (visible[size_t(i)].IsEmpty())
+      continue;
+    const Page& page = *getPage(i);
+    const prim::planar::IntBox& area = visible[size_t(i)];
+    setGraphicsColour(graphics, globals.getColour("PageBackgroundColor"), 1.0);
+    graphics.fillRect(area.a + page.positionInWorkspace, area.b - area.a);
+    setGraphicsColour(graphics, globals.getColour("PageBorderColor"), 1.0);
+    graphics.drawRect(page.positionInWorkspace, page.getPixelSize());
+  }
+  collectImages();
+  Flow* flow = getDocument().getFlow();
+  for (prim::count i = 0; i < canvases.size(); ++i)
+  {
+    if (visible[size_t(i)].IsEmpty())
+      continue;
+    const Page& page = *getPage(i);
+    lumo::painters::JUCE::Properties properties;
+    properties.graphics = &graphics.getGraphics();
+    properties.component = &graphics.getComponent();
+    properties.pageIndex = i;
+    properties.pageDimensions = page.dimensions;
+    properties.visibleArea = visible[size_t(i)];
+    properties.pageBox = page.getPixelBox();
+    paintCanvas(*this, properties);
+    if (flow != nullptr)
+      flow->paintAnnotations(graphics, i, properties.pageBox);
+  }
+}
+
+void PageGroup::paintCanvas(lumo::Portfolio& portfolio, lumo::Painter::Properties& properties)
+{
+  ++paintedCanvases;
+  lumo::painters::JUCE painter;
+  painter.Paint(portfolio, &properties);
+}
 
 prim::planar::Vector PageGroup::getPortraitPaperSize(prim::int32 code)
 {
@@ -634,6 +689,16 @@ prim::planar::IntBox PageGroup::getWorkspaceBounds() const
     if (const Page* page = getPage(i))
       bounds = bounds.unionWith(page->getPixelBox());
   return bounds.grow(getGlobals().workspaceMargin);
+}
+
+void PageGroup::collectImages()
+{
+  std::vector<ImageResource*> resources;
+  if (const ResourceManager* manager = getDocument().getResourceManager())
+    for (prim::int64 i = 0; i < manager->getNumResources(); ++i)
+      if (auto* image = dynamic_cast<ImageResource*>(manager->getResource(i)))
+        resources.push_back(image);
+  collectImages(resources);
 }
 
 void PageGroup::collectImages(const std::vector<ImageResource*>& resources)

@@ -98,7 +98,13 @@ public:
   // Places the cursor by the pointer and the arrow keys and selects the
   // regions between two places by a drag or shifted arrows.
   bool respond(const InputEvent& event) override;
+  // The backgrounds and outlines of the pages inside the Content, then each
+  // such page through a screen painter of its own and its overlays.
   void paint(PageGraphics& graphics) override;
+  // One screen painter paints one page.
+  void paintCanvas(lumo::Portfolio& portfolio, lumo::Painter::Properties& properties);
+  // How many pages paintCanvas painted since the group was made.
+  prim::int64 getPaintedCanvasCount() const { return paintedCanvases; }
 
   // The place between regions nearest the point, on the page under it (or,
   // while dragging off the pages, on the page last under it); (0, before)
@@ -165,7 +171,9 @@ public:
   prim::planar::IntBox getWorkspaceBounds() const;
 
   // Before painting or export: the image list becomes, for every image
-  // resource in order, its screen image and its PDF image.
+  // resource of the document (or of the list) in order, its screen image
+  // and its PDF image.
+  void collectImages();
   void collectImages(const std::vector<ImageResource*>& resources);
 
   MovePages& getPageMover() const { return *pageMover; }
@@ -189,6 +197,7 @@ private:
   // the pages' geometry.
   void relayoutFlow(bool clearAnnotations);
 
+  prim::int64 paintedCanvases = 0;
   prim::int64 layout = 3;
   prim::int32 pageSize = 1;
   bool portrait = true;

@@ -14,6 +14,7 @@
 #include "document/FlowObject.h"
 #include "document/Page.h"
 #include "primitives/String.h"
+#include "tests/support/document/BoxFlowObject.h"
 #include "tests/support/document/FlowTestAccess.h"
 
 #include <cerrno>
@@ -140,6 +141,35 @@ void print(Document& document)
                   << juce::String(content->getWidth()) << " " << juce::String(content->getHeight()) << "\n";
   }
 }
+// The Content painted through its own paint into an ARGB image of its size,
+// written as a PNG through a temporary file beside the target.
+void paintTo(Document& document, const juce::String& path)
+{
+  Content* content = document.getContent();
+  if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
+  {
+    prim::console << "Error: nothing to paint\n";
+    return;
+  }
+  juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+  {
+    juce::Graphics g(image);
+    content->paint(g);
+  }
+  const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+  juce::TemporaryFile temporary(target);
+  {
+    juce::FileOutputStream out(temporary.getFile());
+    juce::PNGImageFormat png;
+    if (!out.openedOk() || !png.writeImageToStream(image, out))
+    {
+      prim::console << "Error: cannot write " << path << "\n";
+      return;
+    }
+  }
+  if (!temporary.overwriteTargetFileWithTemporary())
+    prim::console << "Error: cannot write " << path << "\n";
+}
 } // namespace
 
 bool runPageCommand(Document& document, const juce::StringArray& words)
@@ -224,6 +254,17 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
     release.wasDragged = true;
     stack->dispatch(release);
   }
+  else if (command == "box" && words.size() == 6 && real(words[1], v[0]) && real(words[2], v[1]) &&
+           integer(words[3], n[0]) && integer(words[4], n[1]))
+  {
+    prim::int64 blue = 0;
+    if (!integer(words[5], blue))
+      return false;
+    const auto byte = [](prim::int64 c) { return int(c < 0 ? 0 : c > 255 ? 255 : c); };
+    flow->addObject(new BoxFlowObject(document, {v[0], v[1]}, lumo::Color(byte(n[0]), byte(n[1]), byte(blue))));
+  }
+  else if (command == "paint" && words.size() == 2)
+    paintTo(document, words[1]);
   else if (command == "drop" && integers(words, 1, n))
   {
     // Deletes the object behind the flow's back, then lays out as a

@@ -366,5 +366,5 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... SCRIPT|- - run a document
                        "resource address TEXT, attach N, waiting on, break W H, spacer H, pagebreak, drop I, paper N, "
                        "portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, focus X Y, resize W H, "
                        "press X Y, release X Y, cursor R before|after, select A B, select-object N, "
-                       "drag X1 Y1 X2 Y2, print)",
+                       "drag X1 Y1 X2 Y2, box W H R G B, paint OUT.png, print)",
                 docRun);
