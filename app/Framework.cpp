@@ -3,6 +3,7 @@
 #include "app/core/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/Page.h"
 
 #include "primitives/String.h"
 
@@ -54,9 +55,15 @@ void Framework::componentMovedOrResized(juce::Component&, bool, bool)
 
 void Framework::updatePageGroupWidth()
 {
-  // The page group learns to zoom to a width with the page workspace; until
-  // then the page view is only placed again.
+  // The width beside the edit panel less two workspace margins on each side
+  // of the page and the scroll bar.
   zoomMode = 3;
+  if (PageGroup* group = getDocument().getPageGroup())
+  {
+    const prim::int64 width =
+        prim::int64(getContentWidth()) - 4 * getGlobals().workspaceMargin - pageView->getScrollBarThickness();
+    group->zoomToWidth(prim::int32(width));
+  }
   layoutViewport();
 }
 

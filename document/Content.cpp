@@ -4,6 +4,7 @@
 #include "app/core/PageGraphics.h"
 #include "app/core/TaskView.h"
 #include "document/Document.h"
+#include "document/Page.h"
 #include "document/ShellServices.h"
 
 #include <cmath>
@@ -244,6 +245,8 @@ void Content::resized()
   const juce::ScopedLock hold(getGlobals().lock);
   if (!getDocument().isReady())
     return;
+  if (PageGroup* group = getDocument().getPageGroup())
+    group->updateLayout(true);
   // Panels stay inside the window's frame.
   WindowHost* window = getDocument().getWindow();
   juce::Component* frame = window != nullptr ? window->getFrameComponent() : nullptr;

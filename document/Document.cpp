@@ -15,6 +15,7 @@
 #include "media/core/Resource.h"
 
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -104,7 +105,7 @@ void Document::reset()
   pageGroup->push(pageGroup, false);
   flow->push(flow, false);
   // One page of the default paper: portrait Letter.
-  pageGroup->addPage(prim::planar::Vector(8.5, 11));
+  pageGroup->setPageCount(1);
 
   assignmentType = 0;
   incrementalGrading = false;
@@ -112,7 +113,7 @@ void Document::reset()
   gradeDistribution = globals->defaultGradeDistribution;
   showGrade = false;
 
-  flow->placeCursor(0);
+  flow->placeCursor(FlowGap(0, false), false);
 
   assignmentTime = 0;
   timeCounter = 0;
@@ -363,8 +364,26 @@ void Document::selectFlowObject(FlowObject* object)
   if (object == nullptr)
     return;
   enterObjectMode(flow->getObjectIndex(object));
+  // Text boxes show a bar instead of an outline; there are none yet, so
+  // every object is outlined.
+  const prim::int64 first = flow->getFirstRegionIndex(object);
+  flow->showSelection(first, first < 0 ? first : flow->getLastRegionIndex(object) + 1, 1);
   object->showEditor();
   markDirty();
+}
+
+prim::planar::IntVector Document::getSelectedObjectRange() const
+{
+  prim::int64 start = selectionRange.x, end = selectionRange.y;
+  if (start > end)
+    std::swap(start, end);
+  if (flow == nullptr)
+    return {-1, -1};
+  const prim::int64 first = flow->getObjectIndexForCursor(FlowGap(start - 1, true));
+  const prim::int64 last = flow->getObjectIndexForCursor(FlowGap(end - 1, false));
+  if (first < 0 || last < 0 || first >= flow->getObjectCount() || last >= flow->getObjectCount())
+    return {-1, -1};
+  return {first, last};
 }
 
 int Document::confirmClose()

@@ -140,7 +140,11 @@ public:
   prim::planar::IntVector getSelectionRange() const { return selectionRange; }
   void setSelectionRange(prim::int64 start, prim::int64 end) { selectionRange = {start, end}; }
   void clearSelectionRange() { selectionRange = {-1, -1}; }
-  // Selects the object (none: only closes the old object's editor).
+  // The first and last object index the selection range covers, or
+  // (-1, -1).
+  prim::planar::IntVector getSelectedObjectRange() const;
+  // Selects the object and outlines its regions (none: only closes the old
+  // object's editor).
   void selectFlowObject(FlowObject* object);
 
   // Questions before closing: 0 cancel, 1 go on without saving, 2 save first.

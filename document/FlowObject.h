@@ -4,6 +4,10 @@
 // object to cut itself into regions for the space left on the current line
 // and page.
 #include "app/core/DocumentHandler.h"
+#include "document/FlowRegion.h"
+#include "media/core/ResourceId.h"
+#include "primitives/Array.h"
+#include "primitives/List.h"
 #include "primitives/Planar.h"
 
 #include <juce_core/juce_core.h>
@@ -15,7 +19,8 @@ class FlowObject : public DocumentHandler
 {
 public:
   explicit FlowObject(Document& document);
-  virtual ~FlowObject() = default;
+  // Deletes the regions and empties the attachment list.
+  virtual ~FlowObject();
   FlowObject(const FlowObject&) = delete;
   FlowObject& operator=(const FlowObject&) = delete;
 
@@ -35,4 +40,37 @@ public:
   virtual void hideEditor();
   // True while an answer of the object is still missing.
   virtual bool isIncomplete();
+
+  // The top-left corner of the first region in page coordinates; (0, 0)
+  // without regions.
+  prim::planar::Vector getTopLeft() const;
+  // The first region on the page whose box holds the point, or none.
+  FlowRegion* findRegionAt(prim::int64 pageIndex, prim::planar::Vector point) const;
+  // The region's index in this object's list, or -1.
+  prim::int64 getRegionIndex(const FlowRegion* region) const;
+  // Deletes the regions of the last layout.
+  void deleteRegions();
+
+  // The row of attachment icons left of the first region, level with its
+  // top: from (T.x - w (n + 0.2), T.y - w) to (T.x - 0.2 w, T.y), T the
+  // top-left corner, w the icon size, n the number of attachments.
+  prim::planar::Box getAttachmentIconBox() const;
+  // The attachment whose icon the page point lies on (0 the leftmost); -1
+  // with a warning line for a point outside the row.
+  prim::int64 getAttachmentIconIndex(prim::planar::Vector point) const;
+  // Draws the icons in the first region's local coordinates, the last
+  // attachment nearest the region: headphones for audio, a film strip for
+  // video, an empty slot for anything else.
+  void paintAttachmentIcons(lumo::Painter& painter) const;
+
+  // Appends the identifier unless it is attached already.
+  void attachResource(const ResourceId& id);
+  // Removes the first equal identifier, the later ones moving down.
+  void detachResource(const ResourceId& id);
+  bool hasAttachment(const ResourceId& id) const;
+
+  // The regions of the last layout, in layout order; owned.
+  prim::List<FlowRegion*> regions;
+  // The attached resources, in display order.
+  prim::Array<ResourceId> attachments;
 };

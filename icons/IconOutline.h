@@ -20,3 +20,7 @@ using IconOutline = const IconPathRecord*;
 
 // A diagonal cross: the task view's close button.
 extern const IconPathRecord IconCross[];
+// Headphones: the mark of attached audio on a page.
+extern const IconPathRecord IconHeadphones[];
+// A film strip: the mark of an attached video on a page.
+extern const IconPathRecord IconFilmStrip[];

@@ -1,5 +1,6 @@
 #include "primitives/Planar.h"
 
+#include <limits>
 #include <utility>
 
 namespace prim::planar
@@ -64,5 +65,42 @@ Affine Affine::Inverse() const
     return {0, 0, 0, 0, 0, 0};
   const double k = 1 / determinant;
   return {d * k, -b * k, -c * k, a * k, (c * f - d * e) * k, (b * e - a * f) * k};
+}
+
+IntBox IntBox::intersection(const IntBox& other) const
+{
+  if (IsEmpty() || other.IsEmpty())
+    return {};
+  const int64 left = Max(Left(), other.Left()), right = Min(Right(), other.Right());
+  const int64 bottom = Max(Bottom(), other.Bottom()), top = Min(Top(), other.Top());
+  if (left > right || bottom > top)
+    return {};
+  return {{left, bottom}, {right, top}};
+}
+
+IntBox IntBox::unionWith(const IntBox& other) const
+{
+  if (IsEmpty())
+    return other;
+  if (other.IsEmpty())
+    return *this;
+  return {{Min(Left(), other.Left()), Min(Bottom(), other.Bottom())},
+          {Max(Right(), other.Right()), Max(Top(), other.Top())}};
+}
+
+IntBox IntBox::grow(int64 pixels) const
+{
+  if (IsEmpty())
+    return *this;
+  const auto sign = [](int64 from, int64 to) -> int64 { return to > from ? 1 : to < from ? -1 : 0; };
+  // Held at the ends of the 64-bit range rather than wrapping.
+  const auto add = [](int64 v, int64 d) {
+    int64 sum = 0;
+    if (!__builtin_add_overflow(v, d, &sum))
+      return sum;
+    return d > 0 ? std::numeric_limits<int64>::max() : std::numeric_limits<int64>::min();
+  };
+  const int64 dx = pixels * sign(a.x, b.x), dy = pixels * sign(a.y, b.y);
+  return {{add(a.x, -dx), add(a.y, -dy)}, {add(b.x, dx), add(b.y, dy)}};
 }
 } // namespace prim::planar

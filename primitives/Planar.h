@@ -45,21 +45,45 @@ struct IntVector
   bool operator!=(const IntVector& o) const { return !(*this == o); }
 };
 
-// An axis-aligned box of two integer corners in any order: pixel boxes.
+// An axis-aligned box of two integer corners in any order: pixel boxes. The
+// empty box has both corners at the integer marker of a missing value; a box
+// with the marker in any coordinate is empty.
 struct IntBox
 {
-  IntVector a;
-  IntVector b;
+  IntVector a{Limits<int64>::QuietNaN(), Limits<int64>::QuietNaN()};
+  IntVector b{Limits<int64>::QuietNaN(), Limits<int64>::QuietNaN()};
 
-  constexpr IntBox() = default;
+  IntBox() = default; // the empty box
   constexpr IntBox(const IntVector& a, const IntVector& b) : a(a), b(b) {}
+
+  bool IsEmpty() const
+  {
+    const int64 marker = Limits<int64>::QuietNaN();
+    return a.x == marker || a.y == marker || b.x == marker || b.y == marker;
+  }
 
   int64 Left() const { return a.x < b.x ? a.x : b.x; }
   int64 Right() const { return a.x < b.x ? b.x : a.x; }
   int64 Bottom() const { return a.y < b.y ? a.y : b.y; }
   int64 Top() const { return a.y < b.y ? b.y : a.y; }
-  int64 Width() const { return Right() - Left(); }
-  int64 Height() const { return Top() - Bottom(); }
+  // The signed differences of the corners, b - a; 0 for the empty box.
+  int64 Width() const { return IsEmpty() ? 0 : b.x - a.x; }
+  int64 Height() const { return IsEmpty() ? 0 : b.y - a.y; }
+
+  // Left and bottom edges belong to the box, right and top edges do not.
+  bool contains(const IntVector& p) const
+  {
+    return !IsEmpty() && Left() <= p.x && p.x < Right() && Bottom() <= p.y && p.y < Top();
+  }
+
+  // The overlap of the two boxes, each taken with ordered corners and closed
+  // edges; empty when they do not meet or either is empty.
+  IntBox intersection(const IntBox& other) const;
+  // The smallest box holding both; an empty operand yields the other.
+  IntBox unionWith(const IntBox& other) const;
+  // Each corner moves outward by the pixels times the sign of the box's
+  // width or height, so a box of no width does not grow sideways.
+  IntBox grow(int64 pixels) const;
 };
 } // namespace planar
 

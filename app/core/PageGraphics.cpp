@@ -113,28 +113,10 @@ void PageGraphics::fillIcon(IconOutline table, prim::Complex<double> position, d
 
 void PageGraphics::appendIcon(IconOutline table, juce::Path& path, prim::Complex<double> offset, double scale)
 {
-  const double top = height() - 1;
-  const auto map = [&](const prim::Complex<double>& p) {
-    return juce::Point<float>(float(p.x * scale + offset.x), float(top - (p.y * scale + offset.y)));
-  };
-  for (const IconPathRecord* r = table; r->op != '0'; ++r)
-    switch (r->op)
-    {
-    case 'm':
-      path.startNewSubPath(map(r->p1));
-      break;
-    case 'l':
-      path.lineTo(map(r->p1));
-      break;
-    case 'c':
-      path.cubicTo(map(r->p1), map(r->p2), map(r->p3));
-      break;
-    case 'z':
-      path.closeSubPath();
-      break;
-    default:
-      break;
-    }
+  juce::Path icon;
+  iconToPath(table, icon);
+  const float s = float(scale);
+  path.addPath(icon, juce::AffineTransform(s, 0.0f, float(offset.x), 0.0f, -s, float((height() - 1) - offset.y)));
 }
 
 void PageGraphics::fillIconAt(IconOutline table, prim::Complex<double> offset, double scale)

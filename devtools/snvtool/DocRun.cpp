@@ -7,6 +7,7 @@
 #include "app/core/TaskView.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocPages.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
@@ -267,7 +268,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words)
     DocumentTestAccess::setAssignmentTime(*document, 600);
     DocumentTestAccess::setCountingState(*document, 0);
   }
-  else
+  else if (!runPageCommand(*document, words))
     return false;
   return true;
 }
@@ -362,5 +363,8 @@ static int docRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... SCRIPT|- - run a document script (new, edit, undo, redo, saved, "
                        "changed, student on|off, set type N, post CODE, wait MS, clear, close, state, panel TYPE, "
                        "panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
-                       "resource address TEXT, attach N, waiting on)",
+                       "resource address TEXT, attach N, waiting on, break W H, spacer H, pagebreak, drop I, paper N, "
+                       "portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, focus X Y, resize W H, "
+                       "press X Y, release X Y, cursor R before|after, select A B, select-object N, "
+                       "drag X1 Y1 X2 Y2, box W H R G B, paint OUT.png, print)",
                 docRun);

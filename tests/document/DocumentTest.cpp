@@ -107,7 +107,7 @@ TEST_F(DocumentTest, DisplayNameAndTitle)
   EXPECT_TRUE(document.hasGradeReport());
 }
 
-TEST_F(DocumentTest, RefreshResizesTheContentOnlyWhenDirtyOrForced)
+TEST_F(DocumentTest, RefreshSizesTheContentToTheWorkspace)
 {
   Document& document = makeDocument();
   Content& content = *document.getContent();
@@ -115,10 +115,9 @@ TEST_F(DocumentTest, RefreshResizesTheContentOnlyWhenDirtyOrForced)
   EXPECT_EQ(content.getWidth(), 955);
   EXPECT_EQ(content.getHeight(), 1230);
 
+  // Resizing the Content arranges the pages again, which marks the
+  // document for the next refresh.
   content.setSize(1, 1);
-  document.refresh(false);
-  EXPECT_EQ(content.getWidth(), 1);
-  document.markDirty();
   document.refresh(false);
   EXPECT_EQ(content.getWidth(), 955);
   content.setSize(1, 1);

@@ -2,6 +2,7 @@
 
 #include "app/core/PageGraphics.h"
 #include "document/Content.h"
+#include "document/Page.h"
 #include "document/Event.h"
 #include "document/Flow.h"
 
@@ -154,6 +155,9 @@ TEST_F(DocumentTest, ContentPaintsItsHandlersFromTheBottomUp)
   std::vector<InputEvent> seen;
   document.getFlow()->push(new PaintingHandler(document, juce::Colours::red, 0, seen), false);
   document.getFlow()->push(new PaintingHandler(document, juce::Colours::blue, 5, seen), false);
+  // The page stands far off, so the Content's own background shows.
+  document.getPageGroup()->workspaceOffset = {100000, 0};
+  document.getPageGroup()->arrangePages();
 
   juce::Image image = paintContent(content);
   EXPECT_EQ(image.getPixelAt(50, 10), juce::Colour(235, 250, 250));

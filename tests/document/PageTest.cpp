@@ -5,18 +5,20 @@
 
 #include <gtest/gtest.h>
 
-TEST_F(DocumentTest, PageGroupKeepsItsPagesInOrder)
+TEST_F(DocumentTest, ANewDocumentHasOnePortraitLetterPage)
 {
-  PageGroup group(makeDocument());
-  Page& letter = group.addPage(prim::planar::Vector(8.5, 11));
-  group.addPage(prim::planar::Vector(11, 8.5));
-  ASSERT_EQ(group.canvases.size(), 2);
-  EXPECT_EQ(group.canvases[0], &letter);
-  EXPECT_EQ(group.canvases[1]->dimensions.x, 11.0);
-  // Until the pages are arranged the workspace holds the largest of them.
+  PageGroup& group = *makeDocument().getPageGroup();
+  ASSERT_EQ(group.getPageCount(), 1);
+  const Page& page = *group.getPage(0);
+  EXPECT_EQ(page.dimensions, prim::planar::Vector(8.5, 11));
+  EXPECT_EQ(page.contentArea.a, prim::planar::Vector(1, 1));
+  EXPECT_EQ(page.contentArea.b, prim::planar::Vector(7.5, 10));
+  EXPECT_EQ(page.getPixelSize(), prim::planar::IntVector(935, 1210));
+  // The workspace is the page and a margin of 10 pixels around it.
   const prim::planar::IntBox bounds = group.getWorkspaceBounds();
-  EXPECT_EQ(bounds.Width(), 11 * 110 + 20);
-  EXPECT_EQ(bounds.Height(), 11 * 110 + 20);
+  EXPECT_EQ(bounds.Width(), 935 + 20);
+  EXPECT_EQ(bounds.Height(), 1210 + 20);
+  EXPECT_EQ(bounds.Left(), page.positionInWorkspace.x - 10);
 }
 
 TEST_F(DocumentTest, EachPainterFindsItsImageOfEveryResource)

@@ -170,6 +170,51 @@ TEST(Box, UnionAndGrowingByPoints)
   EXPECT_TRUE((Box() + Complex<double>(1, nan)).IsEmpty());
 }
 
+TEST(IntBox, EmptyBoxIntersectionUnionAndGrowth)
+{
+  using prim::planar::IntBox;
+  const IntBox empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_FALSE(empty.contains({0, 0}));
+  EXPECT_TRUE(IntBox({0, 0}, {prim::Limits<prim::int64>::QuietNaN(), 3}).IsEmpty());
+
+  // Corners in either order; width and height are signed.
+  const IntBox reversed({10, 10}, {0, 0});
+  EXPECT_EQ(reversed.Width(), -10);
+  EXPECT_EQ(reversed.Left(), 0);
+
+  // Closed edges: boxes that only touch meet in a line.
+  const IntBox touching = IntBox({0, 0}, {10, 10}).intersection(IntBox({10, 5}, {20, 20}));
+  EXPECT_FALSE(touching.IsEmpty());
+  EXPECT_EQ(touching.Width(), 0);
+  EXPECT_EQ(touching.Height(), 5);
+  EXPECT_TRUE(IntBox({0, 0}, {10, 10}).intersection(IntBox({11, 0}, {20, 10})).IsEmpty());
+  EXPECT_TRUE(reversed.intersection(empty).IsEmpty());
+  const IntBox overlap = reversed.intersection(IntBox({5, 20}, {15, 5}));
+  EXPECT_EQ(overlap.a, IntVector(5, 5));
+  EXPECT_EQ(overlap.b, IntVector(10, 10));
+
+  const IntBox both = IntBox({0, 0}, {10, 10}).unionWith(IntBox({-5, 3}, {4, 20}));
+  EXPECT_EQ(both.a, IntVector(-5, 0));
+  EXPECT_EQ(both.b, IntVector(10, 20));
+  EXPECT_EQ(empty.unionWith(reversed).a, reversed.a);
+  EXPECT_EQ(reversed.unionWith(empty).b, reversed.b);
+
+  // Growth follows the corners' order, and a box of no width keeps it.
+  const IntBox grown = reversed.grow(2);
+  EXPECT_EQ(grown.a, IntVector(12, 12));
+  EXPECT_EQ(grown.b, IntVector(-2, -2));
+  const IntBox line = IntBox({3, 0}, {3, 10}).grow(2);
+  EXPECT_EQ(line.Width(), 0);
+  EXPECT_EQ(line.Height(), 14);
+
+  // Left and bottom edges belong to the box, right and top edges do not.
+  EXPECT_TRUE(reversed.contains({0, 0}));
+  EXPECT_FALSE(reversed.contains({10, 5}));
+  EXPECT_FALSE(reversed.contains({5, 10}));
+}
+
 TEST(Affine, CompositionAppliesTheRightFactorFirst)
 {
   const Complex<double> p(1, 1);

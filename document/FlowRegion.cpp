@@ -1,0 +1,63 @@
+#include "document/FlowRegion.h"
+
+#include "app/core/Globals.h"
+#include "document/Document.h"
+#include "document/Page.h"
+#include "primitives/Math.h"
+
+double ceilToLayoutGrid(double c)
+{
+  return double(prim::Ceil(c * 1024.0)) / 1024.0;
+}
+
+FlowRegion::FlowRegion(Document& document) : DocumentHandler(document, document.getGlobals()) {}
+
+void FlowRegion::paint(lumo::Painter&) {}
+
+prim::planar::Box FlowRegion::getBox() const
+{
+  return prim::planar::Box(position, position + size);
+}
+
+namespace
+{
+double pixelsPerInch(const FlowRegion& region)
+{
+  const PageGroup* group = region.getDocument().getPageGroup();
+  return region.getGlobals().pixelsPerInch * (group != nullptr ? group->getZoom() : 1.0);
+}
+} // namespace
+
+prim::planar::IntVector FlowRegion::getPixelPosition() const
+{
+  return prim::planar::IntVector(position * pixelsPerInch(*this));
+}
+
+prim::planar::IntVector FlowRegion::getPixelSize() const
+{
+  return prim::planar::IntVector(size * pixelsPerInch(*this));
+}
+
+prim::planar::Vector FlowRegion::toLocalPosition(prim::planar::IntVector pixel) const
+{
+  const PageGroup* group = getDocument().getPageGroup();
+  const Page* sheet = group != nullptr && page >= 0 && page < group->getPageCount() ? group->getPage(page) : nullptr;
+  const prim::planar::IntVector origin = sheet != nullptr ? sheet->positionInWorkspace : prim::planar::IntVector();
+  const prim::planar::IntVector at = getPixelPosition();
+  const double scale = pixelsPerInch(*this);
+  return prim::planar::Vector(
+      (double(pixel.x) - double(origin.x) - double(at.x)) / scale,
+      (double(pixel.y) - double(origin.y) - double(at.y)) / scale);
+}
+
+void FlowRegion::setSize(prim::planar::Vector newSize)
+{
+  size = prim::planar::Vector(ceilToLayoutGrid(newSize.x), ceilToLayoutGrid(newSize.y));
+}
+
+void FlowRegion::setPosition(prim::planar::Vector newPosition)
+{
+  position = prim::planar::Vector(ceilToLayoutGrid(newPosition.x), ceilToLayoutGrid(newPosition.y));
+}
+
+void FlowRegionTest::paint(lumo::Painter&) {}

@@ -1,0 +1,64 @@
+#pragma once
+// A piece of a flow object as one layout cut it: its size and, once placed,
+// its bottom-left corner on a page, in inches with y upward. Sizes and
+// positions are kept on a grid of 1/1024 inch.
+#include "app/core/DocumentHandler.h"
+#include "primitives/Color.h"
+#include "primitives/Planar.h"
+
+class Document;
+
+namespace lumo
+{
+class Painter;
+}
+
+// The coordinate rounded up to the layout grid: ceil(1024 c) / 1024, the
+// ceiling taken as a 64-bit integer (NaN and huge values stay bounded).
+double ceilToLayoutGrid(double c);
+
+class FlowRegion : public DocumentHandler
+{
+public:
+  explicit FlowRegion(Document& document);
+  virtual ~FlowRegion() = default;
+  FlowRegion(const FlowRegion&) = delete;
+  FlowRegion& operator=(const FlowRegion&) = delete;
+
+  // Draws the region in its local coordinates (origin at its bottom-left
+  // corner, inches, y up); the painter's transform is already moved there.
+  virtual void paint(lumo::Painter& painter);
+
+  prim::planar::Vector getSize() const { return size; }
+  prim::planar::Vector getPosition() const { return position; }
+  prim::int64 getPage() const { return page; }
+  // From the position to the position plus the size.
+  prim::planar::Box getBox() const;
+
+  // The position and the size in workspace pixels at the current zoom,
+  // each coordinate truncated.
+  prim::planar::IntVector getPixelPosition() const;
+  prim::planar::IntVector getPixelSize() const;
+  // A workspace pixel in the region's local coordinates: inches from its
+  // bottom-left corner, in floating point.
+  prim::planar::Vector toLocalPosition(prim::planar::IntVector pixel) const;
+
+  void setSize(prim::planar::Vector newSize);
+  void setPosition(prim::planar::Vector newPosition);
+  void setPage(prim::int64 newPage) { page = newPage; }
+
+private:
+  prim::planar::Vector size;
+  prim::planar::Vector position;
+  prim::int64 page = 0;
+};
+
+// A region that only occupies space (line breaks, spacers, page breaks).
+class FlowRegionTest : public FlowRegion
+{
+public:
+  FlowRegionTest(Document& document, lumo::Color colour) : FlowRegion(document), colour(colour) {}
+  void paint(lumo::Painter& painter) override;
+
+  lumo::Color colour;
+};

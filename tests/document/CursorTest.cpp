@@ -1,0 +1,148 @@
+#include "tests/document/DocumentFixture.h"
+
+#include "document/Animation.h"
+#include "document/Annotation.h"
+#include "document/Flow.h"
+#include "document/FlowBreaks.h"
+#include "document/FlowObject.h"
+#include "document/Page.h"
+
+namespace
+{
+// A line break that counts how often its editor opens and closes.
+class EditedBreak : public FlowLineBreak
+{
+public:
+  EditedBreak(Document& document, double w, double h) : FlowLineBreak(document, w, h) {}
+  void showEditor() override { ++shown; }
+  void hideEditor() override { ++hidden; }
+  int shown = 0, hidden = 0;
+};
+
+class CursorTest : public DocumentTest
+{
+protected:
+  CursorTest() : document(makeDocument()), group(*document.getPageGroup()), flow(*document.getFlow()) {}
+
+  std::vector<const SelectionLasso*> lassos() const
+  {
+    std::vector<const SelectionLasso*> result;
+    for (prim::count i = 0; i < flow.getAnnotationCount(); ++i)
+      if (auto* lasso = dynamic_cast<const SelectionLasso*>(flow.getAnnotation(i)))
+        result.push_back(lasso);
+    return result;
+  }
+  prim::planar::IntVector pixel(prim::int64 page, prim::planar::Vector point)
+  {
+    return group.toPixelPosition(*group.getPage(page), point);
+  }
+
+  Document& document;
+  PageGroup& group;
+  Flow& flow;
+};
+} // namespace
+
+TEST_F(CursorTest, LassosAcrossPagesAndSelectionsThatSelectNothing)
+{
+  // Page 0: a 1-inch line, then a page break; page 1 empty but for a break
+  // filling it; page 2: a 2-inch line.
+  flow.addObject(new FlowLineBreak(document, 3, 1));
+  flow.addObject(new FlowPageBreak(document));
+  flow.addObject(new FlowPageBreak(document));
+  flow.addObject(new FlowLineBreak(document, 2, 1));
+  ASSERT_EQ(group.getPageCount(), 3);
+  flow.showSelection(0, 4, 0);
+  const std::vector<const SelectionLasso*> bands = lassos();
+  ASSERT_EQ(bands.size(), 3u);
+  EXPECT_EQ(bands[0]->page, 0);
+  EXPECT_EQ(bands[0]->outer.a, prim::planar::Vector(1, 1));
+  EXPECT_EQ(bands[0]->outer.b, prim::planar::Vector(7.5, 10));
+  EXPECT_EQ(bands[0]->inner.b, prim::planar::Vector(1, 9));
+  EXPECT_EQ(bands[1]->page, 2);
+  EXPECT_EQ(bands[1]->outer.a, prim::planar::Vector(1, 9));
+  EXPECT_EQ(bands[1]->inner.a, prim::planar::Vector(3, 10));
+  EXPECT_EQ(bands[2]->page, 1) << "the page between is outlined whole";
+  EXPECT_EQ(bands[2]->outer.b, prim::planar::Vector(7.5, 10));
+
+  for (auto [start, end] : {std::pair<prim::int64, prim::int64>{2, 2}, {-1, 2}, {0, 5}, {-9, -3}})
+  {
+    flow.showSelection(start, end, 0);
+    EXPECT_EQ(flow.getAnnotationCount(), 0) << start << " " << end;
+  }
+}
+
+TEST_F(CursorTest, SelectingAnObjectOutlinesItAndReopensItsEditor)
+{
+  auto* first = new EditedBreak(document, 3, 1);
+  auto* second = new EditedBreak(document, 2, 1);
+  flow.addObject(first);
+  flow.addObject(second);
+  document.selectFlowObject(first);
+  document.selectFlowObject(first);
+  EXPECT_EQ(first->shown, 2);
+  EXPECT_EQ(first->hidden, 0);
+  ASSERT_EQ(lassos().size(), 1u);
+  EXPECT_EQ(lassos()[0]->kind, 1);
+  document.selectFlowObject(second);
+  EXPECT_EQ(first->hidden, 1);
+  EXPECT_EQ(lassos()[0]->outer.a, prim::planar::Vector(4, 9));
+
+  // An old index means nothing in cursor mode.
+  document.enterCursorMode();
+  EXPECT_EQ(document.getSelectedFlowObject(), nullptr);
+  document.setSelectionRange(2, 0);
+  EXPECT_EQ(document.getSelectedObjectRange(), prim::planar::IntVector(0, 1));
+  document.setSelectionRange(1, 5);
+  EXPECT_EQ(document.getSelectedObjectRange(), prim::planar::IntVector(-1, -1));
+}
+
+TEST_F(CursorTest, TheCursorBlinksOnlyWhileItStandsAndStudentsHaveNone)
+{
+  Animation& blink = *DocumentTestAccess::getCursorBlink(document);
+  ASSERT_TRUE(flow.showsBlinkingCursor()) << "the set-up places the first cursor";
+  const bool before = document.isCursorVisible();
+  EXPECT_TRUE(blink.step());
+  EXPECT_NE(document.isCursorVisible(), before);
+  document.restartCursorBlink();
+  EXPECT_TRUE(document.isCursorVisible());
+
+  flow.addObject(new FlowLineBreak(document, 3, 1));
+  flow.showSelection(0, 1, 0);
+  EXPECT_FALSE(blink.step());
+
+  DocumentTestAccess::setStudentRole(document, true);
+  flow.placeCursor(FlowGap(0, true), false);
+  EXPECT_EQ(flow.getAnnotationCount(), 0);
+}
+
+TEST_F(CursorTest, MovesStayInsideTheRegionsAndDragsKeepToTheLastPage)
+{
+  FlowGap gap(0, true);
+  PageGroup::moveForward(gap, 0);
+  EXPECT_EQ(gap.region, -1) << "forward on an empty flow";
+  EXPECT_EQ(gap.index(), 0);
+  gap = FlowGap(0, false);
+  PageGroup::moveBackward(gap);
+  EXPECT_EQ(gap.index(), 0);
+
+  flow.addObject(new FlowLineBreak(document, 3, 1));
+  flow.addObject(new FlowPageBreak(document));
+  flow.addObject(new FlowLineBreak(document, 2, 1));
+  ASSERT_EQ(group.getPageCount(), 2);
+  // A press on page 1 left of its region, then a drag off every page: the
+  // gap is still measured on page 1.
+  EXPECT_TRUE(group.respond(InputEvent(pixel(1, {0.5, 9.5}), InputEvent::MouseDown, InputEvent::LeftButton)));
+  EXPECT_EQ(group.cursor.index(), 2);
+  const prim::planar::IntVector away = group.getPage(1)->getPixelBox().b + prim::planar::IntVector(500, 500);
+  EXPECT_TRUE(group.respond(InputEvent(away, InputEvent::MouseDrag, InputEvent::LeftButton)));
+  EXPECT_EQ(group.lastPointerPage, 1);
+  EXPECT_EQ(group.cursor.index(), 3);
+  EXPECT_EQ(document.getSelectionRange(), prim::planar::IntVector(3, 2));
+  InputEvent release(away, InputEvent::MouseUp, 0);
+  release.wasDragged = true;
+  EXPECT_TRUE(group.respond(release));
+  EXPECT_FALSE(group.dragging);
+  EXPECT_FALSE(group.respond(release)) << "a release without a press";
+  EXPECT_EQ(group.findNearestGap(away).index(), 0) << "off the pages without a drag";
+}
