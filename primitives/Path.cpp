@@ -1,9 +1,27 @@
 #include "primitives/Path.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace lumo
 {
+namespace
+{
+// Makes room for `more` elements beyond the vector's size. Reserving exactly
+// what each append needs would reallocate on every append, so a path built
+// from many small appends (a long text, glyph by glyph) would copy itself once
+// per append; the capacity at least doubles instead. A first reserve on an
+// empty vector stays exact, so a path whose length is known is sized once.
+template <class T>
+void reserveMore(std::vector<T>& v, std::size_t more)
+{
+  const std::size_t needed = v.size() + more;
+  if (needed <= v.capacity())
+    return;
+  v.reserve(std::max(needed, 2 * v.capacity()));
+}
+} // namespace
+
 Instruction::Instruction(prim::Complex<double> point, bool isMove) : kind(isMove ? MoveTo : LineTo), end(point) {}
 
 Instruction::Instruction(prim::Complex<double> c1, prim::Complex<double> c2, prim::Complex<double> endPoint)
@@ -129,8 +147,8 @@ void Path::AddAll(const Instruction* first, prim::count count)
     }
     frameworkEmpty = false;
   }
-  instructions.reserve(instructions.size() + std::size_t(count));
-  polygons.reserve(polygons.size() + subpaths);
+  reserveMore(instructions, std::size_t(count));
+  reserveMore(polygons, subpaths);
   if (coordinates <= prim::count(std::numeric_limits<int>::max()))
     framework.preallocateSpace(int(coordinates));
 
@@ -202,7 +220,7 @@ void Path::AddAll(const Instruction* first, prim::count count)
 void Path::reserve(prim::count moreInstructions)
 {
   if (moreInstructions > 0)
-    instructions.reserve(instructions.size() + std::size_t(moreInstructions));
+    reserveMore(instructions, std::size_t(moreInstructions));
 }
 
 void Path::shrinkToFit()
@@ -216,7 +234,7 @@ void Path::AddTransformedPath(const Path& source, const prim::planar::Affine& af
   // Appending a path to itself reads a copy, since Add grows the vector read.
   const std::vector<Instruction> copy = &source == this ? instructions : std::vector<Instruction>();
   const std::vector<Instruction>& from = &source == this ? copy : source.instructions;
-  instructions.reserve(instructions.size() + from.size());
+  reserveMore(instructions, from.size());
   for (const Instruction& instruction : from)
     Add(Instruction::Transformed(instruction, affine));
 }

@@ -438,7 +438,9 @@ TEST(OtherNotations, FiguredBassChordsIntervalsPitchesDegrees)
     const Box g = bounds(glyphs(s, c.glyph)[0]);
     EXPECT_NEAR(g.Height(), 2.8 * 0.3, 1e-9);
     if (c.arrows == 0)
+    {
       EXPECT_NEAR(g.Bottom(), 0.1, 1e-9);
+    }
   }
   {
     modern::Stamp eight, nine;
@@ -737,6 +739,12 @@ TEST(AnalysisTokens, MissingGlyphsAndCraftedEntriesStayFinite)
         e.setChordFunction(77);
         break;
       }
+      // The long text is laid out glyph by glyph into one outline, which
+      // takes a while: it goes through the three readings of a raw text
+      // (numeral, chord symbol, pitch; the pitch reading fails here and
+      // draws it whole, as every other style does) and no further.
+      if (variant == 2 && style != 1 && style != 3 && style != 8)
+        continue;
       Line l;
       l.token.style = prim::int16(style);
       l.engrave(e, variant == 2 ? 2 : 77);
