@@ -1,4 +1,5 @@
 #include "engraving/Piece.h"
+#include "engraving/Markup.h"
 
 #include "primitives/Shapes.h"
 
@@ -439,9 +440,11 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   system.box = placed;
 }
 
-void Piece::engraveSystemParts(const prim::List<Instant>&, double, double)
+void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, double)
 {
   // The spanning markup, the ties and the beams and tuplets hang here.
+  for (prim::count i = 0; i < instants.size(); ++i)
+    engraveSpanningMarkupTokens(instants[i], house.get(), typefaces);
 }
 
 void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,

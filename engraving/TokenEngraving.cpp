@@ -1,5 +1,6 @@
 #include "engraving/TokenEngraving.h"
 
+#include "engraving/Markup.h"
 #include "engraving/OutlineClearance.h"
 #include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
@@ -537,6 +538,9 @@ void engraveToken(EngravingContext& context, graph::Token* token, Stamp& stamp)
     engraveAnalysisToken(analysis, stamp, context);
     if (context.house->showSonorityNumbers)
       engraveSonorityNumber(analysis, context.typefaces, *context.house);
+    graph::MarkupTokenContainer* markup = nullptr;
+    if (graph::findMarkupTokenContainer(analysis, markup, graph::TokenLink, graph::Forward) && markup != nullptr)
+      engraveNonSpanningMarkupTokens(markup, context.house, context.shapes, context.typefaces);
   }
   else
     token->engrave(nullptr, nullptr);

@@ -1,7 +1,7 @@
 // snvtool render FILE.mgf|--example NAME [--resources DIR] [--width 6.5]
 // [--first-width IN] [--pdf OUT.pdf] [--png OUT.png] [--page N] [--dpi 150]
 // [--dump] [--spacing-algorithm N] [--instant-spacing F] [--beam-style N]
-// [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n]: analyses the
+// [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]: analyses the
 // score when asked (without --style the display style is then the analysis
 // type's), lays a score out in systems at the widths and places one
 // region per system on US-letter pages with 1-inch margins, top to bottom.
@@ -119,7 +119,7 @@ int render(const snvtool::Args& given)
   {
     std::cerr << "usage: snvtool render FILE.mgf|--example NAME [--resources DIR] [--width 6.5] [--first-width IN] "
                  "[--pdf OUT.pdf] [--png OUT.png] [--page N] [--dpi 150] [--dump] [--spacing-algorithm N] "
-                 "[--instant-spacing F] [--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n]\n";
+                 "[--instant-spacing F] [--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]\n";
     return 2;
   }
   if (first < 0)
@@ -233,5 +233,5 @@ int render(const snvtool::Args& given)
 SNVTOOL_COMMAND("render",
                 "FILE.mgf|--example NAME [--resources DIR] [--width 6.5] [--first-width IN] [--pdf OUT.pdf] "
                 "[--png OUT.png] [--page N] [--dpi 150] [--dump] [--spacing-algorithm N] [--instant-spacing F] "
-                "[--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n]  lay a score out in systems on pages",
+                "[--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]  lay a score out in systems on pages",
                 render);
