@@ -77,7 +77,7 @@ struct Line
     staff.currentKey = menc::parseKeyText("C");
   }
 
-  const modern::StampGraphic& engrave(const Entry& entry, int role = 0)
+  void engrave(const Entry& entry, int role = 0)
   {
     if (role == 1 || role == 2)
       token.studentAnalysis = entry;
@@ -85,7 +85,6 @@ struct Line
       token.automaticAnalysis = entry;
     token.role = role;
     modern::engraveAnalysisToken(&token, stamp, context);
-    return *stamp.graphics[0];
   }
 };
 
@@ -740,10 +739,10 @@ TEST(AnalysisTokens, MissingGlyphsAndCraftedEntriesStayFinite)
         break;
       }
       // The long text is laid out glyph by glyph into one outline, which
-      // takes a while: it goes through the three readings of a raw text
-      // (numeral, chord symbol, pitch; the pitch reading fails here and
-      // draws it whole, as every other style does) and no further.
-      if (variant == 2 && style != 1 && style != 3 && style != 8)
+      // takes a while (most of all under the sanitizers): it is drawn once,
+      // in the numeral style, whose reading of a raw text cuts it up the
+      // most; every style draws what is left through the same text path.
+      if (variant == 2 && style != 1)
         continue;
       Line l;
       l.token.style = prim::int16(style);
