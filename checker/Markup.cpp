@@ -211,20 +211,7 @@ void refreshShownMarkings(graph::MarkupTokenContainer& container, const MarkupVi
     if (visibility.shows(container.markupTokens[i]->annotation.getLevel()))
       container.validIndecies.add(i);
 
-  const juce::Array<prim::int32>& shown = container.validIndecies;
-  if (shown.isEmpty())
-    container.indexToDisplay = -1;
-  else if (!shown.contains(container.indexToDisplay))
-  {
-    prim::int32 chosen = shown.getFirst();
-    for (prim::int32 index : shown)
-      if (index >= container.indexToDisplay)
-      {
-        chosen = index;
-        break;
-      }
-    container.indexToDisplay = chosen;
-  }
+  container.chooseIndexToDisplay();
 }
 
 void buildMarkupTokens(graph::MarkupTokenContainer* container, const MarkupVisibility* visibility,

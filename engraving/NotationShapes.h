@@ -2,6 +2,7 @@
 // The 17 notation outlines every piece shares: noteheads, ledger lines,
 // accidentals and the rhythmic dot, prepared once from the application's house
 // style and music typeface. Graphics refer to them without copying.
+#include "app/core/MarkupShapes.h"
 #include "engraving/House.h"
 #include "primitives/Path.h"
 #include "primitives/Typeface.h"
@@ -37,6 +38,9 @@ public:
 
   const lumo::Path& operator[](int index) const { return shapes[index]; }
 };
+
+// The lengths of the house style that the shapes read.
+MarkupShapeSizes markupShapeSizes(const House& house);
 
 // Fills the table from a house style and the music typeface (an accidental
 // the typeface lacks is an empty path).

@@ -1,4 +1,5 @@
 #include "engraving/Piece.h"
+#include "engraving/Markup.h"
 
 #include "primitives/Shapes.h"
 
@@ -427,7 +428,10 @@ void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, doub
   partsLog.clear();
   // The spanning theory-check markup of each instant goes before its ties.
   for (prim::count i = 0; i < instants.size(); ++i)
+  {
+    engraveSpanningMarkupTokens(instants[i], house.get(), typefaces);
     engraveCurves(instants[i], right, &partsLog);
+  }
   engraveBeamsAndTuplets(instants, &partsLog);
 }
 

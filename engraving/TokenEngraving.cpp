@@ -1,6 +1,8 @@
 #include "engraving/TokenEngraving.h"
 
+#include "engraving/Markup.h"
 #include "engraving/OutlineClearance.h"
+#include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"
@@ -531,9 +533,14 @@ void engraveToken(EngravingContext& context, graph::Token* token, Stamp& stamp)
     engraveBarline(context, stamp, barline);
     resetMeasureAlterations(*context.staff);
   }
-  else if (dynamic_cast<graph::AnalysisToken*>(token) != nullptr)
+  else if (auto* analysis = dynamic_cast<graph::AnalysisToken*>(token))
   {
-    // The theory line's text and the markup are drawn by their own engravers.
+    engraveAnalysisToken(analysis, stamp, context);
+    if (context.house->showSonorityNumbers)
+      engraveSonorityNumber(analysis, context.typefaces, *context.house);
+    graph::MarkupTokenContainer* markup = nullptr;
+    if (graph::findMarkupTokenContainer(analysis, markup, graph::TokenLink, graph::Forward) && markup != nullptr)
+      engraveNonSpanningMarkupTokens(markup, context.house, context.shapes, context.typefaces);
   }
   else
     token->engrave(nullptr, nullptr);

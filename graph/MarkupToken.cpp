@@ -10,6 +10,32 @@ MarkupToken::~MarkupToken() = default;
 
 MarkupTokenContainer::MarkupTokenContainer() : Token(NodeKind::Markup) {}
 
+prim::int32 MarkupTokenContainer::chooseIndexToDisplay()
+{
+  const juce::Array<prim::int32>& shown = validIndecies;
+  if (shown.isEmpty())
+    indexToDisplay = -1;
+  else if (!shown.contains(indexToDisplay))
+  {
+    prim::int32 chosen = shown.getFirst();
+    for (prim::int32 index : shown)
+      if (index >= indexToDisplay)
+      {
+        chosen = index;
+        break;
+      }
+    indexToDisplay = chosen;
+  }
+  return indexToDisplay;
+}
+
+MarkupToken* MarkupTokenContainer::getMarkupToken(prim::int32 index) const
+{
+  return index >= 0 && index < markupTokens.size() ? markupTokens[index] : nullptr;
+}
+
+MarkupToken* MarkupTokenContainer::getTokenToDisplay() { return getMarkupToken(chooseIndexToDisplay()); }
+
 MarkupTokenContainer::~MarkupTokenContainer()
 {
   // The parent is looked for among the nodes still linked to the container

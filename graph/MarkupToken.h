@@ -37,6 +37,17 @@ public:
   prim::int32 indexToDisplay = -1;              // the marking shown; -1 for none
 
   MarkupTokenContainer();
+
+  // The marking to show: -1 when no index is valid; the current index when
+  // it is valid; else the first valid index not below it; else the first
+  // valid index. Sets indexToDisplay to the choice and returns it.
+  prim::int32 chooseIndexToDisplay();
+  // The marking at the index, or null outside the markings (indices come
+  // from documents).
+  MarkupToken* getMarkupToken(prim::int32 index) const;
+  // The marking chosen for display, or null.
+  MarkupToken* getTokenToDisplay();
+
   // Unlinks the container from its parent token and deletes its markings,
   // last first.
   ~MarkupTokenContainer() override;

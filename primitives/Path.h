@@ -91,6 +91,11 @@ protected:
   // Releases the spare capacity of the instruction and polygon lists. A
   // polygon keeps its array's capacity class.
   void shrinkToFit();
+  // Appends the instructions as Add would, one by one, but sizes every
+  // derived form once from the whole list first: outlines read from files
+  // arrive complete, and growing four containers an instruction at a time
+  // made loading them mostly allocation and copying.
+  void AddAll(const Instruction* first, prim::count count);
 
 private:
   juce::Path framework;

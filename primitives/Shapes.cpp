@@ -93,6 +93,28 @@ void AddBoxOutline(Path& path, const prim::planar::Box& box, double thickness)
   AddThickLine(path, topLeft, topRight, true, true, true, thickness, 1.0);
 }
 
+void AddRoundedBox(Path& path, const prim::planar::Box& box, double radius)
+{
+  if (box.IsEmpty())
+    return;
+  const double l = box.Left(), r = box.Right(), b = box.Bottom(), t = box.Top();
+  double k = std::fmin(radius, std::fmin(r - l, t - b) / 2.0);
+  if (!(k > 0.0))
+    k = 0.0;
+  // Distance of a quarter circle's control points from its corner-side ends.
+  const double c = k * (1.0 - 0.5522847498);
+  path.Add(Instruction(Complex<double>(l + k, b), true));
+  path.Add(Instruction(Complex<double>(r - k, b), false));
+  path.Add(Instruction(Complex<double>(r - c, b), Complex<double>(r, b + c), Complex<double>(r, b + k)));
+  path.Add(Instruction(Complex<double>(r, t - k), false));
+  path.Add(Instruction(Complex<double>(r, t - c), Complex<double>(r - c, t), Complex<double>(r - k, t)));
+  path.Add(Instruction(Complex<double>(l + k, t), false));
+  path.Add(Instruction(Complex<double>(l + c, t), Complex<double>(l, t - c), Complex<double>(l, t - k)));
+  path.Add(Instruction(Complex<double>(l, b + k), false));
+  path.Add(Instruction(Complex<double>(l, b + c), Complex<double>(l + c, b), Complex<double>(l + k, b)));
+  path.Add(Instruction());
+}
+
 namespace Shapes
 {
 void AddEllipse(Path& path, Complex<double> centre, Complex<double> diameters, bool counterClockwise,

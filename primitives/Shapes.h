@@ -17,6 +17,10 @@ void AddThickLine(Path& path, prim::Complex<double> start, prim::Complex<double>
 // The outline of a box: four counter-clockwise thick lines with round caps.
 void AddBoxOutline(Path& path, const prim::planar::Box& box, double thickness);
 
+// A filled box with corners rounded by the radius (clamped to half the
+// shorter side), counter-clockwise. Nothing for an empty box.
+void AddRoundedBox(Path& path, const prim::planar::Box& box, double radius);
+
 namespace Shapes
 {
 void AddEllipse(Path& path, prim::Complex<double> centre, prim::Complex<double> diameters, bool counterClockwise,

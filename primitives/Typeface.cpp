@@ -87,8 +87,11 @@ bool readGlyph(ByteReader& in, Typeface::Glyph& glyph)
   if (!in.count(instructionCount))
     return false;
   // Every instruction takes at least its kind byte, so a count the bytes left
-  // cannot hold reserves no more than they can.
-  glyph.reserveOutline(std::min<prim::count>(instructionCount, in.bytesLeft()));
+  // cannot hold reserves no more than they can. The outline is read whole
+  // first so that the glyph's path is sized once.
+  thread_local std::vector<Instruction> outline;
+  outline.clear();
+  outline.reserve(std::size_t(std::min<prim::count>(instructionCount, in.bytesLeft())));
   for (prim::int32 i = 0; i < instructionCount; ++i)
   {
     unsigned kind = 0;
@@ -99,19 +102,20 @@ bool readGlyph(ByteReader& in, Typeface::Glyph& glyph)
       prim::Complex<double> p;
       if (!in.point(p))
         return false;
-      glyph.Add(Instruction(p, kind == Instruction::MoveTo));
+      outline.emplace_back(p, kind == Instruction::MoveTo);
     }
     else if (kind == Instruction::ClosePath)
-      glyph.Add(Instruction());
+      outline.emplace_back();
     else
     {
       // Stored end point first, then the two control points.
       prim::Complex<double> endPoint, c1, c2;
       if (!in.point(endPoint) || !in.point(c1) || !in.point(c2))
         return false;
-      glyph.Add(Instruction(c1, c2, endPoint));
+      outline.emplace_back(c1, c2, endPoint);
     }
   }
+  glyph.addOutline(outline.data(), prim::count(outline.size()));
   glyph.compact();
   return true;
 }

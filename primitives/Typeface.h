@@ -34,6 +34,8 @@ public:
     void compact() { shrinkToFit(); }
     // Room for the instructions about to be read.
     void reserveOutline(prim::count instructions) { reserve(instructions); }
+    // Appends a whole outline at once.
+    void addOutline(const Instruction* first, prim::count count) { AddAll(first, count); }
   };
 
   // The magic number that opens an outline file.

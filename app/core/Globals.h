@@ -8,12 +8,14 @@
 // the Globals (the shell at start-up, snvtool, a test) installs the services
 // it needs; they are not owned.
 #include "app/core/GradeDistribution.h"
+#include "app/core/MarkupShapes.h"
 #include "app/core/TypefaceTable.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -102,6 +104,13 @@ public:
   TypefaceTable typefaces;
   // Every code point of 32 or more that a loaded typeface can draw, sorted.
   juce::Array<juce::juce_wchar> codePoints;
+
+  // The 17 prebuilt markup shapes (see MarkupShapes.h), built from the
+  // application's house-style lengths and the music typeface (key 512) once
+  // the typefaces are loaded; the list points into the paths.
+  void buildMarkupShapes(const MarkupShapeSizes& sizes);
+  std::array<lumo::Path, MarkupShapeCount> markupShapePaths;
+  prim::Array<lumo::Path*> markupShapes;
 
   // Installed services; not owned.
   ShellServices* shell = nullptr;

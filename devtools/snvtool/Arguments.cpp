@@ -1,9 +1,40 @@
 #include "devtools/snvtool/Arguments.h"
 
 #include "primitives/String.h"
+#include "theory/SymbolParsers.h"
+
+#include <iostream>
 
 namespace snvtool
 {
+int keyArgument(const std::string& text)
+{
+  const int keyCode = menc::parseKeyText(text);
+  if (keyCode == 0)
+    std::cerr << "Error: '" << text << "' names no key\n";
+  return keyCode;
+}
+
+int parseEntryArgument(const std::string& kind, const prim::String& text, int options, int keyCode,
+                       menc::TheoryLineEntry& entry, prim::String& message)
+{
+  using menc::SymbolParsers;
+  bool valid;
+  if (kind == "roman")
+    valid = SymbolParsers::parseRomanNumeral(entry, text, options, keyCode, message);
+  else if (kind == "chord" || kind == "chordtype")
+    valid = SymbolParsers::parseChordSymbol(entry, text, kind == "chord", options, message);
+  else if (kind == "interval")
+    valid = SymbolParsers::parseInterval(entry, text, options, message);
+  else if (kind == "pitch" || kind == "pitchclass")
+    valid = SymbolParsers::parsePitch(entry, text, kind == "pitch", options, message);
+  else if (kind == "degree")
+    valid = SymbolParsers::parseScaleDegree(entry, text, options, message);
+  else
+    return -1;
+  return valid ? 1 : 0;
+}
+
 juce::File fileArgument(const std::string& path)
 {
   return juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(path.c_str()));

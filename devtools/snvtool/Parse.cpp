@@ -2,6 +2,7 @@
 // whether it is valid, the parser's message, each field the parse set (one
 // per line, named by the entry's archive keys) and the entry printed back.
 // Exit code 0 whether the text is valid or not; 2 for a usage error.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "theory/SymbolParsers.h"
 #include "theory/core/KeyCode.h"
@@ -97,12 +98,9 @@ int run(const snvtool::Args& args)
       options = StudentLayerOptions;
     else if (args[i] == "--key" && i + 1 < args.size())
     {
-      keyCode = parseKeyText(args[++i]);
+      keyCode = snvtool::keyArgument(args[++i]);
       if (keyCode == 0)
-      {
-        std::cerr << "Error: '" << args[i] << "' names no key\n";
         return 2;
-      }
     }
     else
     {
@@ -113,39 +111,25 @@ int run(const snvtool::Args& args)
 
   TheoryLineEntry entry;
   String message;
-  bool valid;
-  String printed;
-  if (kind == "roman")
-  {
-    valid = SymbolParsers::parseRomanNumeral(entry, text, options, keyCode, message);
-    printed = entry.getRomanNumeralText();
-  }
-  else if (kind == "chord" || kind == "chordtype")
-  {
-    // The analysis token editor shows seventh chords with collapsed qualities.
-    valid = SymbolParsers::parseChordSymbol(entry, text, kind == "chord", options, message);
-    printed = kind == "chord" ? entryChordSymbolText(entry, true) : entryChordTypeText(entry, true);
-  }
-  else if (kind == "interval")
-  {
-    valid = SymbolParsers::parseInterval(entry, text, options, message);
-    printed = entryIntervalText(entry, SymbolsStyle);
-  }
-  else if (kind == "pitch" || kind == "pitchclass")
-  {
-    valid = SymbolParsers::parsePitch(entry, text, kind == "pitch", options, message);
-    printed = entryPitchText(entry, kind == "pitch");
-  }
-  else if (kind == "degree")
-  {
-    valid = SymbolParsers::parseScaleDegree(entry, text, options, message);
-    printed = entryScaleDegreeText(entry);
-  }
-  else
+  const int result = snvtool::parseEntryArgument(kind, text, options, keyCode, entry, message);
+  if (result < 0)
   {
     std::cerr << "Error: unknown kind '" << kind << "'\nusage: snvtool parse " << usage << "\n";
     return 2;
   }
+  const bool valid = result == 1;
+  String printed;
+  if (kind == "roman")
+    printed = entry.getRomanNumeralText();
+  else if (kind == "chord" || kind == "chordtype")
+    // The analysis token editor shows seventh chords with collapsed qualities.
+    printed = kind == "chord" ? entryChordSymbolText(entry, true) : entryChordTypeText(entry, true);
+  else if (kind == "interval")
+    printed = entryIntervalText(entry, SymbolsStyle);
+  else if (kind == "pitch" || kind == "pitchclass")
+    printed = entryPitchText(entry, kind == "pitch");
+  else
+    printed = entryScaleDegreeText(entry);
 
   std::cout << "valid " << (valid ? "yes" : "no") << "\n";
   if (message.isNotEmpty())

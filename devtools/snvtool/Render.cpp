@@ -1,12 +1,15 @@
 // snvtool render FILE.mgf|--example NAME [--resources DIR] [--width 6.5]
 // [--first-width IN] [--pdf OUT.pdf] [--png OUT.png] [--page N] [--dpi 150]
 // [--dump] [--spacing-algorithm N] [--instant-spacing F] [--beam-style N]
-// [--style N]: lays a score out in systems at the widths and places one
+// [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]: analyses the
+// score when asked (without --style the display style is then the analysis
+// type's), lays a score out in systems at the widths and places one
 // region per system on US-letter pages with 1-inch margins, top to bottom.
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/RasterPainter.h"
+#include "devtools/snvtool/RenderAnalysis.h"
 #include "primitives/PDFPainter.h"
 
 #include <cstdlib>
@@ -93,6 +96,9 @@ int render(const snvtool::Args& given)
   takeOption(args, "--instant-spacing", spacingText);
   takeOption(args, "--style", styleText);
   const bool dump = takeFlag(args, "--dump");
+  snvtool::RenderAnalysis analysis;
+  if (!snvtool::takeRenderAnalysis(args, analysis))
+    return 2;
   double width = 6.5, first = -1, dpi = 150, spacing = 0;
   int page = 1, algorithm = 0, style = 0;
   const bool ok = (widthText.empty() || numberText(widthText, width)) &&
@@ -113,7 +119,7 @@ int render(const snvtool::Args& given)
   {
     std::cerr << "usage: snvtool render FILE.mgf|--example NAME [--resources DIR] [--width 6.5] [--first-width IN] "
                  "[--pdf OUT.pdf] [--png OUT.png] [--page N] [--dpi 150] [--dump] [--spacing-algorithm N] "
-                 "[--instant-spacing F] [--beam-style N] [--style N]\n";
+                 "[--instant-spacing F] [--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]\n";
     return 2;
   }
   if (first < 0)
@@ -126,6 +132,7 @@ int render(const snvtool::Args& given)
     house.instantSpacing = float(spacing);
   if (!styleText.empty())
     house.theoryLineDisplayStyle = prim::int16(style);
+  snvtool::prepareRenderAnalysis(piece, analysis, !styleText.empty());
 
   prim::List<modern::System> systems;
   juce::Array<juce::Array<int>> ranges;
@@ -190,6 +197,8 @@ int render(const snvtool::Args& given)
       for (const std::string& part : system.parts)
         text += "\n  " + part;
     }
+  if (dump)
+    text += snvtool::dumpTheoryLine(piece);
   prim::console.Line(text.c_str());
   prim::console << "\n";
 
@@ -226,5 +235,5 @@ int render(const snvtool::Args& given)
 SNVTOOL_COMMAND("render",
                 "FILE.mgf|--example NAME [--resources DIR] [--width 6.5] [--first-width IN] [--pdf OUT.pdf] "
                 "[--png OUT.png] [--page N] [--dpi 150] [--dump] [--spacing-algorithm N] [--instant-spacing F] "
-                "[--beam-style N] [--style N]  lay a score out in systems on pages",
+                "[--beam-style N] [--style N] [--analyze N] [--cad64-as-v] [--neapolitan-as-n] [--show-marking K] [--markup-flags G,C,A,S]  lay a score out in systems on pages",
                 render);

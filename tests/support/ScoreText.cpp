@@ -360,6 +360,7 @@ bool build(menc::Music& music, const juce::String& text, juce::String& error)
       if (chord == nullptr)
       {
         chord = makeChord(time, note.duration, note.voice != 0 ? note.voice : voice.number);
+        chord->staffIndexID = voice.staff + 1;
         column[size_t(voice.staff)]->connect(chord, graph::TokenLink, graph::Forward);
         if (voice.lastChord != nullptr)
           voice.lastChord->connect(chord, graph::ContinuityLink, graph::Forward);
