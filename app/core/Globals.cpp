@@ -15,8 +15,10 @@ const char* const colourNameList =
     "MarkupWarningColor MarkupRemarkColor MarkupCommentColor MarkupNHTColor MarkupNHTTextColor "
     "MarkupNumberColor MarkupTheoryColor MarkupDraggableColor";
 
+} // namespace
+
 // Slot of the colour at each position of the name list.
-int slotOfName(int nameIndex)
+int Globals::slotOfColourName(int nameIndex)
 {
   switch (nameIndex)
   {
@@ -30,7 +32,6 @@ int slotOfName(int nameIndex)
     return nameIndex;
   }
 }
-} // namespace
 
 Globals::Globals() : commandManager(std::make_unique<juce::ApplicationCommandManager>())
 {
@@ -102,7 +103,7 @@ void Globals::collectCodePoints()
 juce::Colour Globals::getColour(const juce::String& name) const
 {
   const int i = colourNames.indexOf(name);
-  return i < 0 ? juce::Colour() : colours[slotOfName(i)];
+  return i < 0 ? juce::Colour() : colours[slotOfColourName(i)];
 }
 
 void Globals::setDefaultColours()

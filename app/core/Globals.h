@@ -70,7 +70,20 @@ public:
   // Colour slots and their names.
   static constexpr int numColours = 13;
   juce::Colour getColour(const juce::String& name) const;
+  static int slotOfColourName(int nameIndex);
   void setDefaultColours();
+
+  // The settings file (Settings.cpp). openSettings reads the settings file
+  // of the support directory into `settings` and the members below;
+  // saveSettings writes them back and closes it.
+  static juce::File defaultSupportDirectory();
+  void openSettings();
+  bool saveSettings();
+  static void parseGradeDistribution(GradeDistribution& distribution, const juce::String& text);
+  static juce::String formatGradeDistribution(const GradeDistribution& distribution);
+  void readColours(const juce::XmlElement& element);
+  std::unique_ptr<juce::XmlElement> makeColoursElement() const;
+  juce::File getSettingsFile() const;
 
   // The application lock: taken by every command, callback, dispatch, paint
   // and document message. Re-entrant.
@@ -100,6 +113,13 @@ public:
   // The nine typefaces; whoever makes the Globals loads them
   // (TypefaceTable::loadTypefaces), then collects their code points.
   TypefaceTable typefaces;
+  juce::File supportDirectory;
+  juce::File documentsDirectory;
+  std::unique_ptr<juce::PropertiesFile> settings;
+  int language = 1;
+  bool cad64IsV64 = false;
+  juce::String version = "2.6.0 Beta";
+  juce::String build = "SVN 1844";
   // Every code point of 32 or more that a loaded typeface can draw, sorted.
   juce::Array<juce::juce_wchar> codePoints;
 

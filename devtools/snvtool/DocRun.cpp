@@ -7,6 +7,7 @@
 #include "app/core/TaskView.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocRunPersistence.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
@@ -16,6 +17,7 @@
 #include "media/VideoViewer.h"
 #include "media/core/ImageResource.h"
 #include "primitives/String.h"
+#include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
@@ -43,7 +45,7 @@ void say(const juce::String& line)
 
 int usage()
 {
-  say("Error: usage: snvtool doc run [--window] [--answer N]... SCRIPT|-");
+  say("Error: usage: snvtool doc run [--window] [--answer N]... [--support-dir DIR] SCRIPT|-");
   return 2;
 }
 
@@ -197,6 +199,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
     return true;
   }
+  if (snvtool::runPersistenceCommand(globals, words))
+    return true;
   if (document == nullptr)
   {
     say("Error: no document for " + command);
@@ -277,6 +281,7 @@ static int docRun(const snvtool::Args& args)
 {
   bool window = false;
   std::deque<int> answers;
+  std::string supportDir;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i)
   {
@@ -291,6 +296,8 @@ static int docRun(const snvtool::Args& args)
       window = true;
     else if (args[i] == "--answer" && i + 1 < args.size() && snvtool::numberArgument(args[i + 1], n))
       answers.push_back(n), ++i;
+    else if (args[i] == "--support-dir" && i + 1 < args.size() && supportDir.empty())
+      supportDir = args[++i];
     else if (scriptPath.empty() && (args[i] == "-" || args[i].rfind("--", 0) != 0))
       scriptPath = args[i];
     else
@@ -318,8 +325,13 @@ static int docRun(const snvtool::Args& args)
     actAsStandaloneApplication();
   const juce::ScopedJuceInitialiser_GUI gui;
   int status = 0;
+  // The run's settings and other kept files go to a private folder unless
+  // a folder is named.
+  prim::TemporaryFolder privateSupport;
   {
     Globals globals;
+    globals.supportDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(
+        supportDir.empty() ? privateSupport.path() : prim::TextFromUTF8(supportDir.c_str()));
     HeadlessShell headless;
     WindowShell desktop;
     MediaPanels media;
@@ -359,8 +371,9 @@ static int docRun(const snvtool::Args& args)
   return status;
 }
 
-SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... SCRIPT|- - run a document script (new, edit, undo, redo, saved, "
-                       "changed, student on|off, set type N, post CODE, wait MS, clear, close, state, panel TYPE, "
-                       "panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
-                       "resource address TEXT, attach N, waiting on)",
+SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] SCRIPT|- - run a document script (new, edit, "
+                       "undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, clear, close, state, "
+                       "panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
+                       "resource address TEXT, attach N, waiting on, settings-open, settings, settings-set KEY TEXT, "
+                       "settings-save)",
                 docRun);
