@@ -159,12 +159,15 @@ juce::StringArray Globals::Log::formatEntry(const juce::String& timeText, const 
 
 void Globals::Log::write(const juce::String& category, const juce::String& message)
 {
-  const juce::String timeText = juce::Time::getCurrentTime().toString(true, true, true, true);
+  const juce::Time now = clock ? clock() : juce::Time::getCurrentTime();
+  const juce::String timeText = now.toString(true, true, true, true);
   const juce::StringArray entry = formatEntry(timeText, category, message);
   const juce::ScopedLock hold(lock);
   for (const juce::String& line : entry)
   {
     lines.add(line);
+    if (stream != nullptr)
+      *stream << line << "\r\n";
     if (listener)
       listener(line, timeText.length());
   }

@@ -33,7 +33,25 @@ public:
   class Log
   {
   public:
+    ~Log();
     void write(const juce::String& category, const juce::String& message);
+
+    // Log files (Log.cpp): open takes the application's crash reports out of
+    // the crash folder, drops the log folder's files older than 14 days and
+    // starts a new file; from then on every entry also goes to that file,
+    // through a 1024-byte buffer. close writes the closing line and closes
+    // the file (the destructor closes an open log).
+    void open(const juce::File& logFolder, const juce::File& crashFolder);
+    void close();
+    // Joins the log folder's files of the last 14 days, oldest first, into
+    // the destination; logging goes on in the same file afterwards.
+    bool joinLogFiles(const juce::File& destination);
+    static juce::File defaultCrashFolder();
+
+    // The clock of the entries' time text; the current time when unset.
+    std::function<juce::Time()> clock;
+    juce::File folder;
+    std::unique_ptr<juce::FileOutputStream> stream;
 
     juce::StringArray getLines() const;
     void setListener(std::function<void(const juce::String& line, int timeWidth)> listener);
@@ -62,6 +80,9 @@ public:
   Animation* findAnimation(Animation* animation);
 
   void writeLog(const juce::String& category, const juce::String& text);
+  // Opens the log in the support directory's "log" folder and writes the
+  // launch lines (Log.cpp).
+  void openLog(const juce::File& crashFolder = Log::defaultCrashFolder());
 
   // Fills codePoints from the loaded typefaces: every code point of 32 or
   // more that a typeface has a glyph for, sorted, without repeats.

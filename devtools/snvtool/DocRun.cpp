@@ -45,7 +45,7 @@ void say(const juce::String& line)
 
 int usage()
 {
-  say("Error: usage: snvtool doc run [--window] [--answer N]... [--support-dir DIR] SCRIPT|-");
+  say("Error: usage: snvtool doc run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|-");
   return 2;
 }
 
@@ -178,7 +178,7 @@ bool addResource(Document& document, const juce::StringArray& words)
 }
 
 // Runs one command; false (after an error line) for a command it does not know.
-bool runCommand(Globals& globals, const juce::StringArray& words)
+bool runCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder)
 {
   const juce::String command = words[0];
   const juce::ScopedLock hold(globals.lock);
@@ -199,7 +199,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
     return true;
   }
-  if (snvtool::runPersistenceCommand(globals, words))
+  if (snvtool::runPersistenceCommand(globals, words, crashFolder))
     return true;
   if (document == nullptr)
   {
@@ -282,6 +282,7 @@ static int docRun(const snvtool::Args& args)
   bool window = false;
   std::deque<int> answers;
   std::string supportDir;
+  std::string crashDir;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i)
   {
@@ -298,6 +299,8 @@ static int docRun(const snvtool::Args& args)
       answers.push_back(n), ++i;
     else if (args[i] == "--support-dir" && i + 1 < args.size() && supportDir.empty())
       supportDir = args[++i];
+    else if (args[i] == "--crash-dir" && i + 1 < args.size() && crashDir.empty())
+      crashDir = args[++i];
     else if (scriptPath.empty() && (args[i] == "-" || args[i].rfind("--", 0) != 0))
       scriptPath = args[i];
     else
@@ -332,6 +335,10 @@ static int docRun(const snvtool::Args& args)
     Globals globals;
     globals.supportDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(
         supportDir.empty() ? privateSupport.path() : prim::TextFromUTF8(supportDir.c_str()));
+    // No crash reports are taken unless a folder is named.
+    const juce::File crashFolder =
+        crashDir.empty() ? globals.supportDirectory.getChildFile("no-crash-reports")
+                         : juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(crashDir.c_str()));
     HeadlessShell headless;
     WindowShell desktop;
     MediaPanels media;
@@ -356,7 +363,7 @@ static int docRun(const snvtool::Args& args)
       juce::StringArray words;
       words.addTokens(line, " ", "");
       words.removeEmptyStrings();
-      if (!runCommand(globals, words))
+      if (!runCommand(globals, words, crashFolder))
       {
         say("Error: unknown command: " + line);
         status = 1;
@@ -371,9 +378,10 @@ static int docRun(const snvtool::Args& args)
   return status;
 }
 
-SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] SCRIPT|- - run a document script (new, edit, "
-                       "undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, clear, close, state, "
-                       "panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
-                       "resource address TEXT, attach N, waiting on, settings-open, settings, settings-set KEY TEXT, "
-                       "settings-save)",
+SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
+                       "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
+                       "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
+                       "audio|video|image FILE, resource address TEXT, attach N, waiting on, settings-open, settings, "
+                       "settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, log-save "
+                       "FILE, log-close)",
                 docRun);

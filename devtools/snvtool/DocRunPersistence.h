@@ -1,6 +1,6 @@
 #pragma once
 // The commands of snvtool doc run that drive what a run keeps: the settings
-// file.
+// file and the log.
 #include <juce_core/juce_core.h>
 
 class Globals;
@@ -8,5 +8,5 @@ class Globals;
 namespace snvtool
 {
 // Runs the command when it is one of these; false when it is not.
-bool runPersistenceCommand(Globals& globals, const juce::StringArray& words);
+bool runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
 } // namespace snvtool
