@@ -15,12 +15,13 @@ bool isSeparator(juce::juce_wchar c, const juce::String& separators)
 bool nextToken(const prim::String& text, prim::String& token, prim::count& position,
                const prim::String& separators)
 {
+  // The text is walked up to its terminator, never measured: measuring on
+  // every call would make a caller's loop quadratic.
   const char* const bytes = text.utf8();
-  const prim::count size = prim::count(text.juceString().getNumBytesAsUTF8());
-  if (position < 0 || position >= size)
+  if (position < 0)
     return false;
   prim::count start = position;
-  while (start < size)
+  while (bytes[start] != 0)
   {
     juce::CharPointer_UTF8 p(bytes + start);
     const char* before = p.getAddress();
@@ -28,10 +29,10 @@ bool nextToken(const prim::String& text, prim::String& token, prim::count& posit
       break;
     start += p.getAddress() - before;
   }
-  if (start >= size)
+  if (bytes[start] == 0)
     return false;
   prim::count end = start;
-  while (end < size)
+  while (bytes[end] != 0)
   {
     juce::CharPointer_UTF8 p(bytes + end);
     const char* before = p.getAddress();

@@ -51,9 +51,11 @@ TEST(NextToken, SplitsAtRunsOfSeparatorsAndNeverGivesAnEmptyToken)
   EXPECT_FALSE(nextToken(" ,, ", token, position, " ,"));
   EXPECT_EQ(position, 0);
   EXPECT_STREQ(token.utf8(), "kept");
-  position = 100;
+  position = 1;
+  EXPECT_TRUE(nextToken("a b", token, position, " ,"));
+  EXPECT_EQ(position, 3);
   EXPECT_FALSE(nextToken("a b", token, position, " ,"));
-  EXPECT_EQ(position, 100);
+  EXPECT_EQ(position, 3);
 }
 
 TEST(GradeDistributionText, ParsesIntoPlacesAndWarnsOnAWrongCount)
