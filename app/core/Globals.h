@@ -8,6 +8,7 @@
 // the Globals (the shell at start-up, snvtool, a test) installs the services
 // it needs; they are not owned.
 #include "app/core/GradeDistribution.h"
+#include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
 #include "primitives/List.h"
 
@@ -22,6 +23,7 @@ class Animation;
 class ShellServices;
 class AssessmentServices;
 class MediaServices;
+class Archive;
 
 class Globals
 {
@@ -83,6 +85,9 @@ public:
   // Opens the log in the support directory's "log" folder and writes the
   // launch lines (Log.cpp).
   void openLog(const juce::File& crashFolder = Log::defaultCrashFolder());
+  // Asks for a file ("log.txt" in the documents folder) and joins the recent
+  // log files into it; nothing when the dialog is cancelled.
+  void saveLogFileAs();
 
   // Fills codePoints from the loaded typefaces: every code point of 32 or
   // more that a typeface has a glyph for, sorted, without repeats.
@@ -105,6 +110,20 @@ public:
   void readColours(const juce::XmlElement& element);
   std::unique_ptr<juce::XmlElement> makeColoursElement() const;
   juce::File getSettingsFile() const;
+
+  // The state file (StateFile.cpp): the grade-report queue and the login
+  // names that accepted the agreement, kept in ".Sonavert.dat" of the
+  // support directory. loadState moves a file that does not read aside.
+  void loadState();
+  bool readState(juce::InputStream& input);
+  bool saveState();
+  void serializeState(Archive& archive);
+  bool needsAgreement();
+  void recordAgreement();
+  juce::String getLoginName() const;
+  juce::File getStateFile() const;
+  // The hidden folder of document copies waiting to go up with their reports.
+  juce::File getUploadFolder() const;
 
   // The application lock: taken by every command, callback, dispatch, paint
   // and document message. Re-entrant.
@@ -143,6 +162,13 @@ public:
   juce::String build = "SVN 1844";
   // Every code point of 32 or more that a loaded typeface can draw, sorted.
   juce::Array<juce::juce_wchar> codePoints;
+
+  juce::StringArray machineUserIds;
+  juce::OwnedArray<juce::XmlElement> queuedMetadata;
+  juce::OwnedArray<QueuedFile> queuedFiles;
+  juce::OwnedArray<QueuedFile> queuedFilesToUpload;
+  // The login name; the system's password database when unset.
+  std::function<juce::String()> loginName;
 
   // Installed services; not owned.
   ShellServices* shell = nullptr;

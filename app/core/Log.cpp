@@ -1,7 +1,9 @@
 // The log's files: one per run in the log folder, the crash reports taken in
 // at start, files older than 14 days dropped, and the joining of the recent
 // files into one saved file.
+#include "app/core/FileChoosers.h"
 #include "app/core/Globals.h"
+#include "app/core/Translation.h"
 #include "primitives/File.h"
 #include "primitives/String.h"
 
@@ -146,4 +148,11 @@ void Globals::openLog(const juce::File& crashFolder)
   log.open(supportDirectory.getChildFile("log"), crashFolder);
   log.write("lifecycle", juce::String::repeatedString("=", 120));
   log.write("lifecycle", "---------------------------------------- APPLICATION LAUNCHED");
+}
+
+void Globals::saveLogFileAs()
+{
+  const juce::File file = browseForFileToSave(*this, translateKey("LabelSaveFileAs"), "log.txt", "*.txt");
+  if (file != juce::File())
+    log.joinLogFiles(file);
 }

@@ -383,5 +383,6 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--cr
                        "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
                        "audio|video|image FILE, resource address TEXT, attach N, waiting on, settings-open, settings, "
                        "settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, log-save "
-                       "FILE, log-close)",
+                       "FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login NAME, "
+                       "agreement, record-agreement)",
                 docRun);

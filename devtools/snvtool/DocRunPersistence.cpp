@@ -1,5 +1,6 @@
 #include "devtools/snvtool/DocRunPersistence.h"
 
+#include "app/core/FileChoosers.h"
 #include "app/core/Globals.h"
 #include "primitives/String.h"
 
@@ -35,6 +36,80 @@ juce::Time fixedTime(const juce::String& date, const juce::String& time)
     return juce::Time(0);
   return juce::Time(d[0].getIntValue(), month - 1, day, hours, minutes, seconds, 0, true);
 }
+
+juce::String quoted(const juce::String& text)
+{
+  return "\"" + text + "\"";
+}
+
+juce::String assignmentOf(const juce::XmlElement& metadata)
+{
+  const juce::XmlElement* assignment = metadata.getChildByName("assignment");
+  const juce::XmlElement* uuid = assignment != nullptr ? assignment->getChildByName("uuid") : nullptr;
+  return uuid != nullptr ? uuid->getAllSubText() : juce::String();
+}
+
+void printQueue(const Globals& globals)
+{
+  for (int i = 0; i < globals.queuedMetadata.size(); ++i)
+    say("metadata " + juce::String(i) + " " + quoted(assignmentOf(*globals.queuedMetadata[i])));
+  for (int i = 0; i < globals.queuedFiles.size(); ++i)
+    say("file " + juce::String(i) + " " + quoted(globals.queuedFiles[i]->filename) + " " +
+        quoted(globals.queuedFiles[i]->displayFilename));
+  for (int i = 0; i < globals.queuedFilesToUpload.size(); ++i)
+    say("upload " + juce::String(i) + " " + quoted(globals.queuedFilesToUpload[i]->filename) + " " +
+        quoted(globals.queuedFilesToUpload[i]->displayFilename));
+  for (int i = 0; i < globals.machineUserIds.size(); ++i)
+    say("user " + juce::String(i) + " " + globals.machineUserIds[i]);
+}
+
+// A report put straight into the queue's lists, as a state file of an
+// earlier run could hold it.
+void putReport(Globals& globals, const juce::StringArray& words)
+{
+  const juce::File metadataFile = juce::File::getCurrentWorkingDirectory().getChildFile(words[1]);
+  std::unique_ptr<juce::XmlElement> metadata = juce::parseXML(metadataFile);
+  if (metadata == nullptr)
+  {
+    say("Error: not a metadata element: " + words[1]);
+    return;
+  }
+  globals.queuedMetadata.add(metadata.release());
+  if (words.size() > 2)
+  {
+    const juce::File copy = juce::File::getCurrentWorkingDirectory().getChildFile(words[2]);
+    globals.queuedFiles.add(new QueuedFile(copy.getFullPathName(), copy.getFileName(), globals.getUploadFolder()));
+  }
+}
+
+// The file dialogs answered with one set file.
+class SetFileChooser : public FileChooserLayer
+{
+public:
+  explicit SetFileChooser(const juce::File& answer) : answer(answer) {}
+  juce::File chooseFileToOpen(const juce::String& title, const juce::File& start, const juce::String& patterns) override
+  {
+    return answered("open", title, start, patterns);
+  }
+  juce::File chooseFileToSave(const juce::String& title, const juce::File& start, const juce::String& patterns) override
+  {
+    return answered("save", title, start, patterns);
+  }
+  juce::File chooseDirectory(const juce::String& title, const juce::File& start) override
+  {
+    return answered("folder", title, start, {});
+  }
+
+private:
+  juce::File answered(const char* kind, const juce::String& title, const juce::File& start,
+                      const juce::String& patterns) const
+  {
+    say(juce::String("chooser ") + kind + " " + quoted(title) + " " + quoted(start.getFileName()) + " " +
+        quoted(patterns));
+    return answer;
+  }
+  juce::File answer;
+};
 
 void printSettings(const Globals& globals)
 {
@@ -77,9 +152,31 @@ bool snvtool::runPersistenceCommand(Globals& globals, const juce::StringArray& w
   else if (command == "log" && words.size() >= 2)
     globals.writeLog(words[1], restOf(words, 2).replace("\\n", "\n"));
   else if (command == "log-save" && words.size() == 2)
-    globals.log.joinLogFiles(juce::File::getCurrentWorkingDirectory().getChildFile(words[1]));
+  {
+    SetFileChooser chooser(juce::File::getCurrentWorkingDirectory().getChildFile(words[1]));
+    FileChooserLayer* before = installFileChooserLayer(&chooser);
+    globals.saveLogFileAs();
+    installFileChooserLayer(before);
+  }
   else if (command == "log-close")
     globals.log.close();
+  else if (command == "state-load")
+    globals.loadState();
+  else if (command == "state-save")
+    globals.saveState();
+  else if (command == "queue")
+    printQueue(globals);
+  else if (command == "queue-put" && (words.size() == 2 || words.size() == 3))
+    putReport(globals, words);
+  else if (command == "login" && words.size() == 2)
+  {
+    const juce::String name = words[1];
+    globals.loginName = [name] { return name; };
+  }
+  else if (command == "agreement")
+    say(juce::String("needs ") + (globals.needsAgreement() ? "1" : "0"));
+  else if (command == "record-agreement")
+    globals.recordAgreement();
   else
     return false;
   return true;

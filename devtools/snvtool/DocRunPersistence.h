@@ -1,6 +1,6 @@
 #pragma once
 // The commands of snvtool doc run that drive what a run keeps: the settings
-// file and the log.
+// file, the log and the state file.
 #include <juce_core/juce_core.h>
 
 class Globals;

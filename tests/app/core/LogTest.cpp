@@ -1,7 +1,12 @@
+#include "app/core/FileChoosers.h"
 #include "app/core/Globals.h"
+#include "app/core/Translation.h"
 #include "primitives/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -147,4 +152,60 @@ TEST(LogSaving, JoinsRecentFilesOldestFirstAndLoggingContinuesInTheSameFile)
     EXPECT_EQ(textOf(live), (intoLiveFile ? "ten\none\n" : "") + liveText + tail);
     EXPECT_EQ(f.folder.findChildFiles(juce::File::findFiles, false, "log*.txt").size(), 1);
   }
+}
+
+namespace
+{
+class ScriptedChooser : public FileChooserLayer
+{
+public:
+  juce::File answer;
+  juce::String asked;
+  juce::File chooseFileToOpen(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+  juce::File chooseFileToSave(const juce::String& title, const juce::File& start, const juce::String& patterns) override
+  {
+    asked = title + "|" + start.getFullPathName() + "|" + patterns;
+    return answer;
+  }
+  juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
+};
+} // namespace
+
+TEST(LogSaving, SaveAsAsksInTheDocumentsFolderAndACancelWritesNothing)
+{
+  LogFolder f;
+  const juce::File unreadable = f.plant(f.folder, "crash.txt", "secret\n", 2);
+  ASSERT_EQ(::chmod(unreadable.getFullPathName().toRawUTF8(), 0), 0);
+  f.plant(f.folder, "older.txt", "older\n", 3);
+
+  Globals globals;
+  globals.supportDirectory = f.root;
+  globals.documentsDirectory = f.root.getChildFile("documents");
+  globals.log.clock = fixedTime;
+  testing::internal::CaptureStdout();
+  globals.openLog(f.crashes);
+  testing::internal::GetCapturedStdout();
+  const juce::File live = globals.log.stream->getFile();
+
+  ScriptedChooser chooser;
+  FileChooserLayer* before = installFileChooserLayer(&chooser);
+  globals.saveLogFileAs(); // cancelled
+  EXPECT_EQ(chooser.asked, translateKey("LabelSaveFileAs") + "|" +
+                               globals.documentsDirectory.getChildFile("log.txt").getFullPathName() + "|*.txt");
+  EXPECT_EQ(globals.documentsDirectory, f.root.getChildFile("documents"));
+
+  chooser.answer = f.root.getChildFile("saved").getChildFile("all.txt");
+  chooser.answer.getParentDirectory().createDirectory();
+  globals.saveLogFileAs();
+  installFileChooserLayer(before);
+  EXPECT_EQ(globals.documentsDirectory, f.root.getChildFile("saved"));
+
+  // The unreadable part adds nothing; the others are joined, and the live
+  // file holds one saving line, from the save that was not cancelled.
+  const std::string joined = textOf(chooser.answer);
+  const bool rootReads = ::geteuid() == 0;
+  EXPECT_EQ(joined.rfind(rootReads ? "older\nsecret\n" : "older\n", 0), 0u) << joined;
+  EXPECT_EQ(joined.find("SAVING LOG FILE"), joined.rfind("SAVING LOG FILE"));
+  EXPECT_NE(textOf(live).find("SAVING LOG FILE"), std::string::npos);
+  ::chmod(unreadable.getFullPathName().toRawUTF8(), 0600);
 }
