@@ -10,6 +10,7 @@
 #include "app/core/GradeDistribution.h"
 #include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
+#include "cloud/core/NetworkManager.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -125,6 +126,21 @@ public:
   // The hidden folder of document copies waiting to go up with their reports.
   juce::File getUploadFolder() const;
 
+  // The grade-report queue (GradeReports.cpp): a report enters with a copy
+  // of its document in the upload folder, or none; a submission pass sends
+  // every queued report, uploads the copies of accepted ones and answers
+  // whether no report is left.
+  void queueGradeReport(const juce::XmlElement& metadata, const juce::File& documentFile,
+                        const juce::MemoryBlock* documentCopy);
+  bool submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, bool lastIsCurrent, Document* document);
+
+  // The course server's time in milliseconds since 1970 (ServerTime.cpp):
+  // asked once, then followed on the millisecond counter. Without an answer,
+  // the local time when fallbackToLocal is set, else -1.
+  prim::int64 getCurrentTime(bool fallbackToLocal, juce::String serverTimeText = {});
+  // True when a signed-in account may see the teacher features.
+  bool isTeacher() const;
+
   // The application lock: taken by every command, callback, dispatch, paint
   // and document message. Re-entrant.
   juce::CriticalSection lock;
@@ -170,10 +186,20 @@ public:
   // The login name; the system's password database when unset.
   std::function<juce::String()> loginName;
 
+  // The server time's cache: -1 until the server answered.
+  prim::int64 serverTimeAtSync = -1;
+  juce::uint32 counterAtSync = 0;
+  // The clocks of the server time; the framework's when unset.
+  std::function<juce::uint32()> millisecondCounter;
+  std::function<prim::int64()> localClock;
+
   // Installed services; not owned.
   ShellServices* shell = nullptr;
   AssessmentServices* assessments = nullptr;
   MediaServices* media = nullptr;
+
+  // Made last, so that its thread stops first.
+  std::unique_ptr<NetworkManager> network = std::make_unique<NetworkManager>();
 
 private:
   struct AnimationList

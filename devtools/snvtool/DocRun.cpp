@@ -384,5 +384,7 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--cr
                        "audio|video|image FILE, resource address TEXT, attach N, waiting on, settings-open, settings, "
                        "settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, log-save "
                        "FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login NAME, "
-                       "agreement, record-agreement)",
+                       "agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "
+                       "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
+                       "now [fallback], init-time, signed-in on|off [teacher], teacher)",
                 docRun);

@@ -145,7 +145,10 @@ bool snvtool::runPersistenceCommand(Globals& globals, const juce::StringArray& w
     if (time.toMilliseconds() == 0)
       say("Error: clock wants YYYY-MM-DD HH:MM:SS");
     else
+    {
       globals.log.clock = [time] { return time; };
+      globals.localClock = [time] { return time.toMilliseconds(); };
+    }
   }
   else if (command == "log-open")
     globals.openLog(crashFolder);
@@ -178,6 +181,6 @@ bool snvtool::runPersistenceCommand(Globals& globals, const juce::StringArray& w
   else if (command == "record-agreement")
     globals.recordAgreement();
   else
-    return false;
+    return runQueueCommand(globals, words);
   return true;
 }

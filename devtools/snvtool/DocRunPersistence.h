@@ -9,4 +9,6 @@ namespace snvtool
 {
 // Runs the command when it is one of these; false when it is not.
 bool runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
+// The grade-report queue and the server time (DocRunQueue.cpp).
+bool runQueueCommand(Globals& globals, const juce::StringArray& words);
 } // namespace snvtool
