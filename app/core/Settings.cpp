@@ -12,6 +12,7 @@
 #include "primitives/File.h"
 #include "primitives/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,10 @@ const char* const valueAttribute = "val";
 
 // Larger files are not settings this program wrote.
 constexpr prim::count maxSettingsBytes = prim::count(64) << 20;
+// The framework's XML reader decodes the references of one attribute in time
+// quadratic in their number; a file of this program has a few (one per
+// recent file), so a file with more is refused.
+constexpr size_t maxReferences = 10000;
 
 juce::PropertiesFile::Options settingsOptions()
 {
@@ -53,7 +58,8 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument(const juce::File& file)
     return nullptr;
   std::string bytes(size_t(size), '\0');
   if (!prim::ReadFile(path.c_str(), bytes.data(), size) || !prim::IsWellFormedUTF8(bytes.data(), size) ||
-      !archive_detail::XmlLooksSafe(bytes.data(), bytes.size()))
+      !archive_detail::XmlLooksSafe(bytes.data(), bytes.size()) ||
+      size_t(std::count(bytes.begin(), bytes.end(), '&')) > maxReferences)
     return nullptr;
   juce::XmlDocument document(prim::TextFromUTF8(bytes.data(), size));
   return document.getDocumentElementIfTagMatches(propertiesTag);

@@ -231,22 +231,34 @@ TEST(SettingsFile, HugeValuesStayBounded)
 {
   SettingsFolder s;
   std::string tokens, lines, colours;
-  for (int i = 0; i < 1000000; ++i)
+  // Enough tokens that a parser quadratic in them would not finish.
+  for (int i = 0; i < 200000; ++i)
     tokens += "7 ";
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < 4000; ++i)
     lines += "/p/" + std::to_string(i) + "&#10;";
   for (int i = 0; i < 10000; ++i)
-    colours += "<color name=\"MarkupNHTColor\" value=\"q&amp;" + std::to_string(i) + "\"/>";
+    colours += "<color name=\"MarkupNHTColor\" value=\"q" + std::to_string(i) + "z\"/>";
   s.write("<PROPERTIES><VALUE name=\"DefaultGradeDistribution\" val=\"" + tokens +
           "\"/><VALUE name=\"RecentlyOpenedFilesList\" val=\"" + lines + "\"/><VALUE name=\"Colors\"><colors>" +
           colours + "</colors></VALUE></PROPERTIES>");
   testing::internal::CaptureStdout();
   s.globals.openSettings();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("Warning: grade distributions have 13 fields but string has 1000000 values: 7 7", 0), 0u);
+  EXPECT_EQ(out.rfind("Warning: grade distributions have 13 fields but string has 200000 values: 7 7", 0), 0u);
   EXPECT_EQ(s.globals.defaultGradeDistribution[12], 7);
   EXPECT_EQ(s.globals.recentFiles.getNumFiles(), 8);
   EXPECT_EQ(s.globals.getColour("MarkupNHTColor"), juce::Colour(0x9999u));
+
+  // Character references by the hundred thousand (the framework's reader is
+  // quadratic in them) make the file one this program did not write.
+  SettingsFolder t;
+  t.write("<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"3\"/><VALUE name=\"RecentlyOpenedFilesList\" val=\"" +
+          juce::String::repeatedString("/p&#10;", 100000).toStdString() + "\"/></PROPERTIES>");
+  testing::internal::CaptureStdout();
+  t.globals.openSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(t.globals.language, 1);
+  EXPECT_EQ(t.globals.recentFiles.getNumFiles(), 0);
 }
 
 TEST(SettingsFile, AFailedSaveIsReportedAndLeavesNoFile)
