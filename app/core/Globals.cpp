@@ -15,8 +15,10 @@ const char* const colourNameList =
     "MarkupWarningColor MarkupRemarkColor MarkupCommentColor MarkupNHTColor MarkupNHTTextColor "
     "MarkupNumberColor MarkupTheoryColor MarkupDraggableColor";
 
+} // namespace
+
 // Slot of the colour at each position of the name list.
-int slotOfName(int nameIndex)
+int Globals::slotOfColourName(int nameIndex)
 {
   switch (nameIndex)
   {
@@ -30,7 +32,6 @@ int slotOfName(int nameIndex)
     return nameIndex;
   }
 }
-} // namespace
 
 Globals::Globals() : commandManager(std::make_unique<juce::ApplicationCommandManager>())
 {
@@ -102,7 +103,7 @@ void Globals::collectCodePoints()
 juce::Colour Globals::getColour(const juce::String& name) const
 {
   const int i = colourNames.indexOf(name);
-  return i < 0 ? juce::Colour() : colours[slotOfName(i)];
+  return i < 0 ? juce::Colour() : colours[slotOfColourName(i)];
 }
 
 void Globals::setDefaultColours()
@@ -158,12 +159,15 @@ juce::StringArray Globals::Log::formatEntry(const juce::String& timeText, const 
 
 void Globals::Log::write(const juce::String& category, const juce::String& message)
 {
-  const juce::String timeText = juce::Time::getCurrentTime().toString(true, true, true, true);
+  const juce::Time now = clock ? clock() : juce::Time::getCurrentTime();
+  const juce::String timeText = now.toString(true, true, true, true);
   const juce::StringArray entry = formatEntry(timeText, category, message);
   const juce::ScopedLock hold(lock);
   for (const juce::String& line : entry)
   {
     lines.add(line);
+    if (stream != nullptr)
+      *stream << line << "\r\n";
     if (listener)
       listener(line, timeText.length());
   }

@@ -9,7 +9,9 @@
 // it needs; they are not owned.
 #include "app/core/GradeDistribution.h"
 #include "app/core/MarkupShapes.h"
+#include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
+#include "cloud/core/NetworkManager.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +26,7 @@ class Animation;
 class ShellServices;
 class AssessmentServices;
 class MediaServices;
+class Archive;
 
 class Globals
 {
@@ -35,7 +38,25 @@ public:
   class Log
   {
   public:
+    ~Log();
     void write(const juce::String& category, const juce::String& message);
+
+    // Log files (Log.cpp): open takes the application's crash reports out of
+    // the crash folder, drops the log folder's files older than 14 days and
+    // starts a new file; from then on every entry also goes to that file,
+    // through a 1024-byte buffer. close writes the closing line and closes
+    // the file (the destructor closes an open log).
+    void open(const juce::File& logFolder, const juce::File& crashFolder);
+    void close();
+    // Joins the log folder's files of the last 14 days, oldest first, into
+    // the destination; logging goes on in the same file afterwards.
+    bool joinLogFiles(const juce::File& destination);
+    static juce::File defaultCrashFolder();
+
+    // The clock of the entries' time text; the current time when unset.
+    std::function<juce::Time()> clock;
+    juce::File folder;
+    std::unique_ptr<juce::FileOutputStream> stream;
 
     juce::StringArray getLines() const;
     void setListener(std::function<void(const juce::String& line, int timeWidth)> listener);
@@ -64,6 +85,12 @@ public:
   Animation* findAnimation(Animation* animation);
 
   void writeLog(const juce::String& category, const juce::String& text);
+  // Opens the log in the support directory's "log" folder and writes the
+  // launch lines (Log.cpp).
+  void openLog(const juce::File& crashFolder = Log::defaultCrashFolder());
+  // Asks for a file ("log.txt" in the documents folder) and joins the recent
+  // log files into it; nothing when the dialog is cancelled.
+  void saveLogFileAs();
 
   // Fills codePoints from the loaded typefaces: every code point of 32 or
   // more that a typeface has a glyph for, sorted, without repeats.
@@ -72,7 +99,49 @@ public:
   // Colour slots and their names.
   static constexpr int numColours = 13;
   juce::Colour getColour(const juce::String& name) const;
+  static int slotOfColourName(int nameIndex);
   void setDefaultColours();
+
+  // The settings file (Settings.cpp). openSettings reads the settings file
+  // of the support directory into `settings` and the members below;
+  // saveSettings writes them back and closes it.
+  static juce::File defaultSupportDirectory();
+  void openSettings();
+  bool saveSettings();
+  static void parseGradeDistribution(GradeDistribution& distribution, const juce::String& text);
+  static juce::String formatGradeDistribution(const GradeDistribution& distribution);
+  void readColours(const juce::XmlElement& element);
+  std::unique_ptr<juce::XmlElement> makeColoursElement() const;
+  juce::File getSettingsFile() const;
+
+  // The state file (StateFile.cpp): the grade-report queue and the login
+  // names that accepted the agreement, kept in ".Sonavert.dat" of the
+  // support directory. loadState moves a file that does not read aside.
+  void loadState();
+  bool readState(juce::InputStream& input);
+  bool saveState();
+  void serializeState(Archive& archive);
+  bool needsAgreement();
+  void recordAgreement();
+  juce::String getLoginName() const;
+  juce::File getStateFile() const;
+  // The hidden folder of document copies waiting to go up with their reports.
+  juce::File getUploadFolder() const;
+
+  // The grade-report queue (GradeReports.cpp): a report enters with a copy
+  // of its document in the upload folder, or none; a submission pass sends
+  // every queued report, uploads the copies of accepted ones and answers
+  // whether no report is left.
+  void queueGradeReport(const juce::XmlElement& metadata, const juce::File& documentFile,
+                        const juce::MemoryBlock* documentCopy);
+  bool submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, bool lastIsCurrent, Document* document);
+
+  // The course server's time in milliseconds since 1970 (ServerTime.cpp):
+  // asked once, then followed on the millisecond counter. Without an answer,
+  // the local time when fallbackToLocal is set, else -1.
+  prim::int64 getCurrentTime(bool fallbackToLocal, juce::String serverTimeText = {});
+  // True when a signed-in account may see the teacher features.
+  bool isTeacher() const;
 
   // The application lock: taken by every command, callback, dispatch, paint
   // and document message. Re-entrant.
@@ -102,6 +171,13 @@ public:
   // The nine typefaces; whoever makes the Globals loads them
   // (TypefaceTable::loadTypefaces), then collects their code points.
   TypefaceTable typefaces;
+  juce::File supportDirectory;
+  juce::File documentsDirectory;
+  std::unique_ptr<juce::PropertiesFile> settings;
+  int language = 1;
+  bool cad64IsV64 = false;
+  juce::String version = "2.6.0 Beta";
+  juce::String build = "SVN 1844";
   // Every code point of 32 or more that a loaded typeface can draw, sorted.
   juce::Array<juce::juce_wchar> codePoints;
 
@@ -111,11 +187,27 @@ public:
   void buildMarkupShapes(const MarkupShapeSizes& sizes);
   std::array<lumo::Path, MarkupShapeCount> markupShapePaths;
   prim::Array<lumo::Path*> markupShapes;
+  juce::StringArray machineUserIds;
+  juce::OwnedArray<juce::XmlElement> queuedMetadata;
+  juce::OwnedArray<QueuedFile> queuedFiles;
+  juce::OwnedArray<QueuedFile> queuedFilesToUpload;
+  // The login name; the system's password database when unset.
+  std::function<juce::String()> loginName;
+
+  // The server time's cache: -1 until the server answered.
+  prim::int64 serverTimeAtSync = -1;
+  juce::uint32 counterAtSync = 0;
+  // The clocks of the server time; the framework's when unset.
+  std::function<juce::uint32()> millisecondCounter;
+  std::function<prim::int64()> localClock;
 
   // Installed services; not owned.
   ShellServices* shell = nullptr;
   AssessmentServices* assessments = nullptr;
   MediaServices* media = nullptr;
+
+  // Made last, so that its thread stops first.
+  std::unique_ptr<NetworkManager> network = std::make_unique<NetworkManager>();
 
 private:
   struct AnimationList

@@ -8,6 +8,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocPages.h"
+#include "devtools/snvtool/DocRunPersistence.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
@@ -17,6 +18,7 @@
 #include "media/VideoViewer.h"
 #include "media/core/ImageResource.h"
 #include "primitives/String.h"
+#include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
@@ -44,7 +46,7 @@ void say(const juce::String& line)
 
 int usage()
 {
-  say("Error: usage: snvtool doc run [--window] [--answer N]... SCRIPT|-");
+  say("Error: usage: snvtool doc run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|-");
   return 2;
 }
 
@@ -177,7 +179,7 @@ bool addResource(Document& document, const juce::StringArray& words)
 }
 
 // Runs one command; false (after an error line) for a command it does not know.
-bool runCommand(Globals& globals, const juce::StringArray& words)
+bool runCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder)
 {
   const juce::String command = words[0];
   const juce::ScopedLock hold(globals.lock);
@@ -198,6 +200,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
     return true;
   }
+  if (snvtool::runPersistenceCommand(globals, words, crashFolder))
+    return true;
   if (document == nullptr)
   {
     say("Error: no document for " + command);
@@ -278,6 +282,8 @@ static int docRun(const snvtool::Args& args)
 {
   bool window = false;
   std::deque<int> answers;
+  std::string supportDir;
+  std::string crashDir;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i)
   {
@@ -292,6 +298,10 @@ static int docRun(const snvtool::Args& args)
       window = true;
     else if (args[i] == "--answer" && i + 1 < args.size() && snvtool::numberArgument(args[i + 1], n))
       answers.push_back(n), ++i;
+    else if (args[i] == "--support-dir" && i + 1 < args.size() && supportDir.empty())
+      supportDir = args[++i];
+    else if (args[i] == "--crash-dir" && i + 1 < args.size() && crashDir.empty())
+      crashDir = args[++i];
     else if (scriptPath.empty() && (args[i] == "-" || args[i].rfind("--", 0) != 0))
       scriptPath = args[i];
     else
@@ -319,8 +329,17 @@ static int docRun(const snvtool::Args& args)
     actAsStandaloneApplication();
   const juce::ScopedJuceInitialiser_GUI gui;
   int status = 0;
+  // The run's settings and other kept files go to a private folder unless
+  // a folder is named.
+  prim::TemporaryFolder privateSupport;
   {
     Globals globals;
+    globals.supportDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(
+        supportDir.empty() ? privateSupport.path() : prim::TextFromUTF8(supportDir.c_str()));
+    // No crash reports are taken unless a folder is named.
+    const juce::File crashFolder =
+        crashDir.empty() ? globals.supportDirectory.getChildFile("no-crash-reports")
+                         : juce::File::getCurrentWorkingDirectory().getChildFile(prim::TextFromUTF8(crashDir.c_str()));
     HeadlessShell headless;
     WindowShell desktop;
     MediaPanels media;
@@ -345,7 +364,7 @@ static int docRun(const snvtool::Args& args)
       juce::StringArray words;
       words.addTokens(line, " ", "");
       words.removeEmptyStrings();
-      if (!runCommand(globals, words))
+      if (!runCommand(globals, words, crashFolder))
       {
         say("Error: unknown command: " + line);
         status = 1;
@@ -360,11 +379,16 @@ static int docRun(const snvtool::Args& args)
   return status;
 }
 
-SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... SCRIPT|- - run a document script (new, edit, undo, redo, saved, "
-                       "changed, student on|off, set type N, post CODE, wait MS, clear, close, state, panel TYPE, "
-                       "panels, close-panels, key NAME [shift] [ctrl] [alt], resource audio|video|image FILE, "
-                       "resource address TEXT, attach N, waiting on, break W H, spacer H, pagebreak, drop I, paper N, "
-                       "portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, focus X Y, resize W H, "
-                       "press X Y, release X Y, cursor R before|after, select A B, select-object N, "
-                       "drag X1 Y1 X2 Y2, box W H R G B, paint OUT.png, print)",
+SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
+                       "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
+                       "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
+                       "audio|video|image FILE, resource address TEXT, attach N, waiting on, break W H, spacer H, "
+                       "pagebreak, drop I, paper N, portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, "
+                       "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
+                       "select-object N, drag X1 Y1 X2 Y2, box W H R G B, paint OUT.png, print, settings-open, "
+                       "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "
+                       "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
+                       "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "
+                       "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
+                       "now [fallback], init-time, signed-in on|off [teacher], teacher)",
                 docRun);

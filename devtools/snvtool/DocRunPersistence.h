@@ -1,0 +1,14 @@
+#pragma once
+// The commands of snvtool doc run that drive what a run keeps: the settings
+// file, the log and the state file.
+#include <juce_core/juce_core.h>
+
+class Globals;
+
+namespace snvtool
+{
+// Runs the command when it is one of these; false when it is not.
+bool runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
+// The grade-report queue and the server time (DocRunQueue.cpp).
+bool runQueueCommand(Globals& globals, const juce::StringArray& words);
+} // namespace snvtool
