@@ -117,6 +117,13 @@ TEST(ExportedScores, LoadWithTheirVoicesInTime)
        {"<Note beat: 0/1 dur: 3/4 note: R part: 1 staff: 1 voice: 1>"},
        {"<Note beat: 0/1 dur: 3/4 note: R part: 2 staff: 2 voice: 2>"},
        0},
+      // No DOCTYPE: read against the built-in part-wise grammar all the same.
+      {"no-doctype.xml",
+       "Score is monophonic with 2 parts, 2 voices and 2 staffs.",
+       {},
+       {"<Note beat: 0/1 dur: 3/4 note: A5 part: 1 staff: 1 voice: 1>"},
+       {"<Note beat: 1/2 dur: 1/4 note: Fs5 part: 2 staff: 2 voice: 2>"},
+       0},
       // Keys with the mode none, and a key change that cancels the sharps.
       {"key-changes.xml",
        "Score is monophonic with 2 parts, 2 voices and 2 staffs.",
