@@ -491,15 +491,24 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     }
     // Hidden notes or a forward element at the start leave the measure's
     // first notes late; a rest in the voice of the first note accounts for
-    // that time (the voice separation fills the other voices from it).
-    for (int i = measureStart; i < records.size(); i++)
+    // that time (the voice separation fills the other voices from it). A
+    // measure of hidden notes only gets one rest for all of it.
+    bool hasNotes = false;
+    for (int i = measureStart; i < records.size() && !hasNotes; i++)
       if (auto* first = dynamic_cast<NoteData*>(records[i]))
       {
+        hasNotes = true;
         if (first->getBeat() > contentStart)
           records.insert(i, new NoteData(contentStart, first->getBeat() - contentStart, Note::rest(), {}, {}, {},
                                          false, partNumber, first->getStaff(), first->getVoice()));
-        break;
       }
+    if (!hasNotes && highWater > Rational(0))
+    {
+      const int barline = records.indexOf(lastBarline);
+      records.insert(barline >= measureStart ? barline : records.size(),
+                     new NoteData(Rational(0), highWater, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
+                                  voices[0]));
+    }
 
     if (currentMeasure == 0)
     {

@@ -301,9 +301,12 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
   }
   v.duration = getNoteDuration(v.rhythm);
-  // A whole-measure rest is often typed "whole" whatever the meter; its
-  // duration element gives the measure's real length.
-  if (measureRest && v.rhythm.duration > 0 && v.rhythm.divisions > 0)
+  // A whole-measure rest is often typed "whole" whatever the meter (the
+  // whole rest stands for a full measure); its duration element gives the
+  // measure's real length.
+  const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
+                         v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
+  if ((measureRest || wholeRest) && v.rhythm.duration > 0 && v.rhythm.divisions > 0)
     v.duration = Rational(1, 4) * Rational(v.rhythm.duration, v.rhythm.divisions);
   v.invisible = textIs(getAttribute(note, "print-object"), "no");
   return unreadable || silent ? NoteReading::replaceRest : NoteReading::use;

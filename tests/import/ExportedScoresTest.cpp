@@ -117,6 +117,18 @@ TEST(ExportedScores, LoadWithTheirVoicesInTime)
        {"<Note beat: 0/1 dur: 3/4 note: R part: 1 staff: 1 voice: 1>"},
        {"<Note beat: 0/1 dur: 3/4 note: R part: 2 staff: 2 voice: 2>"},
        0},
+      // Hidden rests (a whole measure, and the start of one), a whole rest in
+      // 3/4 and a pickup's measure rest without a type.
+      {"hidden-and-whole-rests.xml",
+       "Score is monophonic with 2 parts, 2 voices and 2 staffs.",
+       {},
+       {"<Note beat: 1/2 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 3/4 note: R part: 1 staff: 1 voice: 1>"},
+       {"<Note beat: 1/2 dur: 1/4 note: R part: 2 staff: 2 voice: 2>",
+        "<Note beat: 0/1 dur: 3/4 note: R part: 2 staff: 2 voice: 2>",
+        "<Note beat: 0/1 dur: 1/4 note: R part: 2 staff: 2 voice: 2>",
+        "<Note beat: 1/4 dur: 1/2 note: C5 part: 2 staff: 2 voice: 2>"},
+       0},
       // No DOCTYPE: read against the built-in part-wise grammar all the same.
       {"no-doctype.xml",
        "Score is monophonic with 2 parts, 2 voices and 2 staffs.",

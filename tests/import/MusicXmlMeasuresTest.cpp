@@ -290,6 +290,8 @@ TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
                                fourFour,
                                "<Note beat: 0/1 dur: 1/1 note: G4 part: 1 staff: 1 voice: 1>",
                                barline,
+                               // The hidden measure keeps its time as a rest.
+                               "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>",
                                barline,
                            }));
   EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 2: Can't find starting note for chord tone E4(voice "
