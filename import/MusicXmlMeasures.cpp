@@ -60,6 +60,12 @@ int clefCode(const prim::String& sign, int line)
   return 0;
 }
 
+// The line a clef sign stands on when its clef names none.
+int usualLine(const prim::String& sign)
+{
+  return textIs(sign, "G") ? 2 : textIs(sign, "F") ? 4 : textIs(sign, "C") ? 3 : 0;
+}
+
 prim::String accidentalCount(int fifths)
 {
   if (fifths == 0)
@@ -148,11 +154,12 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     }
     else if (hasNameIgnoringCase(c, "clef"))
     {
-      const XmlElement* first = firstChild(c);
-      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
-      const prim::String sign = getText(first);
-      const prim::String lineText = getText(second);
-      const int code = clefCode(sign, readInteger(lineText));
+      // Found by name: an octave change may stand where the line would be,
+      // and without a line the sign sits on its usual line.
+      const prim::String sign = getText(findChild(c, "sign"));
+      const XmlElement* line = findChild(c, "line");
+      const prim::String lineText = getText(line);
+      const int code = clefCode(sign, line != nullptr ? readInteger(lineText) : usualLine(sign));
       if (code == 0)
       {
         if (textIs(sign, "G") || textIs(sign, "F") || textIs(sign, "C"))
