@@ -41,9 +41,17 @@ std::string documentFor(const std::uint8_t* data, std::size_t size)
          "</part></score-partwise>\n";
 }
 
-void import(const std::string& text)
+// The parser library and the built-in grammar live for the whole run; the
+// grammar is compiled before the first input, so no input is charged with it.
+void prepare()
 {
   static menc::XercesPlatform platform;
+  menc::XercesPlatform::musicXmlGrammar();
+}
+
+void import(const std::string& text)
+{
+  prepare();
   menc::MusicXmlDocument document;
   if (!document.parse(prim::String(text.c_str()), false))
     return;
@@ -65,6 +73,7 @@ void import(const std::string& text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   [[maybe_unused]] std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+  prepare();
   return 0;
 }
 
