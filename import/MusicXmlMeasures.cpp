@@ -60,6 +60,12 @@ int clefCode(const prim::String& sign, int line)
   return 0;
 }
 
+// The line a clef sign stands on when its clef names none.
+int usualLine(const prim::String& sign)
+{
+  return textIs(sign, "G") ? 2 : textIs(sign, "F") ? 4 : textIs(sign, "C") ? 3 : 0;
+}
+
 prim::String accidentalCount(int fifths)
 {
   if (fifths == 0)
@@ -92,14 +98,23 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     }
     else if (hasNameIgnoringCase(c, "key"))
     {
-      const XmlElement* first = firstChild(c);
-      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
-      const prim::String fifthsText = getText(first);
-      const int fifths = readInteger(fifthsText);
-      int mode = 1;
-      if (second != nullptr)
+      // Children are found by name: a key change may lead with the cancel
+      // element that names the naturals of the previous key.
+      const XmlElement* fifthsElement = findChild(c, "fifths");
+      if (fifthsElement == nullptr)
       {
-        const prim::String modeText = getText(second);
+        reportError("Unsupported key signature: only key signatures given by their number of fifths are read.");
+        return false;
+      }
+      const prim::String fifthsText = getText(fifthsElement);
+      const int fifths = readInteger(fifthsText);
+      const XmlElement* modeElement = findChild(c, "mode");
+      // A mode of "none" says only that the file names no mode.
+      const prim::String modeText = modeElement != nullptr ? prim::String(getText(modeElement).juceString().trim()) : prim::String();
+      const bool modeGiven = modeText.isNotEmpty() && !textIs(modeText, "none");
+      int mode = 1;
+      if (modeGiven)
+      {
         mode = modeNumber(modeText);
         if (mode == 0)
         {
@@ -113,7 +128,7 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
         reportError("Unrecognized key signature fifths " + fifthsText + ".");
         return false;
       }
-      if (second == nullptr)
+      if (!modeGiven)
         reportWarning("A key-signature element with " + accidentalCount(fifths) + " does not have a mode." +
                       " You must assign modes to all key-signature elements.");
       const int code = KeyCode::make(fifths + 8, mode);
@@ -139,11 +154,12 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     }
     else if (hasNameIgnoringCase(c, "clef"))
     {
-      const XmlElement* first = firstChild(c);
-      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
-      const prim::String sign = getText(first);
-      const prim::String lineText = getText(second);
-      const int code = clefCode(sign, readInteger(lineText));
+      // Found by name: an octave change may stand where the line would be,
+      // and without a line the sign sits on its usual line.
+      const prim::String sign = getText(findChild(c, "sign"));
+      const XmlElement* line = findChild(c, "line");
+      const prim::String lineText = getText(line);
+      const int code = clefCode(sign, line != nullptr ? readInteger(lineText) : usualLine(sign));
       if (code == 0)
       {
         if (textIs(sign, "G") || textIs(sign, "F") || textIs(sign, "C"))
@@ -276,13 +292,21 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
     records.add(record);
     return;
   }
-  // After a backup: right after the last note of this measure that starts no
-  // later than the position, so records of equal time keep their reading
-  // order. The search never leaves the measure.
+  // After a backup a note goes right after the last note of this measure that
+  // starts no later than the position, so notes of equal time keep their
+  // reading order. Any other record (a clef, key, meter or tempo mark) holds
+  // from its position on: it goes before the notes that start there, after
+  // the records already put in that place. The search never leaves the
+  // measure.
+  const bool isNote = dynamic_cast<NoteData*>(record) != nullptr;
   for (int i = records.size(); --i >= measureStart;)
-    if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && note->getBeat() <= position)
+    if (auto* note = dynamic_cast<NoteData*>(records[i]);
+        note != nullptr && (isNote ? note->getBeat() <= position : note->getBeat() < position))
     {
-      records.insert(i + 1, record);
+      int at = i + 1;
+      while (!isNote && at < records.size() && dynamic_cast<NoteData*>(records[at]) == nullptr)
+        at++;
+      records.insert(at, record);
       return;
     }
   // No note of the measure starts that early: before its first note, after
@@ -464,12 +488,33 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     }
     // A short measure closed by a plain barline (a pickup) is pushed to the
     // end of the measure, so its content ends at the barline.
+    Rational contentStart(0);
     if (highWater < measureLength && barlineKind == 1)
     {
-      const Rational shift = measureLength - highWater;
+      contentStart = measureLength - highWater;
       for (int i = measureStart; i < records.size(); i++)
         if (auto* note = dynamic_cast<NoteData*>(records[i]))
-          note->setBeat(note->getBeat() + shift);
+          note->setBeat(note->getBeat() + contentStart);
+    }
+    // Hidden notes or a forward element at the start leave the measure's
+    // first notes late; a rest in the voice of the first note accounts for
+    // that time (the voice separation fills the other voices from it). A
+    // measure of hidden notes only gets one rest for all of it.
+    bool hasNotes = false;
+    for (int i = measureStart; i < records.size() && !hasNotes; i++)
+      if (auto* first = dynamic_cast<NoteData*>(records[i]))
+      {
+        hasNotes = true;
+        if (first->getBeat() > contentStart)
+          records.insert(i, new NoteData(contentStart, first->getBeat() - contentStart, Note::rest(), {}, {}, {},
+                                         false, partNumber, first->getStaff(), first->getVoice()));
+      }
+    if (!hasNotes && highWater > Rational(0))
+    {
+      const int barline = records.indexOf(lastBarline);
+      records.insert(barline >= measureStart ? barline : records.size(),
+                     new NoteData(Rational(0), highWater, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
+                                  voices[0]));
     }
 
     if (currentMeasure == 0)

@@ -176,6 +176,8 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   // After the first unreadable child the note can no longer be used: it is
   // reported once, and only what its length depends on is still read.
   bool unreadable = false;
+  bool silent = false;
+  bool measureRest = false;
   auto giveUp = [&](const prim::String& text) {
     reportWarning(text);
     unreadable = true;
@@ -183,8 +185,14 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
 
   for (const XmlElement* c = firstChild(note); c != nullptr; c = nextSibling(c))
   {
-    if (hasNameIgnoringCase(c, "grace") || hasNameIgnoringCase(c, "cue") || hasNameIgnoringCase(c, "unpitched"))
+    // A grace note takes no time and is left out.
+    if (hasNameIgnoringCase(c, "grace"))
       return NoteReading::drop;
+    // Cue notes (another instrument's line printed small) and unpitched
+    // notes take their time in the voice; they stand as rests of their
+    // length, so the notes after them keep their place.
+    if (hasNameIgnoringCase(c, "cue") || hasNameIgnoringCase(c, "unpitched"))
+      silent = true;
     if (hasNameIgnoringCase(c, "chord"))
     {
       v.chord = true;
@@ -192,6 +200,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     else if (hasNameIgnoringCase(c, "rest"))
     {
       v.pitch = Note::rest();
+      measureRest = textIs(getAttribute(c, "measure"), "yes");
     }
     else if (hasNameIgnoringCase(c, "pitch"))
     {
@@ -292,8 +301,15 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
   }
   v.duration = getNoteDuration(v.rhythm);
+  // A whole-measure rest is often typed "whole" whatever the meter (the
+  // whole rest stands for a full measure); its duration element gives the
+  // measure's real length.
+  const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
+                         v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
+  if ((measureRest || wholeRest) && v.rhythm.duration > 0 && v.rhythm.divisions > 0)
+    v.duration = Rational(1, 4) * Rational(v.rhythm.duration, v.rhythm.divisions);
   v.invisible = textIs(getAttribute(note, "print-object"), "no");
-  return unreadable ? NoteReading::replaceRest : NoteReading::use;
+  return unreadable || silent ? NoteReading::replaceRest : NoteReading::use;
 }
 
 bool MusicXmlDocument::readNotations(const XmlElement* notations, NoteValues& v)

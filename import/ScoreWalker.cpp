@@ -3,6 +3,7 @@
 #include "graph/ScoreNames.h"
 #include "import/XercesXmlDocument.h"
 #include "import/core/BarlineData.h"
+#include "import/core/TempoData.h"
 #include "theory/core/KeyCode.h"
 
 namespace menc
@@ -23,6 +24,44 @@ void deleteMoments(std::vector<ScoreWalker::Records>& moments)
   for (ScoreWalker::Records& records : moments)
     deleteScoreData(records);
   moments.clear();
+}
+
+template <class T>
+bool startsWith(const ScoreWalker::VoiceCursor* c)
+{
+  return c != nullptr && c->kind == ScoreWalker::VoiceCursor::Attributes && c->items.size() > 0 &&
+         is<T>(c->items[0]);
+}
+
+// Tempo marks and clefs belong to one part or one staff: a part may carry
+// the only tempo mark, or change its clef, while the others go on with their
+// notes. Such cursors are handed out on their own, in a moment of no
+// duration, before the walk compares the cursors: tempo marks always, clefs
+// unless another voice stands at a key or meter (a clef against those is
+// a finding of the checking walk). The answer marks them; it is empty when
+// every cursor takes part in the moment.
+std::vector<bool> standAlone(const Cursors& cursors)
+{
+  bool keyOrMeter = false;
+  for (const auto& c : cursors)
+    keyOrMeter = keyOrMeter || startsWith<KeyData>(c.get()) || startsWith<MeterData>(c.get());
+  for (bool (*test)(const ScoreWalker::VoiceCursor*) : {startsWith<TempoData>, startsWith<ClefData>})
+  {
+    if (test == startsWith<ClefData> && keyOrMeter)
+      break;
+    std::vector<bool> marked(cursors.size(), false);
+    size_t present = 0, found = 0;
+    for (size_t i = 0; i < cursors.size(); i++)
+      if (cursors[i] != nullptr)
+      {
+        present++;
+        marked[i] = test(cursors[i].get());
+        found += marked[i] ? 1 : 0;
+      }
+    if (found > 0 && found < present)
+      return marked;
+  }
+  return {};
 }
 } // namespace
 
@@ -51,6 +90,25 @@ bool ScoreWalker::walk(const Score& score, bool deferred)
 
   juce::Array<Rational> durations;
   std::vector<Records> moments;
+  auto handOut = [&](const Records& records, const Rational& d) {
+    if (deferred)
+    {
+      durations.add(d);
+      moments.push_back(copyMomentData(records));
+    }
+    else
+    {
+      scoreWalkerMoment(score, d, records);
+    }
+  };
+  auto moveOn = [&](size_t i) {
+    VoiceState& v = voices[i];
+    v.position += cursors[i]->items.size();
+    cursors[i].reset();
+    if (v.position < v.length)
+      cursors[i] = makeCursor(v.voice, v.position);
+  };
+
   bool failed = false;
   for (;;)
   {
@@ -59,6 +117,18 @@ bool ScoreWalker::walk(const Score& score, bool deferred)
       complete = complete && v.position >= v.length;
     if (complete)
       break;
+    if (const std::vector<bool> alone = standAlone(cursors); !alone.empty())
+    {
+      Records records;
+      for (size_t i = 0; i < cursors.size(); i++)
+        if (alone[i])
+          records.addArray(cursors[i]->items);
+      handOut(records, Rational(0));
+      for (size_t i = 0; i < cursors.size(); i++)
+        if (alone[i])
+          moveOn(i);
+      continue;
+    }
     const int kind = classifyMoment(cursors);
     if (kind == 3 || kind == 0)
     {
@@ -76,16 +146,7 @@ bool ScoreWalker::walk(const Score& score, bool deferred)
           found = true;
         }
     }
-    const Records records = collectMomentData(cursors);
-    if (deferred)
-    {
-      durations.add(d);
-      moments.push_back(copyMomentData(records));
-    }
-    else
-    {
-      scoreWalkerMoment(score, d, records);
-    }
+    handOut(collectMomentData(cursors), d);
     for (size_t i = 0; i < cursors.size(); i++)
     {
       auto& c = cursors[i];
@@ -95,13 +156,7 @@ bool ScoreWalker::walk(const Score& score, bool deferred)
       c->fresh = false;
       // An empty rational (an overflow in a damaged score) counts as used up.
       if (c->remaining.IsEmpty() || c->remaining <= Rational(0))
-      {
-        VoiceState& v = voices[i];
-        v.position += c->items.size();
-        c.reset();
-        if (v.position < v.length)
-          c = makeCursor(v.voice, v.position);
-      }
+        moveOn(i);
     }
   }
 

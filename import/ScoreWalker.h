@@ -55,7 +55,9 @@ public:
   ScoreWalker& operator=(const ScoreWalker&) = delete;
   virtual ~ScoreWalker() = default;
 
-  // Walks the whole score; true unless it stopped at a misalignment.
+  // Walks the whole score; true unless it stopped at a misalignment. Tempo
+  // marks, and clefs where no other voice stands at a key or meter, that
+  // only some voices have at a point are handed out in a moment of their own.
   bool walk(const Score& score, bool deferred);
 
   virtual void scoreWalkerBegin(const Score& score) = 0;

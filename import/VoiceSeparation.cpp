@@ -66,13 +66,10 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
         auto* note = static_cast<NoteData*>(records[i]);
         const int v = juce::jmax(0, numbers.indexOf(note->getVoice()));
         momentEnd = momentStart + shortest;
+        // A voice silent for a while within the measure (a forward element
+        // or a hidden rest) gets a rest there, so it keeps its time.
         if (const NoteData* last = lastInVoice[v]; last != nullptr && endOf(last) < note->getBeat())
-        {
-          prim::String text = "createVoices: gap in voice ";
-          text << note->getVoice() << "should not happen: extent of " << last->toString() << " is less than "
-               << note->toString();
-          prim::console.Line(text);
-        }
+          voices[v]->add(makeRest(endOf(last), note->getBeat() - endOf(last), part.getNumber(), note->getVoice()));
         if (lastInVoice[v] == nullptr && firstNote->getBeat() < momentStart)
           voices[v]->add(makeRest(firstNote->getBeat(), momentStart - firstNote->getBeat(), part.getNumber(),
                                   note->getVoice()));

@@ -23,6 +23,56 @@ prim::String fromUtf8(const std::string& text)
 {
   return prim::String(text.data(), static_cast<prim::count>(text.size()));
 }
+
+// Where a part-wise document that declares no DTD begins its root element,
+// or npos. Some programs leave the declaration out; the document is then read
+// against the built-in part-wise grammar all the same. Only documents in an
+// encoding that writes markup in single bytes are recognised; the root must
+// start within the first bytes.
+std::size_t undeclaredPartwiseRoot(const std::string& bytes)
+{
+  const std::string head = bytes.substr(0, 65536);
+  if (head.find('\0') != std::string::npos)
+    return std::string::npos;
+  const std::size_t root = head.find("<score-partwise");
+  if (root == std::string::npos || head.rfind("<!DOCTYPE", root) != std::string::npos)
+    return std::string::npos;
+  return root;
+}
+
+// The document with the part-wise declaration put in front of its root, on
+// the root's line, so the lines of messages stay those of the file.
+std::string declarePartwise(const std::string& bytes, std::size_t root)
+{
+  return bytes.substr(0, root) + "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" \"" +
+         EmbeddedDtdResolver::partwiseSystemId + "\">" + bytes.substr(root);
+}
+
+// The file's bytes when it is a part-wise document without a declaration of
+// reasonable size (then filled in), else nothing: it is read as it is.
+bool readUndeclaredFile(const std::string& path, std::string& bytes)
+{
+  const juce::File file(juce::String::fromUTF8(path.c_str()));
+  const juce::int64 limit = 256 * 1024 * 1024;
+  if (!file.existsAsFile() || file.getSize() > limit)
+    return false;
+  juce::MemoryBlock head, block;
+  {
+    juce::FileInputStream in(file);
+    if (in.failedToOpen() || in.readIntoMemoryBlock(head, 65536) <= 0)
+      return false;
+  }
+  if (undeclaredPartwiseRoot(std::string(static_cast<const char*>(head.getData()), head.getSize())) ==
+          std::string::npos ||
+      !file.loadFileAsData(block))
+    return false;
+  const std::string whole(static_cast<const char*>(block.getData()), block.getSize());
+  const std::size_t root = undeclaredPartwiseRoot(whole);
+  if (root == std::string::npos)
+    return false;
+  bytes = declarePartwise(whole, root);
+  return true;
+}
 } // namespace
 
 XercesXmlDocument::XercesXmlDocument()
@@ -145,17 +195,28 @@ bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
   config->setParameter(XMLUni::fgXercesSchema, false);
   config->setParameter(XMLUni::fgXercesLoadSchema, false);
 
-  const std::string bytes = text.utf8();
+  std::string bytes = text.utf8();
   std::unique_ptr<InputSource> source;
   try
   {
-    if (isFile)
+    std::string undeclared;
+    if (isFile && readUndeclaredFile(bytes, undeclared))
+    {
+      // Read from memory, named by its path in messages.
+      const std::string path = bytes;
+      bytes = std::move(undeclared);
+      source = std::make_unique<MemBufInputSource>(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                                   path.c_str(), false);
+    }
+    else if (isFile)
     {
       XmlChars path(bytes);
       source = std::make_unique<LocalFileInputSource>(path.get());
     }
     else
     {
+      if (const std::size_t root = undeclaredPartwiseRoot(bytes); root != std::string::npos)
+        bytes = declarePartwise(bytes, root);
       source = std::make_unique<MemBufInputSource>(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                                    "memxml", false);
     }

@@ -293,7 +293,7 @@ TEST(MusicBuilder, StemDirectionsByStaff)
 TEST(MusicBuilder, FailedWalkLeavesTheFirstColumn)
 {
   auto score = handMade({1, 2}, {{noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1)},
-                                 {new menc::ClefData(1, 1, 2), noteRecord(Rational(0), Rational(1, 4), "C4", 2, 2)}});
+                                 {new menc::KeyData(24, 2, 2), noteRecord(Rational(0), Rational(1, 4), "C4", 2, 2)}});
   menc::Music music;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(menc::buildFromScore(music, *score));

@@ -377,7 +377,8 @@ TEST_F(ImportTest, MisalignedScoreWritesNoScoreFile)
 {
   menc::Score score;
   auto* part = new menc::Part(1, "P", 64, {1}, {1, 2});
-  part->addVoice(1)->add(new menc::ClefData(1, 1, 1));
+  // A key where the other voice has a note.
+  part->addVoice(1)->add(new menc::KeyData(24, 1, 1));
   part->addVoice(2)->add(new menc::NoteData());
   score.addPart(part);
   const juce::File target = work.getChildFile("bad.mgf");

@@ -233,8 +233,12 @@ TEST(MusicXmlMeasures, TempoMarksInvisibleNotesAndForward)
                                cMajor,
                                fourFour,
                                "<Tempo type: 96.0 marking: 'Allegro ma non troppo' part: 1 staff: 1>",
+                               // The hidden note's and the forward's time are
+                               // kept by rests, so the voice keeps its time.
+                               "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
                                "<Note beat: 1/4 dur: 1/4 note: D5 part: 1 staff: 1 voice: 1>",
                                "<Tempo type: 60.0 marking: '' part: 1 staff: 1>",
+                               "<Note beat: 1/2 dur: 1/4 note: R part: 1 staff: 0 voice: 1>",
                                "<Note beat: 3/4 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
                                barline,
                            }));
@@ -286,6 +290,8 @@ TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
                                fourFour,
                                "<Note beat: 0/1 dur: 1/1 note: G4 part: 1 staff: 1 voice: 1>",
                                barline,
+                               // The hidden measure keeps its time as a rest.
+                               "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>",
                                barline,
                            }));
   EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 2: Can't find starting note for chord tone E4(voice "

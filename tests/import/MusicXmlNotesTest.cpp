@@ -217,23 +217,30 @@ TEST(MusicXmlNotes, RefusedNotesFailTheImport)
   }
 }
 
-TEST(MusicXmlNotes, TiesFermatasAndDroppedNotes)
+// Grace notes take no time and are dropped; cue and unpitched notes keep
+// their time as rests, so the notes after them stay in place.
+TEST(MusicXmlNotes, TiesFermatasAndSilentNotes)
 {
   const std::string grace = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice><type>"
                             "eighth</type></note>";
   const std::string cue = "<note><cue/><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration>"
                           "<voice>1</voice><type>quarter</type></note>";
-  const std::string unpitched = "<note><unpitched/><duration>1</duration><voice>1</voice><type>quarter</type></note>";
+  const std::string cueChord = "<note><cue/><chord/><pitch><step>F</step><octave>5</octave></pitch><duration>1</duration>"
+                               "<voice>1</voice><type>quarter</type></note>";
+  const std::string unpitched = "<note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+                                "</unpitched><duration>1</duration><voice>1</voice><type>quarter</type></note>";
   const std::string tied = pitched("<step>E</step><octave>5</octave>",
                                    "<duration>2</duration><voice>1</voice><type>half</type><notations><tied type="
                                    "\"continue\"/><tied type=\"start\"/><fermata/></notations>");
   const Reading r = readText(
-      document(measure(attributes(1, "3") + grace + note("C5", 1, "quarter") + cue + unpitched + tied)));
+      document(measure(attributes() + grace + cue + cueChord + unpitched + tied)));
   ASSERT_NE(r.score, nullptr);
   EXPECT_EQ(notesOf(r), (Strings{
-                            "<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
-                            "<Note beat: 1/4 dur: 1/2 note: E5 marks: [fermata] slurs: [tie-end,tie-begin] part: 1 "
+                            "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/4 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/2 dur: 1/2 note: E5 marks: [fermata] slurs: [tie-end,tie-begin] part: 1 "
                             "staff: 1 voice: 1>",
                         }));
+  EXPECT_TRUE(r.messages.empty());
 }
 } // namespace

@@ -266,10 +266,27 @@ TEST(MusicXmlReader, AttributeValues)
        "Error: MusicXML in part S measure 1: Unrecognized key signature fifths 8."},
       {attrs("<key><fifths>-9</fifths></key>", time44, treble), "",
        "Error: MusicXML in part S measure 1: Unrecognized key signature fifths -9."},
-      {attrs("<key><cancel>2</cancel><fifths>0</fifths><mode>major</mode></key>", time44, treble), "",
-       "Error: MusicXML in part S measure 1: Unrecognized key signature mode 0."},
-      {attrs("<key><fifths>0</fifths><mode>none</mode></key>", time44, treble), "",
-       "Error: MusicXML in part S measure 1: Unrecognized key signature mode none."},
+      // The naturals of a key change come first and are passed over.
+      {attrs("<key><cancel>2</cancel><fifths>0</fifths><mode>major</mode></key>", time44, treble), cMajor, ""},
+      {attrs("<key><cancel location=\"left\">-3</cancel><fifths>-2</fifths><mode>minor</mode></key>", time44,
+             treble),
+       "<Key type: G-minor part: 1 staff: 1>", ""},
+      // A mode of none names no mode.
+      {attrs("<key><fifths>0</fifths><mode>none</mode></key>", time44, treble), cMajor,
+       "Warning: MusicXML in part S measure 1: A key-signature element with no accidentals does not have a mode. "
+       "You must assign modes to all key-signature elements."},
+      {attrs("<key><fifths>-3</fifths><mode>None</mode></key>", time44, treble),
+       "<Key type: Eb-major part: 1 staff: 1>",
+       "Warning: MusicXML in part S measure 1: A key-signature element with 3 flats does not have a mode. "
+       "You must assign modes to all key-signature elements."},
+      {attrs("<key><fifths>0</fifths><mode>blues</mode></key>", time44, treble), "",
+       "Error: MusicXML in part S measure 1: Unrecognized key signature mode blues."},
+      {attrs("<key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step><key-alter>-1</key-alter>"
+             "</key>",
+             time44, treble),
+       "",
+       "Error: MusicXML in part S measure 1: Unsupported key signature: only key signatures given by their number "
+       "of fifths are read."},
       // Meters are read from the numbers, not the symbol.
       {attrs(key0, "<time symbol=\"common\"><beats>4</beats><beat-type>4</beat-type></time>", treble), fourFour, ""},
       {attrs(key0, "<time><beats>12</beats><beat-type>8</beat-type></time>", treble),
@@ -286,6 +303,12 @@ TEST(MusicXmlReader, AttributeValues)
        "<Clef type: french-violin-clef part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>G</sign><line>3</line></clef>"), "",
        "Error: MusicXML in part S measure 1: Failed to import G clef element on staff line 3"},
+      // Clefs are read by name: an octave change is not the line, and a
+      // sign without a line stands on its usual one.
+      {attrs(key0, time44, "<clef><sign>G</sign><clef-octave-change>-1</clef-octave-change></clef>"),
+       "<Clef type: treble-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>C</sign></clef>"), "<Clef type: alto-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>F</sign></clef>"), "<Clef type: bass-clef part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>percussion</sign></clef>"), "",
        "Error: MusicXML in part S measure 1: Failed to import clef element sign percussion"},
       {"<attributes><divisions>0</divisions>" + key0 + time44 + treble + "</attributes>", "",

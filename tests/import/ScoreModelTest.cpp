@@ -126,16 +126,9 @@ TEST(VoiceSeparation, RestsFillWhereAVoiceIsSilent)
       note(0, h, 1), note(h, h, 1), note(h, h, 2), bar(),
       // Measure 2: voice 2 holds one quarter while voice 1 goes on; voice 3 is silent.
       note(0, q, 1), note(0, q, 2), note(q, q, 1), note(h, q, 1), bar(),
-      // Measure 3: a chord in voice 1 and a gap in voice 2.
+      // Measure 3: a chord in voice 1 and a gap in voice 2, which a rest fills.
       note(0, h, 1, "C4"), note(0, h, 1, "E4", true), note(0, h, 1, "G4", true), note(0, q, 2), note(h, h, 2), bar()};
-  testing::internal::CaptureStdout();
   auto score = separate({1, 2, 3}, records);
-  const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("createVoices: gap in voice 2should not happen: extent of <Note beat: 0/1 dur: 1/4 note: "
-                         "C4 part: 1 staff: 1 voice: 2> is less than <Note beat: 1/2 dur: 1/2 note: C4 part: 1 "
-                         "staff: 1 voice: 2>"),
-            std::string::npos)
-      << printed;
 
   const menc::Part* part = score->getPart(0);
   EXPECT_EQ(texts(part->getVoice(0)), (Strings{
@@ -162,6 +155,7 @@ TEST(VoiceSeparation, RestsFillWhereAVoiceIsSilent)
                                           "<Note beat: 1/4 dur: 1/2 note: R part: 1 staff: 0 voice: 2>",
                                           "<Barline type: standard-barline part: 1 staff: 0>",
                                           "<Note beat: 0/1 dur: 1/4 note: C4 part: 1 staff: 1 voice: 2>",
+                                          "<Note beat: 1/4 dur: 1/4 note: R part: 1 staff: 0 voice: 2>",
                                           "<Note beat: 1/2 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
                                           "<Barline type: standard-barline part: 1 staff: 0>",
                                       }));

@@ -3,6 +3,7 @@
 #include "graph/ScoreNames.h"
 #include "import/ScoreWalker.h"
 #include "import/core/BarlineData.h"
+#include "import/core/TempoData.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ public:
         text += 'M';
       else if (dynamic_cast<const menc::BarlineData*>(r))
         text += 'B';
+      else if (dynamic_cast<const menc::TempoData*>(r))
+        text += 'T';
       else
         text += '?';
     }
@@ -88,6 +91,39 @@ TEST(ScoreWalker, MomentsOfTwoPartsInBothModes)
     EXPECT_FALSE(walker.failedFlag);
     EXPECT_TRUE(walker.message.isEmpty());
   }
+}
+
+TEST(ScoreWalker, TempoMarksAndClefsOfOnePartStandAlone)
+{
+  // Only the upper part has tempo marks, only the lower changes its clef; the
+  // other part goes on with its notes meanwhile.
+  const auto tempo = [](int bpm) {
+    return "<direction><direction-type><words>T</words></direction-type><sound tempo=\"" + std::to_string(bpm) +
+           "\"/></direction>";
+  };
+  const std::string bass = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string upper =
+      measure(attributes() + tempo(96) + note("C5", 2, "half") + tempo(80) + note("E5", 2, "half"));
+  const std::string lower =
+      measure(attributes() + note("C4", 1, "quarter") + bass + note("D4", 1, "quarter") + note("E4", 2, "half")) +
+      measure(note("F4", 4, "whole") + bass);
+  const Reading r = readText(twoParts(upper + measure(note("G5", 4, "whole")), lower));
+  ASSERT_NE(r.score, nullptr);
+  const std::vector<std::string> expected = {
+      "0/1: C C", "0/1: K K", "0/1: M M", "0/1: T", "1/4: C5/1/2 C4/1/4", "0/1: C", "1/4: D4/1/4", "0/1: T",
+      "1/2: E5/1/2 E4/1/2", "0/1: B B", "1/1: G5/1/1 F4/1/1", "0/1: C", "0/1: B B",
+  };
+  for (const bool deferred : {false, true})
+  {
+    Recorder walker;
+    EXPECT_TRUE(walker.walk(*r.score, deferred)) << walker.message.utf8();
+    EXPECT_EQ(walker.moments, expected) << (deferred ? "deferred" : "direct");
+  }
+  // The checking walk finds nothing to report.
+  menc::XercesXmlDocument document;
+  menc::MusicXmlMomentWalker checker(document);
+  EXPECT_TRUE(checker.walk(*r.score, false));
+  EXPECT_EQ(document.getNumMessages(), 0) << document.getMessage(0).utf8();
 }
 
 TEST(ScoreWalker, MisalignedMeasureStopsTheWalk)

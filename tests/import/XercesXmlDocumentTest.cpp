@@ -41,6 +41,31 @@ std::vector<juce::String> messagesOf(const menc::XercesXmlDocument& doc)
   return list;
 }
 
+// Some programs write no DOCTYPE: a part-wise document is validated against
+// the built-in grammar all the same, and its messages keep the file's lines.
+TEST(XercesXmlDocument, DocumentsWithoutADeclarationAreReadAsPartWise)
+{
+  const juce::String valid = score("");
+  const juce::String invalid = score("").replace("<type>whole</type>", "<type>whole</type><bogus/>");
+  juce::TemporaryFile file(".xml");
+  for (const bool isFile : {false, true})
+  {
+    SCOPED_TRACE(isFile ? "file" : "text");
+    auto parse = [&](menc::XercesXmlDocument& doc, const juce::String& text) {
+      if (!isFile)
+        return doc.parse(text, false);
+      EXPECT_TRUE(file.getFile().replaceWithText(text, false, false, "\n"));
+      return doc.parse(file.getFile().getFullPathName(), true);
+    };
+    menc::XercesXmlDocument doc;
+    EXPECT_TRUE(parse(doc, valid)) << (doc.getNumMessages() > 0 ? doc.getMessage(0).juceString() : "");
+    EXPECT_NE(doc.getRootElement(), nullptr);
+    EXPECT_FALSE(parse(doc, invalid));
+    EXPECT_EQ(messagesOf(doc), std::vector<juce::String>{"Error: XML validation (line 7): no declaration found for "
+                                                         "element 'bogus'"});
+  }
+}
+
 TEST(XercesXmlDocument, ValidDocumentsParseFromFileAndFromText)
 {
   menc::XercesXmlDocument doc;
@@ -68,7 +93,8 @@ TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
   };
   const Case cases[] = {
       {"not XML", "this is not xml", "Error: XML validation (line 1): "},
-      {"no DOCTYPE", score(""), "Error: XML validation (line 3): "},
+      {"time-wise without DOCTYPE", "<?xml version=\"1.0\"?>\n<score-timewise version=\"3.0\"/>",
+       "Error: XML validation (line 2): "},
       {"grammar violation at line 12", fixture("invalid-line12.xml"), "Error: XML validation (line 12): "},
       {"internal subset", score(juce::String(partwiseDoctype).replace(">", " [ <!ENTITY t \"x\"> ]>"), "&t;"),
        "Error: XML validation (line 2): "},
