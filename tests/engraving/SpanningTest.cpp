@@ -154,7 +154,7 @@ TEST(Beams, GroupGeometry)
     setBeams(c[1], {entry(0, End)});
     const auto parts = s.layOut();
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0], "beam staff 0 voice 1 chords 2 direction up slope 0 anchor 2.6134913 levels 1");
+    EXPECT_EQ(parts[0], "beam staff 1 voice 1 chords 2 direction up slope 0 anchor 2.6134913 levels 1");
     for (graph::ChordToken* chord : c)
     {
       EXPECT_NEAR(chord->beamY, h.beamAdjUp + h.beamLength + h.beamDistance, 1e-6);
@@ -249,9 +249,9 @@ TEST(Beams, StemVotes)
     auto top = s.chords(0);
     setBeams(top[0], {entry(0, Begin)});
     setBeams(top[1], {entry(0, End)});
-    if (c.otherStaff)
-      for (graph::ChordToken* chord : s.chords(1))
-        chord->staffIndexID = 1;
+    // Both rows on one staff unless the case puts the second on another.
+    for (graph::ChordToken* chord : s.chords(1))
+      chord->staffIndexID = c.otherStaff ? 2 : 1;
     const auto parts = s.layOut();
     ASSERT_FALSE(parts.empty());
     EXPECT_NE(parts[0].find(std::string("direction ") + c.direction), std::string::npos) << parts[0];
@@ -272,7 +272,7 @@ TEST(Tuplets, NumberOverABeamOrInABracket)
     c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
     const auto parts = s.layOut();
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[1], "tuplet staff 0 voice 1 text \"3\" beam above");
+    EXPECT_EQ(parts[1], "tuplet staff 1 voice 1 text \"3\" beam above");
     EXPECT_TRUE(c[0]->tupletNumbered);
     modern::Stamp* last = s.stampOf(c[2]);
     ASSERT_EQ(last->overlays.n(), 3) << "stem, beam and number; no bracket";
@@ -332,7 +332,7 @@ TEST(Ties, SideHalvesAndShift)
     Spanned s("4/4 | C5~ | C5 | D5", c.directions);
     const auto parts = s.layOut();
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0], std::string("tie staff 0 voice 1 from 2 to 3 side ") + c.side + " halves 1");
+    EXPECT_EQ(parts[0], std::string("tie staff 1 voice 1 from 2 to 3 side ") + c.side + " halves 1");
     auto chords = s.chords();
     modern::Stamp* end = s.stampOf(chords[1]);
     ASSERT_EQ(end->overlays.n(), 1);
