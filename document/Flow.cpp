@@ -346,6 +346,40 @@ void Flow::removeBlinkingCursors()
     }
 }
 
+void Flow::removeTextLassos()
+{
+  for (prim::count i = annotations.size() - 1; i >= 0; --i)
+    if (dynamic_cast<TextLasso*>(annotations[i]) != nullptr)
+    {
+      delete annotations[i];
+      annotations.removeAt(i);
+    }
+}
+
+void Flow::placeCursorInRegion(const FlowRegion* region, prim::planar::Vector localPoint, bool scroll, double height)
+{
+  if (region == nullptr)
+    return;
+  removeBlinkingCursors();
+  const prim::planar::Vector bottom = region->getPosition() + localPoint;
+  BlinkingCursor* caret =
+      new BlinkingCursor(getDocument(), region->getPage(), bottom, bottom + prim::planar::Vector(0, height));
+  annotations.append(caret);
+  if (scroll)
+    scrollToCursor(*caret);
+}
+
+void Flow::setTextLasso(const FlowRegion* region, const prim::planar::Box& outer, const prim::planar::Box& inner)
+{
+  if (region == nullptr)
+    return;
+  removeTextLassos();
+  TextLasso* lasso = new TextLasso(getDocument(), region->getPage());
+  lasso->outer = outer;
+  lasso->inner = inner;
+  annotations.append(lasso);
+}
+
 bool Flow::showsBlinkingCursor() const
 {
   for (prim::count i = 0; i < annotations.size(); ++i)

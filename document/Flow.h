@@ -86,6 +86,13 @@ public:
   // margin). No cursor in the student role. With scroll the workspace
   // focuses on it.
   void placeCursor(const FlowGap& cursor, bool scroll);
+  // Replaces only the cursors by one inside the region: its bottom at the
+  // region's position plus the local point, its top the height above, on the
+  // region's page (a text box's caret). Nothing without a region.
+  void placeCursorInRegion(const FlowRegion* region, prim::planar::Vector localPoint, bool scroll, double height);
+  // Replaces only the text highlights by one on the region's page with the
+  // outer and inner boxes. Nothing without a region.
+  void setTextLasso(const FlowRegion* region, const prim::planar::Box& outer, const prim::planar::Box& inner);
   // Replaces the overlays by lassos of the kind around the regions from the
   // start index up to, not including, the end index (in either order).
   void showSelection(prim::int64 start, prim::int64 end, prim::int32 kind);
@@ -98,6 +105,7 @@ public:
   // Deletes every overlay; only the cursors.
   void clearAnnotations();
   void removeBlinkingCursors();
+  void removeTextLassos();
   // Whether an overlay of the flow is the blinking text cursor.
   bool showsBlinkingCursor() const;
   prim::count getAnnotationCount() const { return annotations.size(); }

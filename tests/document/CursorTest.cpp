@@ -5,6 +5,7 @@
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
+#include "document/FlowRegion.h"
 #include "document/Page.h"
 
 namespace
@@ -145,4 +146,47 @@ TEST_F(CursorTest, MovesStayInsideTheRegionsAndDragsKeepToTheLastPage)
   EXPECT_FALSE(group.dragging);
   EXPECT_FALSE(group.respond(release)) << "a release without a press";
   EXPECT_EQ(group.findNearestGap(away).index(), 0) << "off the pages without a drag";
+}
+
+TEST_F(CursorTest, TheCaretAndTheTextHighlightReplaceOnlyTheirOwnKind)
+{
+  flow.addObject(new FlowLineBreak(document, 3, 1));
+  flow.addObject(new FlowPageBreak(document));
+  flow.addObject(new FlowLineBreak(document, 2, 1));
+  ASSERT_EQ(group.getPageCount(), 2);
+  const FlowRegion* onPage1 = flow.getRegion(2);
+  ASSERT_NE(onPage1, nullptr);
+  ASSERT_EQ(onPage1->getPage(), 1);
+
+  flow.showSelection(0, 1, 1); // an object outline both must leave alone
+  const prim::planar::Box outer(prim::planar::Vector(1, 9), prim::planar::Vector(3, 10));
+  const prim::planar::Box inner(prim::planar::Vector(2, 10), prim::planar::Vector(1.5, 9));
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    flow.placeCursorInRegion(onPage1, prim::planar::Vector(0.5, 0.25), false, 0.5);
+    flow.setTextLasso(onPage1, outer, inner);
+  }
+  ASSERT_EQ(flow.getAnnotationCount(), 3) << "one outline, one caret, one highlight";
+  EXPECT_EQ(lassos()[0]->kind, 1);
+  auto* caret = dynamic_cast<const BlinkingCursor*>(flow.getAnnotation(1));
+  ASSERT_NE(caret, nullptr);
+  EXPECT_EQ(caret->page, 1);
+  EXPECT_EQ(caret->bottom, onPage1->getPosition() + prim::planar::Vector(0.5, 0.25));
+  EXPECT_EQ(caret->top, caret->bottom + prim::planar::Vector(0, 0.5));
+  auto* highlight = dynamic_cast<const TextLasso*>(flow.getAnnotation(2));
+  ASSERT_NE(highlight, nullptr);
+  EXPECT_EQ(highlight->page, 1);
+  EXPECT_EQ(highlight->kind, 0);
+  EXPECT_EQ(highlight->outer.a, outer.a);
+  EXPECT_EQ(highlight->outer.b, outer.b);
+  EXPECT_EQ(highlight->inner.a, inner.a);
+  EXPECT_EQ(highlight->inner.b, inner.b);
+
+  // Without a region nothing changes, not even the old caret or highlight.
+  flow.placeCursorInRegion(nullptr, prim::planar::Vector(), false, 1);
+  flow.setTextLasso(nullptr, prim::planar::Box(), prim::planar::Box());
+  EXPECT_EQ(flow.getAnnotationCount(), 3);
+  flow.removeTextLassos();
+  EXPECT_EQ(flow.getAnnotationCount(), 2);
+  EXPECT_TRUE(flow.showsBlinkingCursor());
 }
