@@ -13,12 +13,16 @@
 #include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
 #include "document/Page.h"
+#include "media/core/ImageResource.h"
+#include "media/core/Resource.h"
 #include "primitives/String.h"
 #include "tests/support/document/BoxFlowObject.h"
 #include "tests/support/document/FlowTestAccess.h"
+#include "tests/support/document/PictureFlowObject.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -142,8 +146,9 @@ void print(Document& document)
   }
 }
 // The Content painted through its own paint into an ARGB image of its size,
-// written as a PNG through a temporary file beside the target.
-void paintTo(Document& document, const juce::String& path)
+// written as a PNG through a temporary file beside the target. Without
+// overlays the flow's cursor and lassos are taken aside for the paint.
+void paintTo(Document& document, const juce::String& path, bool overlays)
 {
   Content* content = document.getContent();
   if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
@@ -153,8 +158,14 @@ void paintTo(Document& document, const juce::String& path)
   }
   juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
   {
+    prim::List<Annotation*> aside;
+    Flow* flow = document.getFlow();
+    if (!overlays && flow != nullptr)
+      FlowTestAccess::swapAnnotations(*flow, aside);
     juce::Graphics g(image);
     content->paint(g);
+    if (!overlays && flow != nullptr)
+      FlowTestAccess::swapAnnotations(*flow, aside);
   }
   const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile(path);
   juce::TemporaryFile temporary(target);
@@ -169,6 +180,31 @@ void paintTo(Document& document, const juce::String& path)
   }
   if (!temporary.overwriteTargetFileWithTemporary())
     prim::console << "Error: cannot write " << path << "\n";
+}
+
+// Imports the picture file as an image resource of the document and appends
+// a flow object showing it at the size (inches).
+void addPicture(Document& document, Flow& flow, const juce::String& path, prim::planar::Vector size)
+{
+  // Larger files are no picture anyone drops into an assignment.
+  constexpr juce::int64 largestFile = 64 * 1024 * 1024;
+  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+  ResourceManager* manager = document.getResourceManager();
+  juce::MemoryBlock bytes;
+  if (manager == nullptr || !file.existsAsFile() || file.getSize() > largestFile || !file.loadFileAsData(bytes))
+  {
+    prim::console << "Error: cannot read " << path << "\n";
+    return;
+  }
+  auto picture = std::make_unique<ImageResource>(&document);
+  if (!picture->importData(bytes.getData(), int(bytes.getSize())))
+  {
+    prim::console << "Error: no picture in " << path << "\n";
+    return;
+  }
+  const ResourceId id = picture->painterId;
+  manager->addResource(picture.release());
+  flow.addObject(new PictureFlowObject(document, id, size));
 }
 } // namespace
 
@@ -263,8 +299,10 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
     const auto byte = [](prim::int64 c) { return int(c < 0 ? 0 : c > 255 ? 255 : c); };
     flow->addObject(new BoxFlowObject(document, {v[0], v[1]}, lumo::Color(byte(n[0]), byte(n[1]), byte(blue))));
   }
-  else if (command == "paint" && words.size() == 2)
-    paintTo(document, words[1]);
+  else if (command == "paint" && (words.size() == 2 || (words.size() == 3 && words[2] == "--no-overlays")))
+    paintTo(document, words[1], words.size() == 2);
+  else if (command == "picture" && words.size() == 4 && real(words[2], v[0]) && real(words[3], v[1]))
+    addPicture(document, *flow, words[1], {v[0], v[1]});
   else if (command == "drop" && integers(words, 1, n))
   {
     // Deletes the object behind the flow's back, then lays out as a

@@ -5,6 +5,8 @@
 #include "document/Flow.h"
 #include "document/FlowObject.h"
 
+#include <utility>
+
 class FlowTestAccess
 {
 public:
@@ -23,4 +25,12 @@ public:
   // Deletes the object at the index without a layout: call one before the
   // page table is read again.
   static void deleteObject(Flow& flow, prim::int64 index) { delete takeObject(flow, index); }
+  // Exchanges the flow's overlays with the list: an empty list takes them
+  // aside (a paint without overlays), the same list again puts them back.
+  static void swapAnnotations(Flow& flow, prim::List<Annotation*>& list)
+  {
+    prim::List<Annotation*> held = std::move(flow.annotations);
+    flow.annotations = std::move(list);
+    list = std::move(held);
+  }
 };
