@@ -102,6 +102,14 @@ void Globals::serializeState(Archive& archive)
   archive.Field("queuedFilesToUpload", queuedFilesToUpload);
   if (archive.HasFailed())
     return;
+  // A reference the file leaves empty reads as no object: a report keeps an
+  // empty record, so the lists stay aligned; an upload without one is gone.
+  for (int i = 0; i < queuedFiles.size(); ++i)
+    if (queuedFiles[i] == nullptr)
+      queuedFiles.set(i, new QueuedFile);
+  for (int i = queuedFilesToUpload.size(); --i >= 0;)
+    if (queuedFilesToUpload[i] == nullptr)
+      queuedFilesToUpload.remove(i);
   while (queuedFiles.size() < queuedMetadata.size())
     queuedFiles.add(new QueuedFile);
   juce::StringArray users;
