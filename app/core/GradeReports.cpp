@@ -41,7 +41,7 @@ juce::String gradeReportPercentCorrect(const juce::XmlElement* gradeReport)
 
 void showSubmittedMessage(const juce::String& title, const juce::String& text, Document* document)
 {
-  showInformationMessage(title, text, document);
+  showInformationMessage(title, text, document, true);
 }
 
 bool uploadFile(Globals& globals, Document* document, const juce::String& path, const juce::String& displayName)

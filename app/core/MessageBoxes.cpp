@@ -19,9 +19,9 @@ MessageBoxLayer* installMessageBoxLayer(MessageBoxLayer* layer)
   return installedLayer.exchange(layer);
 }
 
-juce::String describeInformation(const juce::String& title, const juce::String& text)
+juce::String describeInformation(const juce::String& title, const juce::String& text, MessageIcon icon)
 {
-  return "information " + quoted(title) + " " + quoted(text);
+  return "information " + quoted(title) + " " + quoted(text) + (icon == MessageIcon::success ? " (success icon)" : "");
 }
 
 juce::String describeWarning(const juce::String& title, const juce::String& text)
@@ -36,12 +36,14 @@ juce::String describeQuestion(const juce::String& title, const juce::String& tex
          quoted(button3) + " -> " + juce::String(answer);
 }
 
-void showInformationMessage(const juce::String& title, const juce::String& text, Document* document)
+void showInformationMessage(const juce::String& title, const juce::String& text, Document* document,
+                            bool successIcon)
 {
+  const MessageIcon icon = successIcon ? MessageIcon::success : MessageIcon::none;
   if (MessageBoxLayer* layer = installedLayer.load())
-    layer->information(title, text, document);
+    layer->information(title, text, icon, document);
   else
-    prim::console << describeInformation(title, text) << "\n";
+    prim::console << describeInformation(title, text, icon) << "\n";
 }
 
 void showWarningMessage(const juce::String& title, const juce::String& text, Document* document)

@@ -10,11 +10,22 @@
 
 class Document;
 
+// The icon a box shows: its number is the kind of the info panel that draws it
+// (an information box shows none or the success icon, a warning box the
+// warning icon).
+enum class MessageIcon
+{
+  none = 0,
+  success = 1,
+  warning = 2
+};
+
 class MessageBoxLayer
 {
 public:
   virtual ~MessageBoxLayer() = default;
-  virtual void information(const juce::String& title, const juce::String& text, Document* document) = 0;
+  virtual void information(const juce::String& title, const juce::String& text, MessageIcon icon,
+                           Document* document) = 0;
   virtual void warning(const juce::String& title, const juce::String& text, Document* document) = 0;
   // 1 the first button, 2 the second, 0 the third, 3 when the box was
   // closed with its close button, 0 when its document closed meanwhile.
@@ -26,7 +37,9 @@ public:
 // returns the one installed before.
 MessageBoxLayer* installMessageBoxLayer(MessageBoxLayer* layer);
 
-void showInformationMessage(const juce::String& title, const juce::String& text, Document* document);
+// With successIcon the box shows the success icon, else no icon.
+void showInformationMessage(const juce::String& title, const juce::String& text, Document* document,
+                            bool successIcon = false);
 void showWarningMessage(const juce::String& title, const juce::String& text, Document* document);
 // An empty third text shows two buttons.
 int showQuestion(const juce::String& title, const juce::String& text, const juce::String& button1,
@@ -37,9 +50,11 @@ inline int askQuestion(const juce::String& title, const juce::String& text, cons
   return showQuestion(title, text, button1, button2, button3, document);
 }
 
-// The console form of each box: information "TITLE" "TEXT", warning …,
+// The console form of each box: information "TITLE" "TEXT", followed by
+// " (success icon)" when it shows that icon; warning …;
 // question "TITLE" "TEXT" "B1" "B2" "B3" -> ANSWER.
-juce::String describeInformation(const juce::String& title, const juce::String& text);
+juce::String describeInformation(const juce::String& title, const juce::String& text,
+                                 MessageIcon icon = MessageIcon::none);
 juce::String describeWarning(const juce::String& title, const juce::String& text);
 juce::String describeQuestion(const juce::String& title, const juce::String& text, const juce::String& button1,
                               const juce::String& button2, const juce::String& button3, int answer);

@@ -14,6 +14,7 @@ class Replies : public CourseServer
 public:
   std::deque<int> submits;
   std::deque<juce::String> times;
+  std::deque<int> uploads;
   juce::StringArray requests;
 
   int submitGradeReport(const juce::XmlElement& metadata) override
@@ -33,7 +34,7 @@ public:
   int uploadFile(const juce::String& path, const juce::String&) override
   {
     requests.add("upload " + path);
-    return 0;
+    return pop(uploads);
   }
 
 private:
@@ -51,19 +52,24 @@ class Boxes : public MessageBoxLayer
 public:
   Boxes() : previous(installMessageBoxLayer(this)) {}
   ~Boxes() override { installMessageBoxLayer(previous); }
-  void information(const juce::String& title, const juce::String& text, Document*) override
+  void information(const juce::String& title, const juce::String& text, MessageIcon icon, Document*) override
   {
-    shown.add(describeInformation(title, text));
+    shown.add(describeInformation(title, text, icon));
   }
   void warning(const juce::String& title, const juce::String& text, Document*) override
   {
     shown.add(describeWarning(title, text));
   }
-  int question(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-               const juce::String&, Document*) override
+  int question(const juce::String& title, const juce::String& text, const juce::String& button1,
+               const juce::String& button2, const juce::String& button3, Document*) override
   {
-    return 0;
+    const int answer = answers.empty() ? 0 : answers.front();
+    if (!answers.empty())
+      answers.pop_front();
+    shown.add(describeQuestion(title, text, button1, button2, button3, answer));
+    return answer;
   }
+  std::deque<int> answers;
   juce::StringArray shown;
   MessageBoxLayer* previous;
 };
@@ -149,6 +155,40 @@ TEST(GradeReports, RefusalsDropReportsWithTheirRecordsAndShowTheirBoxesInOrder)
                                             describeWarning("LabelCouldNotSubmitGradeReport", "MsgLateOldGradeReport"),
                                             describeWarning("LabelCouldNotSubmitGradeReport",
                                                             "MsgCouldNotSubmitOldGradeReport")}));
+}
+
+TEST(GradeReports, UploadFileRetriesOnTryAgainAndShowsTheSuccessIcon)
+{
+  Globals globals;
+  Replies replies;
+  globals.network->installServer(&replies);
+  Boxes boxes;
+  // The boxes only carry the document through to the layer, which never
+  // reads it here: any non-null address stands for an open document.
+  alignas(std::max_align_t) char storage[8];
+  Document* const document = reinterpret_cast<Document*>(storage);
+  const juce::String question = describeQuestion("LabelUploading", "MsgUploadFailed", "LabelTryAgain", "LabelCancel",
+                                                 "", 1);
+
+  replies.uploads = {0, 500, 200};
+  boxes.answers = {1, 1};
+  EXPECT_TRUE(uploadFile(globals, document, "/tmp/hw.snv", "hw.snv"));
+  EXPECT_EQ(replies.requests.size(), 3);
+  EXPECT_EQ(boxes.shown, juce::StringArray(std::initializer_list<juce::String>{
+                             question, question,
+                             "information \"LabelUploading\" \"MsgUploadSuccessful\" (success icon)"}));
+
+  // Cancel gives up; without a document nothing is asked and only 200 counts.
+  boxes.shown.clear();
+  replies.uploads = {0};
+  EXPECT_FALSE(uploadFile(globals, document, "/tmp/hw.snv", "hw.snv"));
+  EXPECT_EQ(boxes.shown.size(), 1);
+  EXPECT_TRUE(boxes.shown[0].endsWith("-> 0"));
+  boxes.shown.clear();
+  replies.uploads = {404, 200};
+  EXPECT_FALSE(uploadFile(globals, nullptr, "/tmp/hw.snv", "hw.snv"));
+  EXPECT_TRUE(uploadFile(globals, nullptr, "/tmp/hw.snv", "hw.snv"));
+  EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST(ServerTime, FollowsTheCounterAcrossItsWrapAndRefusesAnswersThatAreNotTimes)

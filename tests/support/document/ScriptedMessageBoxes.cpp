@@ -14,9 +14,10 @@ void ScriptedMessageBoxes::record(const juce::String& line)
     onShow(line);
 }
 
-void ScriptedMessageBoxes::information(const juce::String& title, const juce::String& text, Document*)
+void ScriptedMessageBoxes::information(const juce::String& title, const juce::String& text, MessageIcon icon,
+                                       Document*)
 {
-  record(describeInformation(title, text));
+  record(describeInformation(title, text, icon));
 }
 
 void ScriptedMessageBoxes::warning(const juce::String& title, const juce::String& text, Document*)

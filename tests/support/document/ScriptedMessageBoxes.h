@@ -13,7 +13,7 @@ public:
   ScriptedMessageBoxes();
   ~ScriptedMessageBoxes() override;
 
-  void information(const juce::String& title, const juce::String& text, Document* document) override;
+  void information(const juce::String& title, const juce::String& text, MessageIcon icon, Document* document) override;
   void warning(const juce::String& title, const juce::String& text, Document* document) override;
   int question(const juce::String& title, const juce::String& text, const juce::String& button1,
                const juce::String& button2, const juce::String& button3, Document* document) override;
