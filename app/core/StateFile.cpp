@@ -15,9 +15,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace
 {
+// Whether an element anywhere in the tree holds text beside child elements.
+// No report of ours has such content, and the framework's one-line writer
+// dereferences a null line ending on it when it is written back.
+bool hasMixedContent(const juce::XmlElement& root)
+{
+  std::vector<const juce::XmlElement*> pending{&root};
+  while (!pending.empty())
+  {
+    const juce::XmlElement* element = pending.back();
+    pending.pop_back();
+    bool text = false, elements = false;
+    for (const juce::XmlElement* child = element->getFirstChildElement(); child != nullptr;
+         child = child->getNextElement())
+    {
+      if (child->isTextElement())
+        text = true;
+      else
+      {
+        elements = true;
+        pending.push_back(child);
+      }
+    }
+    if (text && elements)
+      return true;
+  }
+  return false;
+}
+
 const char* const stateFileName = ".Sonavert.dat";
 // Damaged files moved aside beyond this many are not a folder in use.
 constexpr int maxDamagedNames = 1000;
@@ -95,7 +124,8 @@ void Globals::serializeState(Archive& archive)
       if (!archive_detail::XmlLooksSafe(text.toRawUTF8(), text.getNumBytesAsUTF8()))
         continue;
       if (std::unique_ptr<juce::XmlElement> element = juce::parseXML(text))
-        queuedMetadata.add(element.release());
+        if (!hasMixedContent(*element))
+          queuedMetadata.add(element.release());
     }
   }
   archive.Field("queuedFiles", queuedFiles);
