@@ -105,8 +105,13 @@ TEST_F(CursorTest, TheCursorBlinksOnlyWhileItStandsAndStudentsHaveNone)
   const bool before = document.isCursorVisible();
   EXPECT_TRUE(blink.step());
   EXPECT_NE(document.isCursorVisible(), before);
+  // Two steps a second; a restart shows the cursor for a full interval again.
+  EXPECT_TRUE(blink.isTimerRunning());
+  EXPECT_EQ(blink.getTimerInterval(), 500);
   document.restartCursorBlink();
   EXPECT_TRUE(document.isCursorVisible());
+  EXPECT_TRUE(blink.isTimerRunning());
+  EXPECT_EQ(blink.getTimerInterval(), 500);
 
   flow.addObject(new FlowLineBreak(document, 3, 1));
   flow.showSelection(0, 1, 0);

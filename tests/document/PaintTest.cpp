@@ -143,3 +143,39 @@ TEST_F(PaintTest, PagesOutsideTheContentAreNotPaintedAndLeftTransformsAreReporte
   juce::Graphics g(none);
   document.getContent()->paint(g);
 }
+
+TEST_F(PaintTest, TheCursorIsABlackLineWithAFaintWhiteOneBesideItWhileItShows)
+{
+  flow.addObject(new BoxFlowObject(document, {2, 1}, lumo::Color(255, 0, 0)));
+  document.refresh(true);
+  HeadlessWindow& window = host(document);
+  // A caret 1.5 inch from the page's left edge, inside the red box, so the
+  // white line shows against red.
+  flow.placeCursorInRegion(flow.getRegion(0), {0.5, 0.25}, false, 0.5);
+  const prim::planar::IntVector line = group.toPixelPosition(*group.getPage(0), {1.5, 9.5});
+  const auto pixel = [&](const juce::Image& image, int dx) {
+    return rgb(image.getPixelAt(int(line.x) + dx, int(document.getContent()->getHeight() - 1 - line.y)));
+  };
+  const auto red = std::make_tuple(255, 0, 0);
+  for (bool active : {true, false})
+    for (bool phaseOn : {true, false})
+    {
+      window.active = active;
+      document.restartCursorBlink();
+      if (!phaseOn)
+        DocumentTestAccess::getCursorBlink(document)->step();
+      ASSERT_EQ(document.isCursorVisible(), phaseOn);
+      const juce::Image image = paint();
+      if (active && phaseOn)
+      {
+        EXPECT_EQ(pixel(image, 0), std::make_tuple(0, 0, 0));
+        const auto [r, g, b] = pixel(image, 1);
+        EXPECT_NEAR(r, 255, 1);
+        EXPECT_NEAR(g, 153, 1) << "white at opacity 0.6 over red";
+        EXPECT_NEAR(b, 153, 1);
+      }
+      else
+        EXPECT_EQ(pixel(image, 0), red) << "active " << active << " phase " << phaseOn;
+      EXPECT_EQ(pixel(image, 2), red);
+    }
+}

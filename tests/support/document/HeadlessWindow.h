@@ -27,7 +27,7 @@ public:
   void setName(const juce::String& title) override { name = title; }
   juce::String getName() const override { return name; }
   void toFront() override { ++toFrontCalls; }
-  bool isActiveWindow() const override { return false; }
+  bool isActiveWindow() const override { return active; }
   void focusContent() override { ++focusCalls; }
   juce::Component* getFrameComponent() override { return &frame; }
   int getContentWidth() const override { return frame.getWidth(); }
@@ -53,6 +53,8 @@ public:
   int refreshControlsCalls = 0, refreshSignInCalls = 0, gradeControlUpdates = 0;
   int assignmentSettingsShown = 0, hideTipCalls = 0;
   bool signedIn = false, startTimerVisible = true, countdownVisible = true, coverText = false;
+  // Whether the window counts as the active one (the cursor shows only then).
+  bool active = false;
 };
 
 class HeadlessShell : public ShellServices
