@@ -1,6 +1,9 @@
 #include "media/core/ImageResource.h"
 
+#include <png.h>
+
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -51,6 +54,59 @@ prim::planar::IntVector declaredSize(const std::uint8_t* b, std::size_t n)
   }
   return prim::planar::IntVector(0, 0);
 }
+
+// PNG pictures are decoded through libpng's own memory reader rather than the
+// framework's: the framework's error handler for the system libpng returns
+// instead of jumping out, so libpng goes on with a broken state and the
+// program crashes on the first damaged chunk. The memory reader reports every
+// libpng error as a failed read.
+bool isPng(const std::uint8_t* b, std::size_t n)
+{
+  static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return n >= 8 && std::memcmp(b, signature, 8) == 0;
+}
+
+juce::Image decodePng(const void* bytes, std::size_t count)
+{
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes, count))
+    return {};
+  if (png.width == 0 || png.height == 0 || std::uint64_t(png.width) * png.height > maximumPixels)
+  {
+    png_image_free(&png);
+    return {};
+  }
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba;
+  try
+  {
+    rgba.resize(std::size_t(PNG_IMAGE_SIZE(png)));
+  }
+  catch (const std::bad_alloc&)
+  {
+    png_image_free(&png);
+    return {};
+  }
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr))
+    return {};
+  const int w = int(png.width), h = int(png.height);
+  juce::Image picture(juce::Image::ARGB, w, h, false);
+  juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::writeOnly);
+  const std::uint8_t* source = rgba.data();
+  for (int y = 0; y < h; ++y)
+  {
+    auto* row = reinterpret_cast<juce::PixelARGB*>(pixels.getLinePointer(y));
+    for (int x = 0; x < w; ++x, source += 4)
+    {
+      juce::PixelARGB pixel(source[3], source[0], source[1], source[2]);
+      pixel.premultiply();
+      row[x] = pixel;
+    }
+  }
+  return picture;
+}
 } // namespace
 
 ImageResource::ImageResource(Document* document)
@@ -65,7 +121,9 @@ bool ImageResource::importData(const void* bytes, int count)
   const prim::planar::IntVector declared = declaredSize(static_cast<const std::uint8_t*>(bytes), std::size_t(count));
   if (std::uint64_t(declared.x) * std::uint64_t(declared.y) > maximumPixels)
     return false;
-  juce::Image picture = juce::ImageFileFormat::loadFrom(bytes, size_t(count));
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  juce::Image picture = isPng(b, std::size_t(count)) ? decodePng(bytes, std::size_t(count))
+                                                      : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
   if (!picture.isValid())
     return false;
   image = picture;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <string>
+#include <vector>
+
 TEST(ImageResource, PainterImagesShareTheirOwnIdentifier)
 {
   ImageResource resource;
@@ -87,4 +90,34 @@ TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
     EXPECT_EQ(resource.data, nullptr);
     EXPECT_FALSE(resource.image.isValid());
   }
+}
+
+TEST(ImageResource, DamagedPngFilesAreRefusedWithoutHarm)
+{
+  const juce::MemoryBlock png = pngBytes(40, 30);
+  const std::string whole(static_cast<const char*>(png.getData()), png.getSize());
+  std::vector<std::string> damaged = {std::string("\x89PNG\r\n\x1a\nnot a picture"), std::string("\x89PNG\r\n\x1a\n", 8)};
+  for (std::size_t cut = 9; cut < whole.size(); cut += 7)
+    damaged.push_back(whole.substr(0, cut));
+  for (std::size_t at = 12; at < whole.size(); at += 11)
+  {
+    std::string flipped = whole;
+    flipped[at] = char(flipped[at] ^ 0x5a);
+    damaged.push_back(flipped);
+  }
+  for (const std::string& bytes : damaged)
+  {
+    ImageResource resource;
+    // A flip inside a chunk the decoder may skip can still leave a picture;
+    // whatever it reads, it must stay within the declared size.
+    if (resource.importData(bytes.data(), int(bytes.size())))
+    {
+      EXPECT_LE(resource.size.x, 40);
+      EXPECT_LE(resource.size.y, 30);
+    }
+    else
+      EXPECT_EQ(resource.data, nullptr);
+  }
+  ImageResource intact;
+  EXPECT_TRUE(intact.importData(whole.data(), int(whole.size())));
 }
