@@ -7,31 +7,13 @@
 #include "import/core/Music.h"
 #include "tests/support/RecordingPainter.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-#include <zlib.h>
+#include "fuzz/ArchiveInput.h"
 
 #include <cstdio>
 #include <string>
 
 namespace
 {
-std::string fileFor(const std::uint8_t* data, std::size_t size)
-{
-  if (size == 0)
-    return {};
-  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  if ((data[0] & 1) == 0)
-    return rest;
-  uLongf n = compressBound(uLong(rest.size()));
-  std::string compressed(n, '\0');
-  compress2(reinterpret_cast<Bytef*>(&compressed[0]), &n, reinterpret_cast<const Bytef*>(rest.data()),
-            uLong(rest.size()), 1);
-  compressed.resize(n);
-  const juce::MemoryBlock digest = juce::MD5(compressed.data(), compressed.size()).getRawChecksumData();
-  return std::string((data[0] & 2) != 0 ? "Qvm1" : "Qvm2") +
-         std::string(static_cast<const char*>(digest.getData()), 16) + compressed;
-}
-
 void layOut(const std::string& file)
 {
   auto music = std::make_unique<menc::Music>();
@@ -74,6 +56,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  layOut(fileFor(data, size));
+  layOut(archiveFileFor(data, size, true));
   return 0;
 }

@@ -7,30 +7,13 @@
 #include "graph/Archive.h"
 #include "primitives/TemporaryFolder.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-#include <zlib.h>
+#include "fuzz/ArchiveInput.h"
 
 #include <cstdio>
 #include <string>
 
 namespace
 {
-std::string fileFor(const std::uint8_t* data, std::size_t size)
-{
-  if (size == 0)
-    return {};
-  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  if ((data[0] & 1) == 0)
-    return rest;
-  uLongf n = compressBound(uLong(rest.size()));
-  std::string compressed(n, '\0');
-  compress2(reinterpret_cast<Bytef*>(&compressed[0]), &n, reinterpret_cast<const Bytef*>(rest.data()),
-            uLong(rest.size()), 1);
-  compressed.resize(n);
-  const juce::MemoryBlock digest = juce::MD5(compressed.data(), compressed.size()).getRawChecksumData();
-  return std::string("Qvm2") + std::string(static_cast<const char*>(digest.getData()), 16) + compressed;
-}
-
 Globals& globals()
 {
   static prim::TemporaryFolder support;
@@ -49,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  const std::string file = fileFor(data, size);
+  const std::string file = archiveFileFor(data, size, false);
   Globals& g = globals();
   juce::MemoryInputStream input(file.data(), file.size(), false);
   g.readState(input);
