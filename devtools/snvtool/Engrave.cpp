@@ -7,7 +7,6 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/RasterPainter.h"
-#include "primitives/PDFPainter.h"
 
 #include <cstdio>
 #include <iostream>
@@ -153,13 +152,7 @@ int engrave(const snvtool::Args& given)
     portfolio.canvases.append(&page);
     if (juce::String(strip).endsWithIgnoreCase(".pdf"))
     {
-      lumo::painters::PDF::Properties properties;
-      properties.outputFile = snvtool::fileArgument(strip).getFullPathName();
-      {
-        lumo::painters::PDF painter;
-        painter.Paint(portfolio, &properties);
-      }
-      if (!properties.fileWritten)
+      if (!snvtool::writePortfolioPDF(portfolio, strip))
         return 1;
     }
     else if (!snvtool::writePagePNG(portfolio, 0, 150.0, strip))

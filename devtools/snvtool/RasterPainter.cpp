@@ -1,6 +1,7 @@
 #include "devtools/snvtool/RasterPainter.h"
 
 #include "devtools/snvtool/Arguments.h"
+#include "primitives/PDFPainter.h"
 
 #include <iostream>
 
@@ -45,5 +46,16 @@ bool writePagePNG(lumo::Portfolio& portfolio, prim::int64 page, double pixelsPer
     return false;
   }
   return true;
+}
+
+bool writePortfolioPDF(lumo::Portfolio& portfolio, const std::string& path)
+{
+  lumo::painters::PDF::Properties properties;
+  properties.outputFile = fileArgument(path).getFullPathName();
+  {
+    lumo::painters::PDF painter;
+    painter.Paint(portfolio, &properties);
+  }
+  return properties.fileWritten;
 }
 } // namespace snvtool

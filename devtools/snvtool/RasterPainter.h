@@ -78,4 +78,8 @@ private:
 // "Error: cannot write PATH" line. The caller keeps the framework initialised
 // (juce::ScopedJuceInitialiser_GUI) while it runs.
 bool writePagePNG(lumo::Portfolio& portfolio, prim::int64 page, double pixelsPerInch, const std::string& path);
+
+// Writes every page of the portfolio as one PDF file; false when the PDF
+// painter could not write it (it prints why).
+bool writePortfolioPDF(lumo::Portfolio& portfolio, const std::string& path);
 } // namespace snvtool

@@ -10,7 +10,6 @@
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/RasterPainter.h"
 #include "devtools/snvtool/RenderAnalysis.h"
-#include "primitives/PDFPainter.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -205,17 +204,8 @@ int render(const snvtool::Args& given)
   lumo::Portfolio portfolio;
   for (auto& p : pages)
     portfolio.canvases.append(p.get());
-  if (!pdf.empty())
-  {
-    lumo::painters::PDF::Properties properties;
-    properties.outputFile = snvtool::fileArgument(pdf).getFullPathName();
-    {
-      lumo::painters::PDF painter;
-      painter.Paint(portfolio, &properties);
-    }
-    if (!properties.fileWritten)
-      return 1;
-  }
+  if (!pdf.empty() && !snvtool::writePortfolioPDF(portfolio, pdf))
+    return 1;
   if (!png.empty())
   {
     if (pages.empty())

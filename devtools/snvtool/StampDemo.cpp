@@ -6,7 +6,6 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/RasterPainter.h"
 #include "engraving/Stamp.h"
-#include "primitives/PDFPainter.h"
 #include "primitives/Shapes.h"
 #include "primitives/Typeface.h"
 
@@ -106,17 +105,8 @@ int stampDemo(const snvtool::Args& args)
   portfolio.canvases.append(&page);
   if (!snvtool::writePagePNG(portfolio, 0, 100.0, png))
     return 1;
-  if (!pdf.empty())
-  {
-    lumo::painters::PDF::Properties properties;
-    properties.outputFile = snvtool::fileArgument(pdf).getFullPathName();
-    {
-      lumo::painters::PDF painter;
-      painter.Paint(portfolio, &properties);
-    }
-    if (!properties.fileWritten)
-      return 1;
-  }
+  if (!pdf.empty() && !snvtool::writePortfolioPDF(portfolio, pdf))
+    return 1;
   return 0;
 }
 } // namespace
