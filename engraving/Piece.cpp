@@ -31,7 +31,9 @@ graph::Island* nextIsland(graph::Node* island, int linkKind)
   return next;
 }
 
-bool hasToken(graph::Island* island, int kind)
+} // namespace
+
+bool islandHasToken(graph::Island* island, int kind)
 {
   const prim::int64 count = island->links.size();
   for (prim::int64 i = 0; i < count; ++i)
@@ -40,7 +42,6 @@ bool hasToken(graph::Island* island, int kind)
         return true;
   return false;
 }
-} // namespace
 
 bool Piece::islandsFormCycle() const
 {
@@ -107,7 +108,7 @@ void Piece::createStamps(bool restampAll)
         stamp = new Stamp(island);
         island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(stamp);
       }
-      if (stamp != nullptr && hasToken(island, graph::NodeKind::ClefToken))
+      if (stamp != nullptr && islandHasToken(island, graph::NodeKind::ClefToken))
         stamp->clear(island);
       if (stamp == nullptr)
         prim::console.Line("Warning: Stamp not created for MusicNode.");

@@ -147,4 +147,6 @@ enum class LayoutMode
 // nothing to keep; locked systems are rebuilt from their ranges when none
 // exist yet; a reflow that keeps the systems reuses existing ones.
 LayoutMode chooseLayoutMode(const House& house, bool haveStoredWidths, bool haveSystems, bool keepSystemWidths);
+// Whether the island holds a token of that node kind.
+bool islandHasToken(graph::Island* island, int kind);
 } // namespace modern

@@ -34,13 +34,8 @@ bool instantHasToken(const Instant& instant, int kind)
 {
   for (const prim::CountedPointer<Stamp>& stamp : instant.stamps)
     if (graph::Island* island = islandOf(stamp))
-    {
-      const prim::int64 count = island->links.size();
-      for (prim::int64 i = 0; i < count; ++i)
-        if (graph::Node* other = graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward))
-          if (other->kind == kind)
-            return true;
-    }
+      if (islandHasToken(island, kind))
+        return true;
   return false;
 }
 } // namespace
