@@ -193,15 +193,21 @@ bool PageGroup::moveCursor(const InputEvent& event, bool forward, bool extend)
     return true;
   }
   forward ? moveForward(cursor, n) : moveBackward(cursor);
+  collapseAtCursor(event.position);
+  return true;
+}
+
+void PageGroup::collapseAtCursor(prim::planar::IntVector point)
+{
+  Document& document = getDocument();
   anchor = cursor;
-  if (flow != nullptr)
+  if (Flow* flow = document.getFlow())
     flow->placeCursor(cursor, false);
   document.restartCursorBlink();
   if (document.getSelectedFlowObject() != nullptr)
     document.selectFlowObject(nullptr);
   document.markDirty();
-  focusAt(event.position);
-  return true;
+  focusAt(point);
 }
 
 bool PageGroup::respond(const InputEvent& event)
@@ -220,14 +226,7 @@ bool PageGroup::respond(const InputEvent& event)
     if (document.isObjectMode())
       document.enterCursorMode();
     cursor = findNearestGap(event.position);
-    anchor = cursor;
-    if (flow != nullptr)
-      flow->placeCursor(cursor, false);
-    document.restartCursorBlink();
-    if (document.getSelectedFlowObject() != nullptr)
-      document.selectFlowObject(nullptr);
-    document.markDirty();
-    focusAt(event.position);
+    collapseAtCursor(event.position);
     return true;
   }
   if (event.type == InputEvent::MouseDrag && dragging)

@@ -191,6 +191,9 @@ public:
 private:
   // The arrow key cases: with extend the selection grows from the anchor.
   bool moveCursor(const InputEvent& event, bool forward, bool extend);
+  // The selection collapses to the cursor, which shows and blinks anew; no
+  // object stays selected, and the view keeps the point in place.
+  void collapseAtCursor(prim::planar::IntVector point);
   // The Content's width and height, (0, 0) without one.
   prim::planar::IntVector getContentSize() const;
   // The flow lays out again and the document refreshes after a change of

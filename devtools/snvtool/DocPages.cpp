@@ -251,7 +251,7 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
   {
     if (EventStack* stack = document.getEventStack())
       stack->dispatch(InputEvent({n[0], n[1]}, command == "press" ? InputEvent::MouseDown : InputEvent::MouseUp,
-                                 command == "press" ? InputEvent::LeftButton : 0));
+                                 command == "press" ? prim::int64(InputEvent::LeftButton) : prim::int64(0)));
   }
   else if (command == "cursor" && words.size() == 3 && integer(words[1], n[0]) &&
            (words[2] == "before" || words[2] == "after"))
