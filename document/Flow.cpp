@@ -7,6 +7,7 @@
 #include "app/core/Globals.h"
 #include "app/core/PageGraphics.h"
 #include "document/ShellServices.h"
+#include "primitives/Shapes.h"
 #include "primitives/String.h"
 
 #include <cmath>
@@ -543,6 +544,15 @@ void addLassoPath(juce::Path& path, const prim::planar::Box& outer, prim::Comple
     endsAtRight = true;
   if (std::fabs(outer.b.x - s.x) < tolerance && std::fabs(outer.b.y - s.y) < tolerance)
     startsAtLeft = true;
+  // With neither notch the outline is the plain rounded box the engraver's
+  // highlights use.
+  if (startsAtLeft && endsAtRight)
+  {
+    lumo::Path box;
+    lumo::AddRoundedBox(box, outer, r);
+    path.addPath(box.getJucePath());
+    return;
+  }
   std::vector<juce::Point<float>> points;
   const auto add = [&](double x, double y) { points.emplace_back(float(x), float(y)); };
   if (!startsAtLeft)

@@ -4,7 +4,12 @@
 #include "document/Flow.h"
 #include "document/Page.h"
 #include "document/ScreenPainter.h"
+#include "primitives/PainterImages.h"
 #include "tests/support/document/BoxFlowObject.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -34,18 +39,36 @@ public:
 class StateObject : public FlowObject
 {
 public:
-  StateObject(Document& document, lumo::Painter::State state, bool leaveTransform = false)
-      : FlowObject(document), state(state), leaveTransform(leaveTransform)
+  StateObject(Document& document, lumo::Painter::State state, bool leaveTransform = false,
+              prim::planar::Vector size = {2, 1})
+      : FlowObject(document), state(state), leaveTransform(leaveTransform), size(size)
   {
   }
   void makeRegions(prim::planar::Vector, prim::planar::Vector) override
   {
     auto* region = new StateRegion(getDocument(), state, leaveTransform);
-    region->setSize({2, 1});
+    region->setSize(size);
     regions.append(region);
   }
   lumo::Painter::State state;
   bool leaveTransform;
+  prim::planar::Vector size;
+};
+
+// A page that draws the given images, each at its own place (inches).
+class ImageCanvas : public lumo::Canvas
+{
+public:
+  void Paint(lumo::Painter& painter, lumo::Portfolio&) override
+  {
+    for (const auto& [id, place] : images)
+    {
+      painter.Translate(place);
+      painter.Draw(id, {2, 1});
+      painter.Revert();
+    }
+  }
+  std::vector<std::pair<ResourceId, prim::planar::Vector>> images;
 };
 
 class PaintTest : public DocumentTest
@@ -178,4 +201,138 @@ TEST_F(PaintTest, TheCursorIsABlackLineWithAFaintWhiteOneBesideItWhileItShows)
         EXPECT_EQ(pixel(image, 0), red) << "active " << active << " phase " << phaseOn;
       EXPECT_EQ(pixel(image, 2), red);
     }
+}
+
+TEST_F(PaintTest, ImagesAreStretchedUprightOverTheirBoxAndOnlyTheScreenKindIsDrawn)
+{
+  // A 200 x 100 picture whose quadrants, and so corners, differ.
+  juce::Image picture(juce::Image::ARGB, 200, 100, true);
+  {
+    juce::Graphics g(picture);
+    const juce::Colour quadrants[2][2] = {{juce::Colour(255, 0, 0), juce::Colour(0, 255, 0)},
+                                          {juce::Colour(0, 0, 255), juce::Colour(255, 255, 0)}};
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 2; ++column)
+      {
+        g.setColour(quadrants[row][column]);
+        g.fillRect(column * 100, row * 50, 100, 50);
+      }
+  }
+  juce::Image decoy(juce::Image::ARGB, 10, 10, true);
+  decoy.clear(decoy.getBounds(), juce::Colours::black);
+  juce::Image none;
+  const ResourceId id = ResourceId::fromName("picture"), other = ResourceId::fromName("other");
+  const ResourceId empty = ResourceId::fromName("empty"), missing = ResourceId::fromName("missing");
+  // The PDF painter's image of the same identifier comes first: the search
+  // passes over it to the screen image.
+  lumo::painters::JPEGImage pdfKind(id);
+  lumo::painters::JUCEImage wrongId(other, &decoy), screen(id, &picture), noPixels(empty, &none);
+  ImageCanvas canvas;
+  canvas.dimensions = {4, 4};
+  canvas.images = {{id, {1, 1}}, {empty, {1, 2.5}}, {missing, {1, 2.5}}};
+  lumo::Portfolio portfolio;
+  portfolio.canvases.append(&canvas);
+  portfolio.images.Add() = &pdfKind;
+  portfolio.images.Add() = &wrongId;
+  portfolio.images.Add() = &screen;
+  portfolio.images.Add() = &noPixels;
+
+  // One page of 4 x 4 inches at 110 pixels an inch fills the component.
+  juce::Component component;
+  component.setSize(440, 440);
+  juce::Image image(juce::Image::ARGB, 440, 440, true);
+  image.clear(image.getBounds(), juce::Colours::white);
+  juce::Graphics g(image);
+  lumo::painters::JUCE::Properties properties;
+  properties.graphics = &g;
+  properties.component = &component;
+  properties.pageIndex = 0;
+  properties.pageDimensions = canvas.dimensions;
+  properties.visibleArea = prim::planar::IntBox({0, 0}, {440, 440});
+  properties.pageBox = properties.visibleArea;
+  lumo::painters::JUCE painter;
+  painter.Paint(portfolio, &properties);
+
+  // The box from (1, 1) to (3, 2) inches covers columns 110 to 329 and rows
+  // 220 to 329 (rows counted down from the top).
+  const auto near = [&](int x, int y, std::tuple<int, int, int> expected) {
+    const auto [r, g, b] = rgb(image.getPixelAt(x, y));
+    const auto [er, eg, eb] = expected;
+    return std::abs(r - er) <= 2 && std::abs(g - eg) <= 2 && std::abs(b - eb) <= 2;
+  };
+  const std::tuple<int, int, int> white(255, 255, 255);
+  const struct
+  {
+    int x, y;
+    std::tuple<int, int, int> colour;
+  } pixels[] = {{111, 221, {255, 0, 0}}, {328, 221, {0, 255, 0}}, {111, 328, {0, 0, 255}}, {328, 328, {255, 255, 0}},
+                {108, 270, white},       {331, 270, white},       {200, 218, white},        {200, 331, white},
+                // Where the image without pixels and the one of no resource
+                // would be.
+                {200, 160, white}};
+  for (const auto& p : pixels)
+    EXPECT_TRUE(near(p.x, p.y, p.colour)) << p.x << ", " << p.y << " is " << image.getPixelAt(p.x, p.y).toString();
+}
+
+TEST_F(PaintTest, LassosOfEachKindAndTheirCornersAndNotches)
+{
+  // r0 (1, 9, 3 x 1), r1 (4, 9, 3 x 1), r2 (1, 8, 2 x 1), r3 (3, 8, 4 x 1),
+  // none drawing anything.
+  lumo::Painter::State nothing;
+  for (prim::planar::Vector size : {prim::planar::Vector(3, 1), prim::planar::Vector(3, 1),
+                                    prim::planar::Vector(2, 1), prim::planar::Vector(4, 1)})
+    flow.addObject(new StateObject(document, nothing, false, size));
+  document.refresh(true);
+  ASSERT_EQ(flow.getRegionCount(), 4);
+  const auto over = [](juce::Colour colour, double opacity) {
+    const auto mix = [&](int c) { return int(255 - opacity * (255 - c) + 0.5); };
+    return std::make_tuple(mix(colour.getRed()), mix(colour.getGreen()), mix(colour.getBlue()));
+  };
+  const auto paper = std::make_tuple(255, 255, 255);
+  const auto tint = over(juce::Colour(173, 216, 230), 0.3);
+  // A one-pixel line on a pixel boundary covers half of the two pixels
+  // beside it.
+  const auto outline = over(globals.getColour("LassoOutlineColor"), 0.5);
+  const auto bar = over(juce::Colour(211, 211, 211), 0.5);
+  const double pixel = 1.0 / 110;
+  const struct
+  {
+    const char* what;
+    std::function<void()> select;
+    std::vector<std::pair<prim::planar::Vector, std::tuple<int, int, int>>> pixels;
+  } cases[] = {
+      {"an object's outline", [&] { flow.showSelection(1, 2, 1); },
+       // Both pixels along the top edge, none inside, and the corner is
+       // rounded off.
+       {{{5.5, 10 + pixel / 2}, outline},
+        {{5.5, 10 - pixel / 2}, outline},
+        {{5.5, 9.5}, paper},
+        {{4 + pixel / 2, 10 - pixel / 2}, paper}}},
+      {"a text selection", [&] { flow.showSelection(1, 2, 0); },
+       {{{5.5, 9.5}, tint}, {{3.5, 9.5}, paper}, {{4 + pixel / 2, 10 - pixel / 2}, paper}}},
+      {"a text box's bar", [&] { flow.showSelection(1, 2, 2); },
+       {{{4 - pixel / 2, 9.5}, bar}, {{4 + pixel / 2, 9.5}, bar}, {{5.5, 9.5}, paper}, {{7 - pixel / 2, 9.5}, paper}}},
+      {"a start more than 10 pixels from the left edge",
+       [&] { flow.setTextLasso(flow.getRegion(0), {1, 8, 7.5, 10}, {3, 9, 2, 9}); },
+       // The notch before the start on the first line, the gap after the
+       // end on the last.
+       {{{1.5, 9.5}, paper}, {{2.5, 9.5}, tint}, {{1.5, 8.5}, tint}, {{5, 8.5}, paper}, {{5, 9.5}, tint}}},
+      {"a start within 10 pixels of the left edge",
+       [&] { flow.setTextLasso(flow.getRegion(0), {1, 8, 7.5, 10}, {3, 9, 1 + 8 * pixel, 9}); },
+       // No notch: the left edge runs straight up beside the start.
+       {{{1 + 4 * pixel, 9.5}, tint}, {{5, 8.5}, paper}}},
+  };
+  for (const auto& c : cases)
+  {
+    flow.clearAnnotations();
+    c.select();
+    const juce::Image image = paint();
+    for (const auto& [point, colour] : c.pixels)
+    {
+      const auto [r, g, b] = rgb(at(image, point));
+      const auto [er, eg, eb] = colour;
+      EXPECT_TRUE(std::abs(r - er) <= 2 && std::abs(g - eg) <= 2 && std::abs(b - eb) <= 2)
+          << c.what << " at " << point.x << ", " << point.y << ": " << r << " " << g << " " << b;
+    }
+  }
 }
