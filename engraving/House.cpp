@@ -338,10 +338,16 @@ namespace lumo
 {
 void serialize(Archive& archive, Color& color)
 {
-  archive.Field("R", color.red, 0.0f);
-  archive.Field("G", color.green, 0.0f);
-  archive.Field("B", color.blue, 0.0f);
-  archive.Field("A", color.alpha, 1.0f);
+  // A channel that is not a finite number reads as a missing one.
+  const auto channel = [&archive](ArchiveKey key, float& value, float missing) {
+    archive.Field(key, value, missing);
+    if (archive.IsReading() && !std::isfinite(value))
+      value = missing;
+  };
+  channel("R", color.red, 0.0f);
+  channel("G", color.green, 0.0f);
+  channel("B", color.blue, 0.0f);
+  channel("A", color.alpha, 1.0f);
 }
 } // namespace lumo
 

@@ -151,8 +151,8 @@ juce::String shortestFloatText(float value);
 
 namespace lumo
 {
-// "R", "G", "B", "A" in that order; on reading a missing channel is 0 and a
-// missing alpha 1.
+// "R", "G", "B", "A" in that order; on reading a missing channel, or one that
+// is not a finite number, is 0, and such an alpha 1.
 void serialize(Archive& archive, Color& color);
 } // namespace lumo
 

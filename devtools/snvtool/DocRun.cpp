@@ -9,6 +9,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocPages.h"
 #include "devtools/snvtool/DocRunPersistence.h"
+#include "devtools/snvtool/DocText.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
@@ -272,7 +273,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
     DocumentTestAccess::setAssignmentTime(*document, 600);
     DocumentTestAccess::setCountingState(*document, 0);
   }
-  else if (!runPageCommand(*document, words))
+  else if (!runPageCommand(*document, words) && !runTextCommand(*document, words))
     return false;
   return true;
 }
@@ -385,7 +386,9 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--cr
                        "audio|video|image FILE, resource address TEXT, attach N, waiting on, break W H, spacer H, "
                        "pagebreak, drop I, paper N, portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, "
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
-                       "select-object N, drag X1 Y1 X2 Y2, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, settings-open, "
+                       "select-object N, drag X1 Y1 X2 Y2, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
+                       "[key K] [size S] [width W] [border B] [margin M] [background R G B A] [frame R G B A] [student] "
+                       "TEXT, boxes [chars], settings-open, "
                        "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "
                        "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "

@@ -1,0 +1,214 @@
+#include "document/TextBox.h"
+
+#include "app/core/Globals.h"
+#include "document/Document.h"
+#include "document/TextValueKey.h"
+#include "engraving/House.h"
+#include "graph/Archive.h"
+#include "primitives/Shapes.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr double tabStop = 0.5;
+
+bool isCharacter(prim::int32 code)
+{
+  return code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+// Reading "AttrText" in place. The list is sized once, before any character
+// is read, to the smaller of the stored count and the element children
+// present (the count is only a hint: a file must not size memory by a number
+// it states), so no character moves while the reader works on it. Each
+// element that holds a reference lands in its own slot: in a version-2
+// archive element i in slot i, surplus elements read but dropped, empty ones
+// leaving a default character; in a version-1 archive the elements that
+// hold a reference, one after another.
+struct CharacterListReader
+{
+  prim::Array<TextCharacter>* characters;
+  // The slot of each element that holds a reference, in order; -1 drops it.
+  prim::Array<prim::int64> slots;
+  prim::count next = 0;
+};
+} // namespace
+
+template <>
+struct ArchiveContainer<CharacterListReader>
+{
+  static constexpr bool value = true;
+  using Container = CharacterListReader;
+  using Element = TextCharacter;
+  static constexpr bool counted = false;
+  static constexpr bool owning = false;
+  static void Clear(Container&) {}
+  static void Append(Container& c, TextCharacter&& character)
+  {
+    // Only elements that hold a reference are read and appended, in order.
+    if (c.next < c.slots.n() && c.slots[c.next] >= 0)
+      (*c.characters)[c.slots[c.next]] = character;
+    ++c.next;
+  }
+};
+
+namespace
+{
+void readCharacters(Archive& archive, const ArchiveReadNode& node, prim::Array<TextCharacter>& characters)
+{
+  ArchiveCursor cursor = node.GetCursor();
+  std::uint64_t count = 0;
+  const bool counted = archive.GetVersion() >= 2;
+  if (counted && !cursor.ReadVarint(count))
+    count = 0; // the container reader below reports the damage
+  prim::Array<bool> holds;
+  ArchiveReadNode element;
+  while (!cursor.AtEnd() && element.Parse(cursor, false))
+    holds.Add() = !element.IsEmpty();
+  CharacterListReader reader{&characters, {}, 0};
+  prim::count n = 0;
+  for (prim::count i = 0; i < holds.n(); ++i)
+  {
+    if (counted)
+    {
+      const bool inList = std::uint64_t(i) < count;
+      if (inList)
+        ++n;
+      if (holds[i])
+        reader.slots.Add() = inList ? i : -1;
+    }
+    else if (holds[i])
+      reader.slots.Add() = n++;
+  }
+  characters.Clear();
+  if (n > 0 && characters.Resize(n) == nullptr)
+  {
+    archive.Fail("Qvm archive needs more memory than there is");
+    return;
+  }
+  for (TextCharacter& c : characters)
+    c = TextCharacter();
+  archive.ReadContainerNode(node, reader);
+}
+
+} // namespace
+
+TextBox::TextBox(Document& document, const prim::String& text, const TextStyle& style)
+    : FlowObject(document), style(style),
+      layout(&getGlobals().typefaces, style.fontStyle, style.size, 0.0, style.textColor, style.justification, tabStop)
+{
+  layout.makeCharacters(text, characters);
+}
+
+void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace)
+{
+  auto* newRegion = new TextBoxFlowRegion(*this);
+  regions.append(newRegion);
+  region = newRegion;
+  const double inset = style.getInset();
+  size.x = lineSpace.x > 1.0 ? (style.width != 0 ? style.width : lineSpace.x) : pageSpace.x;
+  size.y = 0;
+  relayoutText();
+  region->setSize({textSize.x + 2 * inset, textSize.y});
+  size.y = textSize.y + 2 * inset;
+}
+
+void TextBox::relayoutText()
+{
+  layout.setWidth(size.x - 2 * style.getInset());
+  layout.typesetCharacters(characters);
+  layout.breakLines();
+  textSize = layout.getSize();
+}
+
+void TextBox::serialize(Archive& archive)
+{
+  archive.Field("studentCanEdit", studentCanEdit);
+  archive.Field("studentEditID", studentEditID);
+  archive.Field("IsMouseSensitive", isMouseSensitive);
+  archive.Field("Style", style);
+  if (archive.IsWriting())
+  {
+    archive.WriteOnlyField("Text", getPlainText());
+    archive.Field("AttrText", characters);
+    return;
+  }
+  if (!archive.IsReading())
+    return;
+  // The layout takes the style over whether or not the archive held one.
+  layout = TextLayout(&getGlobals().typefaces, style.fontStyle, style.size, style.width, style.textColor,
+                      style.justification, tabStop);
+  const ArchiveReadNode node = archive.TakeChild("AttrText");
+  if (node.IsValid())
+  {
+    readCharacters(archive, node, characters);
+    return;
+  }
+  // Older files hold only the plain text: it takes the style's key, size
+  // and colour.
+  juce::String text;
+  archive.LegacyField("Text", text);
+  layout.makeCharacters(text, characters);
+}
+
+bool TextBox::isEditable() const
+{
+  return !getDocument().isStudentRole() || studentCanEdit;
+}
+
+juce::String TextBox::getPlainText() const
+{
+  std::u32string text;
+  text.reserve(std::size_t(characters.n()));
+  for (const Character& c : characters)
+    text += char32_t(isCharacter(c.code) ? c.code : 0xFFFD);
+  return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(text.c_str())));
+}
+
+TextBoxFlowRegion::TextBoxFlowRegion(TextBox& textBox)
+    : FlowRegion(textBox.getDocument()), textBox(&textBox), characters(textBox.characters)
+{
+}
+
+void TextBoxFlowRegion::paint(lumo::Painter& painter)
+{
+  const TextStyle& style = textBox->style;
+  const prim::planar::Box box(prim::planar::Vector(0, 0), getSize());
+  const bool background = style.backgroundColor.alpha > 0;
+  if (background)
+  {
+    lumo::Path fill;
+    fill.AddBox(box, true);
+    painter.SetFill(style.backgroundColor);
+    painter.Draw(fill);
+  }
+  // Students see where they may write even in a box without a frame.
+  if (textBox->studentCanEdit || (background && style.border > 0))
+  {
+    lumo::Path frame;
+    lumo::AddBoxOutline(frame, box, textBox->studentCanEdit ? 0.01 : style.border);
+    painter.SetFill(textBox->studentCanEdit ? lumo::Color(0.0f, 0.0f, 0.0f, 1.0f) : style.borderColor);
+    painter.Draw(frame);
+  }
+  const double inset = style.getInset();
+  textBox->layout.paint(painter, prim::planar::Affine::Translate(prim::planar::Vector(inset, inset)));
+}
+
+void serialize(Archive& archive, TextCharacter& character)
+{
+  auto code = prim::uint32(character.code);
+  if (archive.Field("Code", code) && archive.IsReading())
+    character.code = prim::int32(code);
+  // A character without a style key (or whose value entry lacks it) is
+  // regular.
+  if (archive.IsReading())
+    character.style = 0;
+  TextValueKey key{character.style};
+  archive.Field("Style", key);
+  double size = character.size;
+  if (archive.Field("PtSize", size) && archive.IsReading())
+    character.size = std::isfinite(size) ? size : 12.0;
+  archive.Field("Color", character.colour);
+}
