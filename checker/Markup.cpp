@@ -206,12 +206,8 @@ bool InitializeMarkupToken(graph::MarkupToken* marking, graph::MarkupTokenContai
 
 void refreshShownMarkings(graph::MarkupTokenContainer& container, const MarkupVisibility& visibility)
 {
-  container.validIndecies.clearQuick();
-  for (int i = 0; i < container.markupTokens.size(); ++i)
-    if (visibility.shows(container.markupTokens[i]->annotation.getLevel()))
-      container.validIndecies.add(i);
-
-  container.chooseIndexToDisplay();
+  container.refreshDisplayChoice(visibility.showErrors, visibility.showWarnings, visibility.showRemarks,
+                                 visibility.showComments);
 }
 
 void buildMarkupTokens(graph::MarkupTokenContainer* container, const MarkupVisibility* visibility,

@@ -364,3 +364,12 @@ void serialize(Archive& archive, AnalysisSettings& settings)
   archive.Field("allowDeceptiveSecondaries", settings.allowDeceptiveSecondaries);
 }
 } // namespace norv
+
+namespace modern
+{
+void House::hideGradingMarkup()
+{
+  showErrors = showWarnings = showRemarks = showComments = false;
+  showInScoreGraphics = showAbbreviationsAboveScore = showAnalysisMarkup = false;
+}
+} // namespace modern

@@ -108,6 +108,10 @@ public:
   void setDefaults();
   // Copies every field, the unstored ones too.
   void copyFrom(const House& other) { *this = other; }
+  // Switches off every display of grading findings: the four severities,
+  // the in-score graphics, the abbreviations above the score and the
+  // analysis markup (a withheld grade shows none of them).
+  void hideGradingMarkup();
 
   // Both directions, 68 keys. Reading changes only what the archive holds,
   // except that a missing systemTopPadding becomes 13 (12 without sonority

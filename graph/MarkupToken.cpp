@@ -29,6 +29,17 @@ prim::int32 MarkupTokenContainer::chooseIndexToDisplay()
   return indexToDisplay;
 }
 
+prim::int32 MarkupTokenContainer::refreshDisplayChoice(bool showErrors, bool showWarnings, bool showRemarks,
+                                                       bool showComments)
+{
+  const bool shown[5] = {false, showComments, showRemarks, showWarnings, showErrors};
+  validIndecies.clearQuick();
+  for (int i = 0; i < markupTokens.size(); ++i)
+    if (const int level = markupTokens[i]->annotation.getLevel(); level >= 1 && level <= 4 && shown[level])
+      validIndecies.add(i);
+  return chooseIndexToDisplay();
+}
+
 MarkupToken* MarkupTokenContainer::getMarkupToken(prim::int32 index) const
 {
   return index >= 0 && index < markupTokens.size() ? markupTokens[index] : nullptr;

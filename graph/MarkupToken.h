@@ -42,6 +42,10 @@ public:
   // it is valid; else the first valid index not below it; else the first
   // valid index. Sets indexToDisplay to the choice and returns it.
   prim::int32 chooseIndexToDisplay();
+  // Makes the markings whose finding's severity is shown (4 errors, 3
+  // warnings, 2 remarks, 1 comments) the valid ones, then chooses the one to
+  // display again.
+  prim::int32 refreshDisplayChoice(bool showErrors, bool showWarnings, bool showRemarks, bool showComments);
   // The marking at the index, or null outside the markings (indices come
   // from documents).
   MarkupToken* getMarkupToken(prim::int32 index) const;

@@ -14,29 +14,35 @@
 
 namespace snvtest
 {
-// A typeface table of one music face (key 512) and one text face (key 0)
-// whose glyphs are boxes.
+// Adds one music face (key 512) and one text face (key 0) whose glyphs are
+// boxes to a typeface table; the music face is returned.
+inline lumo::Typeface* addBoxFaces(TypefaceTable& table, lumo::Typeface** textFace = nullptr)
+{
+  lumo::Typeface* music = table.add(512);
+  lumo::Typeface* text = table.add(0);
+  text->height = text->ascender = 1;
+  for (int code : {0xE050, 0xE062, 0xE05C, 0xE260, 0xE261, 0xE262, 0xE4E5, 0xE083, 0xE084, int('A'), int('b'),
+                   int('3'), int('6'), int('7'), int('/')})
+  {
+    auto* glyph = new lumo::Typeface::Glyph;
+    glyph->codePoint = code;
+    glyph->advance = 0.5;
+    glyph->AddBox(prim::planar::Box(0, 0, 0.4, 0.6), true);
+    (code < 128 ? text : music)->glyphs.Add() = glyph;
+  }
+  if (textFace != nullptr)
+    *textFace = text;
+  return music;
+}
+
+// A typeface table of box faces.
 struct Faces
 {
   TypefaceTable table;
   lumo::Typeface* music;
   lumo::Typeface* text;
 
-  Faces()
-  {
-    music = table.add(512);
-    text = table.add(0);
-    text->height = text->ascender = 1;
-    for (int code : {0xE050, 0xE062, 0xE05C, 0xE260, 0xE261, 0xE262, 0xE4E5, 0xE083, 0xE084, int('A'), int('b'),
-                     int('3'), int('6'), int('7'), int('/')})
-    {
-      auto* glyph = new lumo::Typeface::Glyph;
-      glyph->codePoint = code;
-      glyph->advance = 0.5;
-      glyph->AddBox(prim::planar::Box(0, 0, 0.4, 0.6), true);
-      (code < 128 ? text : music)->glyphs.Add() = glyph;
-    }
-  }
+  Faces() { music = addBoxFaces(table, &text); }
 };
 
 inline std::string captured(const std::function<void()>& f)

@@ -1,0 +1,160 @@
+#pragma once
+// NotationFlow: a score standing in a document's flow. It owns the music
+// graph and its house style (through the piece it typesets with), the
+// systems of its last layout and, when it is an assessment, the assessment
+// settings. At each layout it cuts itself into one region per system; each
+// region paints its system.
+#include "assessment/core/PointDistribution.h"
+#include "document/FlowObject.h"
+#include "document/FlowRegion.h"
+#include "engraving/Layout.h"
+#include "engraving/Piece.h"
+#include "import/core/Music.h"
+#include "theory/AnalysisSettings.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class Archive;
+class Globals;
+class NotationFlow;
+
+namespace graph
+{
+class AnalysisToken;
+class ChordToken;
+class KeySignatureToken;
+class NoteNode;
+} // namespace graph
+
+// One engraved system of a notation flow on a page.
+class NotationFlowRegion : public FlowRegion
+{
+public:
+  NotationFlowRegion(Document& document, NotationFlow* flow, modern::System* system);
+  // Paints the system with its bottom on the region's origin, at the house
+  // style's staff space, the flow's selection highlighted, a grand staff
+  // braced.
+  void paint(lumo::Painter& painter) override;
+
+  double yOffset = 0; // inches
+  NotationFlow* flow = nullptr;     // not owned
+  modern::System* system = nullptr; // one of the flow's systems; not owned
+};
+
+class NotationFlow : public FlowObject, public modern::Piece
+{
+public:
+  // The document only (an archive is read into it next): a new empty score
+  // and a copy of the application's house style; nothing is checked.
+  explicit NotationFlow(Document& document);
+  // Takes the score; the house style is a copy of the application's (or of
+  // the given one). The analysis type follows the score's list of analyses
+  // when that list does not hold Roman-numeral analysis, and the display
+  // style is that type's default.
+  NotationFlow(Document& document, std::unique_ptr<menc::Music> score);
+  NotationFlow(Document& document, std::unique_ptr<menc::Music> score, const modern::House& house);
+  ~NotationFlow() override;
+
+  // -- Flow object.
+  void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
+  bool hasAssessment() override { return assessmentType != 0; }
+  bool isIncomplete() override;
+
+  // -- Data.
+  // The graph as a score; null with an error line when it is none.
+  menc::Music* getMusic();
+  graph::NoteNode* getSelectedNote() const;
+  // Null clears the selection and advances the click-through counter, so
+  // that no painted graphic stays highlighted.
+  void setSelectedNode(graph::MusicNode* node);
+  // Writes the accidental field (bits 1-5) of the note's staff value.
+  static void setNoteField(graph::NoteNode& note, int value);
+
+  // -- Layout.
+  // The theory-line style, the application's markup colours and the
+  // document's role into the house style.
+  void refreshHouseStyle();
+  // The assignment's course setting read as a boolean ("value" 1 or
+  // "true"); false without assignment metadata or the setting.
+  bool readCourseFlag(const juce::String& name) const;
+
+  // -- Operations every edit ends with.
+  // Lays the whole document out again (keeping the systems' widths when
+  // asked); true when this flow has regions afterwards.
+  bool reflow(bool keep);
+  void analyze();
+  void analyzeAndReflow();
+  void refreshAndReanalyze();
+  void setTheoryLineDisplayStyle(prim::int16 style, bool now);
+  void setDefaultTheoryLineDisplayStyle();
+  bool isTheoryLineDisplayStyleValid() const;
+  static bool isTheoryLineDisplayStyleValid(int analysisType, int style);
+  static prim::int16 defaultTheoryLineDisplayStyle(int analysisType);
+  void annotate(bool now);
+  void annotateNote(graph::NoteNode* note, bool now);
+  static void annotateNoteNode(graph::NoteNode* note, bool showLabels, bool showColour, bool showMembers,
+                               const lumo::Color& colour);
+  void refreshMarkupTokens();
+  // Removes every markup container of the score; reflows when one went.
+  // True when the flow was reflowed.
+  bool clearGradingMarkup();
+  void clearHighlights();
+  void setSpaceHeight(double height);
+  void applyAssessmentDisplayFlags();
+  // -1 when a's voice comes before b's in the voice order of a's staff,
+  // else 1.
+  int compareVoiceOrder(graph::ChordToken* a, graph::ChordToken* b) const;
+  // Inserts the chord into the list sorted by voice order; equal orders go
+  // after.
+  void insertSortedByVoice(juce::Array<graph::ChordToken*>& chords, graph::ChordToken* chord) const;
+
+  // -- The house-style switch around a withheld grade.
+  void prepareWithheldHouseStyle();
+  void useWithheldHouseStyle();
+  void useNewHouseStyle();
+
+  // -- Score queries.
+  static prim::int16 staffStepAt(const modern::System& system, int staff, prim::planar::Vector point,
+                                 const modern::House& house);
+  static prim::int16 clefCodeOf(graph::NoteNode* note);
+  static graph::KeySignatureToken* keySignatureAt(graph::Node* node);
+  static graph::AnalysisToken* nextAnalysisToken(graph::AnalysisToken* token, bool skipLocked);
+  static menc::Note makeNoteValue(int staffPosition, int accidental);
+  static void copyClickThroughSerial(modern::StampGraphic* newGraphic, const modern::StampGraphic* oldGraphic);
+
+  // The application's house style (the installed notation services'), or
+  // a default one.
+  static const modern::House& applicationHouse(Globals& globals);
+
+  // -- State (see the archive keys in serialize).
+  prim::List<modern::System> systems;
+  juce::Array<juce::Array<int>> instantsPerSystem;
+  juce::Array<float> systemWidths; // staff spaces
+  bool keepSystemWidths = false;
+  std::unique_ptr<modern::House> houseStyleBackup;
+  std::unique_ptr<modern::House> newHouseStyle;
+
+  prim::int16 assessmentType = 0;
+  prim::int32 RandomWidth = 0;
+  prim::int32 RandomAccidentals = 0;
+  bool HideKeysig = false;
+  float GradingWeight = 1.0f;
+  float GradingPoints = 0.0f;
+  bool PlaybackEnabled = true;
+  PointDistribution pointDistribution;
+
+  graph::MusicNode* selectedNode = nullptr;         // not owned
+  graph::MusicNode* previousSelectedNode = nullptr; // not owned
+  prim::int64 activeRegionIndex = 0;
+  prim::int16 AnalysisType = 1;
+  prim::int16 TheoryLineDisplayStyle = 1;
+  norv::AnalysisSettings analysisSettings;
+
+private:
+  void adoptScoreSettings();
+  void layOutSystems(double firstWidth, double otherWidth);
+  // The analysis tokens of the score: the first token of every instant.
+  void collectTokens(prim::Array<graph::AnalysisToken*>& tokens);
+};

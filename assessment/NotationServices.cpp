@@ -1,0 +1,113 @@
+#include "assessment/NotationServices.h"
+
+#include "app/core/Globals.h"
+#include "assessment/NotationFlow.h"
+
+namespace
+{
+NotationFlow* asScore(FlowObject& object)
+{
+  return dynamic_cast<NotationFlow*>(&object);
+}
+} // namespace
+
+NotationServices::NotationServices(Globals& globals) : globals(globals)
+{
+  rebuildShapes();
+}
+
+void NotationServices::rebuildShapes()
+{
+  modern::buildNotationShapes(shapes, houseStyle, globals.typefaces.find(512));
+}
+
+NotationServices* NotationServices::of(Globals& globals)
+{
+  return dynamic_cast<NotationServices*>(globals.assessments);
+}
+
+bool NotationServices::isScore(const FlowObject& object) const
+{
+  return dynamic_cast<const NotationFlow*>(&object) != nullptr;
+}
+
+void NotationServices::refreshAndReanalyze(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->refreshAndReanalyze();
+}
+
+void NotationServices::analyzeAndReflow(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->analyzeAndReflow();
+}
+
+void NotationServices::reflow(FlowObject& score, bool force)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->reflow(force);
+}
+
+void NotationServices::refreshMarkupTokens(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->refreshMarkupTokens();
+}
+
+void NotationServices::analyze(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->analyze();
+}
+
+// Random transposition belongs to the assignment randomisation, which is
+// not built yet: an assignment keeps its key.
+void NotationServices::randomizeKey(FlowObject&) {}
+
+bool NotationServices::isTransposingAssignment(const FlowObject&) const
+{
+  return false;
+}
+
+void NotationServices::useNewHouseStyle(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->useNewHouseStyle();
+}
+
+void NotationServices::prepareWithheldHouseStyle(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->prepareWithheldHouseStyle();
+}
+
+void NotationServices::useWithheldHouseStyle(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->useWithheldHouseStyle();
+}
+
+void NotationServices::clearClickThroughs(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    flow->paintedGraphics.Clear();
+}
+
+FlowObject* NotationServices::makeScore(Document& document)
+{
+  return new NotationFlow(document, std::make_unique<menc::Music>(), houseStyle);
+}
+
+// Questions are not built yet.
+FlowObject* NotationServices::makeQuestion(Document&)
+{
+  return nullptr;
+}
+
+FlowObject* NotationServices::makeFlowObject(const juce::String& registryName, Document& document)
+{
+  if (registryName == "NotationFlow")
+    return new NotationFlow(document);
+  return nullptr;
+}

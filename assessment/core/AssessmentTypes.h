@@ -1,0 +1,10 @@
+#pragma once
+// What an assessment type code assesses: its low hexadecimal digit is 1 for
+// analysis, 2 for composition and 3 for both. Loosely, bit 0 says analysis
+// and bit 1 composition, so a code of both kinds counts as either.
+
+bool isAnalysisAssessmentType(int code, bool strict);
+bool isCompositionAssessmentType(int code, bool strict);
+bool isBothAssessmentType(int code);
+// The strict composition test under the name the notation flow uses.
+bool isCompositionTypeCode(int code);

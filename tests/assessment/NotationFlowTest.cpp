@@ -1,0 +1,297 @@
+// The notation flow's data, its layout into regions and their painting.
+#include "tests/assessment/NotationFlowFixture.h"
+
+#include "graph/AnalysisToken.h"
+#include "graph/MusicNode.h"
+#include "tests/support/RecordingPainter.h"
+
+#include <cmath>
+
+namespace
+{
+using prim::planar::Vector;
+
+TEST_F(NotationFlowTest, ConstructorsTakeTheAnalysisTypeFromTheScore)
+{
+  struct Case
+  {
+    juce::Array<juce::int32> analyses;
+    int analysisType, style;
+  };
+  const Case cases[] = {{{3, 5}, 3, 5}, {{}, 1, 1}, {{5, 1}, 1, 1}, {{6}, 6, 12}, {{2}, 2, 3}};
+  for (const Case& c : cases)
+  {
+    auto music = snvtest::scoreFromText("4/4 | C4");
+    music->scoreInfo.analyses = c.analyses;
+    NotationFlow flow(*document, std::move(music));
+    EXPECT_EQ(flow.AnalysisType, c.analysisType) << c.analyses.size();
+    EXPECT_EQ(flow.TheoryLineDisplayStyle, c.style) << c.analysisType;
+  }
+
+  // The reader's constructor checks nothing and keeps every default.
+  NotationFlow empty(*document);
+  EXPECT_NE(empty.getMusic(), nullptr);
+  EXPECT_EQ(empty.AnalysisType, 1);
+  EXPECT_EQ(empty.TheoryLineDisplayStyle, 1);
+  EXPECT_EQ(empty.assessmentType, 0);
+  EXPECT_FALSE(empty.hasAssessment());
+  EXPECT_EQ(empty.RandomWidth, 0);
+  EXPECT_FLOAT_EQ(empty.GradingWeight, 1.0f);
+  EXPECT_TRUE(empty.PlaybackEnabled);
+  EXPECT_EQ(empty.counter, 0);
+  EXPECT_EQ(empty.activeRegionIndex, 0);
+  EXPECT_TRUE(empty.analysisSettings.allowModulation);
+  EXPECT_FALSE(empty.analysisSettings.allowDeceptiveSecondaries);
+  EXPECT_EQ(empty.houseStyleBackup, nullptr);
+
+  // The given house style is copied, not shared.
+  modern::House style;
+  style.SpaceHeight = 0.2f;
+  NotationFlow styled(*document, snvtest::scoreFromText("4/4 | C4"), style);
+  EXPECT_FLOAT_EQ(styled.house->SpaceHeight, 0.2f);
+  EXPECT_NE(styled.house.get(), &style);
+}
+
+TEST_F(NotationFlowTest, GetMusicOnAnotherGraphIsAnErrorAndNull)
+{
+  NotationFlow flow(*document);
+  flow.graph = std::make_unique<graph::MusicGraph>();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(flow.getMusic(), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: menc::Music not found in dynamic cast\n");
+}
+
+TEST_F(NotationFlowTest, SelectionAndNoteField)
+{
+  NotationFlow flow(*document);
+  graph::NoteNode note;
+  flow.setSelectedNode(&note);
+  EXPECT_EQ(flow.getSelectedNote(), &note);
+  EXPECT_EQ(flow.counter, 0);
+  flow.setSelectedNode(nullptr);
+  flow.setSelectedNode(nullptr);
+  EXPECT_EQ(flow.counter, 2);
+  EXPECT_EQ(flow.previousSelectedNode, nullptr);
+  EXPECT_EQ(flow.getSelectedNote(), nullptr);
+
+  // Only bits 1-5 change: the rest bit and the staff position stay.
+  note.raw.setWord(0);
+  note.raw.init();
+  note.raw.setStaffPosition(-7);
+  const auto before = note.raw.getWord();
+  NotationFlow::setNoteField(note, 0x3F);
+  EXPECT_EQ(note.raw.getWord() & ~menc::Word(0x3E), before & ~menc::Word(0x3E));
+  EXPECT_EQ(note.raw.getWord() & 0x3E, 0x3Eu);
+  EXPECT_EQ(note.raw.getStaffPosition(), -7);
+}
+
+TEST_F(NotationFlowTest, RefreshHouseStyleTakesTheApplicationsColoursStyleAndRole)
+{
+  NotationFlow flow(*document);
+  for (int k = 0; k < 9; ++k)
+    globals.colours[4 + k] = juce::Colour(juce::uint8(10 * k), 0, 255, juce::uint8(255));
+  flow.TheoryLineDisplayStyle = 7;
+  DocumentTestAccess::setStudentRole(*document, true);
+  flow.refreshHouseStyle();
+  const modern::House& h = *flow.house;
+  const lumo::Color* colours[] = {&h.errorColor,          &h.warningColor, &h.remarkColor,
+                                  &h.commentColor,        &h.nonHarmonicColor, &h.nonHarmonicTextColor,
+                                  &h.sonorityNumberColor, &h.theoryColor,  &h.draggableColor};
+  for (int k = 0; k < 9; ++k)
+  {
+    EXPECT_NEAR(colours[k]->red, 10 * k / 255.0, 1e-6) << k;
+    EXPECT_NEAR(colours[k]->blue, 1.0, 1e-6) << k;
+  }
+  EXPECT_EQ(h.theoryLineDisplayStyle, 7);
+  EXPECT_TRUE(h.inStudentRole);
+}
+
+TEST_F(NotationFlowTest, CourseSettingsComeFromAssignmentMetadata)
+{
+  NotationFlow flow(*document);
+  EXPECT_FALSE(flow.readCourseFlag("Cad64Label"));
+  DocumentTestAccess::setMetadata(*document, juce::parseXML("<metadata type=\"course-assignment\"><course><settings>"
+                                                            "<setting name=\"Cad64Label\" value=\"1\"/>"
+                                                            "<setting name=\"NeapolitanLabel\" value=\"0\"/>"
+                                                            "</settings></course></metadata>"));
+  EXPECT_TRUE(flow.readCourseFlag("Cad64Label"));
+  EXPECT_FALSE(flow.readCourseFlag("NeapolitanLabel"));
+  flow.makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+  EXPECT_TRUE(flow.cadentialSixFourLabel);
+  EXPECT_FALSE(flow.neapolitanLabel);
+
+  // Metadata that is not an assignment's carries no course settings.
+  DocumentTestAccess::setMetadata(*document, juce::parseXML("<metadata type=\"other\"><course><settings>"
+                                                            "<setting name=\"Cad64Label\" value=\"1\"/>"
+                                                            "</settings></course></metadata>"));
+  EXPECT_FALSE(flow.readCourseFlag("Cad64Label"));
+}
+
+// Each region reaches from the padding above the first staff to 4.5 spaces
+// under the last, with one system distance under every system but the last.
+void expectRegionsFollowTheirSystems(NotationFlow& flow, double lineWidth, double fullWidth)
+{
+  const modern::House& h = *flow.house;
+  const double s = h.SpaceHeight;
+  ASSERT_EQ(flow.regions.size(), flow.systems.size());
+  for (prim::count i = 0; i < flow.systems.size(); ++i)
+  {
+    auto* region = dynamic_cast<NotationFlowRegion*>(flow.regions[i]);
+    ASSERT_NE(region, nullptr);
+    const modern::System& system = flow.systems[i];
+    EXPECT_EQ(region->system, &system);
+    const double top = system.staffHeights[0] + h.systemTopPadding;
+    const double gap = i + 1 == flow.systems.size() ? 0.0 : h.systemDistance;
+    const double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5 - gap;
+    EXPECT_NEAR(region->yOffset, -bottom * s, 1e-9) << i;
+    EXPECT_NEAR(region->getSize().y, (top - bottom) * s, 1.0 / 1024) << i;
+    const double width = std::min(system.box.Width() * s + 0.3, i == 0 ? lineWidth : fullWidth);
+    EXPECT_NEAR(region->getSize().x, width, 1.0 / 1024) << i;
+    EXPECT_LE(region->getSize().x, (i == 0 ? lineWidth : fullWidth) + 1.0 / 1024);
+  }
+}
+
+TEST_F(NotationFlowTest, RegionsFollowTheSystems)
+{
+  auto flow = makeFlow(chorale(40).toRawUTF8());
+  flow->makeRegions(Vector(4, 0), Vector(5, 9));
+  ASSERT_GE(flow->systems.size(), 2);
+  expectRegionsFollowTheirSystems(*flow, 4, 5);
+  EXPECT_EQ(flow->systemWidths.size(), flow->systems.size());
+  EXPECT_FALSE(flow->keepSystemWidths);
+
+  // With less than two inches left the first system takes the full width.
+  flow->systemWidths.clear();
+  flow->makeRegions(Vector(1.5, 0), Vector(5, 9));
+  expectRegionsFollowTheirSystems(*flow, 5, 5);
+
+  // A single system has no system distance under it.
+  auto one = makeFlow("4/4 key:0 grand analysis | C3 G3 E4 C5");
+  one->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+  ASSERT_EQ(one->regions.size(), 1);
+  expectRegionsFollowTheirSystems(*one, 6.5, 6.5);
+}
+
+TEST_F(NotationFlowTest, LayoutRulesChooseBetweenBreakingAndKeeping)
+{
+  auto flow = makeFlow(chorale(24).toRawUTF8());
+  flow->house->musicSpacingAlgorithm = 0;
+  flow->makeRegions(Vector(3, 0), Vector(3, 9));
+  const prim::count broken = flow->systems.size();
+  ASSERT_GE(broken, 2);
+
+  // Kept widths re-engrave the systems even where the line would now hold
+  // more; the layout clears the flag.
+  flow->keepSystemWidths = true;
+  flow->makeRegions(Vector(12, 0), Vector(12, 9));
+  EXPECT_EQ(flow->systems.size(), broken);
+  EXPECT_FALSE(flow->keepSystemWidths);
+
+  // Without the flag the score breaks anew for the wider line.
+  flow->makeRegions(Vector(12, 0), Vector(12, 9));
+  EXPECT_LT(flow->systems.size(), broken);
+
+  // Spacing by duration always breaks anew.
+  flow->makeRegions(Vector(3, 0), Vector(3, 9));
+  flow->house->musicSpacingAlgorithm = 1;
+  flow->keepSystemWidths = true;
+  flow->makeRegions(Vector(12, 0), Vector(12, 9));
+  EXPECT_LT(flow->systems.size(), broken);
+
+  // Locked systems without systems are rebuilt from the stored ranges.
+  flow->house->musicSpacingAlgorithm = 0;
+  flow->makeRegions(Vector(3, 0), Vector(3, 9));
+  const juce::Array<juce::Array<int>> ranges = flow->instantsPerSystem;
+  auto reread = makeFlow(chorale(24).toRawUTF8());
+  reread->house->musicSpacingAlgorithm = 0;
+  reread->house->lockSystems = true;
+  reread->instantsPerSystem = ranges;
+  reread->systemWidths = flow->systemWidths;
+  reread->makeRegions(Vector(12, 0), Vector(12, 9));
+  EXPECT_EQ(reread->systems.size(), ranges.size());
+  // ... and, once they exist, re-engraved.
+  reread->makeRegions(Vector(12, 0), Vector(12, 9));
+  EXPECT_EQ(reread->systems.size(), ranges.size());
+
+  // Stored widths with no usable range break anew instead of showing nothing.
+  auto damaged = makeFlow(chorale(8).toRawUTF8());
+  damaged->house->musicSpacingAlgorithm = 0;
+  damaged->house->lockSystems = true;
+  damaged->instantsPerSystem = {juce::Array<int>{-5, 1000000}};
+  damaged->systemWidths = {50.0f};
+  damaged->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+  EXPECT_GE(damaged->regions.size(), 1);
+}
+
+TEST_F(NotationFlowTest, UnusableStaffSpaceLaysOutNothing)
+{
+  for (float space : {0.0f, -1.0f, NAN})
+  {
+    auto flow = makeFlow(chorale(4).toRawUTF8());
+    flow->house->SpaceHeight = space;
+    flow->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+    EXPECT_EQ(flow->regions.size(), 0) << space;
+  }
+}
+
+TEST_F(NotationFlowTest, RegionPaintsItsSystemAtTheOffsetAndScale)
+{
+  auto flow = makeFlow("4/4 key:0 grand analysis | C3 G3 E4 C5 | F3 A3 F4 C5");
+  flow->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+  ASSERT_EQ(flow->regions.size(), 1);
+  auto& region = *dynamic_cast<NotationFlowRegion*>(flow->regions[0]);
+  ASSERT_EQ(region.system->staffHeights.n(), 3);
+
+  snvtest::RecordingPainter painter;
+  region.paint(painter);
+  ASSERT_FALSE(painter.drawn.empty());
+  EXPECT_EQ(painter.pushes, painter.reverts);
+  // The first thing drawn is a staff line, in system coordinates moved to
+  // (0.1, yOffset) and scaled by the staff space.
+  const double s = flow->house->SpaceHeight;
+  const prim::planar::Affine& t = painter.drawn.front().transform;
+  const Vector origin = t * Vector(0, 0);
+  EXPECT_NEAR(origin.x, 0.1, 1e-9);
+  EXPECT_NEAR(origin.y, region.yOffset, 1e-9);
+  EXPECT_NEAR((t * Vector(1, 0)).x - origin.x, s, 1e-9);
+
+  // Every graphic painted is registered for the click-through selection.
+  EXPECT_GT(flow->paintedGraphics.n(), 0);
+}
+
+// Records the page box of every path when it is drawn (paths drawn once may
+// be temporaries).
+class BoxRecordingPainter : public snvtest::RecordingPainter
+{
+public:
+  void Draw(const lumo::Path& path, const prim::planar::Affine& affine) override
+  {
+    const prim::planar::Box box = path.Bounds();
+    const prim::planar::Affine t = GetTransform() * affine;
+    if (!box.IsEmpty())
+      boxes.push_back(prim::planar::Box(t * box.a, t * box.b));
+  }
+  using lumo::Painter::Draw;
+  std::vector<prim::planar::Box> boxes;
+};
+
+TEST_F(NotationFlowTest, OnlyAGrandStaffWithItsTheoryLineIsBraced)
+{
+  // Counts the paths drawn left of the staff lines, which start at 0.1 inch:
+  // the brace.
+  const auto bracesPainted = [this](const char* score) {
+    auto flow = makeFlow(score);
+    flow->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+    BoxRecordingPainter painter;
+    if (flow->regions.size() > 0)
+      flow->regions[0]->paint(painter);
+    int braces = 0;
+    for (const prim::planar::Box& box : painter.boxes)
+      braces += box.a.x < 0 ? 1 : 0;
+    return braces;
+  };
+  EXPECT_EQ(bracesPainted("4/4 key:0 grand analysis | C3 G3 E4 C5"), 1);
+  EXPECT_EQ(bracesPainted("4/4 key:0 grand | C3 G3 E4 C5"), 0);
+  EXPECT_EQ(bracesPainted("4/4 key:0 analysis | C4"), 0);
+}
+} // namespace
