@@ -188,6 +188,38 @@ TEST(Markup, ShownMarkingsFollowTheVisibility)
   EXPECT_EQ(container->indexToDisplay, -1);
 }
 
+TEST(Markup, DisplayChoiceKeepsMovesOnOrWrapsToTheShownMarkings)
+{
+  // Levels 1 comment, 2 remark, 3 warning, 4 error: with errors shown the
+  // shown markings are 1 and 3.
+  const int levels[] = {2, 4, 1, 4, 3, 2};
+  struct Case
+  {
+    bool errors;
+    prim::int32 current, chosen;
+  };
+  const Case cases[] = {{true, 3, 3}, {true, 2, 3}, {true, 5, 1}, {true, -1, 1}, {false, 3, -1}};
+  for (const Case& c : cases)
+  {
+    graph::MarkupTokenContainer direct, viaChecker;
+    for (graph::MarkupTokenContainer* container : {&direct, &viaChecker})
+    {
+      for (int level : levels)
+      {
+        auto* marking = new graph::MarkupToken;
+        marking->annotation = finding(norv::VoiceSpacing, level, 0, 0);
+        container->markupTokens.add(marking);
+      }
+      container->indexToDisplay = c.current;
+    }
+    EXPECT_EQ(direct.refreshDisplayChoice(c.errors, false, false, false), c.chosen) << c.current;
+    EXPECT_EQ(direct.indexToDisplay, c.chosen);
+    norv::refreshShownMarkings(viaChecker, norv::MarkupVisibility{c.errors, false, false, false});
+    EXPECT_EQ(viaChecker.indexToDisplay, c.chosen) << c.current;
+    EXPECT_EQ(viaChecker.validIndecies, direct.validIndecies);
+  }
+}
+
 TEST(Markup, ContainerMovesToAnotherToken)
 {
   Checked k("4/4 | C3 G3 E4 C5 | D3 A3 F4 D5");
