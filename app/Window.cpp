@@ -1,8 +1,10 @@
 #include "app/Window.h"
 
+#include "app/SonavertApplication.h"
 #include "app/core/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "primitives/String.h"
 
 Window::Window(Document& document)
     : DocumentHandler(document, document.getGlobals()),
@@ -12,8 +14,12 @@ Window::Window(Document& document)
   setResizable(true, false);
   setUsingNativeTitleBar(true);
   setDropShadowEnabled(false);
-  juce::DocumentWindow::setName("Sonavert");
+  SonavertApplication* application = SonavertApplication::getInstance();
+  juce::DocumentWindow::setName(application != nullptr ? application->getApplicationName() : juce::String("Sonavert"));
   placeCascaded();
+  // Linux has no desktop menu bar: each window shows the application's.
+  if (juce::MenuBarModel* menu = getGlobals().menu.get())
+    setMenuBar(menu);
   auto* content = new Content(document);
   setContentOwned(new Framework(document, getGlobals(), content), false);
   setVisible(true);
@@ -21,6 +27,7 @@ Window::Window(Document& document)
 
 Window::~Window()
 {
+  setMenuBar(nullptr);
   clearContentComponent();
 }
 
@@ -41,10 +48,38 @@ void Window::closeButtonPressed()
     juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
     return;
   }
-  // Saving first keeps the window open until the shell can save.
-  if (getDocument().confirmClose() != 1)
+  const int answer = getDocument().confirmClose();
+  if (answer == 0 || (answer == 2 && !saveDocument(getDocument(), false, false)))
     return;
+  if (globals.documents.size() == 1)
+    SonavertApplication::warnAboutUnsubmittedGradeReports();
   getDocument().clear(true);
+  // The application ends with its last window.
+  if (globals.documents.isEmpty())
+    if (SonavertApplication* application = SonavertApplication::getInstance())
+      application->systemRequestedQuit();
+}
+
+void Window::activeWindowStatusChanged()
+{
+  if (isActiveWindow())
+    getGlobals().makeDocumentCurrent(&getDocument());
+}
+
+bool Window::isInterestedInFileDrag(const juce::StringArray& files)
+{
+  return areDocumentFiles(files);
+}
+
+void Window::filesDropped(const juce::StringArray& files, int, int)
+{
+  prim::console << "Files dropped:\n";
+  for (const juce::String& path : files)
+  {
+    const juce::String full = juce::File(path).getFullPathName();
+    // Document files are not read yet.
+    prim::console << full << "\n";
+  }
 }
 
 Framework* Window::getFramework() const

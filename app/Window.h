@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Window : public DocumentHandler, public juce::DocumentWindow, public WindowHost
+class Window : public DocumentHandler, public juce::DocumentWindow, public juce::FileDragAndDropTarget, public WindowHost
 {
 public:
   explicit Window(Document& document);
@@ -17,6 +17,11 @@ public:
   // Places the n-th window of the run (n the window count) and counts it.
   void placeCascaded();
   void closeButtonPressed() override;
+  // Activation makes the document the current one.
+  void activeWindowStatusChanged() override;
+  // Only drags of document files ("snv" in any case) and nothing else.
+  bool isInterestedInFileDrag(const juce::StringArray& files) override;
+  void filesDropped(const juce::StringArray& files, int x, int y) override;
 
   Framework* getFramework() const;
 

@@ -100,6 +100,9 @@ public:
   Flow* getFlow() const { return flow; }
   ResourceManager* getResourceManager() const { return resourceManager.get(); }
   const juce::String& getFileName() const { return fileName; }
+  // Names the document after the path (its display name) without reading
+  // or writing anything.
+  void setFilePath(const juce::String& path) { fileName = path; }
   juce::XmlElement* getMetadata() const { return metadata.get(); }
   // The selected flow object when it is a score.
   FlowObject* getActiveNotationFlow() const;

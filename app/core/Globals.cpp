@@ -43,7 +43,6 @@ Globals::Globals() : commandManager(std::make_unique<juce::ApplicationCommandMan
   startTime = juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
-Globals::~Globals() = default;
 
 Document* Globals::getCurrentDocument() const
 {

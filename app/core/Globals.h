@@ -12,6 +12,7 @@
 #include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
 #include "cloud/core/NetworkManager.h"
+#include "document/core/TextCharacter.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,6 +28,42 @@ class ShellServices;
 class AssessmentServices;
 class MediaServices;
 class Archive;
+class Globals;
+
+// The audio and MIDI service the Globals own; the media library implements it.
+class AudioMidiService
+{
+public:
+  virtual ~AudioMidiService() = default;
+  virtual void playTestChords() = 0;
+  virtual void showAudioSettings() = 0;
+  virtual void showSynthesizerSettings() = 0;
+};
+
+// The set-up and teardown steps whose types lie above this library: the shell
+// implements them (snvtool and tests may too).
+class GlobalsShell
+{
+public:
+  virtual ~GlobalsShell() = default;
+  // The folder of the typefaces and built-in files.
+  virtual juce::File findResources() = 0;
+  // A typeface file that cannot be read: the program shows the box and ends.
+  virtual void typefacesFailed(const prim::String& title, const prim::String& text) = 0;
+  // The Globals are usable from now on (the running application keeps them).
+  virtual void globalsMade(Globals& globals) = 0;
+  virtual void installLanguage(int language) = 0;
+  virtual std::unique_ptr<juce::MenuBarModel> makeMenu(Globals& globals) = 0;
+  virtual std::unique_ptr<AudioMidiService> makeAudioMidiManager(Globals& globals) = 0;
+  virtual std::unique_ptr<juce::LookAndFeel> makeSkin(int language) = 0;
+  // Fills the 17 markup shapes from the house style and the music typeface.
+  virtual void buildMarkupShapes(Globals& globals) = 0;
+  // False with the parser's message when it cannot be initialised.
+  virtual bool initialiseXmlParser(juce::String& message) = 0;
+  virtual void terminateXmlParser() = 0;
+  // Closes the document for good (it leaves the documents list).
+  virtual void closeDocument(Document& document) = 0;
+};
 
 class Globals
 {
@@ -72,12 +109,42 @@ public:
   };
 
   Globals();
+  // After initialise: saves the settings, closes the documents from the last
+  // to the first, removes the menu bar, deletes the menu, the audio manager,
+  // the command manager and the skin in that order, stops the network
+  // manager, shuts the XML parser down; the log closes last.
   ~Globals();
   Globals(const Globals&) = delete;
   Globals& operator=(const Globals&) = delete;
 
+  // The application's set-up (GlobalsSetup.cpp): typefaces, settings of the
+  // support directory, translation, log, command manager, menu, audio, skin,
+  // tables, markup shapes, XML parser, documents folder, state file and the
+  // first server-time request. False when the typefaces could not be read.
+  bool initialise(GlobalsShell& shell, const juce::File& supportFolder = defaultSupportDirectory());
+  bool isInitialised() const { return setupShell != nullptr; }
+
   // The last open document, or none.
   Document* getCurrentDocument() const;
+  // A new empty document with its window; it lists itself last. Defined by
+  // the shell, which knows the document.
+  Document* createDocument();
+  // A document whose window was activated becomes the current one: it swaps
+  // places with the last entry. Fewer than two documents, or a document not
+  // listed, change nothing.
+  void makeDocumentCurrent(Document* document);
+  // The first document whose display name is exactly the name (case counts),
+  // brought to the front with its content focused; none when no name
+  // matches. Defined by the shell.
+  Document* findOpenDocument(const juce::String& name);
+
+  // The styled text clipboard, first brought in line with the system
+  // clipboard: when that holds other text, the clipboard becomes that text
+  // in the plain style.
+  const juce::Array<TextCharacter>& getTextClipboard();
+  // Plain size-12 black characters of the text; the flow-object clipboard
+  // is emptied.
+  void setTextClipboardFromText(const juce::String& text);
 
   void registerAnimation(Animation* animation);
   void unregisterAnimation(Animation* animation);
@@ -150,6 +217,14 @@ public:
 
   Log log;
   std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+  // Made by the set-up through the shell; none before.
+  std::unique_ptr<juce::MenuBarModel> menu;
+  std::unique_ptr<AudioMidiService> audioMidiManager;
+  std::unique_ptr<juce::LookAndFeel> skin;
+  juce::Array<TextCharacter> textClipboard;
+  juce::MemoryBlock flowObjectClipboard;
+  std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+  juce::File resourceDirectory;
   juce::StringArray colourNames;
   juce::Colour colours[numColours];
   juce::Array<float> zoomFactors;
@@ -210,6 +285,9 @@ public:
   std::unique_ptr<NetworkManager> network = std::make_unique<NetworkManager>();
 
 private:
+  GlobalsShell* setupShell = nullptr;
+  bool xmlParserReady = false;
+
   struct AnimationList
   {
     juce::CriticalSection lock;

@@ -2,5 +2,5 @@
 
 juce::String translateKey(const juce::String& key)
 {
-  return key;
+  return juce::LocalisedStrings::translateWithCurrentMappings(key);
 }

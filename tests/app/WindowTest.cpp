@@ -1,5 +1,7 @@
 // The document's desktop window, under the test run's X server.
+#include "app/SonavertApplication.h"
 #include "app/Window.h"
+#include "app/core/FileChoosers.h"
 #include "app/core/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -7,6 +9,25 @@
 #include "tests/support/document/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
+
+// Answers every save dialog with a cancel and counts the dialogs.
+class CancellingChooser : public FileChooserLayer
+{
+public:
+  CancellingChooser() : previous(installFileChooserLayer(this)) {}
+  ~CancellingChooser() override { installFileChooserLayer(previous); }
+  juce::File chooseFileToOpen(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+  juce::File chooseFileToSave(const juce::String&, const juce::File& start, const juce::String&) override
+  {
+    saveStarts.add(start.getFileName());
+    return {};
+  }
+  juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
+  juce::StringArray saveStarts;
+
+private:
+  FileChooserLayer* previous;
+};
 
 class WindowTest : public testing::Test
 {
@@ -25,6 +46,7 @@ protected:
   Globals globals;
   WindowShell shell;
   ScriptedMessageBoxes boxes;
+  CancellingChooser chooser;
 };
 
 TEST_F(WindowTest, WindowsCascadeAndCarryTheDocumentTitle)
@@ -44,6 +66,9 @@ TEST_F(WindowTest, WindowsCascadeAndCarryTheDocumentTitle)
     EXPECT_FALSE(window.getFramework()->getTopBar().countdownLabel.isVisible());
   }
   EXPECT_EQ(globals.windowCount, 3);
+  // The positions wrap separately: the 14th window of the run.
+  globals.windowCount = 13;
+  EXPECT_EQ(windowOf(*new Document(globals)).getBounds(), juce::Rectangle<int>(130, 140, 1024, 704));
 
   Document& document = *globals.getCurrentDocument();
   document.setChanged();
@@ -54,11 +79,13 @@ TEST_F(WindowTest, CloseButtonAsksAndClosesOnlyWhenToldTo)
 {
   Document& document = *new Document(globals);
   document.setChanged();
-  // Cancel, then save first: the window stays.
+  // Cancel, then save first through a dialog that the user cancels: the
+  // window stays.
   boxes.answers = {0, 1};
   windowOf(document).closeButtonPressed();
   windowOf(document).closeButtonPressed();
   EXPECT_EQ(globals.documents.size(), 1);
+  EXPECT_EQ(chooser.saveStarts, juce::StringArray(document.getFileName() + ".snv"));
   // While a modal box runs nothing closes.
   globals.modalLoopRunning = true;
   windowOf(document).closeButtonPressed();
@@ -79,4 +106,30 @@ TEST_F(WindowTest, PageViewCentresASmallContent)
   // cw = 620: left = (1000 - 620) / 2 + half the scroll bar's thickness.
   EXPECT_EQ(framework.getViewport().getX(), 190 + s / 2);
   EXPECT_EQ(framework.getViewport().getY(), 48 + (752 - 520) / 2 + s / 2);
+}
+
+TEST_F(WindowTest, ActivationSwapsTheDocumentToTheEnd)
+{
+  Document* a = new Document(globals);
+  Document* b = new Document(globals);
+  Document* c = new Document(globals);
+  globals.makeDocumentCurrent(a);
+  EXPECT_EQ(globals.documents, juce::Array<Document*>({c, b, a}));
+  // The current document, or one not listed, changes nothing.
+  globals.makeDocumentCurrent(a);
+  globals.makeDocumentCurrent(nullptr);
+  EXPECT_EQ(globals.documents, juce::Array<Document*>({c, b, a}));
+  // One document: nothing to swap.
+  b->clear(true);
+  c->clear(true);
+  globals.makeDocumentCurrent(a);
+  EXPECT_EQ(globals.documents, juce::Array<Document*>({a}));
+}
+
+TEST_F(WindowTest, AcceptsDragsOfDocumentFilesOnly)
+{
+  Window& window = windowOf(*new Document(globals));
+  EXPECT_TRUE(window.isInterestedInFileDrag({"/x/a.SNV", "b.snv"}));
+  EXPECT_FALSE(window.isInterestedInFileDrag({"/x/a.snv", "/x/b.txt"}));
+  EXPECT_FALSE(window.isInterestedInFileDrag({"/x/snv"}));
 }

@@ -1,0 +1,128 @@
+#include "app/Menu.h"
+
+#include "app/Window.h"
+#include "app/core/Globals.h"
+#include "app/core/Translation.h"
+
+namespace
+{
+const char* const menuKeys[] = {"LabelFile",    "LabelEdit",    "LabelView",   "LabelCloud",
+                                "LabelMedia",   "LabelTeacher", "LabelWindow", "LabelHelp"};
+enum MenuIndex
+{
+  fileMenu,
+  editMenu,
+  viewMenu,
+  cloudMenu,
+  mediaMenu,
+  teacherMenu,
+  windowMenu,
+  helpMenu
+};
+
+// Adds the command items of the kinds in order; 0 stands for a separator.
+void addItems(juce::PopupMenu& menu, juce::ApplicationCommandManager* commands, std::initializer_list<int> kinds)
+{
+  for (int kind : kinds)
+    if (kind == 0)
+      menu.addSeparator();
+    else
+      menu.addCommandItem(commands, Menu::makeCommandId(kind));
+}
+} // namespace
+
+Menu::Menu(Globals& globals) : globals(globals)
+{
+  setApplicationCommandManagerToWatch(globals.commandManager.get());
+}
+
+Menu::~Menu() = default;
+
+juce::StringArray Menu::getMenuBarNames()
+{
+  juce::StringArray names;
+  for (int i = 0; i < 8; ++i)
+    if (i != teacherMenu || globals.isTeacher())
+      names.add(translateKey(menuKeys[i]));
+  return names;
+}
+
+juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
+{
+  juce::PopupMenu menu;
+  juce::ApplicationCommandManager* commands = globals.commandManager.get();
+  int which = -1;
+  for (int i = 0; i < 8 && which < 0; ++i)
+    if (menuName == translateKey(menuKeys[i]))
+      which = i;
+
+  switch (which)
+  {
+  case fileMenu:
+  {
+    addItems(menu, commands, {1, 2});
+    // Files deleted on disk leave the list; an empty list shows no submenu.
+    globals.recentFiles.removeNonExistentFiles();
+    if (globals.recentFiles.getNumFiles() > 0)
+    {
+      juce::PopupMenu recent;
+      for (int i = 0; i < globals.recentFiles.getNumFiles(); ++i)
+        recent.addCommandItem(commands, makeCommandId(3) + i, globals.recentFiles.getFile(i).getFileName());
+      recent.addSeparator();
+      recent.addCommandItem(commands, makeCommandId(4));
+      menu.addSubMenu(translateKey("LabelOpenRecent"), recent);
+    }
+    addItems(menu, commands, {15, 0, 5, 0, 7, 8, 18, 0, 10, 13, 12, 0, 16, 17, 11, 0, 6, 14});
+    break;
+  }
+  case editMenu:
+  {
+    addItems(menu, commands, {19, 20, 0, 21, 22, 23, 24, 0});
+    juce::PopupMenu fills;
+    addItems(fills, commands, {79, 80});
+    menu.addSubMenu(translateKey("LabelInsertFill"), fills);
+    addItems(menu, commands, {0, 25, 0, 27});
+    break;
+  }
+  case viewMenu:
+    addItems(menu, commands, {30, 28, 29, 0, 35, 36, 0, 32, 33, 34});
+    break;
+  case cloudMenu:
+    // The course submenus of a signed-in user come with the network
+    // manager's course list.
+    addItems(menu, commands, {37});
+    break;
+  case mediaMenu:
+    addItems(menu, commands, {41, 42, 0, 39, 40, 0, 43, 44, 0, 45});
+    break;
+  case teacherMenu:
+    addItems(menu, commands, {46, 47, 50, 0, 48, 0, 49});
+    break;
+  case windowMenu:
+  {
+    int added = 0;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && added < 8; ++i)
+      if (auto* window = dynamic_cast<Window*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+      {
+        menu.addCommandItem(commands, makeCommandId(51) + added, window->getName());
+        ++added;
+      }
+    break;
+  }
+  case helpMenu:
+  {
+    addItems(menu, commands, {68});
+    juce::PopupMenu howTo;
+    for (int i = 0; i < 10; ++i)
+      howTo.addCommandItem(commands, makeCommandId(63) + i);
+    menu.addSubMenu("How To", howTo);
+    addItems(menu, commands, {0, 66, 67, 0, 64, 65, 0, 69});
+    break;
+  }
+  default:
+    break;
+  }
+  return menu;
+}
+
+void Menu::menuItemSelected(int, int) {}

@@ -1,0 +1,27 @@
+#pragma once
+// The application's menu bar model: which menus exist, in which order, and
+// which command items, separators and submenus each holds. Every item is a
+// command item of the command manager, so its text and state come from the
+// command's information when the menu is built; the framework leaves out
+// the items of commands that are not registered.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Globals;
+
+class Menu : public juce::MenuBarModel
+{
+public:
+  explicit Menu(Globals& globals);
+  ~Menu() override;
+
+  juce::StringArray getMenuBarNames() override;
+  juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
+  void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+
+  // The command identifier of a kind and an index (the kind in the high 16
+  // bits).
+  static int makeCommandId(int kind) { return kind << 16; }
+
+private:
+  Globals& globals;
+};

@@ -1,0 +1,441 @@
+#include "app/SonavertApplication.h"
+
+#include "app/EulaDialog.h"
+#include "app/Menu.h"
+#include "app/Skin.h"
+#include "app/Translation.h"
+#include "app/core/FileChoosers.h"
+#include "app/core/MessageBoxes.h"
+#include "app/core/Paths.h"
+#include "app/core/ResourcesFolder.h"
+#include "app/core/Translation.h"
+#include "document/Content.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "engraving/House.h"
+#include "engraving/NotationShapes.h"
+#include "primitives/String.h"
+#include "primitives/TemporaryFolder.h"
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <csignal>
+#include <cstdio>
+
+bool SonavertApplication::unsubmittedReportsAsked = false;
+
+namespace
+{
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void onQuitSignal(int)
+{
+  quitSignalled = 1;
+}
+
+// Turns a SIGINT or SIGTERM into the quit sequence on the message thread,
+// so that the save questions are asked as for any other quit request.
+class QuitSignalTimer : public juce::Timer
+{
+public:
+  void timerCallback() override
+  {
+    if (quitSignalled == 0)
+      return;
+    quitSignalled = 0;
+    if (SonavertApplication* application = SonavertApplication::getInstance())
+      application->quitBySignal();
+  }
+};
+
+// The tokens of an open-file event: split at blanks, line feeds, carriage
+// returns and tabs, double-quoted text kept together.
+juce::StringArray splitCommandLine(const juce::String& line)
+{
+  juce::StringArray tokens;
+  tokens.addTokens(line, " \n\r\t", "\"");
+  tokens.removeEmptyStrings(false);
+  return tokens;
+}
+
+// Reads a document file into the document.
+void openDocumentFile(Document& document, const juce::String& path)
+{
+  // Document files are not read yet: the new document stays empty.
+  prim::console << "Warning: " << path << " cannot be opened yet\n";
+  juce::ignoreUnused(document);
+}
+
+juce::String unquote(juce::String token)
+{
+  if (token.startsWithChar('"') || token.startsWithChar('\''))
+    token = token.substring(1);
+  if (token.endsWithChar('"') || token.endsWithChar('\''))
+    token = token.dropLastCharacters(1);
+  return token;
+}
+} // namespace
+
+SonavertApplication::SonavertApplication() = default;
+
+SonavertApplication::~SonavertApplication() = default;
+
+SonavertApplication* SonavertApplication::getInstance()
+{
+  return dynamic_cast<SonavertApplication*>(juce::JUCEApplicationBase::getInstance());
+}
+
+double SonavertApplication::getHighResolutionSeconds()
+{
+  return juce::Time::getMillisecondCounterHiRes() / 1000.0;
+}
+
+const juce::String SonavertApplication::getApplicationVersion()
+{
+  if (globals == nullptr)
+    return {};
+  const juce::ScopedLock hold(globals->lock);
+  return globals->version;
+}
+
+void SonavertApplication::listenForQuitSignals()
+{
+  struct sigaction action = {};
+  action.sa_handler = onQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  quitSignalTimer = std::make_unique<QuitSignalTimer>();
+  quitSignalTimer->startTimer(50);
+}
+
+void SonavertApplication::initialise(const juce::String&)
+{
+  prim::console << "Sonavert Build 1844\n";
+  std::fflush(stdout);
+  listenForQuitSignals();
+  const double start = getHighResolutionSeconds();
+
+  temporaryFolder = std::make_unique<prim::TemporaryFolder>();
+  auto* made = new Globals;
+  made->shell = &windowShell;
+  globals = made;
+  if (!made->initialise(*this, supportFolder == juce::File() ? Globals::defaultSupportDirectory() : supportFolder))
+  {
+    // The typefaces could not be read: the box was shown, the program ends.
+    setApplicationReturnValue(1);
+    quit();
+    return;
+  }
+  prim::console << "Sonavert Support Directory: " << globals->supportDirectory.getFullPathName() << "\n";
+  prim::console << "JUCE Temp Directory: " << getTemporaryFolder().getFullPathName() << "\n";
+
+  const juce::ScopedLock hold(globals->lock);
+  juce::LookAndFeel::setDefaultLookAndFeel(globals->skin.get());
+  globals->startTime = start;
+  globals->commandManager->registerAllCommandsForTarget(this);
+
+  Document* first = globals->createDocument();
+  if (first != nullptr)
+    showStartupSplash(*first, 5000);
+
+  if (globals->needsAgreement())
+  {
+    bool accepted = false;
+    if (first != nullptr)
+      accepted = showAgreement(*first);
+    if (!accepted)
+    {
+      declined = true;
+      systemRequestedQuit();
+      return;
+    }
+    globals->recordAgreement();
+    if (first != nullptr && globals->documents.contains(first))
+      makeQuickStart(*first);
+  }
+
+  globals->submitQueuedGradeReports(false, true, false, first);
+  if (globals->settings != nullptr && globals->settings->getBoolValue("AutoSignIn", false))
+    globals->commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(Menu::makeCommandId(38)), true);
+}
+
+void SonavertApplication::shutdown()
+{
+  if (globals != nullptr)
+  {
+    {
+      const juce::ScopedLock hold(globals->lock);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    delete globals;
+    globals = nullptr;
+  }
+  quitSignalTimer.reset();
+  temporaryFolder.reset();
+  std::fflush(stdout);
+}
+
+juce::File SonavertApplication::getTemporaryFolder() const
+{
+  return temporaryFolder != nullptr && temporaryFolder->isValid() ? juce::File(temporaryFolder->path())
+                                                                   : juce::File();
+}
+
+void SonavertApplication::anotherInstanceStarted(const juce::String& commandLine)
+{
+  if (globals == nullptr)
+    return;
+  const juce::ScopedLock hold(globals->lock);
+  juce::StringArray tokens = splitCommandLine(commandLine);
+  std::fprintf(stderr, "anotherInstanceStarted: numDocuments=%d numDroppedFiles=%d\n\n", globals->documents.size(),
+               tokens.size());
+  std::fflush(stderr);
+  bool created = false;
+  for (juce::String& token : tokens)
+  {
+    token = unquote(token);
+    if (!hasFileExtension(token, "snv"))
+      continue;
+    if (globals->createDocument() == nullptr)
+      continue;
+    created = true;
+    const juce::String path = makeAbsolutePath(token);
+    openDocumentFile(*globals->getCurrentDocument(), path);
+    prim::console << path << "\n";
+  }
+  if (created && !globals->documents.isEmpty())
+  {
+    Document* oldest = globals->documents.getFirst();
+    if (oldest->getFlow() == nullptr || oldest->getFlow()->getObjectCount() == 0)
+      oldest->clear(true);
+  }
+}
+
+void SonavertApplication::systemRequestedQuit()
+{
+  if (globals == nullptr)
+  {
+    quit();
+    return;
+  }
+  const juce::ScopedLock hold(globals->lock);
+  if (globals->modalLoopRunning)
+  {
+    juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+    return;
+  }
+  warnAboutUnsubmittedGradeReports();
+  while (!globals->documents.isEmpty())
+  {
+    Document* last = globals->documents.getLast();
+    const int answer = last->confirmClose();
+    if (answer == 0)
+      return;
+    if (answer == 2 && !saveDocument(*last, false, false))
+      return;
+    last->clear(true);
+  }
+  quitRequested = true;
+  if (!keepRunningAfterQuit)
+    quit();
+}
+
+void SonavertApplication::warnAboutUnsubmittedGradeReports()
+{
+  if (unsubmittedReportsAsked)
+    return;
+  unsubmittedReportsAsked = true;
+  SonavertApplication* application = getInstance();
+  if (application == nullptr || application->globals == nullptr)
+    return;
+  Globals& globals = *application->globals;
+  if (globals.queuedMetadata.isEmpty())
+    return;
+  Document* current = globals.getCurrentDocument();
+  if (askQuestion(translateKey("LabelUnsubmittedGrades"), translateKey("MsgUnsubmittedGrades"),
+                  translateKey("LabelYes"), translateKey("LabelNo"), {}, current) == 1)
+    globals.submitQueuedGradeReports(true, true, false, current);
+}
+
+void SonavertApplication::getAllCommands(juce::Array<juce::CommandID>&) {}
+
+void SonavertApplication::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+  if (globals == nullptr)
+    return;
+  const juce::ScopedLock hold(globals->lock);
+  prim::console << "getCommandInfo: Unhanded command, ID=" << (commandID >> 16) << "\n";
+  if (globals->modalLoopRunning)
+    result.setActive(false);
+}
+
+bool SonavertApplication::perform(const InvocationInfo&)
+{
+  return false;
+}
+
+juce::File SonavertApplication::findResources()
+{
+  return resourcesFolder != juce::File() ? resourcesFolder : findResourcesFolder();
+}
+
+void SonavertApplication::typefacesFailed(const prim::String& title, const prim::String& text)
+{
+  if (onTypefaceFailure)
+  {
+    onTypefaceFailure(title, text);
+    return;
+  }
+  juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8(title.utf8()),
+                                    juce::String::fromUTF8(text.utf8()));
+}
+
+void SonavertApplication::installLanguage(int language)
+{
+  installInterfaceLanguage(language);
+}
+
+std::unique_ptr<juce::MenuBarModel> SonavertApplication::makeMenu(Globals& made)
+{
+  return std::make_unique<Menu>(made);
+}
+
+std::unique_ptr<AudioMidiService> SonavertApplication::makeAudioMidiManager(Globals& made)
+{
+  return audioMidiManagerFactory ? audioMidiManagerFactory(made) : nullptr;
+}
+
+std::unique_ptr<juce::LookAndFeel> SonavertApplication::makeSkin(int language)
+{
+  return std::make_unique<Skin>(language);
+}
+
+void SonavertApplication::buildMarkupShapes(Globals& made)
+{
+  const modern::House house;
+  made.buildMarkupShapes(modern::markupShapeSizes(house));
+}
+
+bool SonavertApplication::initialiseXmlParser(juce::String& message)
+{
+  try
+  {
+    xercesc::XMLPlatformUtils::Initialize("en_US");
+    return true;
+  }
+  catch (const xercesc::XMLException& e)
+  {
+    char* text = xercesc::XMLString::transcode(e.getMessage());
+    message = juce::String::fromUTF8(text != nullptr ? text : "");
+    xercesc::XMLString::release(&text);
+    return false;
+  }
+}
+
+void SonavertApplication::terminateXmlParser()
+{
+  xercesc::XMLPlatformUtils::Terminate();
+}
+
+void SonavertApplication::closeDocument(Document& document)
+{
+  document.clear(true);
+}
+
+bool SonavertApplication::showAgreement(Document& document)
+{
+  EulaDialog dialog(document);
+  if (agreementAnswer >= 0)
+  {
+    const juce::Component::SafePointer<EulaDialog> shown(&dialog);
+    const bool accept = agreementAnswer == 1;
+    juce::MessageManager::callAsync([shown, accept] {
+      if (EulaDialog* d = shown.getComponent())
+        (accept ? d->acceptButton : d->quitButton).triggerClick();
+    });
+  }
+  agreement = &dialog;
+  document.showInTaskView(14, &dialog, true);
+  agreement = nullptr;
+  return dialog.accepted;
+}
+
+void SonavertApplication::showStartupSplash(Document& document, int milliseconds)
+{
+  WindowHost* host = document.getWindow();
+  auto* window = dynamic_cast<Window*>(host);
+  Content* content = document.getContent();
+  if (window == nullptr || window->getFramework() == nullptr || content == nullptr)
+    return;
+  const juce::Rectangle<int> visible = window->getFramework()->getViewport().getViewArea();
+  juce::Component* component = content;
+  SonavertSplash splash(visible.getWidth(), visible.getHeight());
+  component->addAndMakeVisible(splash);
+  splash.toFront(false);
+  juce::Desktop::getInstance().getAnimator().fadeOut(&splash, milliseconds);
+}
+
+void SonavertApplication::makeQuickStart(Document& document)
+{
+  const juce::String title = translateKey("LabelSonavertQuickStart");
+  document.setFilePath(title);
+  if (WindowHost* window = document.getWindow())
+    window->setName(title);
+}
+
+Document* Globals::createDocument()
+{
+  const juce::ScopedLock hold(lock);
+  return new Document(*this);
+}
+
+Document* Globals::findOpenDocument(const juce::String& name)
+{
+  for (Document* document : documents)
+    if (document->getDisplayName() == name)
+    {
+      if (WindowHost* window = document->getWindow())
+      {
+        window->toFront();
+        window->focusContent();
+      }
+      return document;
+    }
+  return nullptr;
+}
+
+bool areDocumentFiles(const juce::StringArray& paths)
+{
+  for (const juce::String& path : paths)
+    if (!hasFileExtension(path, "snv"))
+      return false;
+  return true;
+}
+
+bool saveDocument(Document& document, bool saveAs, bool pdf)
+{
+  juce::String name = document.getFileName();
+  juce::String titleKey = saveAs ? "LabelSaveFileAs" : pdf ? "LabelSaveFileAsPDF" : "LabelSaveFile";
+  if (pdf && name.endsWith(".snv"))
+    name = name.dropLastCharacters(4);
+  const juce::String wanted = pdf ? ".pdf" : ".snv";
+  if (!hasFileExtension(name, wanted))
+    name += wanted;
+  const juce::File chosen =
+      browseForFileToSave(document.getGlobals(), translateKey(titleKey), name, pdf ? "*.pdf" : "*.snv");
+  if (chosen != juce::File())
+    // Documents are not written to files yet.
+    prim::console << "Warning: " << chosen.getFullPathName() << " cannot be written yet\n";
+  return false;
+}
+
+void SonavertApplication::quitBySignal()
+{
+  if (auto* dialog = dynamic_cast<EulaDialog*>(agreement.getComponent()))
+    dialog->quitButton.triggerClick();
+  else
+    systemRequestedQuit();
+}

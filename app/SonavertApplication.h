@@ -1,0 +1,113 @@
+#pragma once
+// The process's application object: start-up (the Globals, the first
+// document with the splash and the agreement, the queued grade reports),
+// open-file events, the quit sequence and the shutdown. It also builds the
+// parts of the Globals whose types lie in this library or above it.
+#include "app/Window.h"
+#include "app/core/Globals.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace prim
+{
+class TemporaryFolder;
+}
+
+class SonavertApplication : public juce::JUCEApplication, public GlobalsShell
+{
+public:
+  SonavertApplication();
+  ~SonavertApplication() override;
+
+  // The running application object, or none when the framework's current
+  // application is not one.
+  static SonavertApplication* getInstance();
+  static double getHighResolutionSeconds();
+
+  const juce::String getApplicationName() override { return "Sonavert"; }
+  const juce::String getApplicationVersion() override;
+  bool moreThanOneInstanceAllowed() override { return true; }
+  void initialise(const juce::String& commandLine) override;
+  void shutdown() override;
+  void anotherInstanceStarted(const juce::String& commandLine) override;
+  void systemRequestedQuit() override;
+
+  juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+  void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+  void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+  bool perform(const InvocationInfo& info) override;
+
+  // At most once per run, when grade reports are queued: asks whether to
+  // submit them now, and submits them on yes.
+  static void warnAboutUnsubmittedGradeReports();
+  // Lays the splash over the document's pages and fades it out.
+  static void showStartupSplash(Document& document, int milliseconds);
+  // Fills the document with the quick-start guide.
+  static void makeQuickStart(Document& document);
+  // Runs the agreement in the document's task view; true when accepted.
+  bool showAgreement(Document& document);
+  // When set (1 accept, 0 decline), the agreement answers itself once it is
+  // shown (the developer harness).
+  int agreementAnswer = -1;
+
+  // Set before initialise: where the settings, log and state live, where
+  // the built-in files are (the defaults when empty), the maker of the
+  // audio manager (from the media library), and what a typeface failure
+  // does after its box (the program ends with status 1).
+  juce::File supportFolder;
+  juce::File resourcesFolder;
+  std::function<std::unique_ptr<AudioMidiService>(Globals&)> audioMidiManagerFactory;
+  std::function<void(const prim::String& title, const prim::String& text)> onTypefaceFailure;
+  // When set, a quit that closed every document does not ask the framework
+  // to quit (the developer harness ends on its own).
+  bool keepRunningAfterQuit = false;
+  // Set once a quit closed every document.
+  bool quitRequested = false;
+
+  Globals* globals = nullptr;
+
+  // GlobalsShell
+  juce::File findResources() override;
+  void typefacesFailed(const prim::String& title, const prim::String& text) override;
+  void globalsMade(Globals& made) override { globals = &made; }
+  void installLanguage(int language) override;
+  std::unique_ptr<juce::MenuBarModel> makeMenu(Globals& made) override;
+  std::unique_ptr<AudioMidiService> makeAudioMidiManager(Globals& made) override;
+  std::unique_ptr<juce::LookAndFeel> makeSkin(int language) override;
+  void buildMarkupShapes(Globals& made) override;
+  bool initialiseXmlParser(juce::String& message) override;
+  void terminateXmlParser() override;
+  void closeDocument(Document& document) override;
+
+  // The run's private temporary folder ("JUCE Temp Directory").
+  juce::File getTemporaryFolder() const;
+  // True from the moment the agreement was declined.
+  bool declined = false;
+  // A quit request by signal: declines the agreement while it is shown
+  // (start-up then quits), else the quit sequence.
+  void quitBySignal();
+
+private:
+  void listenForQuitSignals();
+
+  WindowShell windowShell;
+  std::unique_ptr<prim::TemporaryFolder> temporaryFolder;
+  std::unique_ptr<juce::Timer> quitSignalTimer;
+  juce::Component::SafePointer<juce::Component> agreement;
+
+public:
+  // Set once the unsubmitted-reports question was reached in this run.
+  static bool unsubmittedReportsAsked;
+};
+
+// Saves the document: straight to its own file when it has one and neither
+// saveAs nor pdf is asked (the result of that save), else through the save
+// dialog (false, whatever the dialog gave, so that a quit or a close stops
+// after it).
+bool saveDocument(Document& document, bool saveAs, bool pdf);
+
+// Whether every path is a document file ("snv" in any case).
+bool areDocumentFiles(const juce::StringArray& paths);

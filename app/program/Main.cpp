@@ -1,0 +1,22 @@
+// The program's entry point: the framework runs the application object
+// made by the factory, with the arguments untouched.
+#include "app/SonavertApplication.h"
+#include "media/AudioMidiManager.h"
+
+namespace
+{
+juce::JUCEApplicationBase* createSonavertApplication()
+{
+  auto* application = new SonavertApplication;
+  application->audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
+    return std::make_unique<AudioMidiManager>(globals);
+  };
+  return application;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
+  return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
