@@ -9,16 +9,18 @@
 #include "document/TextBox.h"
 #include "primitives/String.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
+// A whole word as a finite number.
 bool real(const juce::String& word, double& value)
 {
   const std::string text = word.toStdString();
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 bool reals(const juce::StringArray& words, int first, int count, double* values)

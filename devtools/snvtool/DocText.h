@@ -7,8 +7,9 @@ class Document;
 // Runs one text box command; false when the words are none of them.
 //   text [key K] [size S] [width W] [border B] [margin M]
 //        [background R G B A] [frame R G B A] [student] TEXT
-//     appends a text box of the rest of the line ("\n" a line feed, "\t" a
-//     tab) in the default style changed by the options
+//     appends a text box of the rest of the line's words, one space apart
+//     ("\n" a line feed, "\t" a tab), in the default style changed by the
+//     options (finite numbers)
 //   boxes [chars]
 //     lays the flow out and prints each text box's region, size, text size
 //     and inset, with chars each character's origin in box coordinates

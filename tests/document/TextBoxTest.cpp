@@ -483,6 +483,16 @@ TEST_F(TextBoxTest, ReadsOlderAndDamagedCharacterLists)
       {"missing style and size", [&](Archive& ar) { attrText(ar, 2, {&noStyle, &noSize}); }, {'s', 't'}},
       {"odd sizes", [&](Archive& ar) { attrText(ar, 3, {&nanSize, &negativeSize, &hugeSize}); }, {'n', 'm', 'h'}},
       {"an empty list", [&](Archive& ar) { attrText(ar, 0, {}); }, {}},
+      {"an element naming the style's entry",
+       [&](Archive& ar) {
+         TextStyle style;
+         ar.Field("Style", style);
+         ArchiveNode node = ar.AppendField("AttrText");
+         node.AppendVarint(2);
+         ar.WriteReferenceNode(node.AddUnnamedChild(), &style);
+         ar.WriteReferenceNode(node.AddUnnamedChild(), &a);
+       },
+       {0, 'a'}},
   };
   for (const Case& c : cases)
   {
