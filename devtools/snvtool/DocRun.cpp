@@ -5,8 +5,10 @@
 #include "app/Window.h"
 #include "app/core/Globals.h"
 #include "app/core/TaskView.h"
+#include "assessment/NotationServices.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocNotation.h"
 #include "devtools/snvtool/DocPages.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
@@ -273,7 +275,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
     DocumentTestAccess::setAssignmentTime(*document, 600);
     DocumentTestAccess::setCountingState(*document, 0);
   }
-  else if (!runPageCommand(*document, words) && !runTextCommand(*document, words))
+  else if (!runNotationCommand(globals, *document, words) && !runPageCommand(*document, words) &&
+           !runTextCommand(*document, words))
     return false;
   return true;
 }
@@ -345,6 +348,8 @@ static int docRun(const snvtool::Args& args)
     WindowShell desktop;
     MediaPanels media;
     globals.media = &media;
+    NotationServices notation(globals);
+    globals.assessments = &notation;
     if (window)
       globals.shell = &desktop;
     else
@@ -383,7 +388,9 @@ static int docRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
                        "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
                        "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
-                       "audio|video|image FILE, resource address TEXT, attach N, waiting on, break W H, spacer H, "
+                       "audio|video|image FILE, resource address TEXT, attach N, waiting on, score FILE|--example NAME [--beam-style N], flow K [widths|regions|system I|"
+                       "reflow [keep]|analyze|style S [now]|spaceheight H|annotate [now]|clear-markup|clear-highlights|"
+                       "display-flags|incomplete|select none|house], break W H, spacer H, "
                        "pagebreak, drop I, paper N, portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, "
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
                        "select-object N, drag X1 Y1 X2 Y2, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
