@@ -320,7 +320,13 @@ void PageGroup::paint(PageGraphics& graphics)
   const Content* content = getDocument().getContent();
   if (content == nullptr)
     return;
-  const prim::planar::IntBox bounds({0, 0}, {content->getWidth(), content->getHeight()});
+  prim::planar::IntBox bounds({0, 0}, {content->getWidth(), content->getHeight()});
+  // In the window the Content is the whole workspace inside a scrolled view:
+  // only the part the view shows (the paint's clip) is visible.
+  const juce::Rectangle<int> clip = graphics.getGraphics().getClipBounds();
+  bounds = bounds.intersection(
+      prim::planar::IntBox({clip.getX(), content->getHeight() - clip.getBottom()},
+                           {clip.getRight(), content->getHeight() - clip.getY()}));
   std::vector<prim::planar::IntBox> visible;
   for (prim::count i = 0; i < canvases.size(); ++i)
   {

@@ -2,10 +2,12 @@
 // breaks, spacers and page breaks appended to the flow; the paper, the
 // orientation, margins, page layout, zoom and focus of the page group; the
 // Content's size; presses and releases at workspace pixels (y up) through
-// the event stack; drop, which deletes an object; and print, which shows the
-// pages and every placed region.
+// the event stack; drop, which deletes an object; wait-release, which follows
+// a drag made on the screen; and print, which shows the pages and every
+// placed region.
 #include "devtools/snvtool/DocPages.h"
 
+#include "app/core/Globals.h"
 #include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -145,9 +147,11 @@ void print(Document& document)
                   << juce::String(content->getWidth()) << " " << juce::String(content->getHeight()) << "\n";
   }
 }
-// The Content painted through its own paint into an ARGB image of its size,
-// written as a PNG through a temporary file beside the target. Without
-// overlays the flow's cursor and lassos are taken aside for the paint.
+// The Content painted through its own paint into an ARGB image of its size
+// (in a window, the framework's snapshot of the component as it would draw
+// it there), written as a PNG through a temporary file beside the target.
+// Without overlays the flow's cursor and lassos are taken aside for the
+// paint.
 void paintTo(Document& document, const juce::String& path, bool overlays)
 {
   Content* content = document.getContent();
@@ -156,14 +160,21 @@ void paintTo(Document& document, const juce::String& path, bool overlays)
     prim::console << "Error: nothing to paint\n";
     return;
   }
-  juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+  juce::Image image;
   {
     prim::List<Annotation*> aside;
     Flow* flow = document.getFlow();
     if (!overlays && flow != nullptr)
       FlowTestAccess::swapAnnotations(*flow, aside);
-    juce::Graphics g(image);
-    content->paint(g);
+    if (content->isShowing())
+      image = content->createComponentSnapshot(content->getLocalBounds(), true, 1.0f)
+                  .convertedToFormat(juce::Image::ARGB);
+    else
+    {
+      image = juce::Image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+      juce::Graphics g(image);
+      content->paint(g);
+    }
     if (!overlays && flow != nullptr)
       FlowTestAccess::swapAnnotations(*flow, aside);
   }
@@ -309,6 +320,27 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
     // deletion would.
     FlowTestAccess::deleteObject(*flow, n[0]);
     flow->layout();
+  }
+  else if (command == "wait-release" && integers(words, 1, n))
+  {
+    // Runs the window's events until the page group has been pressed and
+    // released, or at most the milliseconds given, so that a script can
+    // follow a drag made on the real screen as soon as it ends.
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    const prim::int64 most = std::max<prim::int64>(0, std::min<prim::int64>(n[0], 600000));
+    bool pressed = false;
+    Globals& globals = document.getGlobals();
+    const juce::ScopedUnlock release(globals.lock);
+    while (prim::int64(juce::Time::getMillisecondCounter() - start) < most)
+    {
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+      // Closing the window ends the document.
+      if (!globals.documents.contains(&document))
+        break;
+      pressed = pressed || group->dragging;
+      if (pressed && !group->dragging)
+        break;
+    }
   }
   else if (command == "print" && words.size() == 1)
     print(document);

@@ -393,7 +393,7 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--cr
                        "display-flags|incomplete|select none|house], break W H, spacer H, "
                        "pagebreak, drop I, paper N, portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, "
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
-                       "select-object N, drag X1 Y1 X2 Y2, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
+                       "select-object N, drag X1 Y1 X2 Y2, wait-release MS, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
                        "[key K] [size S] [width W] [border B] [margin M] [background R G B A] [frame R G B A] [student] "
                        "TEXT, boxes [chars], settings-open, "
                        "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "

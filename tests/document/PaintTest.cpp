@@ -167,6 +167,34 @@ TEST_F(PaintTest, PagesOutsideTheContentAreNotPaintedAndLeftTransformsAreReporte
   document.getContent()->paint(g);
 }
 
+TEST_F(PaintTest, AViewScrolledOverTheContentPaintsOnlyThePagesItShows)
+{
+  // Each box fills a page's content box: a red page 0 and a blue page 1.
+  flow.addObject(new BoxFlowObject(document, {6.5, 9}, lumo::Color(255, 0, 0)));
+  flow.addObject(new BoxFlowObject(document, {6.5, 9}, lumo::Color(0, 0, 255)));
+  document.refresh(true);
+  ASSERT_EQ(group.getPageCount(), 2);
+  const juce::Image whole = paint();
+  EXPECT_EQ(group.getPaintedCanvasCount(), 2);
+
+  // A window's view of 300 x 200 pixels around the middle of page 1, as a
+  // scrolled viewport paints the Content: its origin moved, its clip the
+  // view.
+  const Content& content = *document.getContent();
+  const prim::planar::IntVector middle = group.toPixelPosition(*group.getPage(1), {4.25, 5.5});
+  const juce::Point<int> corner(int(middle.x) - 150, content.getHeight() - int(middle.y) - 100);
+  juce::Image view(juce::Image::ARGB, 300, 200, true);
+  {
+    juce::Graphics g(view);
+    g.setOrigin(-corner);
+    document.getContent()->paint(g);
+  }
+  EXPECT_EQ(group.getPaintedCanvasCount(), 3) << "only page 1 is painted";
+  for (const juce::Point<int> p : {juce::Point<int>(0, 0), juce::Point<int>(150, 100), juce::Point<int>(298, 198)})
+    EXPECT_EQ(rgb(view.getPixelAt(p.x, p.y)), rgb(whole.getPixelAt(corner.x + p.x, corner.y + p.y))) << p.toString();
+  EXPECT_EQ(rgb(view.getPixelAt(150, 100)), std::make_tuple(0, 0, 255));
+}
+
 TEST_F(PaintTest, TheCursorIsABlackLineWithAFaintWhiteOneBesideItWhileItShows)
 {
   flow.addObject(new BoxFlowObject(document, {2, 1}, lumo::Color(255, 0, 0)));
