@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace lumo
 {
@@ -20,14 +21,23 @@ void reserveMore(std::vector<T>& v, std::size_t more)
     return;
   v.reserve(std::max(needed, 2 * v.capacity()));
 }
-} // namespace
 
-Instruction::Instruction(prim::Complex<double> point, bool isMove) : kind(isMove ? MoveTo : LineTo), end(point) {}
-
-Instruction::Instruction(prim::Complex<double> c1, prim::Complex<double> c2, prim::Complex<double> endPoint)
-    : kind(CubicTo), control1(c1), control2(c2), end(endPoint)
+// How many outline points an instruction adds to its subpath's polygon.
+inline prim::count pointsOf(const Instruction& instruction)
 {
+  return instruction.kind == Instruction::MoveTo || instruction.kind == Instruction::LineTo ? 1
+         : instruction.kind == Instruction::CubicTo                                          ? 3
+                                                                                              : 0;
 }
+
+// Guards the first build of a path's derived forms, which a reader may start
+// from any thread. Held only while a form is built.
+std::mutex& derivedFormsLock()
+{
+  static std::mutex lock;
+  return lock;
+}
+} // namespace
 
 Instruction::Instruction(const prim::planar::Bezier& curve) : kind(CubicTo)
 {
@@ -47,174 +57,151 @@ Instruction Instruction::Transformed(const Instruction& instruction, const prim:
 Path::Path(const Path& source, const prim::planar::Affine& affine) { AddTransformedPath(source, affine); }
 
 Path::Path(Path&& other) noexcept
-    : framework(std::move(other.framework)), instructions(std::move(other.instructions)),
-      polygons(std::move(other.polygons)), bounds(other.bounds)
+    : instructions(std::move(other.instructions)), bounds(other.bounds), started(other.started),
+      polygons(std::move(other.polygons)), framework(std::move(other.framework)),
+      polygonsBuilt(other.polygonsBuilt.load()), frameworkBuilt(other.frameworkBuilt.load())
 {
+  other.resetToEmpty();
 }
 
 Path& Path::operator=(Path&& other) noexcept
 {
   if (this != &other)
   {
-    framework = std::move(other.framework);
     instructions = std::move(other.instructions);
-    polygons = std::move(other.polygons);
     bounds = other.bounds;
+    started = other.started;
+    polygons = std::move(other.polygons);
+    framework = std::move(other.framework);
+    polygonsBuilt.store(other.polygonsBuilt.load());
+    frameworkBuilt.store(other.frameworkBuilt.load());
+    other.resetToEmpty();
   }
   return *this;
 }
 
-void Path::Add(const Instruction& instruction)
+void Path::resetToEmpty()
 {
-  instructions.push_back(instruction);
-
-  auto extend = [this](prim::Complex<double> point) {
-    polygons.back().Add() = point;
-    bounds = bounds + point;
-  };
-  switch (instruction.kind)
-  {
-  case Instruction::MoveTo:
-    polygons.emplace_back();
-    extend(instruction.end);
-    break;
-  case Instruction::LineTo:
-    if (!polygons.empty())
-      extend(instruction.end);
-    break;
-  case Instruction::CubicTo:
-    if (!polygons.empty())
-    {
-      extend(instruction.control1);
-      extend(instruction.control2);
-      extend(instruction.end);
-    }
-    break;
-  default:
-    break;
-  }
-
-  auto f = [](prim::Complex<double> p) { return juce::Point<float>(float(p.x), float(p.y)); };
-  switch (instruction.kind)
-  {
-  case Instruction::MoveTo:
-    framework.startNewSubPath(f(instruction.end));
-    break;
-  case Instruction::LineTo:
-    framework.lineTo(f(instruction.end));
-    break;
-  case Instruction::CubicTo:
-    framework.cubicTo(f(instruction.control1), f(instruction.control2), f(instruction.end));
-    break;
-  case Instruction::ClosePath:
-    framework.closeSubPath();
-    break;
-  default:
-    break;
-  }
+  // What a moved-from vector holds is unspecified: the path starts over.
+  instructions.clear();
+  bounds = prim::planar::Box();
+  polygons.clear();
+  framework.clear();
+  started = false;
+  polygonsBuilt.store(0);
+  frameworkBuilt.store(0);
 }
 
-void Path::AddAll(const Instruction* first, prim::count count)
+void Path::buildPolygons() const
 {
-  if (first == nullptr || count <= 0)
+  const std::lock_guard<std::mutex> lock(derivedFormsLock());
+  const std::size_t total = instructions.size();
+  std::size_t from = polygonsBuilt.load(std::memory_order_relaxed);
+  if (from == total)
     return;
-  const Instruction* const last = first + count;
-
-  // Exact sizes: the framework path stores a marker and two floats per point;
-  // a line-to or cubic on an empty framework path first gets a move-to there.
-  std::size_t subpaths = 0;
-  prim::count coordinates = 0;
-  bool frameworkEmpty = framework.isEmpty();
-  for (const Instruction* i = first; i != last; ++i)
+  if (from > total)
   {
-    switch (i->kind)
+    polygons.clear();
+    from = 0;
+  }
+  const Instruction* const first = instructions.data() + from;
+  const Instruction* const last = instructions.data() + total;
+
+  std::size_t subpaths = 0;
+  for (const Instruction* i = first; i != last; ++i)
+    subpaths += i->kind == Instruction::MoveTo;
+  reserveMore(polygons, subpaths);
+
+  // Each polygon is sized once for all the points its subpath adds: the
+  // points up to the next move-to (the first run continues the last polygon).
+  const Instruction* i = first;
+  while (i != last)
+  {
+    if (i->kind == Instruction::MoveTo)
+      polygons.emplace_back();
+    else if (polygons.empty())
     {
-    case Instruction::MoveTo:
-      ++subpaths;
-      coordinates += 3;
-      break;
-    case Instruction::LineTo:
-      coordinates += frameworkEmpty ? 6 : 3;
-      break;
-    case Instruction::CubicTo:
-      coordinates += frameworkEmpty ? 10 : 7;
-      break;
-    case Instruction::ClosePath:
-      coordinates += 1;
-      break;
-    default:
+      ++i; // before any move-to: no polygon to extend
       continue;
     }
-    frameworkEmpty = false;
+    const Instruction* end = i + 1;
+    prim::count points = pointsOf(*i);
+    for (; end != last && end->kind != Instruction::MoveTo; ++end)
+      points += pointsOf(*end);
+    prim::planar::Polygon& polygon = polygons.back();
+    const prim::count at = polygon.n();
+    if (points > 0 && polygon.Resize(at + points) != nullptr)
+    {
+      prim::Complex<double>* out = polygon.begin() + at;
+      for (; i != end; ++i)
+        switch (i->kind)
+        {
+        case Instruction::MoveTo:
+        case Instruction::LineTo:
+          *out++ = i->end;
+          break;
+        case Instruction::CubicTo:
+          *out++ = i->control1;
+          *out++ = i->control2;
+          *out++ = i->end;
+          break;
+        default:
+          break;
+        }
+    }
+    i = end;
   }
-  reserveMore(instructions, std::size_t(count));
-  reserveMore(polygons, subpaths);
+  polygonsBuilt.store(total, std::memory_order_release);
+}
+
+void Path::buildFramework() const
+{
+  const std::lock_guard<std::mutex> lock(derivedFormsLock());
+  const std::size_t total = instructions.size();
+  std::size_t from = frameworkBuilt.load(std::memory_order_relaxed);
+  if (from == total)
+    return;
+  if (from > total)
+  {
+    framework.clear();
+    from = 0;
+  }
+  const Instruction* const first = instructions.data() + from;
+  const Instruction* const last = instructions.data() + total;
+
+  // The framework path stores a marker and two floats per point; a line-to
+  // or cubic on an empty framework path first gets a move-to there.
+  prim::count coordinates = 0;
+  bool empty = framework.isEmpty();
+  for (const Instruction* i = first; i != last; ++i)
+  {
+    const bool drawing = i->kind == Instruction::LineTo || i->kind == Instruction::CubicTo;
+    coordinates += (i->kind == Instruction::ClosePath ? 1 : 3 * pointsOf(*i)) + (empty && drawing ? 3 : 0);
+    empty = empty && !(drawing || i->kind == Instruction::MoveTo || i->kind == Instruction::ClosePath);
+  }
   if (coordinates <= prim::count(std::numeric_limits<int>::max()))
     framework.preallocateSpace(int(coordinates));
 
   auto f = [](prim::Complex<double> p) { return juce::Point<float>(float(p.x), float(p.y)); };
   for (const Instruction* i = first; i != last; ++i)
-  {
-    instructions.push_back(*i);
     switch (i->kind)
     {
     case Instruction::MoveTo:
-    {
-      // The subpath's points, counted up to the next move-to, are placed in
-      // one allocation.
-      prim::count points = 1;
-      for (const Instruction* j = i + 1; j != last && j->kind != Instruction::MoveTo; ++j)
-        points += j->kind == Instruction::LineTo ? 1 : j->kind == Instruction::CubicTo ? 3 : 0;
-      polygons.emplace_back();
-      prim::planar::Polygon& polygon = polygons.back();
-      if (polygon.Resize(points) == nullptr)
-      {
-        // No storage for the whole subpath: fall back to growing it.
-        polygons.pop_back();
-        instructions.pop_back();
-        Add(*i);
-        break;
-      }
-      polygon[0] = i->end;
-      bounds = bounds + i->end;
-      prim::count at = 1;
-      const Instruction* j = i + 1;
       framework.startNewSubPath(f(i->end));
-      for (; j != last && j->kind != Instruction::MoveTo; ++j)
-      {
-        instructions.push_back(*j);
-        switch (j->kind)
-        {
-        case Instruction::LineTo:
-          polygon[at++] = j->end;
-          bounds = bounds + j->end;
-          framework.lineTo(f(j->end));
-          break;
-        case Instruction::CubicTo:
-          polygon[at++] = j->control1;
-          polygon[at++] = j->control2;
-          polygon[at++] = j->end;
-          bounds = bounds + j->control1;
-          bounds = bounds + j->control2;
-          bounds = bounds + j->end;
-          framework.cubicTo(f(j->control1), f(j->control2), f(j->end));
-          break;
-        case Instruction::ClosePath:
-          framework.closeSubPath();
-          break;
-        default:
-          break;
-        }
-      }
-      i = j - 1;
       break;
-    }
+    case Instruction::LineTo:
+      framework.lineTo(f(i->end));
+      break;
+    case Instruction::CubicTo:
+      framework.cubicTo(f(i->control1), f(i->control2), f(i->end));
+      break;
+    case Instruction::ClosePath:
+      framework.closeSubPath();
+      break;
     default:
-      instructions.pop_back();
-      Add(*i);
       break;
     }
-  }
+  frameworkBuilt.store(total, std::memory_order_release);
 }
 
 void Path::reserve(prim::count moreInstructions)

@@ -7,6 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <vector>
 
 namespace lumo
@@ -30,9 +31,12 @@ struct Instruction
   // A close-path.
   Instruction() = default;
   // A move-to (isMove) or line-to the point.
-  Instruction(prim::Complex<double> point, bool isMove);
+  Instruction(prim::Complex<double> point, bool isMove) : kind(isMove ? MoveTo : LineTo), end(point) {}
   // A cubic curve-to through the two control points to the end point.
-  Instruction(prim::Complex<double> c1, prim::Complex<double> c2, prim::Complex<double> endPoint);
+  Instruction(prim::Complex<double> c1, prim::Complex<double> c2, prim::Complex<double> endPoint)
+      : kind(CubicTo), control1(c1), control2(c2), end(endPoint)
+  {
+  }
   // A cubic curve-to continuing from the current point along the curve: its
   // start point is dropped.
   explicit Instruction(const prim::planar::Bezier& curve);
@@ -46,11 +50,18 @@ struct Instruction
   static Instruction Transformed(const Instruction& instruction, const prim::planar::Affine& affine);
 };
 
-// A drawing path: its instructions in the order appended, plus three forms
-// derived on every append and never recomputed: the framework's path (what a
-// screen painter fills), one outline polygon per subpath (curves contribute
-// their control points; nothing is flattened) and the bounding box of every
-// polygon point. Paths grow only through Add.
+// A drawing path: its instructions in the order appended, the bounding box of
+// every polygon point (kept up to date on every append), and two forms derived
+// from the instructions: one outline polygon per subpath (curves contribute
+// their control points; nothing is flattened) and the framework's path (what a
+// screen painter fills). Paths grow only through Add.
+//
+// The two derived forms are built when first read and brought up to date on
+// the next read after an append: most paths (the glyphs of every typeface
+// above all) are only ever copied through AddTransformedPath, so building
+// them eagerly cost most of the time and memory of loading the typefaces.
+// Reading a path from several threads at once is safe; appending to it while
+// another thread reads it is not.
 class Path
 {
 public:
@@ -64,10 +75,34 @@ public:
   Path& operator=(const Path&) = delete;
   ~Path() = default;
 
-  // Appends one instruction and updates the derived forms. Every subpath
-  // starts with a move-to; a line-to or cubic before any move-to extends no
-  // polygon and no bounds, but still reaches the framework path.
-  void Add(const Instruction& instruction);
+  // Appends one instruction. Every subpath starts with a move-to; a line-to
+  // or cubic before any move-to extends no polygon and no bounds, but still
+  // reaches the framework path.
+  void Add(const Instruction& instruction)
+  {
+    instructions.push_back(instruction);
+    switch (instruction.kind)
+    {
+    case Instruction::MoveTo:
+      started = true;
+      extendBounds(instruction.end);
+      break;
+    case Instruction::LineTo:
+      if (started)
+        extendBounds(instruction.end);
+      break;
+    case Instruction::CubicTo:
+      if (started)
+      {
+        extendBounds(instruction.control1);
+        extendBounds(instruction.control2);
+        extendBounds(instruction.end);
+      }
+      break;
+    default:
+      break;
+    }
+  }
 
   // Appends every instruction of the source mapped by the transform.
   void AddTransformedPath(const Path& source, const prim::planar::Affine& affine);
@@ -78,11 +113,21 @@ public:
 
   prim::planar::Box Bounds() const { return bounds; }
   const std::vector<Instruction>& Instructions() const { return instructions; }
-  const std::vector<prim::planar::Polygon>& Polygons() const { return polygons; }
+  const std::vector<prim::planar::Polygon>& Polygons() const
+  {
+    if (polygonsBuilt.load(std::memory_order_acquire) != instructions.size())
+      buildPolygons();
+    return polygons;
+  }
 
-  // The framework's copy of the path, kept in step with the instructions
-  // (single-precision points, nonzero winding).
-  const juce::Path& getJucePath() const { return framework; }
+  // The framework's copy of the path (single-precision points, nonzero
+  // winding).
+  const juce::Path& getJucePath() const
+  {
+    if (frameworkBuilt.load(std::memory_order_acquire) != instructions.size())
+      buildFramework();
+    return framework;
+  }
 
 protected:
   // Makes room for that many more instructions, so that a path whose length
@@ -91,16 +136,36 @@ protected:
   // Releases the spare capacity of the instruction and polygon lists. A
   // polygon keeps its array's capacity class.
   void shrinkToFit();
-  // Appends the instructions as Add would, one by one, but sizes every
-  // derived form once from the whole list first: outlines read from files
-  // arrive complete, and growing four containers an instruction at a time
-  // made loading them mostly allocation and copying.
-  void AddAll(const Instruction* first, prim::count count);
 
 private:
-  juce::Path framework;
+  // The bounds grown to hold the point, as Box's operator+ grows a box, but
+  // inline: every point of every path goes through here. The bounds are
+  // either empty with all four coordinates NaN or hold no NaN at all, and
+  // prim::Min and prim::Max return their second operand against a NaN, so an
+  // empty box becomes the point itself.
+  void extendBounds(const prim::Complex<double>& p)
+  {
+    if (p.IsUndefined())
+      return;
+    bounds = prim::planar::Box(prim::Min(bounds.a.x, p.x), prim::Min(bounds.a.y, p.y), prim::Max(bounds.b.x, p.x),
+                               prim::Max(bounds.b.y, p.y));
+  }
+
+  // Bring the derived form up to date with the instructions, appending only
+  // what the instructions added since the last read.
+  void buildPolygons() const;
+  void buildFramework() const;
+  // Leaves a moved-from path empty.
+  void resetToEmpty();
+
   std::vector<Instruction> instructions;
-  std::vector<prim::planar::Polygon> polygons;
   prim::planar::Box bounds;
+  // Whether a move-to was added: points before the first one extend nothing.
+  bool started = false;
+
+  mutable std::vector<prim::planar::Polygon> polygons;
+  mutable juce::Path framework;
+  // How many instructions each derived form holds.
+  mutable std::atomic<std::size_t> polygonsBuilt{0}, frameworkBuilt{0};
 };
 } // namespace lumo

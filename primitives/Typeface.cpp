@@ -50,18 +50,44 @@ public:
   // A float32 held as a double: values that are not finite fail.
   bool number(double& value)
   {
-    prim::int32 bits = 0;
-    if (!int32(bits))
+    if (left < 4)
       return false;
-    float f = 0;
-    std::memcpy(&f, &bits, sizeof f);
+    const float f = floatAt(at);
+    at += 4;
+    left -= 4;
     value = f;
     return std::isfinite(f);
   }
 
-  bool point(prim::Complex<double>& p) { return number(p.x) && number(p.y); }
+  // n points of two numbers each, all or none: fails when the bytes left
+  // cannot hold them all or when a number is not finite.
+  bool points(prim::Complex<double>* p, int n)
+  {
+    if (n < 0 || left < 8 * prim::count(n))
+      return false;
+    const unsigned char* from = at;
+    at += 8 * n;
+    left -= 8 * n;
+    bool finite = true;
+    for (int i = 0; i < n; ++i, from += 8)
+    {
+      p[i].x = floatAt(from);
+      p[i].y = floatAt(from + 4);
+      finite = finite && std::isfinite(p[i].x) && std::isfinite(p[i].y);
+    }
+    return finite;
+  }
 
 private:
+  static float floatAt(const unsigned char* b)
+  {
+    const prim::uint32 bits =
+        prim::uint32(b[0]) | prim::uint32(b[1]) << 8 | prim::uint32(b[2]) << 16 | prim::uint32(b[3]) << 24;
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
+
   const unsigned char* at;
   prim::count left;
 };
@@ -87,35 +113,30 @@ bool readGlyph(ByteReader& in, Typeface::Glyph& glyph)
   if (!in.count(instructionCount))
     return false;
   // Every instruction takes at least its kind byte, so a count the bytes left
-  // cannot hold reserves no more than they can. The outline is read whole
-  // first so that the glyph's path is sized once.
-  thread_local std::vector<Instruction> outline;
-  outline.clear();
-  outline.reserve(std::size_t(std::min<prim::count>(instructionCount, in.bytesLeft())));
+  // cannot hold reserves no more than they can.
+  glyph.reserveOutline(std::min<prim::count>(instructionCount, in.bytesLeft()));
   for (prim::int32 i = 0; i < instructionCount; ++i)
   {
     unsigned kind = 0;
+    prim::Complex<double> p[3];
     if (!in.byte(kind))
       return false;
     if (kind == Instruction::MoveTo || kind == Instruction::LineTo)
     {
-      prim::Complex<double> p;
-      if (!in.point(p))
+      if (!in.points(p, 1))
         return false;
-      outline.emplace_back(p, kind == Instruction::MoveTo);
+      glyph.Add(Instruction(p[0], kind == Instruction::MoveTo));
     }
     else if (kind == Instruction::ClosePath)
-      outline.emplace_back();
+      glyph.Add(Instruction());
     else
     {
       // Stored end point first, then the two control points.
-      prim::Complex<double> endPoint, c1, c2;
-      if (!in.point(endPoint) || !in.point(c1) || !in.point(c2))
+      if (!in.points(p, 3))
         return false;
-      outline.emplace_back(c1, c2, endPoint);
+      glyph.Add(Instruction(p[1], p[2], p[0]));
     }
   }
-  glyph.addOutline(outline.data(), prim::count(outline.size()));
   glyph.compact();
   return true;
 }

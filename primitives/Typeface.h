@@ -34,8 +34,6 @@ public:
     void compact() { shrinkToFit(); }
     // Room for the instructions about to be read.
     void reserveOutline(prim::count instructions) { reserve(instructions); }
-    // Appends a whole outline at once.
-    void addOutline(const Instruction* first, prim::count count) { AddAll(first, count); }
   };
 
   // The magic number that opens an outline file.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <thread>
 
 namespace
 {
@@ -195,6 +197,129 @@ TEST(Path, MoveAssignmentTakesTheDerivedForms)
   EXPECT_EQ(target.Instructions().size(), 5u);
   EXPECT_EQ(target.Polygons().size(), 1u);
   EXPECT_EQ(juce::Rectangle<float>(0, 0, 2, 1), target.getJucePath().getBounds());
+}
+
+TEST(Path, DerivedFormsReadMidwayCatchUpWithLaterAppends)
+{
+  // Reading the polygons and the framework path after any prefix, then
+  // appending the rest, must give what a path read only at the end gives:
+  // the second read continues the last polygon and the framework path.
+  const lumo::Instruction all[] = {
+      lumo::Instruction(P(5, 5), false), // before any move-to
+      lumo::Instruction(P(0, 0), true),
+      lumo::Instruction(P(4, 0), false),
+      lumo::Instruction(P(5, 1), P(5, 2), P(4, 3)),
+      lumo::Instruction(),
+      lumo::Instruction(P(1, 1), true),
+      lumo::Instruction(P(2, 1), false),
+      lumo::Instruction(),
+  };
+  const std::vector<std::vector<Complex<double>>> polygons = {{P(0, 0), P(4, 0), P(5, 1), P(5, 2), P(4, 3)},
+                                                              {P(1, 1), P(2, 1)}};
+  lumo::Path whole;
+  for (const lumo::Instruction& i : all)
+    whole.Add(i);
+  const auto framework = frameworkInstructions(whole.getJucePath());
+
+  const size_t count = sizeof all / sizeof all[0];
+  for (size_t split = 0; split <= count; ++split)
+  {
+    SCOPED_TRACE(split);
+    lumo::Path path;
+    for (size_t i = 0; i < split; ++i)
+      path.Add(all[i]);
+    (void)path.Polygons();
+    (void)path.getJucePath();
+    for (size_t i = split; i < count; ++i)
+      path.Add(all[i]);
+
+    ASSERT_EQ(path.Polygons().size(), polygons.size());
+    for (size_t k = 0; k < polygons.size(); ++k)
+    {
+      ASSERT_EQ(path.Polygons()[k].n(), prim::count(polygons[k].size()));
+      for (size_t j = 0; j < polygons[k].size(); ++j)
+        expectNear(path.Polygons()[k][prim::count(j)], polygons[k][j], 0);
+    }
+    const auto mirrored = frameworkInstructions(path.getJucePath());
+    ASSERT_EQ(mirrored.size(), framework.size());
+    for (size_t i = 0; i < mirrored.size(); ++i)
+    {
+      EXPECT_EQ(mirrored[i].kind, framework[i].kind);
+      expectNear(mirrored[i].end, framework[i].end, 0);
+    }
+    expectBox(path.Bounds(), 0, 0, 5, 3);
+  }
+}
+
+TEST(Path, MovedFromPathStartsOver)
+{
+  lumo::Path source;
+  source.AddBox(Box(0, 0, 2, 1), true);
+  (void)source.Polygons();
+  lumo::Path target(std::move(source));
+  // The moved-from path is empty and grows like a new one.
+  EXPECT_TRUE(source.Instructions().empty());
+  EXPECT_TRUE(source.Polygons().empty());
+  EXPECT_TRUE(source.getJucePath().isEmpty());
+  EXPECT_TRUE(source.Bounds().IsEmpty());
+  source.Add(lumo::Instruction(P(7, 7), false));
+  EXPECT_TRUE(source.Polygons().empty()) << "no move-to yet";
+  source.AddBox(Box(3, 3, 4, 4), true);
+  ASSERT_EQ(source.Polygons().size(), 1u);
+  EXPECT_EQ(source.Polygons()[0].n(), 4);
+  expectBox(source.Bounds(), 3, 3, 4, 4);
+  // The target took the forms built before the move and keeps them current.
+  target.AddBox(Box(5, 0, 6, 1), true);
+  EXPECT_EQ(target.Polygons().size(), 2u);
+  EXPECT_EQ(juce::Rectangle<float>(0, 0, 6, 1), target.getJucePath().getBounds());
+}
+
+TEST(Path, ManySmallAppendsGrowTheListsGeometrically)
+{
+  // A long text is one append per glyph: growing the lists by exactly what
+  // each append needs copied the whole path every time.
+  lumo::Path glyph;
+  glyph.AddBox(Box(0, 0, 1, 1), true);
+  lumo::Path text;
+  std::set<size_t> instructionCapacities, polygonCapacities;
+  const int glyphs = 5000;
+  for (int i = 0; i < glyphs; ++i)
+  {
+    text.AddTransformedPath(glyph, Affine::Translate(prim::planar::Vector(i, 0)));
+    instructionCapacities.insert(text.Instructions().capacity());
+    polygonCapacities.insert(text.Polygons().capacity());
+  }
+  EXPECT_LT(instructionCapacities.size(), 40u);
+  EXPECT_LT(polygonCapacities.size(), 40u);
+  EXPECT_EQ(text.Instructions().size(), size_t(glyphs) * 5);
+  EXPECT_EQ(text.Polygons().size(), size_t(glyphs));
+  expectBox(text.Bounds(), 0, 0, glyphs, 1);
+}
+
+TEST(Path, FirstReadsFromSeveralThreadsBuildTheFormsOnce)
+{
+  lumo::Path path;
+  for (int i = 0; i < 2000; ++i)
+    path.AddBox(Box(i, 0, i + 1, 1), i % 2 == 0);
+  std::vector<size_t> polygons(4), points(4);
+  std::vector<juce::Rectangle<float>> frames(4);
+  std::vector<std::thread> readers;
+  for (size_t t = 0; t < 4; ++t)
+    readers.emplace_back([&, t] {
+      const juce::Rectangle<float> frame = path.getJucePath().getBounds();
+      polygons[t] = path.Polygons().size();
+      for (const auto& polygon : path.Polygons())
+        points[t] += size_t(polygon.n());
+      frames[t] = frame;
+    });
+  for (std::thread& reader : readers)
+    reader.join();
+  for (size_t t = 0; t < 4; ++t)
+  {
+    EXPECT_EQ(polygons[t], 2000u);
+    EXPECT_EQ(points[t], 8000u);
+    EXPECT_EQ(frames[t], juce::Rectangle<float>(0, 0, 2000, 1));
+  }
 }
 
 TEST(Bezier, ControlPointsRoundTrip)
