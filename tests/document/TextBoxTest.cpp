@@ -3,6 +3,7 @@
 #include "graph/Archive.h"
 #include "graph/QvmContainer.h"
 #include "tests/document/DocumentFixture.h"
+#include "tests/graph/ArchiveTestUtil.h"
 
 #include <cmath>
 #include <functional>
@@ -544,4 +545,17 @@ TEST_F(TextBoxTest, ReadsOlderAndDamagedCharacterLists)
   TextBox again(document, "", makeDefaultTextStyle());
   ASSERT_TRUE(load(save(*odd), again));
   EXPECT_EQ(codes(again), (std::vector<prim::int32>{'a', -1, 0xD800, 'b'}));
+}
+
+TEST_F(TextBoxTest, ReadsVersionOneCharacterLists)
+{
+  using namespace archive_test;
+  // Version 1 lists carry no count; elements without a reference are
+  // skipped.
+  const Bytes list = Element(Ref(1)) + Element("") + Element(Ref(2)) + Element(Ref(1));
+  const Bytes file = Qvm(Body({Field("AttrText", list), Field("Code", I32('a')), Field("Code", I32('b'))}, Root()), '1');
+  const juce::MemoryBlock bytes(file.data(), file.size());
+  TextBox box(document, "old", makeDefaultTextStyle());
+  ASSERT_TRUE(load(bytes, box));
+  EXPECT_EQ(codes(box), (std::vector<prim::int32>{'a', 'b', 'a'}));
 }
