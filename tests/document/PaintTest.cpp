@@ -7,6 +7,7 @@
 #include "primitives/PainterImages.h"
 #include "tests/support/document/BoxFlowObject.h"
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -69,6 +70,42 @@ public:
     }
   }
   std::vector<std::pair<ResourceId, prim::planar::Vector>> images;
+};
+
+// A page of 4 x 4 inches at 110 pixels an inch filling a 440 x 440 white
+// image, painted straight by the screen painter.
+juce::Image paintPage(lumo::Portfolio& portfolio)
+{
+  juce::Component component;
+  component.setSize(440, 440);
+  juce::Image image(juce::Image::ARGB, 440, 440, true);
+  image.clear(image.getBounds(), juce::Colours::white);
+  juce::Graphics g(image);
+  lumo::painters::JUCE::Properties properties;
+  properties.graphics = &g;
+  properties.component = &component;
+  properties.pageIndex = 0;
+  properties.pageDimensions = {4, 4};
+  properties.visibleArea = prim::planar::IntBox({0, 0}, {440, 440});
+  properties.pageBox = properties.visibleArea;
+  lumo::painters::JUCE painter;
+  painter.Paint(portfolio, &properties);
+  return image;
+}
+
+// A page that strokes a level line across it at y = 2 inches.
+class LineCanvas : public lumo::Canvas
+{
+public:
+  void Paint(lumo::Painter& painter, lumo::Portfolio&) override
+  {
+    lumo::Path line;
+    line.Add(lumo::Instruction({0.5, 2}, true));
+    line.Add(lumo::Instruction({3.5, 2}, false));
+    painter.SetStroke(lumo::Color(0, 0, 0), width);
+    painter.Draw(line);
+  }
+  double width = 0;
 };
 
 class PaintTest : public DocumentTest
@@ -136,6 +173,23 @@ TEST_F(PaintTest, FillsStrokesAndColoursOfTheScreenPainter)
   EXPECT_EQ(rgb(at(image, {1.25, 9.5})), std::make_tuple(127, 255, 0));
   EXPECT_EQ(rgb(at(image, {2, 9.5})), std::make_tuple(255, 255, 255));
   EXPECT_EQ(rgb(at(image, {3.25, 9.5})), std::make_tuple(255, 255, 255));
+}
+
+TEST_F(PaintTest, StrokesAreAsWideAsTheLineWidthInPixelsOverTheRootOfTwo)
+{
+  for (double width : {0.02, 0.1})
+  {
+    LineCanvas canvas;
+    canvas.width = width;
+    lumo::Portfolio portfolio;
+    portfolio.canvases.append(&canvas);
+    const juce::Image image = paintPage(portfolio);
+    // The ink across one column of the line, in pixels.
+    double ink = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+      ink += (255 - image.getPixelAt(220, y).getRed()) / 255.0;
+    EXPECT_NEAR(ink, width * 110 / std::sqrt(2.0), 0.03) << width << " inch";
+  }
 }
 
 TEST_F(PaintTest, PagesOutsideTheContentAreNotPaintedAndLeftTransformsAreReported)
@@ -256,7 +310,6 @@ TEST_F(PaintTest, ImagesAreStretchedUprightOverTheirBoxAndOnlyTheScreenKindIsDra
   lumo::painters::JPEGImage pdfKind(id);
   lumo::painters::JUCEImage wrongId(other, &decoy), screen(id, &picture), noPixels(empty, &none);
   ImageCanvas canvas;
-  canvas.dimensions = {4, 4};
   canvas.images = {{id, {1, 1}}, {empty, {1, 2.5}}, {missing, {1, 2.5}}};
   lumo::Portfolio portfolio;
   portfolio.canvases.append(&canvas);
@@ -265,21 +318,7 @@ TEST_F(PaintTest, ImagesAreStretchedUprightOverTheirBoxAndOnlyTheScreenKindIsDra
   portfolio.images.Add() = &screen;
   portfolio.images.Add() = &noPixels;
 
-  // One page of 4 x 4 inches at 110 pixels an inch fills the component.
-  juce::Component component;
-  component.setSize(440, 440);
-  juce::Image image(juce::Image::ARGB, 440, 440, true);
-  image.clear(image.getBounds(), juce::Colours::white);
-  juce::Graphics g(image);
-  lumo::painters::JUCE::Properties properties;
-  properties.graphics = &g;
-  properties.component = &component;
-  properties.pageIndex = 0;
-  properties.pageDimensions = canvas.dimensions;
-  properties.visibleArea = prim::planar::IntBox({0, 0}, {440, 440});
-  properties.pageBox = properties.visibleArea;
-  lumo::painters::JUCE painter;
-  painter.Paint(portfolio, &properties);
+  const juce::Image image = paintPage(portfolio);
 
   // The box from (1, 1) to (3, 2) inches covers columns 110 to 329 and rows
   // 220 to 329 (rows counted down from the top).
