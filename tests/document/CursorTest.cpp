@@ -1,12 +1,14 @@
 #include "tests/document/DocumentFixture.h"
 
 #include "document/Animation.h"
+#include "document/Content.h"
 #include "document/Annotation.h"
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
 #include "document/Page.h"
+#include "tests/support/document/FlowTestAccess.h"
 
 namespace
 {
@@ -71,6 +73,20 @@ TEST_F(CursorTest, LassosAcrossPagesAndSelectionsThatSelectNothing)
     flow.showSelection(start, end, 0);
     EXPECT_EQ(flow.getAnnotationCount(), 0) << start << " " << end;
   }
+
+  // Lassos on pages that a later layout removes stay in the list, and a
+  // paint passes over them.
+  flow.showSelection(0, 4, 1);
+  for (int i = 0; i < 3; ++i)
+    FlowTestAccess::deleteObject(flow, 1);
+  flow.layout();
+  document.refresh(true);
+  ASSERT_EQ(group.getPageCount(), 1);
+  EXPECT_EQ(flow.getAnnotationCount(), 3);
+  Content& content = *document.getContent();
+  juce::Image image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+  juce::Graphics g(image);
+  content.paint(g);
 }
 
 TEST_F(CursorTest, SelectingAnObjectOutlinesItAndReopensItsEditor)
