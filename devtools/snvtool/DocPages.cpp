@@ -337,8 +337,9 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
       // Closing the window ends the document.
       if (!globals.documents.contains(&document))
         break;
-      pressed = pressed || group->dragging;
-      if (pressed && !group->dragging)
+      const bool down = group->dragging || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+      pressed = pressed || down;
+      if (pressed && !down)
         break;
     }
   }
