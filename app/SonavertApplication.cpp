@@ -358,6 +358,7 @@ bool SonavertApplication::showAgreement(Document& document)
     });
   }
   agreement = &dialog;
+  ++agreementsShown;
   document.showInTaskView(14, &dialog, true);
   agreement = nullptr;
   return dialog.accepted;
