@@ -113,6 +113,13 @@ public:
   static bool unsubmittedReportsAsked;
 };
 
+// True on the platform whose desktop conventions the program was first
+// made for; false on this build.
+constexpr bool isMacPlatform()
+{
+  return false;
+}
+
 // Saves the document: straight to its own file when it has one and neither
 // saveAs nor pdf is asked (the result of that save), else through the save
 // dialog (false, whatever the dialog gave, so that a quit or a close stops
