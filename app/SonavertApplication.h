@@ -77,12 +77,7 @@ public:
   // GlobalsShell
   juce::File findResources() override;
   void typefacesFailed(const prim::String& title, const prim::String& text) override;
-  void globalsMade(Globals& made) override
-  {
-    globals = &made;
-    if (prepareGlobals)
-      prepareGlobals(made);
-  }
+  void globalsMade(Globals& made) override;
   void installLanguage(int language) override;
   std::unique_ptr<juce::MenuBarModel> makeMenu(Globals& made) override;
   std::unique_ptr<AudioMidiService> makeAudioMidiManager(Globals& made) override;
@@ -104,6 +99,9 @@ private:
   void listenForQuitSignals();
 
   WindowShell windowShell;
+  // The scores and questions of the documents; made once the typefaces are
+  // loaded, deleted after the Globals.
+  std::unique_ptr<AssessmentServices> assessments;
   std::unique_ptr<prim::TemporaryFolder> temporaryFolder;
   std::unique_ptr<juce::Timer> quitSignalTimer;
   juce::Component::SafePointer<juce::Component> agreement;
