@@ -8,6 +8,7 @@
 #include "app/core/MessageBoxes.h"
 #include "app/core/Paths.h"
 #include "app/core/ResourcesFolder.h"
+#include "assessment/NotationServices.h"
 #include "app/core/Translation.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -173,6 +174,7 @@ void SonavertApplication::shutdown()
     delete globals;
     globals = nullptr;
   }
+  assessments.reset();
   quitSignalTimer.reset();
   temporaryFolder.reset();
   std::fflush(stdout);
@@ -293,6 +295,15 @@ void SonavertApplication::typefacesFailed(const prim::String& title, const prim:
                                     juce::String::fromUTF8(text.utf8()));
 }
 
+void SonavertApplication::globalsMade(Globals& made)
+{
+  globals = &made;
+  assessments = std::make_unique<NotationServices>(made);
+  made.assessments = assessments.get();
+  if (prepareGlobals)
+    prepareGlobals(made);
+}
+
 void SonavertApplication::installLanguage(int language)
 {
   installInterfaceLanguage(language);
@@ -315,8 +326,9 @@ std::unique_ptr<juce::LookAndFeel> SonavertApplication::makeSkin(int language)
 
 void SonavertApplication::buildMarkupShapes(Globals& made)
 {
-  const modern::House house;
-  made.buildMarkupShapes(modern::markupShapeSizes(house));
+  const NotationServices* notation = NotationServices::of(made);
+  const modern::House defaults;
+  made.buildMarkupShapes(modern::markupShapeSizes(notation != nullptr ? notation->houseStyle : defaults));
 }
 
 bool SonavertApplication::initialiseXmlParser(juce::String& message)
@@ -358,6 +370,7 @@ bool SonavertApplication::showAgreement(Document& document)
     });
   }
   agreement = &dialog;
+  ++agreementsShown;
   document.showInTaskView(14, &dialog, true);
   agreement = nullptr;
   return dialog.accepted;

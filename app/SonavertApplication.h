@@ -52,6 +52,8 @@ public:
   // When set (1 accept, 0 decline), the agreement answers itself once it is
   // shown (the developer harness).
   int agreementAnswer = -1;
+  // How often the agreement was shown in this run.
+  int agreementsShown = 0;
 
   // Set before initialise: where the settings, log and state live, where
   // the built-in files are (the defaults when empty), the maker of the
@@ -61,6 +63,9 @@ public:
   juce::File resourcesFolder;
   std::function<std::unique_ptr<AudioMidiService>(Globals&)> audioMidiManagerFactory;
   std::function<void(const prim::String& title, const prim::String& text)> onTypefaceFailure;
+  // Called as soon as the Globals exist, before the settings are read (the
+  // developer harness installs its services and login name there).
+  std::function<void(Globals&)> prepareGlobals;
   // When set, a quit that closed every document does not ask the framework
   // to quit (the developer harness ends on its own).
   bool keepRunningAfterQuit = false;
@@ -72,7 +77,7 @@ public:
   // GlobalsShell
   juce::File findResources() override;
   void typefacesFailed(const prim::String& title, const prim::String& text) override;
-  void globalsMade(Globals& made) override { globals = &made; }
+  void globalsMade(Globals& made) override;
   void installLanguage(int language) override;
   std::unique_ptr<juce::MenuBarModel> makeMenu(Globals& made) override;
   std::unique_ptr<AudioMidiService> makeAudioMidiManager(Globals& made) override;
@@ -94,6 +99,9 @@ private:
   void listenForQuitSignals();
 
   WindowShell windowShell;
+  // The scores and questions of the documents; made once the typefaces are
+  // loaded, deleted after the Globals.
+  std::unique_ptr<AssessmentServices> assessments;
   std::unique_ptr<prim::TemporaryFolder> temporaryFolder;
   std::unique_ptr<juce::Timer> quitSignalTimer;
   juce::Component::SafePointer<juce::Component> agreement;
@@ -102,6 +110,13 @@ public:
   // Set once the unsubmitted-reports question was reached in this run.
   static bool unsubmittedReportsAsked;
 };
+
+// True on the platform whose desktop conventions the program was first
+// made for; false on this build.
+constexpr bool isMacPlatform()
+{
+  return false;
+}
 
 // Saves the document: straight to its own file when it has one and neither
 // saveAs nor pdf is asked (the result of that save), else through the save

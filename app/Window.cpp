@@ -13,7 +13,7 @@ Window::Window(Document& document)
 {
   setResizable(true, false);
   setUsingNativeTitleBar(true);
-  setDropShadowEnabled(false);
+  setDropShadowEnabled(isMacPlatform());
   SonavertApplication* application = SonavertApplication::getInstance();
   juce::DocumentWindow::setName(application != nullptr ? application->getApplicationName() : juce::String("Sonavert"));
   placeCascaded();
@@ -35,7 +35,8 @@ void Window::placeCascaded()
 {
   Globals& globals = getGlobals();
   const prim::int64 n = globals.windowCount;
-  setBounds(int(20 + (n * 30) % 280), int(50 + (n * 30) % 100), 1024, 704);
+  const prim::int64 step = isMacPlatform() ? 22 : 30;
+  setBounds(int(20 + (n * step) % 280), int(50 + (n * step) % 100), 1024, 704);
   ++globals.windowCount;
 }
 

@@ -282,6 +282,11 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
 }
 } // namespace
 
+bool snvtool::runDocCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder)
+{
+  return runCommand(globals, words, crashFolder);
+}
+
 static int docRun(const snvtool::Args& args)
 {
   bool window = false;

@@ -7,6 +7,9 @@ class Globals;
 
 namespace snvtool
 {
+// One command of snvtool doc run's language on the current document; false
+// when there is no such command.
+bool runDocCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
 // Runs the command when it is one of these; false when it is not.
 bool runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
 // The grade-report queue and the server time (DocRunQueue.cpp).

@@ -287,6 +287,7 @@ TEST_F(ApplicationTest, QuitAsksForTheLastActivatedDocumentFirstAndStopsAtCancel
   for (Document* d : {a, b, c})
     d->setChanged();
   globals.makeDocumentCurrent(a); // c, b, a
+  const juce::String aName = a->getFileName(), bName = b->getFileName();
 
   // Reports: no; a: don't save; b: cancel.
   boxes.answers = {2, 2, 0};
@@ -294,8 +295,8 @@ TEST_F(ApplicationTest, QuitAsksForTheLastActivatedDocumentFirstAndStopsAtCancel
   EXPECT_FALSE(app.quitRequested);
   ASSERT_EQ(boxes.shown.size(), 3);
   EXPECT_TRUE(boxes.shown[0].contains("LabelUnsubmittedGrades") || boxes.shown[0].contains("Unsubmitted"));
-  EXPECT_TRUE(boxes.shown[1].contains(a->getFileName()));
-  EXPECT_TRUE(boxes.shown[2].contains(b->getFileName()));
+  EXPECT_TRUE(boxes.shown[1].contains(aName + "?"));
+  EXPECT_TRUE(boxes.shown[2].contains(bName + "?"));
   EXPECT_EQ(globals.documents, juce::Array<Document*>({c, b}));
 
   // Save through the dialog stops the quit as well; the reports question is
@@ -333,7 +334,9 @@ TEST_F(ApplicationTest, OpenFileEventsSplitQuotedNamesAndCloseAnUntouchedFirstDo
                              folder.getChildFile("c.txt").getFullPathName() + "\n'" +
                              folder.getChildFile("d.SNV").getFullPathName() + "'");
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "anotherInstanceStarted: numDocuments=1 numDroppedFiles=3\n\n");
+  // (The X server's complaints may come on standard error too.)
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("anotherInstanceStarted: numDocuments=1 numDroppedFiles=3\n\n"),
+            std::string::npos);
   EXPECT_NE(out.find(folder.getChildFile("a b.snv").getFullPathName().toStdString() + "\n"), std::string::npos);
   EXPECT_NE(out.find(folder.getChildFile("d.SNV").getFullPathName().toStdString() + "\n"), std::string::npos);
   EXPECT_EQ(globals.documents.size(), 2);

@@ -1,0 +1,309 @@
+// snvtool app run: the command language of snvtool doc run over the shell's
+// full set-up. The harness makes the application object, whose start-up
+// builds the Globals with the support folder given (a private one when none
+// is), and adds the application's own commands.
+#include "app/Menu.h"
+#include "app/SonavertApplication.h"
+#include "app/core/FileChoosers.h"
+#include "app/core/TaskView.h"
+#include "devtools/snvtool/Arguments.h"
+#include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocRunPersistence.h"
+#include "document/Document.h"
+#include "media/AudioMidiManager.h"
+#include "media/MediaPanels.h"
+#include "primitives/String.h"
+#include "primitives/TemporaryFolder.h"
+#include "tests/support/document/DesktopSession.h"
+#include "tests/support/document/HeadlessWindow.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
+
+#include <deque>
+#include <iostream>
+
+namespace
+{
+void say(const juce::String& line)
+{
+  prim::console << line << "\n";
+}
+
+juce::String quoted(const juce::String& text)
+{
+  return "\"" + text + "\"";
+}
+
+int usage()
+{
+  prim::console << "Error: usage: snvtool app run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] "
+                   "[--answer N]... [--choose FILE|cancel]... [--eula accept|decline] SCRIPT|-\n";
+  return 2;
+}
+
+// Answers the file dialogs from the --choose values in order, then cancel.
+class ScriptedChooser : public FileChooserLayer
+{
+public:
+  std::deque<juce::File> answers;
+  juce::File next(const juce::String& kind, const juce::String& title)
+  {
+    say("choose " + kind + " " + quoted(title));
+    if (answers.empty())
+      return {};
+    juce::File answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  juce::File chooseFileToOpen(const juce::String& title, const juce::File&, const juce::String&) override
+  {
+    return next("open", title);
+  }
+  juce::File chooseFileToSave(const juce::String& title, const juce::File&, const juce::String&) override
+  {
+    return next("save", title);
+  }
+  juce::File chooseDirectory(const juce::String& title, const juce::File&) override { return next("folder", title); }
+};
+
+void printMenu(const juce::PopupMenu& menu)
+{
+  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+  {
+    const juce::PopupMenu::Item& item = it.getItem();
+    if (item.isSeparator)
+      say("separator");
+    else if (item.subMenu != nullptr)
+    {
+      say("submenu " + quoted(item.text));
+      printMenu(*item.subMenu);
+      say("end");
+    }
+    else
+      say("item " + juce::String(item.itemID >> 16) + "." + juce::String(item.itemID & 0xffff) + " " +
+          quoted(item.text) + " enabled " + (item.isEnabled ? "1" : "0") + " ticked " + (item.isTicked ? "1" : "0"));
+  }
+}
+
+struct Harness
+{
+  SonavertApplication& app;
+  juce::File crashFolder;
+  juce::Component::SafePointer<TaskView> modalView;
+
+  Globals* globals() const { return app.globals; }
+
+  // True when the command was one of the application's or doc run's.
+  bool run(const juce::StringArray& words, const juce::String& line)
+  {
+    const juce::String command = words[0];
+    const juce::String rest = line.fromFirstOccurrenceOf(" ", false, false).trim();
+    if (command == "start")
+    {
+      app.initialise({});
+      if (app.agreementsShown > 0)
+        say("panel 14");
+      return true;
+    }
+    if (command == "shutdown")
+    {
+      app.shutdown();
+      return true;
+    }
+    if (globals() == nullptr)
+    {
+      say("Error: not started: " + command);
+      return true;
+    }
+    Globals& g = *globals();
+    if (command == "quit")
+    {
+      app.systemRequestedQuit();
+      say("quit " + juce::String(app.quitRequested ? "done" : "stopped") + " documents " +
+          juce::String(g.documents.size()));
+    }
+    else if (command == "open-event")
+      app.anotherInstanceStarted(rest.unquoted());
+    else if (command == "current")
+      say("current " + (g.getCurrentDocument() != nullptr ? quoted(g.getCurrentDocument()->getDisplayName())
+                                                           : juce::String("none")));
+    else if (command == "documents")
+    {
+      juce::String list = "documents";
+      for (Document* document : g.documents)
+        list << " " << quoted(document->getDisplayName());
+      say(list);
+    }
+    else if (command == "activate" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
+    {
+      const int i = words[1].getIntValue();
+      g.makeDocumentCurrent(i < g.documents.size() ? g.documents[i] : nullptr);
+    }
+    else if (command == "find-open")
+    {
+      Document* found = g.findOpenDocument(rest.unquoted());
+      say(found != nullptr ? "found " + quoted(found->getDisplayName()) : juce::String("none"));
+    }
+    else if (command == "menus")
+      say(g.menu->getMenuBarNames().joinIntoString(" "));
+    else if (command == "menu")
+      printMenu(g.menu->getMenuForIndex(0, rest.unquoted()));
+    else if (command == "modal")
+    {
+      // A question left open as a running modal view.
+      Document* document = g.getCurrentDocument();
+      juce::Component* frame = document != nullptr && document->getWindow() != nullptr
+                                   ? document->getWindow()->getFrameComponent()
+                                   : nullptr;
+      if (frame == nullptr)
+      {
+        say("Error: no document for modal");
+        return true;
+      }
+      auto* label = new juce::Label({}, "question");
+      label->setSize(200, 40);
+      auto* view = new TaskView(14, Document::panelTitle(14), label);
+      frame->addAndMakeVisible(view);
+      view->enterModalState(false);
+      modalView = view;
+      g.modalLoopRunning = true;
+      say("modal");
+    }
+    else if (command == "globals")
+      say("version " + g.version + " build " + g.build + " zoom " + juce::String(g.zoomFactors.size()) + " " +
+          juce::String(g.zoomFactors.getFirst()) + " " + juce::String(g.zoomFactors[20]) + " " +
+          juce::String(g.zoomFactors.getLast()) + " colours " + juce::String(Globals::numColours) + " shapes " +
+          juce::String(int(g.markupShapes.n())) + " documents " + g.documentsDirectory.getFullPathName());
+    else
+      return snvtool::runDocCommand(g, words, crashFolder);
+    return true;
+  }
+};
+} // namespace
+
+static int appRun(const snvtool::Args& args)
+{
+  bool window = false;
+  std::deque<int> answers;
+  std::deque<juce::File> choices;
+  std::string supportDir, resourcesDir, login, scriptPath;
+  int eula = 0;
+  if (args.empty() || args[0] != "run")
+    return usage();
+  for (size_t i = 1; i < args.size(); ++i)
+  {
+    int n = 0;
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--window")
+      window = true;
+    else if (args[i] == "--answer" && hasValue && snvtool::numberArgument(args[i + 1], n))
+      answers.push_back(n), ++i;
+    else if (args[i] == "--choose" && hasValue)
+    {
+      const std::string& value = args[++i];
+      choices.push_back(value == "cancel" ? juce::File() : snvtool::fileArgument(value));
+    }
+    else if (args[i] == "--support-dir" && hasValue && supportDir.empty())
+      supportDir = args[++i];
+    else if (args[i] == "--resources" && hasValue && resourcesDir.empty())
+      resourcesDir = args[++i];
+    else if (args[i] == "--login" && hasValue && login.empty())
+      login = args[++i];
+    else if (args[i] == "--eula" && hasValue && (args[i + 1] == "accept" || args[i + 1] == "decline"))
+      eula = args[++i] == "accept" ? 1 : 0;
+    else if (scriptPath.empty() && (args[i] == "-" || args[i].rfind("--", 0) != 0))
+      scriptPath = args[i];
+    else
+      return usage();
+  }
+  if (scriptPath.empty())
+    return usage();
+
+  juce::String script;
+  if (scriptPath == "-")
+  {
+    std::string line;
+    while (std::getline(std::cin, line))
+      script << prim::TextFromUTF8(line.c_str()) << "\n";
+  }
+  else
+  {
+    std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(scriptPath);
+    if (in == nullptr)
+      return 1;
+    script = prim::TextFromUTF8(in->readEntireStreamAsString());
+  }
+
+  actAsStandaloneApplication();
+  const juce::ScopedJuceInitialiser_GUI gui;
+  prim::TemporaryFolder privateSupport;
+  int status = 0;
+  {
+    ScriptedMessageBoxes boxes;
+    boxes.answers = answers;
+    boxes.onShow = [](const juce::String& line) { say(line); };
+    ScriptedChooser chooser;
+    chooser.answers = choices;
+    FileChooserLayer* previousChooser = installFileChooserLayer(&chooser);
+    HeadlessShell headless;
+    MediaPanels media;
+
+    SonavertApplication app;
+    app.keepRunningAfterQuit = true;
+    app.agreementAnswer = eula;
+    app.supportFolder = juce::File::getCurrentWorkingDirectory().getChildFile(
+        prim::TextFromUTF8(supportDir.empty() ? privateSupport.path().c_str() : supportDir.c_str()));
+    if (!resourcesDir.empty())
+      app.resourcesFolder = snvtool::fileArgument(resourcesDir);
+    app.audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
+      return std::make_unique<AudioMidiManager>(globals);
+    };
+    app.onTypefaceFailure = [](const prim::String& title, const prim::String& text) {
+      say("Error: " + prim::TextFromUTF8(title.utf8()) + ": " + prim::TextFromUTF8(text.utf8()));
+    };
+    const juce::String loginName = prim::TextFromUTF8(login.c_str());
+    app.prepareGlobals = [&](Globals& globals) {
+      if (!window)
+        globals.shell = &headless;
+      globals.media = &media;
+      if (loginName.isNotEmpty())
+        globals.loginName = [loginName] { return loginName; };
+      globals.log.setListener(
+          [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
+    };
+    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}};
+
+    juce::StringArray lines;
+    lines.addLines(script);
+    for (const juce::String& raw : lines)
+    {
+      const juce::String line = raw.trim();
+      if (line.isEmpty() || line.startsWith("#"))
+        continue;
+      juce::StringArray words;
+      words.addTokens(line, " ", "\"");
+      words.removeEmptyStrings();
+      if (!harness.run(words, line))
+      {
+        say("Error: unknown command: " + line);
+        status = 1;
+        break;
+      }
+    }
+    if (TaskView* view = harness.modalView.getComponent())
+    {
+      view->exitModalState(0);
+      delete view;
+    }
+    if (app.globals != nullptr)
+      app.globals->modalLoopRunning = false;
+    app.shutdown();
+    installFileChooserLayer(previousChooser);
+  }
+  return status;
+}
+
+SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
+                       "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
+                       "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
+                       "documents, activate N, find-open NAME, menus, menu NAME, modal, globals",
+                appRun);
