@@ -25,6 +25,9 @@ public:
   // Transposes an assignment score by a random interval in its limits.
   virtual void randomizeKey(FlowObject& score) = 0;
   virtual bool isTransposingAssignment(const FlowObject& score) const = 0;
+  // The score's "RandomWidth" and "RandomAccidentals" assessment settings.
+  virtual juce::int64 getRandomWidth(const FlowObject&) const { return 0; }
+  virtual juce::int64 getRandomAccidentals(const FlowObject&) const { return 0; }
 
   // The house-style switch of a withheld grade.
   virtual void useNewHouseStyle(FlowObject& score) = 0;

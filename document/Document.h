@@ -21,8 +21,10 @@
 #include <memory>
 
 class Animation;
+class Archive;
 class AssessmentServices;
 class Content;
+class DocumentFile;
 class EventStack;
 class Flow;
 class FlowObject;
@@ -221,6 +223,45 @@ public:
   // Grading.
   bool hasAssessment() const;
   bool isStudentRole() const { return studentRole; }
+  // Stores the role; turning it on gives a timed assignment its whole time
+  // again. Refreshes.
+  void setStudentRole(bool on);
+  // In the student role: the time is up or the work is graded.
+  bool isReadOnlyForStudent() const;
+  bool isSavingForUpload() const { return savingForUpload; }
+  void setSavingForUpload(bool on) { savingForUpload = on; }
+  bool shouldUploadFile() const;
+  // The element's "assignment" child and that child's "uuid" text.
+  static juce::XmlElement* getMetadataAssignment(const juce::XmlElement* element);
+  static juce::String getMetadataValue(const juce::XmlElement* assignment);
+  prim::int32 getAssignmentTime() const { return assignmentTime; }
+  prim::int32 getTimeCounter() const { return timeCounter; }
+  prim::int32 getCountingState() const { return countingState; }
+  bool isShowGrade() const { return showGrade; }
+
+  // Document files. Save writes the document under the path (".snv" is
+  // appended to the caller's string when it does not end so), or with a
+  // target into the block alone; with keep-name it writes a copy and keeps
+  // its own path and saved state. A failure is shown and changes nothing.
+  void save(juce::String& path, bool keepName, juce::MemoryBlock* target = nullptr);
+  // Loads the file (or the bytes of one) into this document, or into a new
+  // one when this one is in use and into-this-document is false; the
+  // document that holds it, or none after a failure, which is shown.
+  Document* load(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source = nullptr);
+  // Files that are no document archive: none until documents are read from
+  // PDF files.
+  Document* loadFromPdf(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source);
+  // The set-up after every load.
+  void finishLoading();
+  // The body container: into the record's block, on a stream, and back.
+  bool writeBody(DocumentFile& record);
+  bool writeBody(juce::OutputStream& output);
+  bool readBody(const DocumentFile& record);
+  bool readBody(juce::InputStream& input);
+  // The body's keys, both directions.
+  void serialize(Archive& archive);
+  // Set after every successful save and load.
+  bool hasFile() const { return fileKnown; }
 
 private:
   friend class DocumentTestAccess;
@@ -240,7 +281,7 @@ private:
   GlobalCursorBlink* cursorBlink = nullptr;
   std::unique_ptr<ResourceManager> resourceManager;
   bool changed = false;
-  bool hasFile = false;
+  bool fileKnown = false;
   bool needsRefresh = true;
   bool ready = false;
   bool cursorVisible = false;

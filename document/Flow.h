@@ -15,6 +15,7 @@
 #include "primitives/Array.h"
 
 class Annotation;
+class Archive;
 class BlinkingCursor;
 class FlowObject;
 class FlowRegion;
@@ -50,6 +51,10 @@ public:
   prim::int64 getObjectIndexForCursor(const FlowGap& cursor) const;
   // Deletes every object and every overlay.
   void clear();
+  // The field "Objects": the flow objects in order, each under its class
+  // name. Reading replaces the objects (deleting those held) by the ones
+  // read; elements that read as nothing are dropped.
+  void serialize(Archive& archive);
 
   // A full layout of every object onto the pages.
   void layout();

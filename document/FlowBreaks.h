@@ -14,6 +14,8 @@ public:
   void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
   // Selects the break on a mouse-down and focuses the workspace there.
   bool respond(const InputEvent& event) override;
+  // "SizeX", "SizeY".
+  void serialize(Archive& archive) override;
 
   prim::planar::Vector size;
 };
@@ -26,6 +28,8 @@ public:
   ~FlowLineSpacer() override = default;
 
   void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
+  // "Height".
+  void serialize(Archive& archive) override;
 
   double height = 0;
 };

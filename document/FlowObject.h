@@ -12,6 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
+class Archive;
 class Document;
 struct InputEvent;
 
@@ -40,6 +41,13 @@ public:
   virtual void hideEditor();
   // True while an answer of the object is still missing.
   virtual bool isIncomplete();
+  // The object's keys in the document body, both directions; the class
+  // registry of flow objects names the classes (FlowArchive.h).
+  virtual void serialize(Archive& archive);
+  // The field "Attachments": the identifiers in order, each its 16 bytes;
+  // written empty while the document writes its upload copy. Called by the
+  // classes that store attachments.
+  void serializeAttachments(Archive& archive);
 
   // The top-left corner of the first region in page coordinates; (0, 0)
   // without regions.

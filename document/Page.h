@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class Archive;
 class PageGroup;
 
 // A place between two flow regions: the region index and whether the place
@@ -177,6 +178,11 @@ public:
   void collectImages(const std::vector<ImageResource*>& resources);
 
   MovePages& getPageMover() const { return *pageMover; }
+
+  // The workspace settings in the document body, both directions. Numbers
+  // read that would size memory or break pixel arithmetic are held in
+  // bounds; the group's pages then take the stored paper.
+  void serialize(Archive& archive);
 
   std::unique_ptr<MovePages> pageMover;
   prim::planar::Vector workspaceFocalFraction{0.5, 0.5};

@@ -130,6 +130,17 @@ struct ArchiveClassName
   static inline const char* name = nullptr;
 };
 
+// Values stored as raw bytes by a codec of their own (no tag, no entry):
+// specialise with value = true and
+//   static void Write(ArchiveNode node, const T& value);
+//   static bool Read(Archive& archive, const ArchiveReadNode& node, T& value);
+// The specialisation must be visible wherever T is archived.
+template <class T>
+struct ArchiveRawValue
+{
+  static constexpr bool value = false;
+};
+
 // Containers the archive knows how to store; specialised below for the
 // framework's arrays and the prim containers.
 template <class C>
@@ -402,14 +413,18 @@ public:
   // holds: empty for null, else tag 5 and the entry index).
   template <class T>
   void WriteReferenceNode(ArchiveNode node, T* pointer);
+  // An object made for the entry comes from make when given; with exact, an
+  // object already read from the entry must be of exactly that class.
   template <class T>
-  bool ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim = false);
+  bool ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim = false,
+                         T* (*make)(const ArchiveConstruction&) = nullptr, const std::type_info* exact = nullptr);
 
   // Reads a container from a node the caller took (to look at it first).
+  // With claim the pointers read are claimed by the container.
   template <class C>
-  bool ReadContainerNode(const ArchiveReadNode& node, C& container)
+  bool ReadContainerNode(const ArchiveReadNode& node, C& container, bool claim = false)
   {
-    return mode == 0 && !failed && readContainer(node, container, false);
+    return mode == 0 && !failed && readContainer(node, container, claim);
   }
 
 private:

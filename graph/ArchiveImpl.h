@@ -293,6 +293,11 @@ bool Archive::writeValue(ArchiveNode node, T& value)
   {
     return writeMap(node, value);
   }
+  else if constexpr (ArchiveRawValue<U>::value)
+  {
+    ArchiveRawValue<U>::Write(node, value);
+    return true;
+  }
   else if constexpr (std::is_pointer_v<U>)
   {
     using P = std::remove_cv_t<std::remove_pointer_t<U>>;
@@ -355,6 +360,10 @@ bool Archive::readValue(const ArchiveReadNode& node, T& value, bool claim)
   else if constexpr (std::is_same_v<U, prim::StringMap>)
   {
     return readMap(node, value);
+  }
+  else if constexpr (ArchiveRawValue<U>::value)
+  {
+    return ArchiveRawValue<U>::Read(*this, node, value);
   }
   else if constexpr (std::is_pointer_v<U>)
   {
@@ -638,7 +647,8 @@ T* Archive::slotAs(const Slot& slot)
 }
 
 template <class T>
-bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim)
+bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool claim,
+                                T* (*make)(const ArchiveConstruction&), const std::type_info* exact)
 {
   if (failed || mode != 0)
     return false;
@@ -659,6 +669,9 @@ bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool c
     case SlotState::claimed:
     {
       T* object = slotAs<T>(slot);
+      if constexpr (std::is_polymorphic_v<T>)
+        if (object != nullptr && exact != nullptr && typeid(*object) != *exact)
+          object = nullptr;
       if (object == nullptr)
         return Fail("Qvm archive is damaged: a reference names an object of another class");
       if (claim && !claimSlot(slot))
@@ -669,7 +682,14 @@ bool Archive::ReadReferenceNode(const ArchiveReadNode& node, T*& pointer, bool c
     case SlotState::empty:
       break;
   }
-  T* object = archive_detail::Create<T>(ArchiveConstruction{context, owner});
+  T* object = nullptr;
+  if (make != nullptr)
+    object = make(ArchiveConstruction{context, owner});
+  else if constexpr (!std::is_abstract_v<T> && (std::is_constructible_v<T, const ArchiveConstruction&> ||
+                                                 std::is_default_constructible_v<T>))
+    object = archive_detail::Create<T>(ArchiveConstruction{context, owner});
+  if (object == nullptr)
+    return false; // nothing to make it with: the reference reads as nothing
   slot.object = static_cast<void*>(object);
   slot.type = &slotTypeOf<T>();
   slot.state = SlotState::created;
@@ -739,12 +759,12 @@ bool Archive::ReadPolymorphic(const ArchiveReadNode& element, T*& pointer, bool 
                                                      : std::size_t(nameNode.GetLength()));
     }
     const auto* entry = Traits::Registry().FindByName(name);
-    if (entry == nullptr)
+    if (entry == nullptr || entry->read == nullptr)
       return; // an unregistered name yields nothing; its object is not read
     TypeNameGuard guard(*this, entry->name);
     objectNode = TakeChild("");
     if (objectNode.IsValid())
-      found = entry->read(*this, objectNode, result);
+      found = entry->read(*this, objectNode, result, *entry);
   });
   if (failed || !found)
     return false;

@@ -23,7 +23,9 @@ public:
     const char* name;
     const std::type_info* type;
     void (*write)(Archive&, ArchiveNode, Base*);
-    bool (*read)(Archive&, const ArchiveReadNode&, Base*&);
+    bool (*read)(Archive&, const ArchiveReadNode&, Base*&, const Entry&);
+    // The factory of an installed class (none for classes added with Add).
+    Base* (*make)(const ArchiveConstruction&);
   };
 
   // Registers C under name (static storage, e.g. a string literal).
@@ -32,7 +34,32 @@ public:
   {
     static_assert(std::is_base_of_v<Base, C>, "a registered class derives from the registry's base");
     static_assert(std::is_polymorphic_v<Base>, "the registry's base has run-time type information");
-    entries.push_back(Entry{name, &typeid(C), &writeObject<C>, &readObject<C>});
+    entries.push_back(Entry{name, &typeid(C), &writeObject<C>, &readObject<C>, nullptr});
+    ArchiveClassName<C>::name = name;
+    return *this;
+  }
+
+  // A name without a class yet: no object is written under it, and an
+  // element naming it reads as nothing.
+  ArchiveRegistry& Reserve(const char* name)
+  {
+    entries.push_back(Entry{name, nullptr, nullptr, nullptr, nullptr});
+    return *this;
+  }
+
+  // Gives a reserved name (or a new one, appended) its class and factory.
+  // The factory may return none, which drops the element being read.
+  template <class C>
+  ArchiveRegistry& Install(const char* name, Base* (*make)(const ArchiveConstruction&))
+  {
+    static_assert(std::is_base_of_v<Base, C>, "a registered class derives from the registry's base");
+    Entry entry{name, &typeid(C), &writeBase, &readMade, make};
+    bool found = false;
+    for (auto& e : entries)
+      if (std::string_view(e.name) == name)
+        e = entry, found = true;
+    if (!found)
+      entries.push_back(entry);
     ArchiveClassName<C>::name = name;
     return *this;
   }
@@ -46,7 +73,7 @@ public:
       if (e.type == &type)
         return &e;
     for (const auto& e : entries)
-      if (*e.type == type)
+      if (e.type != nullptr && *e.type == type)
         return &e;
     return nullptr;
   }
@@ -68,8 +95,18 @@ private:
     archive.WriteReferenceNode<C>(node, dynamic_cast<C*>(object));
   }
 
+  static void writeBase(Archive& archive, ArchiveNode node, Base* object)
+  {
+    archive.WriteReferenceNode<Base>(node, object);
+  }
+
+  static bool readMade(Archive& archive, const ArchiveReadNode& node, Base*& object, const Entry& entry)
+  {
+    return archive.ReadReferenceNode<Base>(node, object, false, entry.make, entry.type);
+  }
+
   template <class C>
-  static bool readObject(Archive& archive, const ArchiveReadNode& node, Base*& object)
+  static bool readObject(Archive& archive, const ArchiveReadNode& node, Base*& object, const Entry&)
   {
     C* created = nullptr;
     if (!archive.ReadReferenceNode<C>(node, created, false))

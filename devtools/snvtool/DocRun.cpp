@@ -8,8 +8,10 @@
 #include "assessment/NotationServices.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocDump.h"
 #include "devtools/snvtool/DocNotation.h"
 #include "devtools/snvtool/DocPages.h"
+#include "devtools/snvtool/DocRunFiles.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
 #include "document/Content.h"
@@ -259,6 +261,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
   }
   else if (command == "resource")
     return addResource(*document, words);
+  else if (snvtool::runFileCommand(globals, *document, words))
+    return true;
   else if (command == "attach" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
   {
     ResourceManager* manager = document->getResourceManager();
@@ -298,6 +302,8 @@ static int docRun(const snvtool::Args& args)
   {
     if (i == 0)
     {
+      if (args[0] == "dump")
+        return snvtool::docDump(snvtool::Args(args.begin() + 1, args.end()));
       if (args[0] != "run")
         return usage();
       continue;
@@ -390,7 +396,7 @@ static int docRun(const snvtool::Args& args)
   return status;
 }
 
-SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
+SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file | run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
                        "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
                        "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
                        "audio|video|image FILE, resource address TEXT, attach N, waiting on, score FILE|--example NAME [--beam-style N], flow K [widths|regions|system I|"
@@ -405,5 +411,6 @@ SNVTOOL_COMMAND("doc", "run [--window] [--answer N]... [--support-dir DIR] [--cr
                        "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "
                        "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
-                       "now [fallback], init-time, signed-in on|off [teacher], teacher)",
+                       "now [fallback], init-time, signed-in on|off [teacher], teacher, save PATH [keep-name], save-memory, "
+                       "load PATH [into], metadata FILE.xml, grade-report, file-state)",
                 docRun);

@@ -7,6 +7,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "graph/Archive.h"
+#include "devtools/snvtool/QvmDescribe.h"
 #include "primitives/String.h"
 
 #include <cstring>
@@ -243,3 +244,8 @@ int qvm(const snvtool::Args& args)
 } // namespace
 
 SNVTOOL_COMMAND("qvm", "example FILE [--empty] | dump FILE | verify FILE - write, dump and check Qvm archives", qvm);
+
+void snvtool::describeQvmField(const ArchiveReadNode& node, int indent, std::size_t entries, prim::String& out)
+{
+  describe(node, indent, entries, out);
+}

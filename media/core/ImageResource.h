@@ -27,6 +27,12 @@ public:
   // than 2^28 pixels.
   bool importData(const void* bytes, int count);
 
+  // "Uuid", "Comment", "Data"; a picture read is decoded from the stored
+  // JPEG bytes as they are, up to 4096 pixels a side.
+  void serialize(Archive& archive) override;
+  // The PDF image takes a copy of the stored bytes.
+  void updatePdfImage();
+
   // Its data is the stored JPEG file; none until a picture was imported.
   // The decoded stored picture.
   juce::Image image;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class Archive;
 class Document;
 
 class ResourceManager
@@ -38,6 +39,9 @@ public:
 
     Document* getDocument() const { return document; }
 
+    // The stored fields: "Uuid", "Comment", then those of the class.
+    virtual void serialize(Archive& archive);
+
     ResourceId id;
     prim::String comment;
     std::unique_ptr<juce::MemoryBlock> data;
@@ -62,15 +66,26 @@ public:
 
   Document* getDocument() const { return document; }
 
+  // The field "Resources": the resources in order, each under its class
+  // name. Reading replaces the list; while the document writes its upload
+  // copy only the image resources are written.
+  void serialize(Archive& archive);
+  // Set by the document while it writes the copy it uploads.
+  void setSavingForUpload(bool on) { savingForUpload = on; }
+  bool isSavingForUpload() const { return savingForUpload; }
+
 private:
   Document* document;
   std::vector<Resource*> resources;
+  bool savingForUpload = false;
 };
 
 class AudioResource : public ResourceManager::Resource
 {
 public:
   using Resource::Resource;
+
+  void serialize(Archive& archive) override;
 
   double sampleRate = 0;
   prim::int64 bitsPerSample = 0;

@@ -24,6 +24,14 @@ public:
   // bytes without digits are zero.
   explicit ResourceId(const juce::String& text) : juce::Uuid(fromHex(text).bytes) {}
 
+  // From the 16 raw bytes.
+  static ResourceId fromBytes(const juce::uint8* bytes)
+  {
+    ResourceId id;
+    id.juce::Uuid::operator=(juce::Uuid(bytes));
+    return id;
+  }
+
   // The 16 bytes as 32 lower-case hexadecimal digits.
   juce::String toString() const { return juce::String::toHexString(getRawData(), 16, 0); }
 

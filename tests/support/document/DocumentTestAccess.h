@@ -11,6 +11,10 @@ public:
   static void setAssignmentType(Document& document, prim::int32 type) { document.assignmentType = type; }
   static void setAssignmentTime(Document& document, prim::int32 seconds) { document.assignmentTime = seconds; }
   static void setCountingState(Document& document, prim::int32 state) { document.countingState = state; }
+  static void setTimeCounter(Document& document, prim::int32 seconds) { document.timeCounter = seconds; }
+  static void setIncrementalGrading(Document& document, bool on) { document.incrementalGrading = on; }
+  static void setShowGrade(Document& document, bool on) { document.showGrade = on; }
+  static GradeDistribution& gradeDistribution(Document& document) { return document.gradeDistribution; }
   static Animation* getCursorBlink(Document& document) { return document.cursorBlink; }
   static void setMetadata(Document& document, std::unique_ptr<juce::XmlElement> metadata)
   {

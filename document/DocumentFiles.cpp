@@ -1,0 +1,301 @@
+// Saving and loading documents, the body's keys and the set-up after a load.
+#include "app/core/Globals.h"
+#include "app/core/MessageBoxes.h"
+#include "app/core/Translation.h"
+#include "document/AssessmentServices.h"
+#include "document/AssignmentMetadata.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "document/FlowArchive.h"
+#include "document/FlowObject.h"
+#include "document/Page.h"
+#include "document/ShellServices.h"
+#include "document/core/DocumentFile.h"
+#include "graph/Archive.h"
+#include "media/core/Resource.h"
+#include "media/core/ResourceArchive.h"
+
+namespace
+{
+juce::String makeAbsolutePath(const juce::String& path)
+{
+  if (path.startsWith("/") || path.startsWith("~"))
+    return path;
+  return juce::File::getCurrentWorkingDirectory().getFullPathName() + "/" + path;
+}
+
+// The timed-assignment counting state, stored in a value entry of its own
+// as the field "". An entry without it reads as waiting (0).
+struct CountingStateRecord
+{
+  static constexpr bool ArchiveUntracked = true;
+  prim::int32& state;
+  void serialize(Archive& archive) { archive.Field("", state, prim::int32(0)); }
+};
+} // namespace
+
+void Document::serialize(Archive& archive)
+{
+  if (pageGroup != nullptr)
+    archive.Field("Pages", *pageGroup);
+  if (flow != nullptr)
+    archive.Field("Flows", *flow);
+  archive.Field("AssignmentType", assignmentType);
+  archive.Field("AssignmentTime", assignmentTime);
+  archive.Field("IncrementalGrading", incrementalGrading);
+  archive.Field("StudentRole", studentRole);
+  int gradeCount = GradeDistribution::size;
+  Archive::ArrayView<double> grades(gradeDistribution.values, &gradeCount);
+  archive.Field("GradeDistribution", grades);
+  if (resourceManager != nullptr)
+  {
+    resourceManager->setSavingForUpload(savingForUpload);
+    archive.Field("Resources", *resourceManager);
+    resourceManager->setSavingForUpload(false);
+  }
+  archive.Field("CodeSignData", metadata);
+  archive.Field("timeCounter", timeCounter, assignmentTime);
+  CountingStateRecord counting{countingState};
+  archive.Field("countingState", counting);
+  // A document saved while its countdown ran waits again when opened.
+  if (archive.IsReading() && countingState == 1)
+    countingState = 0;
+  archive.Field("showGrade", showGrade);
+}
+
+bool Document::writeBody(juce::OutputStream& output)
+{
+  Archive archive(output);
+  return archive.Save(*this);
+}
+
+bool Document::writeBody(DocumentFile& record)
+{
+  juce::MemoryOutputStream output(record.document, false);
+  return writeBody(output);
+}
+
+bool Document::readBody(juce::InputStream& input)
+{
+  Archive archive(input, static_cast<void*>(this));
+  return archive.Load(*this);
+}
+
+bool Document::readBody(const DocumentFile& record)
+{
+  juce::MemoryInputStream input(record.document, false);
+  return readBody(input);
+}
+
+void Document::save(juce::String& path, bool keepName, juce::MemoryBlock* target)
+{
+  if (path.isEmpty())
+    return;
+  if (!path.endsWith(".snv"))
+    path << ".snv";
+  const juce::String previousName = fileName;
+  fileName = makeAbsolutePath(path);
+
+  DocumentFile record;
+  bool written = writeBody(record);
+  if (written)
+  {
+    if (target != nullptr)
+    {
+      // The block is replaced only by a complete archive.
+      juce::MemoryBlock bytes;
+      juce::MemoryOutputStream output(bytes, false);
+      written = DocumentFile::writeTo(output, record);
+      output.flush();
+      if (written)
+        target->swapWith(bytes);
+    }
+    else
+      written = Archive::SaveFile(juce::File(fileName), record);
+  }
+  if (!written)
+  {
+    // The old file (written whole or not at all) and the saved state stay.
+    fileName = previousName;
+    showWarningMessage(translateKey("LabelSaveError"), translateKey("InfoSaveError") + path + ".", this);
+    return;
+  }
+
+  globals->recentFiles.addFile(juce::File(fileName));
+  if (keepName)
+    fileName = previousName;
+  else if (window != nullptr)
+    window->setName(getTitle());
+  refresh(true);
+  if (!keepName)
+  {
+    changed = false;
+    savedUndoPosition = undoPosition;
+    titleMarked = true; // the title was just set without the mark
+    updateTitle();
+    fileKnown = true;
+  }
+  postChanged();
+}
+
+Document* Document::loadFromPdf(const juce::String&, bool, const juce::MemoryBlock*)
+{
+  return nullptr;
+}
+
+Document* Document::load(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source)
+{
+  if (path.isEmpty())
+    return nullptr;
+  const juce::String absolute = makeAbsolutePath(path);
+  if (source == nullptr && !juce::File(absolute).existsAsFile())
+  {
+    showWarningMessage(translateKey("LabelLoadError"),
+                       translateKey("InfoLoadError1") + path + translateKey("InfoLoadError2"), this);
+    return nullptr;
+  }
+  if (isInUse() && !intoThisDocument)
+  {
+    auto* fresh = new Document(*globals);
+    return fresh->load(path, false, source);
+  }
+
+  DocumentFile record;
+  {
+    std::unique_ptr<juce::InputStream> input;
+    if (source != nullptr)
+      input = std::make_unique<juce::MemoryInputStream>(*source, false);
+    else
+    {
+      auto file = std::make_unique<juce::FileInputStream>(juce::File(absolute));
+      if (file->openedOk())
+        input = std::move(file);
+    }
+    if (input == nullptr || !isArchiveStream(*input))
+    {
+      input.reset();
+      record.clear();
+      prim::console << "this isn't a .SNV file, trying to load it as a .PDF\n";
+      return loadFromPdf(path, intoThisDocument, source);
+    }
+    if (!DocumentFile::readFrom(*input, record))
+    {
+      showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
+      return nullptr;
+    }
+  }
+
+  // The body's container is checked before anything of the document goes:
+  // a body rejected here leaves the document as it was.
+  juce::MemoryInputStream bodyInput(record.document, false);
+  Archive body(bodyInput, static_cast<void*>(this));
+  if (!body.Load())
+  {
+    showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
+    return nullptr;
+  }
+
+  const juce::String previousName = fileName;
+  const bool previousFileKnown = fileKnown;
+  std::unique_ptr<juce::XmlElement> previousMetadata =
+      metadata != nullptr ? std::make_unique<juce::XmlElement>(*metadata) : nullptr;
+
+  clear(false);
+  fileName = absolute;
+  reset();
+  fileKnown = true;
+  if (!body.Load(*this))
+  {
+    // The body broke after the clear. The document becomes an empty one
+    // under its previous name, not an empty one holding the failed file's
+    // name, which the next Save would write over the file without asking.
+    clear(false);
+    fileName = previousName;
+    metadata = std::move(previousMetadata);
+    reset();
+    fileKnown = previousFileKnown;
+    if (window != nullptr)
+      window->setName(getTitle());
+    showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
+    return nullptr;
+  }
+  if (record.getMetaData() != nullptr)
+    metadata = record.releaseMetaData();
+  finishLoading();
+  return this;
+}
+
+void Document::setStudentRole(bool on)
+{
+  studentRole = on;
+  if (on)
+    timeCounter = assignmentTime;
+  refresh(true);
+}
+
+bool Document::isReadOnlyForStudent() const
+{
+  return studentRole && (countingState == 2 || hasGradeReport());
+}
+
+void Document::finishLoading()
+{
+  if (const juce::XmlElement* assignmentMetadata = getAssignmentMetadata())
+  {
+    const juce::XmlElement* assignment = getMetadataAssignment(assignmentMetadata);
+    const juce::String fileType = getAssignmentFileType(assignment);
+    if (fileType == "practice")
+      assignmentType = 1;
+    else if (fileType == "assignment")
+      assignmentType = 2;
+    readIncrementalGrading(assignment, incrementalGrading);
+    if (isTimedAssignment(assignment))
+      assignmentTime = getTimedAssignmentTime(assignment);
+    setStudentRole(true);
+    if (window != nullptr)
+      window->setName(getAssignmentTitle(assignment));
+  }
+  if (isShowingTimer() && incrementalGrading)
+    incrementalGrading = false;
+
+  AssessmentServices* services = assessments();
+  const bool editable = !isReadOnlyForStudent();
+  if (studentRole && editable && services != nullptr && flow != nullptr)
+  {
+    prim::int64 n = 0;
+    for (prim::count i = 0; i < flow->getObjectCount(); ++i)
+    {
+      FlowObject* object = flow->getObject(i);
+      if (object == nullptr || !services->isScore(*object))
+        continue;
+      const bool transposing = services->isTransposingAssignment(*object);
+      juce::String line;
+      line << "Notation " << ++n << ": Assessment.RandomWidth=" << services->getRandomWidth(*object)
+           << " Assessment.RandomAccidentals=" << services->getRandomAccidentals(*object)
+           << " IsTransposingAssignment=" << (transposing ? 1 : 0) << "\n";
+      prim::console << line;
+      if (transposing)
+        services->randomizeKey(*object);
+    }
+  }
+
+  if (pageGroup != nullptr)
+  {
+    for (prim::count i = 0; i < pageGroup->getPageCount(); ++i)
+      if (Page* page = pageGroup->getPage(i))
+        page->applyPageGroupGeometry(*pageGroup);
+    pageGroup->updateLayout(true);
+  }
+  if (editable && services != nullptr && flow != nullptr)
+    for (prim::count i = 0; i < flow->getObjectCount(); ++i)
+      if (FlowObject* object = flow->getObject(i); object != nullptr && services->isScore(*object))
+        services->analyzeAndReflow(*object);
+  queueAssignmentInfoRefresh(false);
+  if (flow != nullptr)
+    flow->layout();
+  globals->recentFiles.addFile(juce::File(fileName));
+  postChanged();
+  if (window != nullptr)
+    window->updatePageGroupWidth();
+  postPacket(*this, 8, 0, nullptr);
+}

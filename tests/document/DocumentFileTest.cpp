@@ -1,0 +1,311 @@
+// Document bodies and files: the round trips of the body keys, the
+// workspace settings and the flow objects, and hand-built bodies for what no
+// writer makes.
+#include "document/AssessmentServices.h"
+#include "document/Flow.h"
+#include "document/FlowArchive.h"
+#include "document/FlowBreaks.h"
+#include "document/Page.h"
+#include "document/core/DocumentFile.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/graph/ArchiveTestUtil.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using namespace archive_test;
+
+class DocumentFileTest : public DocumentTest
+{
+protected:
+  DocumentFile saveBody(Document& document)
+  {
+    DocumentFile record;
+    EXPECT_TRUE(document.writeBody(record));
+    return record;
+  }
+
+  bool loadBody(Document& document, const Bytes& container)
+  {
+    juce::MemoryInputStream in(container.data(), container.size(), false);
+    return document.readBody(in);
+  }
+
+  // A body whose document entry (0) holds the fields and whose flow entry
+  // (1) holds "Objects" with the elements; more entries follow.
+  static Bytes flowBody(const Bytes& documentFields, const Bytes& elements, const std::vector<Bytes>& more)
+  {
+    std::vector<Bytes> entries{Field("Flows", Ref(1)) + documentFields, Field("Objects", Bytes(1, '\0') + elements)};
+    entries.insert(entries.end(), more.begin(), more.end());
+    return Qvm(Body(entries, Root()));
+  }
+
+  static Bytes wrapper(const Bytes& className, std::uint32_t object)
+  {
+    return Field("", className) + Field("", Ref(object));
+  }
+
+  static Bytes F64(double v)
+  {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return Bytes(1, '\x09') + LE(bits, 8);
+  }
+};
+
+TEST_F(DocumentFileTest, BodyKeysComeBackAndARunningCountdownWaitsAgain)
+{
+  Document& saved = makeDocument();
+  DocumentTestAccess::setAssignmentType(saved, 1);
+  DocumentTestAccess::setAssignmentTime(saved, 600);
+  DocumentTestAccess::setTimeCounter(saved, 125);
+  DocumentTestAccess::setCountingState(saved, 1);
+  DocumentTestAccess::setIncrementalGrading(saved, true);
+  DocumentTestAccess::setStudentRole(saved, true);
+  DocumentTestAccess::setShowGrade(saved, true);
+  DocumentTestAccess::gradeDistribution(saved)[0] = 2.5;
+  DocumentTestAccess::gradeDistribution(saved)[12] = 55;
+  DocumentTestAccess::setMetadata(saved, juce::parseXML("<filemetadata type=\"public-tutorial\"><x>y</x></filemetadata>"));
+  const DocumentFile record = saveBody(saved);
+
+  Document& loaded = makeDocument();
+  ASSERT_TRUE(loaded.readBody(record));
+  EXPECT_EQ(loaded.getAssignmentType(), 1);
+  EXPECT_EQ(loaded.getAssignmentTime(), 600);
+  EXPECT_EQ(loaded.getTimeCounter(), 125);
+  EXPECT_EQ(loaded.getCountingState(), 0);
+  EXPECT_TRUE(loaded.isIncrementalGrading());
+  EXPECT_TRUE(loaded.isStudentRole());
+  EXPECT_TRUE(loaded.isShowGrade());
+  EXPECT_TRUE(loaded.getGradeDistribution() == saved.getGradeDistribution());
+  ASSERT_NE(loaded.getMetadata(), nullptr);
+  EXPECT_TRUE(loaded.getMetadata()->isEquivalentTo(saved.getMetadata(), false));
+}
+
+TEST_F(DocumentFileTest, AbsentKeysKeepTheirValuesAndTheTimeLeftFollowsTheTimeAllowed)
+{
+  // No "timeCounter", a counting-state entry without its field, and a grade
+  // distribution that claims a million values but holds two.
+  const Bytes body = Qvm(Body({Field("AssignmentTime", I32(300)) + Field("GradeDistribution", Ref(1)) +
+                                   Field("countingState", Ref(2)),
+                               Field("", I32(1000000)) + Field("", F64(3)) + Field("", F64(99)), ""},
+                              Root()));
+  Document& document = makeDocument();
+  DocumentTestAccess::setCountingState(document, 2);
+  ASSERT_TRUE(loadBody(document, body));
+  EXPECT_EQ(document.getAssignmentTime(), 300);
+  EXPECT_EQ(document.getTimeCounter(), 300);
+  EXPECT_EQ(document.getCountingState(), 0);
+  EXPECT_EQ(document.getAssignmentType(), 2); // as reset left it
+  GradeDistribution expected = globals.defaultGradeDistribution;
+  expected[0] = 3;
+  expected[1] = 99;
+  EXPECT_TRUE(document.getGradeDistribution() == expected);
+}
+
+TEST_F(DocumentFileTest, WorkspaceSettingsComeBackWithTheirPages)
+{
+  Document& saved = makeDocument();
+  PageGroup& group = *saved.getPageGroup();
+  group.setPageSize(4);
+  group.setPortrait(false);
+  group.setMargins(0.5, 1.5, 1, 2);
+  group.setZoomFactor(2.0f);
+  group.setLayout(1);
+  group.setPageCount(3);
+  group.workspaceFocalFraction = {0.25, 0.75};
+  group.pageFocalFraction = {0.5, 0.125};
+  group.focalPageIndex = 2;
+  group.workspaceOffset = {-40, 17};
+  const DocumentFile record = saveBody(saved);
+
+  Document& loaded = makeDocument();
+  ASSERT_TRUE(loaded.readBody(record));
+  const PageGroup& back = *loaded.getPageGroup();
+  EXPECT_EQ(back.getPageSize(), 4);
+  EXPECT_FALSE(back.isPortrait());
+  EXPECT_EQ(back.getMargins().a.x, 0.5);
+  EXPECT_EQ(back.getMargins().a.y, 1);
+  EXPECT_EQ(back.getMargins().b.x, 1.5);
+  EXPECT_EQ(back.getMargins().b.y, 2);
+  EXPECT_EQ(back.getZoom(), 2.0);
+  EXPECT_EQ(back.getLayout(), 1);
+  EXPECT_EQ(back.workspaceFocalFraction.x, 0.25);
+  EXPECT_EQ(back.workspaceFocalFraction.y, 0.75);
+  EXPECT_EQ(back.pageFocalFraction.x, 0.5);
+  EXPECT_EQ(back.pageFocalFraction.y, 0.125);
+  EXPECT_EQ(back.focalPageIndex, 2);
+  ASSERT_EQ(back.getPageCount(), 3);
+  for (prim::count i = 0; i < 3; ++i)
+  {
+    const Page& page = *back.getPage(i);
+    EXPECT_NEAR(page.dimensions.x, 11.692913, 1e-6);
+    EXPECT_NEAR(page.dimensions.y, 8.267717, 1e-6);
+    EXPECT_EQ(page.contentArea.a.x, 0.5);
+    EXPECT_EQ(page.contentArea.a.y, 1);
+    EXPECT_NEAR(page.contentArea.b.x, page.dimensions.x - 1.5, 1e-12);
+    EXPECT_NEAR(page.contentArea.b.y, page.dimensions.y - 2, 1e-12);
+  }
+}
+
+TEST_F(DocumentFileTest, StoredNumbersThatWouldBreakTheWorkspaceAreHeldInBounds)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case
+  {
+    const char* what;
+    double zoom;
+    std::int64_t focalIndex;
+    std::int64_t pages;
+    double expectedZoom;
+  };
+  const float low = globals.zoomFactors.getFirst(), high = globals.zoomFactors.getLast();
+  const Case cases[] = {{"zoom NaN", nan, 0, 1, 1.0},
+                        {"zoom 1e300, 2^40 pages", 1e300, 0, std::int64_t(1) << 40, double(high)},
+                        {"zoom -4, focal page -7", -4, -7, 2, double(low)}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    // Value entries: margins with a NaN, a focal fraction with a NaN.
+    const Bytes body = Qvm(Body({Field("Pages", Ref(1)),
+                                 Field("newMargins", Ref(2)) + Field("ZoomFactor", F64(c.zoom)) +
+                                     Field("WorkspaceFocalFraction", Ref(3)) + Field("FocalPageIndex", I64(c.focalIndex)) +
+                                     Field("CanvasesCount", I64(c.pages)),
+                                 Field("", F64(nan)) + Field("", F64(1)) + Field("", F64(1)) + Field("", F64(1)),
+                                 Field("", F64(0.1)) + Field("", F64(nan))},
+                                Root()));
+    Document& document = makeDocument();
+    ASSERT_TRUE(loadBody(document, body));
+    const PageGroup& group = *document.getPageGroup();
+    EXPECT_EQ(group.getZoom(), c.expectedZoom);
+    EXPECT_EQ(group.focalPageIndex, std::max<std::int64_t>(c.focalIndex, 0));
+    EXPECT_EQ(group.getPageCount(), std::min<std::int64_t>(std::max<std::int64_t>(c.pages, 1), 10000));
+    EXPECT_EQ(group.getMargins().a.x, 1);
+    EXPECT_EQ(group.workspaceFocalFraction.x, 0.5);
+    document.clear(true);
+  }
+}
+
+TEST_F(DocumentFileTest, BreaksComeBackInOrderAndReplaceWhatTheFlowHeld)
+{
+  Document& saved = makeDocument();
+  saved.getFlow()->addObject(new FlowLineBreak(saved, 2.5, 0.75));
+  saved.getFlow()->addObject(new FlowLineSpacer(saved, 0.5));
+  saved.getFlow()->addObject(new FlowPageBreak(saved));
+  const DocumentFile record = saveBody(saved);
+
+  Document& loaded = makeDocument();
+  loaded.getFlow()->addObject(new FlowPageBreak(loaded));
+  loaded.getFlow()->addObject(new FlowLineSpacer(loaded, 9));
+  ASSERT_TRUE(loaded.readBody(record));
+  const Flow& flow = *loaded.getFlow();
+  ASSERT_EQ(flow.getObjectCount(), 3);
+  auto* lineBreak = dynamic_cast<FlowLineBreak*>(flow.getObject(0));
+  auto* spacer = dynamic_cast<FlowLineSpacer*>(flow.getObject(1));
+  ASSERT_NE(lineBreak, nullptr);
+  ASSERT_NE(spacer, nullptr);
+  EXPECT_NE(dynamic_cast<FlowPageBreak*>(flow.getObject(2)), nullptr);
+  EXPECT_EQ(lineBreak->size.x, 2.5);
+  EXPECT_EQ(lineBreak->size.y, 0.75);
+  EXPECT_EQ(spacer->height, 0.5);
+  EXPECT_EQ(&lineBreak->getDocument(), &loaded);
+}
+
+TEST_F(DocumentFileTest, ElementsThatReadAsNothingAreDropped)
+{
+  const Bytes lineBreak = Field("SizeX", F64(1)) + Field("SizeY", F64(2));
+  struct Case
+  {
+    const char* what;
+    Bytes elements;
+    std::vector<Bytes> entries; // from entry 2
+    std::vector<double> heights; // SizeY of the line breaks read
+  };
+  const Case cases[] = {
+      {"an unknown class between two line breaks",
+       Element(Ref(2)) + Element(Ref(4)) + Element(Ref(6)),
+       {wrapper("FlowLineBreak", 3), lineBreak, wrapper("Staff", 5), "", wrapper("FlowLineBreak", 7), lineBreak},
+       {2, 2}},
+      {"a known name without its class here", Element(Ref(2)), {wrapper("MultipleChoiceFlow", 3), ""}, {}},
+      {"every element naming the document's entry", Element(Ref(0)) + Element(Ref(0)), {}, {}},
+      {"a line break without SizeY", Element(Ref(2)), {wrapper("FlowLineBreak", 3), Field("SizeX", F64(1))}, {0}},
+      {"a wrapper without its reference", Element(Ref(2)) + Element(Ref(3)),
+       {Field("", "FlowLineBreak"), wrapper("FlowLineBreak", 4), lineBreak},
+       {2}},
+      {"an empty element and an empty reference", Element("") + Element(Ref(2)),
+       {Field("", "FlowLineBreak") + Field("", "")},
+       {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& document = makeDocument();
+    ASSERT_TRUE(loadBody(document, flowBody("", c.elements, c.entries)));
+    const Flow& flow = *document.getFlow();
+    ASSERT_EQ(flow.getObjectCount(), prim::count(c.heights.size()));
+    for (std::size_t i = 0; i < c.heights.size(); ++i)
+    {
+      auto* object = dynamic_cast<FlowLineBreak*>(flow.getObject(prim::count(i)));
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(object->size.y, c.heights[i]);
+    }
+    document.clear(true);
+  }
+}
+
+TEST_F(DocumentFileTest, DamagedReferencesFailTheLoad)
+{
+  const Bytes lineBreak = Field("SizeX", F64(1));
+  struct Case
+  {
+    const char* what;
+    Bytes elements;
+    std::vector<Bytes> entries;
+  };
+  const Case cases[] = {
+      {"two elements claiming one object", Element(Ref(2)) + Element(Ref(4)),
+       {wrapper("FlowLineBreak", 3), lineBreak, wrapper("FlowLineBreak", 3)}},
+      {"an entry read as another class", Element(Ref(2)) + Element(Ref(4)),
+       {wrapper("FlowLineBreak", 3), lineBreak, wrapper("FlowLineSpacer", 3)}},
+      {"a wrapper naming the document's entry", Element(Ref(2)), {wrapper("FlowPageBreak", 0)}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& document = makeDocument();
+    EXPECT_FALSE(loadBody(document, flowBody("", c.elements, c.entries)));
+    document.clear(true);
+  }
+}
+
+TEST_F(DocumentFileTest, TheFileRecordCarriesMetadataAndTheBody)
+{
+  DocumentFile record;
+  record.metaData = juce::parseXML("<filemetadata type=\"course-assignment\"/>");
+  record.document.append("Qvm2", 4);
+  juce::MemoryOutputStream out;
+  ASSERT_TRUE(DocumentFile::writeTo(out, record));
+
+  DocumentFile back;
+  juce::MemoryInputStream in(out.getData(), out.getDataSize(), false);
+  EXPECT_TRUE(isArchiveStream(in));
+  EXPECT_EQ(in.getPosition(), 0);
+  ASSERT_TRUE(DocumentFile::readFrom(in, back));
+  EXPECT_EQ(back.version, 0);
+  ASSERT_NE(back.getMetaData(), nullptr);
+  EXPECT_EQ(back.getMetaData()->getStringAttribute("type"), "course-assignment");
+  EXPECT_EQ(back.document, record.document);
+  const std::unique_ptr<juce::XmlElement> released = back.releaseMetaData();
+  EXPECT_NE(released, nullptr);
+  EXPECT_EQ(back.getMetaData(), nullptr);
+
+  for (const char* text : {"Qvm", "%PDF-1.4", "Qvm3...."})
+  {
+    juce::MemoryInputStream other(text, std::strlen(text), false);
+    EXPECT_FALSE(isArchiveStream(other)) << text;
+    EXPECT_EQ(other.getPosition(), 0);
+  }
+}
+} // namespace
