@@ -51,6 +51,11 @@ bool snvtool::runFileCommand(Globals& globals, Document& document, const juce::S
       DocumentTestAccess::setMetadata(document, std::move(element));
     return true;
   }
+  if (command == "recent" && words.size() == 1)
+  {
+    say("recent \"" + globals.recentFiles.getFile(0).getFullPathName() + "\"");
+    return true;
+  }
   if (command == "file-state" && words.size() == 1)
   {
     say("file-state" + describeFileState(document));
