@@ -9,6 +9,7 @@
 #include "document/core/DocumentFile.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
+#include "tests/support/document/BoxFlowObject.h"
 
 #include <cmath>
 #include <limits>
@@ -307,5 +308,61 @@ TEST_F(DocumentFileTest, TheFileRecordCarriesMetadataAndTheBody)
     EXPECT_FALSE(isArchiveStream(other)) << text;
     EXPECT_EQ(other.getPosition(), 0);
   }
+}
+// Scores are boxes here; the calls the set-up makes are counted.
+class CountingAssessments : public AssessmentServices
+{
+public:
+  bool isScore(const FlowObject& object) const override { return dynamic_cast<const BoxFlowObject*>(&object); }
+  void refreshAndReanalyze(FlowObject&) override {}
+  void analyzeAndReflow(FlowObject&) override { ++analysed; }
+  void reflow(FlowObject&, bool) override {}
+  void refreshMarkupTokens(FlowObject&) override {}
+  void analyze(FlowObject&) override {}
+  void randomizeKey(FlowObject&) override { ++transposed; }
+  bool isTransposingAssignment(const FlowObject&) const override { return true; }
+  void useNewHouseStyle(FlowObject&) override {}
+  void prepareWithheldHouseStyle(FlowObject&) override {}
+  void useWithheldHouseStyle(FlowObject&) override {}
+  void clearClickThroughs(FlowObject&) override {}
+  FlowObject* makeScore(Document&) override { return nullptr; }
+  FlowObject* makeQuestion(Document&) override { return nullptr; }
+  FlowObject* makeFlowObject(const juce::String&, Document&) override { return nullptr; }
+
+  int analysed = 0;
+  int transposed = 0;
+};
+
+TEST_F(DocumentFileTest, TheSetUpAfterLoadingLeavesGradedWorkAsItWas)
+{
+  CountingAssessments assessments;
+  globals.assessments = &assessments;
+  struct Case
+  {
+    const char* what;
+    const char* metadata;
+    int calls;
+  };
+  const Case cases[] = {
+      {"a student's assignment", "<filemetadata type=\"course-assignment\"><assignment/></filemetadata>", 1},
+      {"a graded one",
+       "<filemetadata type=\"course-assignment\"><assignment/><gradereport/></filemetadata>", 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& document = makeDocument();
+    document.getFlow()->addObject(new BoxFlowObject(document, {1, 1}, lumo::Color(0, 0, 0)));
+    DocumentTestAccess::setMetadata(document, juce::parseXML(juce::String(c.metadata)));
+    assessments.analysed = assessments.transposed = 0;
+    testing::internal::CaptureStdout();
+    document.finishLoading();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(document.isStudentRole());
+    EXPECT_EQ(assessments.transposed, c.calls);
+    EXPECT_EQ(assessments.analysed, c.calls);
+    EXPECT_EQ(printed.find("Notation 1: ") != std::string::npos, c.calls == 1);
+    document.clear(true);
+  }
+  globals.assessments = nullptr;
 }
 } // namespace
