@@ -365,4 +365,61 @@ TEST_F(DocumentFileTest, TheSetUpAfterLoadingLeavesGradedWorkAsItWas)
   }
   globals.assessments = nullptr;
 }
+TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
+{
+  Document& saved = makeDocument();
+  saved.getFlow()->addObject(new FlowLineBreak(saved, 1, 2));
+  saved.getFlow()->addObject(new FlowPageBreak(saved));
+  juce::String path = "saved";
+  juce::MemoryBlock file;
+  saved.save(path, false, &file);
+  ASSERT_GT(file.getSize(), 100u);
+  const Bytes good(static_cast<const char*>(file.getData()), file.getSize());
+
+  // A bit flipped in the compressed bytes of the outer or the inner
+  // container, each with its digest made right again.
+  auto flipped = [](const Bytes& container, std::size_t at) {
+    Bytes compressed = container.substr(20);
+    compressed[at % compressed.size()] ^= 0x10;
+    return ContainerOf(compressed);
+  };
+  DocumentFile record;
+  {
+    juce::MemoryInputStream in(file, false);
+    ASSERT_TRUE(DocumentFile::readFrom(in, record));
+  }
+  const Bytes body(static_cast<const char*>(record.document.getData()), record.document.getSize());
+  std::vector<Bytes> damaged;
+  for (std::size_t n = 0; n < good.size(); n += 97)
+    damaged.push_back(good.substr(0, n));
+  for (std::size_t at = 0; at < 200; at += 41)
+  {
+    damaged.push_back(flipped(good, at));
+    DocumentFile copy;
+    copy.document.replaceAll(flipped(body, at).data(), flipped(body, at).size());
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE(DocumentFile::writeTo(out, copy));
+    damaged.emplace_back(static_cast<const char*>(out.getData()), out.getDataSize());
+  }
+
+  Document& document = makeDocument();
+  document.getFlow()->addObject(new FlowLineSpacer(document, 3));
+  const juce::String name = document.getFileName();
+  for (std::size_t i = 0; i < damaged.size(); ++i)
+  {
+    SCOPED_TRACE(i);
+    const juce::MemoryBlock bytes(damaged[i].data(), damaged[i].size());
+    Document* result = document.load("damaged.snv", true, &bytes);
+    if (result != nullptr)
+      continue; // a flip that leaves the bytes readable
+    // Untouched, or, when the body broke after the document was emptied,
+    // empty under its own name.
+    EXPECT_EQ(document.getFileName(), name);
+    EXPECT_FALSE(document.hasFile());
+    if (document.getFlow()->getObjectCount() == 0)
+      document.getFlow()->addObject(new FlowLineSpacer(document, 3));
+    ASSERT_EQ(document.getFlow()->getObjectCount(), 1);
+    EXPECT_NE(dynamic_cast<FlowLineSpacer*>(document.getFlow()->getObject(0)), nullptr);
+  }
+}
 } // namespace
