@@ -1,6 +1,11 @@
 #include "media/core/ImageResource.h"
 
 #include <png.h>
+// jpeglib.h needs the standard C declarations first.
+#include <cstdio>
+#include <csetjmp>
+#include <cstdlib>
+#include <jpeglib.h>
 
 #include <cstring>
 #include <vector>
@@ -107,7 +112,98 @@ juce::Image decodePng(const void* bytes, std::size_t count)
   }
   return picture;
 }
+bool isJpeg(const std::uint8_t* b, std::size_t n)
+{
+  return n >= 2 && b[0] == 0xFF && b[1] == 0xD8;
+}
+
+// What the decoder's error handler jumps back to, and the decoded pixels,
+// kept where the jump leaves them readable.
+struct JpegDecoding
+{
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  std::jmp_buf jump;
+  unsigned char* pixels = nullptr;
+  JDIMENSION width = 0, height = 0;
+};
+
+void jumpOut(j_common_ptr info)
+{
+  std::longjmp(reinterpret_cast<JpegDecoding*>(info->client_data)->jump, 1);
+}
+
+void quiet(j_common_ptr) {}
+void quietLevel(j_common_ptr, int) {}
+
+// Decodes into d.pixels (RGB, malloc'ed); false on any error.
+bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t count, std::uint64_t maxPixels)
+{
+  d.info.err = jpeg_std_error(&d.errors);
+  d.errors.error_exit = jumpOut;
+  d.errors.output_message = quiet;
+  d.errors.emit_message = quietLevel;
+  d.info.client_data = &d;
+  if (setjmp(d.jump) != 0)
+  {
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  jpeg_create_decompress(&d.info);
+  jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(count));
+  if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK || d.info.image_width == 0 || d.info.image_height == 0 ||
+      std::uint64_t(d.info.image_width) * d.info.image_height > maxPixels)
+  {
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  d.info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d.info);
+  if (d.info.output_components != 3)
+  {
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  d.width = d.info.output_width;
+  d.height = d.info.output_height;
+  d.pixels = static_cast<unsigned char*>(std::malloc(std::size_t(d.width) * d.height * 3));
+  if (d.pixels == nullptr)
+  {
+    jpeg_destroy_decompress(&d.info);
+    return false;
+  }
+  while (d.info.output_scanline < d.info.output_height)
+  {
+    JSAMPROW row = d.pixels + std::size_t(d.info.output_scanline) * d.width * 3;
+    if (jpeg_read_scanlines(&d.info, &row, 1) != 1)
+      break;
+  }
+  jpeg_finish_decompress(&d.info);
+  jpeg_destroy_decompress(&d.info);
+  return true;
+}
 } // namespace
+
+juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels)
+{
+  if (bytes == nullptr || count == 0)
+    return {};
+  auto* d = new JpegDecoding();
+  juce::Image picture;
+  if (runJpegDecoder(*d, static_cast<const std::uint8_t*>(bytes), count, maxPixels) && d->pixels != nullptr)
+  {
+    const int w = int(d->width), h = int(d->height);
+    picture = juce::Image(juce::Image::RGB, w, h, false);
+    juce::Image::BitmapData out(picture, juce::Image::BitmapData::writeOnly);
+    const unsigned char* source = d->pixels;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x, source += 3)
+        out.setPixelColour(x, y, juce::Colour(source[0], source[1], source[2]));
+  }
+  std::free(d->pixels);
+  delete d;
+  return picture;
+}
 
 ImageResource::ImageResource(Document* document)
     : Resource(document), screenImage(painterId, &image), pdfImage(painterId)
@@ -122,8 +218,9 @@ bool ImageResource::importData(const void* bytes, int count)
   if (std::uint64_t(declared.x) * std::uint64_t(declared.y) > maximumPixels)
     return false;
   const auto* b = static_cast<const std::uint8_t*>(bytes);
-  juce::Image picture = isPng(b, std::size_t(count)) ? decodePng(bytes, std::size_t(count))
-                                                      : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
+  juce::Image picture = isPng(b, std::size_t(count))    ? decodePng(bytes, std::size_t(count))
+                        : isJpeg(b, std::size_t(count)) ? decodeJpeg(bytes, std::size_t(count), maximumPixels)
+                                                        : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
   if (!picture.isValid())
     return false;
   image = picture;
@@ -158,7 +255,7 @@ void ImageResource::encode()
     jpeg.setQuality(1.0f);
     jpeg.writeImageToStream(image, out);
   }
-  juce::Image stored = juce::ImageFileFormat::loadFrom(data->getData(), data->getSize());
+  juce::Image stored = decodeJpeg(data->getData(), data->getSize(), maximumPixels);
   if (stored.isValid())
     image = stored;
   pdfImage.bytes = *data;

@@ -33,6 +33,12 @@ public:
   // The PDF image takes a copy of the stored bytes.
   void updatePdfImage();
 
+  // A JPEG picture decoded through libjpeg's memory source with an error
+  // handler that jumps out: the framework's handler for the system libjpeg
+  // returns, and a damaged stream then crashes the decoder. An invalid image
+  // for bytes that do not decode or a picture of more than maxPixels.
+  static juce::Image decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels);
+
   // Its data is the stored JPEG file; none until a picture was imported.
   // The decoded stored picture.
   juce::Image image;

@@ -88,9 +88,8 @@ void ImageResource::serialize(Archive& archive)
   const prim::planar::IntVector declared = lumo::painters::JPEGImage::FrameSize(data->getData(), data->getSize());
   if (declared.x > 0 && declared.y > 0 && declared.x <= maximumStoredSide && declared.y <= maximumStoredSide)
   {
-    juce::MemoryInputStream in(data->getData(), data->getSize(), false);
-    juce::JPEGImageFormat jpeg;
-    juce::Image picture = jpeg.decodeImage(in);
+    const juce::Image picture = decodeJpeg(data->getData(), data->getSize(),
+                                           std::uint64_t(maximumStoredSide) * std::uint64_t(maximumStoredSide));
     if (picture.isValid())
     {
       image = picture;

@@ -65,7 +65,9 @@ TEST_F(ResourceArchiveTest, AudioImageAndVideoComeBackInOrder)
     EXPECT_EQ(a->comment, b->comment);
     ASSERT_EQ(a->data == nullptr, b->data == nullptr);
     if (a->data != nullptr)
+    {
       EXPECT_EQ(*a->data, *b->data);
+    }
   }
   const auto* audioBack = dynamic_cast<const AudioResource*>(loaded.getResource(0));
   EXPECT_EQ(audioBack->sampleRate, 44100);
