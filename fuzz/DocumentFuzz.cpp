@@ -26,6 +26,12 @@ struct Host
     globals.shell = &shell;
     document = new Document(globals);
   }
+  ~Host()
+  {
+    const juce::ScopedLock hold(globals.lock);
+    while (Document* open = globals.getCurrentDocument())
+      open->clear(true);
+  }
   juce::ScopedJuceInitialiser_GUI gui;
   Globals globals;
   HeadlessShell shell;
@@ -36,8 +42,8 @@ struct Host
 
 Host& host()
 {
-  static Host* instance = new Host; // lives to the end of the process
-  return *instance;
+  static Host instance;
+  return instance;
 }
 } // namespace
 
