@@ -61,12 +61,10 @@ juce::StringArray splitCommandLine(const juce::String& line)
   return tokens;
 }
 
-// Reads a document file into the document.
+// Reads a document file into the document, which reports its own failures.
 void openDocumentFile(Document& document, const juce::String& path)
 {
-  // Document files are not read yet: the new document stays empty.
-  prim::console << "Warning: " << path << " cannot be opened yet\n";
-  juce::ignoreUnused(document);
+  document.load(path, false);
 }
 
 juce::String unquote(juce::String token)
@@ -431,6 +429,15 @@ bool areDocumentFiles(const juce::StringArray& paths)
 bool saveDocument(Document& document, bool saveAs, bool pdf)
 {
   juce::String name = document.getFileName();
+  if (!saveAs && !pdf && name.isNotEmpty() && document.hasFile())
+  {
+    // Written straight to its own file. A failed save (a full disk, a folder
+    // turned read-only) is shown by the document and leaves it changed: the
+    // caller must not close it then, or the edits are lost.
+    juce::String path = name;
+    document.save(path, false);
+    return !document.isChanged();
+  }
   juce::String titleKey = saveAs ? "LabelSaveFileAs" : pdf ? "LabelSaveFileAsPDF" : "LabelSaveFile";
   if (pdf && name.endsWith(".snv"))
     name = name.dropLastCharacters(4);
@@ -440,8 +447,16 @@ bool saveDocument(Document& document, bool saveAs, bool pdf)
   const juce::File chosen =
       browseForFileToSave(document.getGlobals(), translateKey(titleKey), name, pdf ? "*.pdf" : "*.snv");
   if (chosen != juce::File())
-    // Documents are not written to files yet.
-    prim::console << "Warning: " << chosen.getFullPathName() << " cannot be written yet\n";
+  {
+    juce::String path = chosen.getFullPathName();
+    if (pdf)
+      // Documents are not exported as PDF yet.
+      prim::console << "Warning: " << path << " cannot be written yet\n";
+    else
+      document.save(path, false);
+  }
+  // A document that needed the dialog stops a quit once: the next request
+  // finds it saved.
   return false;
 }
 

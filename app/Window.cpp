@@ -78,7 +78,8 @@ void Window::filesDropped(const juce::StringArray& files, int, int)
   for (const juce::String& path : files)
   {
     const juce::String full = juce::File(path).getFullPathName();
-    // Document files are not read yet.
+    // The document opens the file itself, or in a new window when it is in use.
+    getDocument().load(full, false);
     prim::console << full << "\n";
   }
 }

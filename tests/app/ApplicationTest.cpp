@@ -319,6 +319,41 @@ TEST_F(ApplicationTest, QuitAsksForTheLastActivatedDocumentFirstAndStopsAtCancel
   EXPECT_TRUE(app.quitRequested);
 }
 
+TEST_F(ApplicationTest, SaveAtQuitWritesTheOwnFileAndAFailedSaveStopsTheQuit)
+{
+  start();
+  Globals& globals = *app.globals;
+  Document* document = globals.getCurrentDocument();
+  const juce::File folder = app.supportFolder.getChildFile("saved");
+  ASSERT_TRUE(folder.createDirectory());
+  juce::String path = folder.getChildFile("a.snv").getFullPathName();
+  document->save(path, false);
+  ASSERT_TRUE(document->hasFile());
+  ASSERT_FALSE(document->isChanged());
+
+  // The folder became a file: Save cannot write, so the document must stay
+  // open with its edits instead of being closed by the quit.
+  document->setChanged();
+  ASSERT_TRUE(folder.deleteRecursively());
+  ASSERT_TRUE(folder.create());
+  boxes.answers = {1};
+  app.systemRequestedQuit();
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_EQ(globals.documents, juce::Array<Document*>({document}));
+  EXPECT_TRUE(document->isChanged());
+  EXPECT_TRUE(boxes.shown.joinIntoString("\n").contains("LabelSaveError")) << boxes.shown.joinIntoString("\n");
+
+  // With the folder back, Save writes the document's own file without a
+  // dialog and the quit goes on.
+  ASSERT_TRUE(folder.deleteFile());
+  ASSERT_TRUE(folder.createDirectory());
+  boxes.answers = {1};
+  app.systemRequestedQuit();
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_TRUE(globals.documents.isEmpty());
+  EXPECT_GT(folder.getChildFile("a.snv").getSize(), 0);
+}
+
 TEST_F(ApplicationTest, OpenFileEventsSplitQuotedNamesAndCloseAnUntouchedFirstDocument)
 {
   start();
