@@ -4,6 +4,7 @@
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowRegion.h"
+#include "document/TextBox.h"
 #include "media/core/ResourceArchive.h"
 
 namespace
@@ -40,6 +41,7 @@ ArchiveRegistry<FlowObject>& flowObjectRegistry()
     r.Install<FlowLineSpacer>("FlowLineSpacer", &makeLineSpacer);
     r.Install<FlowPageBreak>("FlowPageBreak", &makePageBreak);
     r.Reserve("ImageFlow").Reserve("MultipleChoiceFlow").Reserve("NotationFlow").Reserve("TextBox");
+    r.Install<TextBox>("TextBox", &makeTextBox);
     return r;
   }();
   return registry;

@@ -123,8 +123,15 @@ void TextBox::relayoutText()
   textSize = layout.getSize();
 }
 
+FlowObject* makeTextBox(const ArchiveConstruction& construction)
+{
+  auto* document = static_cast<Document*>(construction.context);
+  return document != nullptr ? new TextBox(*document, {}, makeDefaultTextStyle()) : nullptr;
+}
+
 void TextBox::serialize(Archive& archive)
 {
+  serializeAttachments(archive);
   archive.Field("studentCanEdit", studentCanEdit);
   archive.Field("studentEditID", studentEditID);
   archive.Field("IsMouseSensitive", isMouseSensitive);

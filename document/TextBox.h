@@ -18,6 +18,7 @@
 
 class Archive;
 class TextBoxFlowRegion;
+struct ArchiveConstruction;
 
 class TextBox : public FlowObject
 {
@@ -55,7 +56,7 @@ public:
   // "studentCanEdit", "studentEditID", "IsMouseSensitive", "Style", "Text"
   // (written only; read when "AttrText" is missing) and "AttrText", the
   // characters with their code, style key, point size and colour.
-  void serialize(Archive& archive);
+  void serialize(Archive& archive) override;
 
   // The character whose style the box last adopted for typing; -1 for none.
   prim::int32 styleSource = -1;
@@ -102,6 +103,10 @@ public:
   // The box's characters when the region was made.
   prim::Array<TextBox::Character> characters;
 };
+
+// The flow-object registry's factory: an empty box in the default style for
+// the document being loaded (the construction's context); none without one.
+FlowObject* makeTextBox(const ArchiveConstruction& construction);
 
 // A character's code, style key, point size and colour (its layout values
 // are made again by the next layout). A size that is not finite reads as 12.

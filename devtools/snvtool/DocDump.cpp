@@ -3,6 +3,7 @@
 // flow object with its keys and each resource.
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocDump.h"
+#include "devtools/snvtool/DocDumpText.h"
 #include "devtools/snvtool/QvmDescribe.h"
 #include "graph/Archive.h"
 #include "primitives/String.h"
@@ -185,6 +186,8 @@ int snvtool::docDump(const snvtool::Args& args)
                      [&](const juce::String& className, std::size_t entry) {
                        out.Line("object ") << prim::count(entry) << " \"" << className << "\"";
                        printFields(inner.Entry(entry), inner, out, "  ");
+                       if (className == "TextBox")
+                         snvtool::describeTextBox(inner.Entry(entry), inner, out);
                      });
     std::size_t resourcesEntry = 0;
     const ArchiveReadNode resources = findField(fields, "Resources");
