@@ -71,6 +71,9 @@ public:
   void setSelectedNode(graph::MusicNode* node);
   // Writes the accidental field (bits 1-5) of the note's staff value.
   static void setNoteField(graph::NoteNode& note, int value);
+  // Reads or writes the flow's keys; reading goes into a flow made with the
+  // document only.
+  void serialize(Archive& archive);
 
   // -- Layout.
   // The theory-line style, the application's markup colours and the

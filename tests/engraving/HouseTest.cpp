@@ -18,25 +18,6 @@ Bytes F32(float v)
 }
 Bytes Bool(bool v) { return Bytes(1, '\x01') + Bytes(1, v ? '\x01' : '\x00'); }
 
-// The names of the fields of one entry of a file the serializer wrote, in
-// file order.
-std::vector<std::string> fieldNamesOfEntry(const Bytes& file, int entry)
-{
-  const Bytes body = Inflated(file);
-  ArchiveCursor cursor(body.data(), body.size());
-  std::uint64_t tableSize = 0;
-  cursor.ReadVarint(tableSize);
-  ArchiveCursor table(cursor.pos, std::size_t(tableSize));
-  ArchiveReadNode node;
-  for (int i = 0; i <= entry; ++i)
-    node.Parse(table, false);
-  std::vector<std::string> names;
-  ArchiveCursor fields = node.GetCursor();
-  ArchiveReadNode field;
-  while (!fields.AtEnd() && field.Parse(fields, true))
-    names.emplace_back(field.GetName());
-  return names;
-}
 
 // A root whose routine writes whatever the test asks for.
 struct Writer

@@ -88,6 +88,26 @@ inline Bytes Inflated(const Bytes& file)
   return Bytes(reinterpret_cast<const char*>(out.get()), size);
 }
 
+// The names of the fields of one entry of a file the serializer wrote, in
+// file order.
+inline std::vector<std::string> fieldNamesOfEntry(const Bytes& file, int entry)
+{
+  const Bytes body = Inflated(file);
+  ArchiveCursor cursor(body.data(), body.size());
+  std::uint64_t tableSize = 0;
+  cursor.ReadVarint(tableSize);
+  ArchiveCursor table(cursor.pos, std::size_t(tableSize));
+  ArchiveReadNode node;
+  for (int i = 0; i <= entry; ++i)
+    node.Parse(table, false);
+  std::vector<std::string> names;
+  ArchiveCursor fields = node.GetCursor();
+  ArchiveReadNode field;
+  while (!fields.AtEnd() && field.Parse(fields, true))
+    names.emplace_back(field.GetName());
+  return names;
+}
+
 template <class T>
 Bytes Save(T& root)
 {
