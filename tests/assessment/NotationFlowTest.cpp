@@ -295,3 +295,71 @@ TEST_F(NotationFlowTest, OnlyAGrandStaffWithItsTheoryLineIsBraced)
   EXPECT_EQ(bracesPainted("4/4 key:0 analysis | C4"), 0);
 }
 } // namespace
+
+#include "document/Content.h"
+#include "document/Page.h"
+
+namespace
+{
+// The document's workspace painted as the window paints it: on the white
+// page, the five lines of each staff of the score's first system, and the
+// brace left of them.
+TEST_F(NotationFlowTest, PaintedPageShowsStaffLinesAndBrace)
+{
+  NotationFlow& flow = addFlow("4/4 key:0 grand analysis | C3 G3 E4 C5 | F3 A3 F4 C5 | G3 B3 D4 G4");
+  flow.house->SpaceHeight = 0.1f; // 11 pixels a space at 110 per inch
+  ASSERT_TRUE(flow.reflow(false));
+  document->getPageGroup()->setZoomFactor(1.0f);
+  document->refresh(true);
+  Content* content = document->getContent();
+  ASSERT_NE(content, nullptr);
+  ASSERT_GT(content->getWidth(), 0);
+  juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+  {
+    juce::Graphics g(image);
+    content->paint(g);
+  }
+  const Page& page = *document->getPageGroup()->getPage(0);
+  const double ppi = globals.pixelsPerInch * document->getPageGroup()->getZoom();
+  const auto brightness = [&](Vector inches) {
+    const int x = int(page.positionInWorkspace.x + inches.x * ppi);
+    const int y = content->getHeight() - 1 - int(page.positionInWorkspace.y + inches.y * ppi);
+    return image.getPixelAt(x, y).getBrightness();
+  };
+  const auto& region = *dynamic_cast<NotationFlowRegion*>(flow.regions[0]);
+  const modern::System& system = *region.system;
+  const double s = flow.house->SpaceHeight;
+  const Vector origin = region.getPosition() + Vector(0.1, region.yOffset);
+  const double right = system.box.Right() - 0.5;
+  int staves = 0;
+  for (prim::count k = 0; k < system.staffHeights.n(); ++k)
+  {
+    if (system.staffUsed[k] == 0)
+      continue;
+    ++staves;
+    for (int line = -2; line <= 2; ++line)
+    {
+      const double y = origin.y + (system.staffHeights[k] + line) * s;
+      EXPECT_LT(brightness({origin.x + right * s, y}), 0.5) << k << " " << line;
+      // Half a space off the line the paper shows through, along most of
+      // the staff (notes, clefs and barlines cover some of it).
+      if (line < 2)
+      {
+        int light = 0, samples = 0;
+        for (double x = 1; x < right; x += 0.5, ++samples)
+          light += brightness({origin.x + x * s, y + 0.5 * s}) > 0.8 ? 1 : 0;
+        EXPECT_GT(light, samples / 2) << k << " " << line;
+      }
+    }
+  }
+  EXPECT_EQ(staves, 2);
+  // The brace: dark pixels one to two spaces left of the staves, between
+  // the two staves.
+  const double middle = origin.y + (system.staffHeights[0] + system.staffHeights[1]) / 2 * s;
+  float darkest = 1;
+  for (double x = origin.x - 2.5 * s; x < origin.x; x += 0.2 * s)
+    darkest = std::min(darkest, brightness({x, middle}));
+  EXPECT_LT(darkest, 0.5);
+  EXPECT_GT(brightness({origin.x - 6 * s, middle}), 0.8) << "the paper left of the brace";
+}
+} // namespace
