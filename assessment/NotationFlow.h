@@ -73,7 +73,7 @@ public:
   static void setNoteField(graph::NoteNode& note, int value);
   // Reads or writes the flow's keys; reading goes into a flow made with the
   // document only.
-  void serialize(Archive& archive);
+  void serialize(Archive& archive) override;
 
   // -- Layout.
   // The theory-line style, the application's markup colours and the

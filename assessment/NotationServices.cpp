@@ -2,9 +2,18 @@
 
 #include "app/core/Globals.h"
 #include "assessment/NotationFlow.h"
+#include "document/FlowArchive.h"
 
 namespace
 {
+// A score read from a document file starts empty in the document being
+// loaded; its keys follow.
+FlowObject* makeStoredScore(const ArchiveConstruction& construction)
+{
+  auto* document = static_cast<Document*>(construction.context);
+  return document != nullptr ? new NotationFlow(*document) : nullptr;
+}
+
 NotationFlow* asScore(FlowObject& object)
 {
   return dynamic_cast<NotationFlow*>(&object);
@@ -14,6 +23,7 @@ NotationFlow* asScore(FlowObject& object)
 NotationServices::NotationServices(Globals& globals) : globals(globals)
 {
   rebuildShapes();
+  flowObjectRegistry().Install<NotationFlow>("NotationFlow", &makeStoredScore);
 }
 
 void NotationServices::rebuildShapes()
