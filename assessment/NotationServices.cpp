@@ -1,6 +1,7 @@
 #include "assessment/NotationServices.h"
 
 #include "app/core/Globals.h"
+#include "assessment/MultipleChoiceFlow.h"
 #include "assessment/NotationFlow.h"
 #include "document/FlowArchive.h"
 
@@ -24,6 +25,7 @@ NotationServices::NotationServices(Globals& globals) : globals(globals)
 {
   rebuildShapes();
   flowObjectRegistry().Install<NotationFlow>("NotationFlow", &makeStoredScore);
+  flowObjectRegistry().Install<MultipleChoiceFlow>("MultipleChoiceFlow", &makeStoredQuestion);
 }
 
 void NotationServices::rebuildShapes()
@@ -109,15 +111,16 @@ FlowObject* NotationServices::makeScore(Document& document)
   return new NotationFlow(document, std::make_unique<menc::Music>(), houseStyle);
 }
 
-// Questions are not built yet.
-FlowObject* NotationServices::makeQuestion(Document&)
+FlowObject* NotationServices::makeQuestion(Document& document)
 {
-  return nullptr;
+  return makeNewQuestion(document);
 }
 
 FlowObject* NotationServices::makeFlowObject(const juce::String& registryName, Document& document)
 {
   if (registryName == "NotationFlow")
     return new NotationFlow(document);
+  if (registryName == "MultipleChoiceFlow")
+    return new MultipleChoiceFlow(document);
   return nullptr;
 }

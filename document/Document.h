@@ -238,6 +238,10 @@ public:
   prim::int32 getTimeCounter() const { return timeCounter; }
   prim::int32 getCountingState() const { return countingState; }
   bool isShowGrade() const { return showGrade; }
+  // Whether the grade and the feedback on answers may be shown: in the
+  // student role of an assignment with assessments only once the grade is
+  // released; always otherwise.
+  bool canShowGrade() const { return !studentRole || !hasAssessment() || !hasAssignmentMetadata() || showGrade; }
 
   // Document files. Save writes the document under the path (".snv" is
   // appended to the caller's string when it does not end so), or with a

@@ -44,6 +44,12 @@ public:
   virtual void updateGradeControls() = 0;
   virtual void showAssignmentSettings() = 0;
   virtual void hideTip() = 0;
+  // Shows the one-line tip bar under the top bar with a kind (2 remark,
+  // 3 warning, 4 error), a text and a colour, or updates the one shown.
+  virtual void showTip(int kind, const juce::String& text, juce::Colour colour)
+  {
+    juce::ignoreUnused(kind, text, colour);
+  }
   // The top bar's "StartTimer" button and "Timer2" countdown label.
   virtual void setStartTimerVisible(bool visible) = 0;
   virtual void setCountdownVisible(bool visible) = 0;

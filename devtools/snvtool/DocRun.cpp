@@ -11,6 +11,7 @@
 #include "devtools/snvtool/DocDump.h"
 #include "devtools/snvtool/DocNotation.h"
 #include "devtools/snvtool/DocPages.h"
+#include "devtools/snvtool/DocQuestion.h"
 #include "devtools/snvtool/DocRunFiles.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
@@ -280,7 +281,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
     DocumentTestAccess::setCountingState(*document, 0);
   }
   else if (!runNotationCommand(globals, *document, words) && !runPageCommand(*document, words) &&
-           !runTextCommand(*document, words))
+           !runTextCommand(*document, words) && !runQuestionCommand(globals, *document, words))
     return false;
   return true;
 }
@@ -406,7 +407,9 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
                        "select-object N, drag X1 Y1 X2 Y2, wait-release MS, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
                        "[key K] [size S] [width W] [border B] [margin M] [background R G B A] [frame R G B A] [student] "
-                       "TEXT, boxes [chars], settings-open, "
+                       "TEXT, boxes [chars], question, mc K [choice TEXT [correct] [explain TEXT]|explain C TEXT|correct C on|off|"
+                       "multi on|off|columns N|points P|bullet STYLE|click C|feedback|status|grade], incremental on|off, "
+                       "settings-open, "
                        "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "
                        "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "

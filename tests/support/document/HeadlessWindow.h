@@ -41,6 +41,13 @@ public:
   void updateGradeControls() override { ++gradeControlUpdates; }
   void showAssignmentSettings() override { ++assignmentSettingsShown; }
   void hideTip() override { ++hideTipCalls; }
+  void showTip(int kind, const juce::String& text, juce::Colour colour) override
+  {
+    ++showTipCalls;
+    tipKind = kind;
+    tipText = text;
+    tipColour = colour;
+  }
   void setStartTimerVisible(bool visible) override { startTimerVisible = visible; }
   void setCountdownVisible(bool visible) override { countdownVisible = visible; }
   void hideCoverText() override { coverText = false; }
@@ -52,6 +59,10 @@ public:
   int toFrontCalls = 0, focusCalls = 0, pageGroupWidthUpdates = 0, editorKind = -1;
   int refreshControlsCalls = 0, refreshSignInCalls = 0, gradeControlUpdates = 0;
   int assignmentSettingsShown = 0, hideTipCalls = 0;
+  // The last tip shown.
+  int showTipCalls = 0, tipKind = 0;
+  juce::String tipText;
+  juce::Colour tipColour;
   bool signedIn = false, startTimerVisible = true, countdownVisible = true, coverText = false;
   // Whether the window counts as the active one (the cursor shows only then).
   bool active = false;
