@@ -355,6 +355,7 @@ void PageGroup::paint(PageGraphics& graphics)
     if (visible[size_t(i)].IsEmpty())
       continue;
     const Page& page = *getPage(i);
+    const prim::planar::IntBox& area = visible[size_t(i)];
     lumo::painters::JUCE::Properties properties;
     properties.graphics = &graphics.getGraphics();
     properties.component = &graphics.getComponent();
@@ -362,7 +363,15 @@ void PageGroup::paint(PageGraphics& graphics)
     properties.pageDimensions = page.dimensions;
     properties.visibleArea = visible[size_t(i)];
     properties.pageBox = page.getPixelBox();
+    // The framework fills a path through an edge table as tall as the clip:
+    // clipped to the whole Content, every glyph of a long document would
+    // cost the height of all its pages.
+    juce::Graphics& g = graphics.getGraphics();
+    g.saveState();
+    const prim::planar::IntVector corner = area.a + page.positionInWorkspace, extent = area.b - area.a;
+    g.reduceClipRegion(int(corner.x), int(content->getHeight() - corner.y - extent.y), int(extent.x), int(extent.y));
     paintCanvas(*this, properties);
+    g.restoreState();
     if (flow != nullptr)
       flow->paintAnnotations(graphics, i, properties.pageBox);
   }

@@ -221,6 +221,17 @@ TEST_F(PaintTest, PagesOutsideTheContentAreNotPaintedAndLeftTransformsAreReporte
   document.getContent()->paint(g);
 }
 
+TEST_F(PaintTest, ARegionReachingPastItsPageIsCutAtThePaperEdge)
+{
+  lumo::Painter::State fill;
+  fill.fillColor = lumo::Color(255, 0, 0);
+  flow.addObject(new StateObject(document, fill, false, {10, 1}));
+  document.refresh(true);
+  const juce::Image image = paint();
+  EXPECT_EQ(rgb(at(image, {8.0, 9.5})), std::make_tuple(255, 0, 0));
+  EXPECT_EQ(rgb(at(image, {8.55, 9.5})), std::make_tuple(235, 250, 250)) << "the workspace beside the page";
+}
+
 TEST_F(PaintTest, AViewScrolledOverTheContentPaintsOnlyThePagesItShows)
 {
   // Each box fills a page's content box: a red page 0 and a blue page 1.
