@@ -8,6 +8,10 @@
 // second compression of the already compressed body is reported on its own.
 // Goal: within 2x of zlib in both directions.
 //
+// The second document is one text box of 100,000 characters in 1,000 style
+// runs (each character stores three entries: itself, its style key and its
+// colour), measured the same way.
+//
 // Times are the median of several runs; peak memory is the growth of the
 // resident set of a child process running the operation once.
 #include "app/core/Globals.h"
@@ -15,6 +19,8 @@
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
+#include "document/TextBox.h"
+#include "document/TextStyle.h"
 #include "document/core/DocumentFile.h"
 #include "graph/QvmContainer.h"
 #include "media/core/ImageResource.h"
@@ -136,19 +142,28 @@ void fill(Document& document, const char* jpegPath)
     made += n;
   }
 }
-} // namespace
 
-int main(int argc, char** argv)
+void fillText(Document& document)
 {
-  const char* jpegPath = argc > 1 ? argv[1] : SNV_BENCH_JPEG;
-  juce::ScopedJuceInitialiser_GUI gui;
-  Globals globals;
-  HeadlessShell shell;
-  ScriptedMessageBoxes boxes;
-  globals.shell = &shell;
-  const juce::ScopedLock hold(globals.lock);
+  std::string text;
+  for (int i = 0; i < 100000; ++i)
+    text += char(i % 7 == 6 ? ' ' : 'a' + i % 26);
+  auto* box = new TextBox(document, prim::String(text.c_str()), makeDefaultTextStyle());
+  for (prim::count i = 0; i < box->characters.n(); ++i)
+  {
+    const int run = int(i / 100);
+    TextBox::Character& c = box->characters[i];
+    c.style = run % 4;
+    c.size = 10.0 + run % 5;
+    c.colour = lumo::Color(run % 3 == 0 ? 1.0f : 0.0f, run % 3 == 1 ? 0.5f : 0.0f, 0.0f, 1.0f);
+  }
+  FlowTestAccess::appendObject(*document.getFlow(), box);
+}
+
+void measure(Globals& globals, const char* title, void (*make)(Document&))
+{
   Document& source = *new Document(globals);
-  fill(source, jpegPath);
+  make(source);
   Document& target = *new Document(globals);
 
   juce::MemoryBlock file;
@@ -186,8 +201,8 @@ int main(int argc, char** argv)
   const double mSave = peakMiB(save), mLoad = peakMiB(load);
   const double mDeflate = peakMiB(zdeflate), mInflate = peakMiB(zinflate);
 
-  std::printf("document: %d flow objects, %lld resources, file %.1f MiB, body %.1f MiB inflated\n",
-              int(source.getFlow()->getObjectCount()), (long long)source.getResourceManager()->getNumResources(),
+  std::printf("%s: %d flow objects, %lld resources, file %.1f MiB, body %.1f MiB inflated\n",
+              title, int(source.getFlow()->getObjectCount()), (long long)source.getResourceManager()->getNumResources(),
               file.getSize() / 1048576.0, body.size() / 1048576.0);
   std::printf("save %8.2f ms  zlib deflate %8.2f ms  ratio %.2f (goal <= 2)  peak +%.1f MiB vs +%.1f MiB\n",
               tSave * 1e3, tDeflate * 1e3, tSave / tDeflate, mSave, mDeflate);
@@ -197,5 +212,22 @@ int main(int argc, char** argv)
               tOuterInflate * 1e3);
   target.clear(true);
   source.clear(true);
+}
+
+const char* jpegPath = SNV_BENCH_JPEG;
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc > 1)
+    jpegPath = argv[1];
+  juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  HeadlessShell shell;
+  ScriptedMessageBoxes boxes;
+  globals.shell = &shell;
+  const juce::ScopedLock hold(globals.lock);
+  measure(globals, "20,000 flow objects and 40 MB of resources", [](Document& d) { fill(d, jpegPath); });
+  measure(globals, "a text box of 100,000 characters in 1,000 style runs", fillText);
   return 0;
 }
