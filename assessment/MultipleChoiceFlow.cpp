@@ -8,6 +8,7 @@
 #include "graph/Archive.h"
 #include "primitives/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -45,7 +45,8 @@ public:
   virtual void showAssignmentSettings() = 0;
   virtual void hideTip() = 0;
   // Shows the one-line tip bar under the top bar with a kind (2 remark,
-  // 3 warning, 4 error), a text and a colour, or updates the one shown.
+  // 3 warning, 4 error), a text and a colour, or updates the one shown. A
+  // window without a tip bar shows nothing.
   virtual void showTip(int kind, const juce::String& text, juce::Colour colour)
   {
     juce::ignoreUnused(kind, text, colour);

@@ -764,5 +764,24 @@ TEST_F(MultipleChoiceTest, HostileValuesReadIntoAUsableQuestion)
   EXPECT_EQ(read.styling.size, 12.0);
   EXPECT_EQ(read.getNumChoices(), 0);
   EXPECT_TRUE(read.isIncomplete());
+
+  // A style that refers to the question's own entry, or to none: the load
+  // either keeps the default style or fails cleanly.
+  for (std::uint32_t entry : {0u, 99u})
+  {
+    const Bytes file = editQuestionFields(Save(*question), [&](const std::string& name, Bytes& payload) {
+      if (name == "styling")
+        payload = Ref(entry);
+      return true;
+    });
+    MultipleChoiceFlow other(*document);
+    testing::internal::CaptureStdout();
+    if (Load(file, other))
+    {
+      EXPECT_EQ(other.styling.size, 12.0) << entry;
+      other.makeRegions({6.5, 0}, {6.5, 9});
+    }
+    testing::internal::GetCapturedStdout();
+  }
 }
 } // namespace
