@@ -106,6 +106,10 @@ public:
   void clearHighlights();
   void setSpaceHeight(double height);
   void applyAssessmentDisplayFlags();
+  // Turns the flow into an assessment of the type: its default points, the
+  // notes and positions it fixes, the student layers it starts from and the
+  // theory line it shows; then lays the flow out anew.
+  void setAssessmentType(int code);
   // -1 when a's voice comes before b's in the voice order of a's staff,
   // else 1.
   int compareVoiceOrder(graph::ChordToken* a, graph::ChordToken* b) const;

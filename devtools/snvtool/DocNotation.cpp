@@ -3,12 +3,15 @@
 #include "devtools/snvtool/DocNotation.h"
 
 #include "app/core/Globals.h"
+#include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Document.h"
 #include "document/Flow.h"
+#include "graph/AnalysisToken.h"
+#include "graph/MusicNode.h"
 #include "primitives/String.h"
 
 #include <cerrno>
@@ -39,6 +42,38 @@ bool index(const juce::String& word, prim::int64& value)
   errno = 0;
   value = std::strtoll(text.c_str(), nullptr, 10);
   return errno == 0;
+}
+
+// An assessment type code, hexadecimal ("0x111") or decimal, up to 0xFFFF.
+bool typeCode(const juce::String& word, prim::int64& value)
+{
+  const bool hex = word.startsWithIgnoreCase("0x");
+  const juce::String digits = hex ? word.substring(2) : word;
+  if (digits.isEmpty() || digits.length() > 5 || !digits.containsOnly(hex ? "0123456789abcdefABCDEF" : "0123456789"))
+    return false;
+  value = hex ? digits.getHexValue64() : digits.getLargeIntValue();
+  return value <= 0xFFFF;
+}
+
+// Each analysis token of the flow: its role and locks, then its three
+// layers.
+void printTokens(NotationFlow& score)
+{
+  prim::Array<graph::AnalysisToken*> tokens;
+  if (score.graph != nullptr && score.graph->getTop() != nullptr)
+    graph::MusicNode::collectAnalysisTokens(score.graph->getTop(), tokens);
+  prim::int64 p = 0;
+  for (graph::AnalysisToken* token : tokens)
+  {
+    prim::String line;
+    line << "token " << p++ << " role " << token->role << " sonority-locked " << prim::int64(token->sonorityLocked)
+         << " analysis-locked " << prim::int64(token->analysisLocked) << " independent "
+         << prim::int64(token->independentStudentAnalysis);
+    say(line);
+    say(prim::String("  engine ") << TheoryLineEntryToString(token->automaticAnalysis, false));
+    say(prim::String("  override ") << TheoryLineEntryToString(token->overrideAnalysis, false));
+    say(prim::String("  student ") << TheoryLineEntryToString(token->studentAnalysis, false));
+  }
 }
 
 // The K-th notation flow of the document's flow, or none.
@@ -75,7 +110,8 @@ void printHouse(const modern::House& house)
       "showInScoreGraphics", "showAbbreviationsAboveScore", "showAnalysisMarkup", "colorizeInScoreMarkup",
       "colorizeAnalysisMarkup", "errorColor",         "warningColor",          "remarkColor",
       "commentColor",        "nonHarmonicColor",      "nonHarmonicTextColor",  "sonorityNumberColor",
-      "theoryColor",         "draggableColor",        "inStudentRole",         "theoryLineDisplayStyle"};
+      "theoryColor",         "draggableColor",        "inStudentRole",         "theoryLineDisplayStyle",
+      "assessmentType"};
   juce::StringArray lines;
   lines.addLines(house.describe());
   for (const juce::String& line : lines)
@@ -201,6 +237,17 @@ bool runFlowCommand(NotationFlow& score, prim::int64 k, const juce::StringArray&
     score.setSelectedNode(nullptr);
   else if (what == "house" && words.size() == 3)
     printHouse(*score.house);
+  else if (what == "assess" && words.size() == 4 && typeCode(words[3], n))
+    score.setAssessmentType(int(n));
+  else if (what == "points" && words.size() == 3)
+  {
+    prim::String line("points");
+    for (int slot = 0; slot < PointDistribution::Slots; ++slot)
+      line << " " << prim::String(snvtool::shortestNumber(score.pointDistribution.getPointsAndErrors(slot)).c_str());
+    say(line);
+  }
+  else if (what == "tokens" && words.size() == 3)
+    printTokens(score);
   else
     return false;
   return true;
