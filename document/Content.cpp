@@ -1,11 +1,14 @@
 #include "document/Content.h"
 
+#include "document/TextBox.h"
+
 #include "app/core/Globals.h"
 #include "app/core/PageGraphics.h"
 #include "app/core/TaskView.h"
 #include "document/Document.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"
+#include "document/TextBox.h"
 
 #include <cmath>
 
@@ -273,16 +276,25 @@ bool Content::isTextInputActive() const
 
 juce::Range<int> Content::getHighlightedRegion() const
 {
-  return {};
+  const TextBox* box = getDocument().getSelectedTextBox();
+  if (box == nullptr)
+    return {};
+  return box->hasSelection() ? box->selection : juce::Range<int>(box->cursor, box->cursor);
 }
 
-void Content::setHighlightedRegion(const juce::Range<int>&) {}
+void Content::setHighlightedRegion(const juce::Range<int>& range)
+{
+  const juce::ScopedLock hold(getGlobals().lock);
+  if (TextBox* box = getDocument().getSelectedTextBox())
+    box->setSelection(range);
+}
 
 void Content::setTemporaryUnderlining(const juce::Array<juce::Range<int>>&) {}
 
 juce::String Content::getTextInRange(const juce::Range<int>&) const
 {
-  return {};
+  const TextBox* box = getDocument().getSelectedTextBox();
+  return box != nullptr ? box->getSelectedText().juceString() : juce::String();
 }
 
 int Content::getCaretPosition() const

@@ -12,6 +12,7 @@
 #include "document/MouseCursorStack.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"
+#include "document/TextBox.h"
 #include "media/core/Resource.h"
 
 #include <atomic>
@@ -354,6 +355,11 @@ FlowObject* Document::getSelectedFlowObject() const
   return flow != nullptr ? flow->getObject(getSelectedIndex()) : nullptr;
 }
 
+TextBox* Document::getSelectedTextBox() const
+{
+  return dynamic_cast<TextBox*>(getSelectedFlowObject());
+}
+
 void Document::selectFlowObject(FlowObject* object)
 {
   FlowObject* selected = getSelectedFlowObject();
@@ -364,10 +370,10 @@ void Document::selectFlowObject(FlowObject* object)
   if (object == nullptr)
     return;
   enterObjectMode(flow->getObjectIndex(object));
-  // Text boxes show a bar instead of an outline; there are none yet, so
-  // every object is outlined.
+  // A text box shows a bar beside it instead of an outline.
   const prim::int64 first = flow->getFirstRegionIndex(object);
-  flow->showSelection(first, first < 0 ? first : flow->getLastRegionIndex(object) + 1, 1);
+  flow->showSelection(first, first < 0 ? first : flow->getLastRegionIndex(object) + 1,
+                      dynamic_cast<TextBox*>(object) != nullptr ? 2 : 1);
   object->showEditor();
   markDirty();
 }

@@ -35,6 +35,7 @@ class PageGroup;
 class ResourceId;
 class ResourceManager;
 class TaskView;
+class TextBox;
 class WindowHost;
 
 class Document : public Messenger
@@ -142,6 +143,8 @@ public:
   bool isObjectMode() const { return selectionMode == 1; }
   prim::int64 getSelectedIndex() const { return isObjectMode() ? selectedIndex : -1; }
   FlowObject* getSelectedFlowObject() const;
+  // The selected flow object when it is a text box.
+  TextBox* getSelectedTextBox() const;
   prim::planar::IntVector getSelectionRange() const { return selectionRange; }
   void setSelectionRange(prim::int64 start, prim::int64 end) { selectionRange = {start, end}; }
   void clearSelectionRange() { selectionRange = {-1, -1}; }

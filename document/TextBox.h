@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 class Archive;
+struct InputEvent;
 class TextBoxFlowRegion;
 struct ArchiveConstruction;
 
@@ -36,6 +37,12 @@ public:
 
   // Typesets the characters at the box's width less both insets.
   void relayoutText();
+  // Mouse-downs place the caret (a double click selects a word), drags
+  // select, typed characters and the editing keys change the text through
+  // undoable actions. True when the event was handled.
+  bool respond(const InputEvent& event) override;
+  // Text editing on, the caret shown, the text-box editor in the edit panel.
+  void showEditor() override;
 
   // True unless the document is in the student role and students may not
   // edit the box.
@@ -51,6 +58,81 @@ public:
   prim::int32 getStyleKey() const { return style.fontStyle; }
   double getPointSize() const { return style.size; }
   lumo::Color getTextColour() const { return style.textColor; }
+
+  // The selected characters' code points (U+FFFD for codes that are no
+  // characters); empty without a selection.
+  prim::String getSelectedText() const;
+
+  // A place in the text: a word of the layout and an offset in it.
+  struct Location
+  {
+    prim::int64 word = 0;
+    prim::int64 offset = 0;
+    bool operator==(const Location& other) const { return word == other.word && offset == other.offset; }
+    bool operator!=(const Location& other) const { return !(*this == other); }
+  };
+
+  // Text geometry, in layout coordinates (the text's bottom-left corner at
+  // the origin, y up).
+  Location locate(prim::int64 index) const;
+  prim::int64 getCharacterIndex(Location location) const;
+  // The caret's bottom at the location; with top, its top.
+  prim::planar::Vector getCaretPoint(Location location, bool top) const;
+  prim::int64 getLineAt(prim::planar::Vector point) const;
+  // Snap 1: the caret place nearest the point; -1: the one at or left of
+  // it (vertical moves).
+  Location hitTest(prim::planar::Vector point, int snap) const;
+  prim::int64 getCaretLine() const;
+  prim::int64 getLineOf(Location location) const;
+  // The same on the region: from a workspace pixel, and to page inches.
+  Location hitTestRegion(prim::planar::IntVector pixel, int snap) const;
+  prim::planar::Vector getRegionPoint(Location location, bool top) const;
+
+  // Caret and selection. The caret stays within 0 to the character count
+  // and a selection within the text.
+  void setCursor(prim::int64 index);
+  void moveCaretToStart();
+  void moveCaretToEnd();
+  bool moveLeft();
+  bool moveRight();
+  bool moveWordLeft();
+  bool moveWordRight();
+  void moveToLineStart();
+  void moveToLineEnd();
+  bool moveUp();
+  bool moveDown();
+  void clearSelection() { selection = {-1, -1}; }
+  void setSelection(juce::Range<int> range);
+  void selectWord(Location location);
+  // Between two workspace pixels (the mouse-down and the pointer).
+  void selectBetween(prim::planar::IntVector from, prim::planar::IntVector to);
+  void selectAll();
+  // The caret overlay at the cursor (nothing for a box the user may not
+  // edit); with scroll the workspace follows it.
+  void updateCaret(bool scroll);
+  // The highlight of the selection, or the caret for an empty one.
+  void updateSelection();
+
+  // Editing without undo of its own (the text undo actions call these):
+  // each lays the flow out again and moves the caret.
+  void insertCharacters(const juce::Array<Character>& inserted);
+  void deleteSelection();
+  juce::Array<Character> takeSelection();
+  void insertReplacingSelection(const juce::Array<Character>& inserted);
+  juce::Array<Character> replaceSelection(const juce::Array<Character>& inserted);
+  // Removes the character before the caret and returns it whole, so that
+  // an undo puts back exactly what was there; a default character when
+  // nothing was removed. An empty box hands itself to the flow's cursor.
+  Character deleteCharBeforeCursor();
+
+  // The commands, each one undoable step: cut (with a selection only),
+  // paste, backspace.
+  void cut(bool copyToClipboard);
+  void paste();
+  void deleteBackward();
+  // With a selection: its text to the system clipboard, its characters to
+  // the application's text clipboard.
+  void copy();
 
   // Both directions: "Attachments" (empty while saving for upload),
   // "studentCanEdit", "studentEditID", "IsMouseSensitive", "Style", "Text"
@@ -85,6 +167,21 @@ public:
   bool isMouseSensitive = true;
   TextStyle style;
   TextLayout layout;
+
+private:
+  // The region of the last layout, when the box has one now.
+  const FlowRegion* currentRegion() const;
+  // After an edit: the flow's layout, or the box's own when it is in no
+  // laid-out flow.
+  void layoutAfterEdit();
+  bool respondToKey(const InputEvent& event);
+  void moveWithArrow(prim::int32 code, prim::int64 modifiers);
+  void mouseDown(const InputEvent& event);
+  void typeCharacter(prim::int32 code);
+  // The index clamped to 0 to the character count.
+  prim::int64 clampIndex(prim::int64 index) const;
+  prim::int64 lineCount() const { return layout.lineHeights.n(); }
+  double lineHeightOf(prim::int64 line) const;
 };
 
 // The one region of a text box: its background, frame and text.
@@ -103,6 +200,10 @@ public:
   // The box's characters when the region was made.
   prim::Array<TextBox::Character> characters;
 };
+
+// The characters' code points as one text, U+FFFD for codes that are no
+// characters.
+juce::String textOfCharacters(const juce::Array<TextCharacter>& characters);
 
 // The flow-object registry's factory: an empty box in the default style for
 // the document being loaded (the construction's context); none without one.

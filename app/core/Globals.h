@@ -13,6 +13,7 @@
 #include "app/core/TypefaceTable.h"
 #include "cloud/core/NetworkManager.h"
 #include "document/core/TextCharacter.h"
+#include "primitives/Array.h"
 #include "primitives/List.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -145,6 +146,15 @@ public:
   // Plain size-12 black characters of the text; the flow-object clipboard
   // is emptied.
   void setTextClipboardFromText(const juce::String& text);
+  // The system clipboard's text, repaired where it is no well-formed UTF-8;
+  // empty, and nothing copied, while the Globals have no system clipboard.
+  juce::String getSystemClipboardText() const;
+  void copyToSystemClipboard(const juce::String& text) const;
+  // Empties both clipboards, then takes count characters from start (a
+  // start below 0 counts as 0; a negative count, or one that runs past the
+  // end, means up to the end).
+  void setTextClipboard(const juce::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count);
+  void setTextClipboard(const prim::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count);
 
   void registerAnimation(Animation* animation);
   void unregisterAnimation(Animation* animation);
@@ -222,6 +232,9 @@ public:
   std::unique_ptr<AudioMidiService> audioMidiManager;
   std::unique_ptr<juce::LookAndFeel> skin;
   juce::Array<TextCharacter> textClipboard;
+  // Whether an X display carries the system clipboard; a headless tool
+  // without one turns it off, and the text clipboard then stands alone.
+  bool systemClipboard = true;
   juce::MemoryBlock flowObjectClipboard;
   std::unique_ptr<juce::TooltipWindow> tooltipWindow;
   juce::File resourceDirectory;

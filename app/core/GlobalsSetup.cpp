@@ -3,6 +3,8 @@
 #include "app/core/MessageBoxes.h"
 #include "primitives/String.h"
 
+#include <algorithm>
+
 bool Globals::initialise(GlobalsShell& shell, const juce::File& supportFolder)
 {
   resourceDirectory = shell.findResources();
@@ -87,13 +89,31 @@ void Globals::makeDocumentCurrent(Document* document)
     documents.swap(i, n - 1);
 }
 
+juce::String Globals::getSystemClipboardText() const
+{
+  return systemClipboard ? prim::TextFromUTF8(juce::SystemClipboard::getTextFromClipboard()) : juce::String();
+}
+
+void Globals::copyToSystemClipboard(const juce::String& text) const
+{
+  if (systemClipboard)
+    juce::SystemClipboard::copyTextToClipboard(text);
+}
+
 const juce::Array<TextCharacter>& Globals::getTextClipboard()
 {
-  const juce::String text = juce::SystemClipboard::getTextFromClipboard();
+  if (!systemClipboard)
+    return textClipboard;
+  const juce::String text = getSystemClipboardText();
   auto p = text.getCharPointer();
   bool same = true;
+  // A code that is no character went out as U+FFFD.
+  const auto asSent = [](prim::int32 code) {
+    return code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) ? juce::juce_wchar(code)
+                                                                          : juce::juce_wchar(0xFFFD);
+  };
   for (const TextCharacter& c : textClipboard)
-    if (p.isEmpty() || juce::juce_wchar(c.code) != p.getAndAdvance())
+    if (p.isEmpty() || asSent(c.code) != p.getAndAdvance())
     {
       same = false;
       break;
@@ -116,4 +136,39 @@ void Globals::setTextClipboardFromText(const juce::String& text)
     c.colour = lumo::Color(0.0f, 0.0f, 0.0f, 1.0f);
     textClipboard.add(c);
   }
+}
+
+namespace
+{
+void copyRange(juce::Array<TextCharacter>& clipboard, const TextCharacter* characters, prim::int64 n,
+               prim::int64 start, prim::int64 count)
+{
+  start = std::max<prim::int64>(start, 0);
+  const prim::int64 end = count < 0 || count > n - start ? n : start + count;
+  for (prim::int64 i = start; i < end; ++i)
+  {
+    const TextCharacter& c = characters[i];
+    // Only what a character is: the layout values belong to a layout.
+    TextCharacter copy;
+    copy.code = c.code;
+    copy.style = c.style;
+    copy.size = c.size;
+    copy.colour = c.colour;
+    clipboard.add(copy);
+  }
+}
+} // namespace
+
+void Globals::setTextClipboard(const juce::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count)
+{
+  textClipboard.clearQuick();
+  flowObjectClipboard.reset();
+  copyRange(textClipboard, characters.begin(), characters.size(), start, count);
+}
+
+void Globals::setTextClipboard(const prim::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count)
+{
+  textClipboard.clearQuick();
+  flowObjectClipboard.reset();
+  copyRange(textClipboard, characters.begin(), characters.n(), start, count);
 }
