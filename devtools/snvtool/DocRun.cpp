@@ -280,8 +280,12 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
     DocumentTestAccess::setAssignmentTime(*document, 600);
     DocumentTestAccess::setCountingState(*document, 0);
   }
-  else if (!runNotationCommand(globals, *document, words) && !runPageCommand(*document, words) &&
-           !runTextCommand(*document, words) && !runQuestionCommand(globals, *document, words))
+  // A drag in inches on a selected text box comes before the page's drag
+  // in pixels.
+  else if (!runNotationCommand(globals, *document, words) &&
+           !(command == "drag" && document->getSelectedTextBox() != nullptr && runTextCommand(*document, words)) &&
+           !runPageCommand(*document, words) && !runTextCommand(*document, words) &&
+           !runQuestionCommand(globals, *document, words))
     return false;
   return true;
 }
@@ -366,6 +370,8 @@ static int docRun(const snvtool::Args& args)
       globals.shell = &desktop;
     else
       globals.shell = &headless;
+    // Without a window there may be no X display to hold the clipboard.
+    globals.systemClipboard = window;
     globals.log.setListener(
         [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
     ScriptedMessageBoxes boxes;
@@ -407,7 +413,9 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
                        "select-object N, drag X1 Y1 X2 Y2, wait-release MS, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "
                        "[key K] [size S] [width W] [border B] [margin M] [background R G B A] [frame R G B A] [student] "
-                       "TEXT, boxes [chars], question, mc K [choice TEXT [correct] [explain TEXT]|explain C TEXT|correct C on|off|"
+                       "TEXT, boxes [chars], select I, type TEXT, event key|char|TYPE CODE MODS, click X Y [COUNT], drag X1 Y1 X2 Y2 (inches on "
+                       "a selected text box), chars FIRST LAST KEY SIZE, cut, copy, paste, clipboard TEXT, runs, "
+                       "question, mc K [choice TEXT [correct] [explain TEXT]|explain C TEXT|correct C on|off|"
                        "multi on|off|columns N|points P|bullet STYLE|click C|feedback|status|grade], incremental on|off, "
                        "settings-open, "
                        "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "

@@ -13,4 +13,21 @@ class Document;
 //   boxes [chars]
 //     lays the flow out and prints each text box's region, size, text size
 //     and inset, with chars each character's origin in box coordinates
+//   select I
+//     selects text box I as its mouse-down would (the caret shows)
+//   type TEXT | event key|char|TYPE CODE MODS | click X Y [COUNT] |
+//   drag X1 Y1 X2 Y2
+//     typed text (one Character event per code point, through the
+//     Content), an InputEvent as it stands, and mouse events at the
+//     selected text box's points in inches (the first box without one)
+//   chars FIRST LAST KEY SIZE
+//     sets those characters' style key and size, without undo
+//   cut | copy | paste
+//     the commands as they reach the selected text box
+//   clipboard TEXT
+//     puts TEXT on the system clipboard as another program would
+//   runs
+//     the box's text, its runs of equal key, size and colour, caret,
+//     selection, the text clipboard's length and the system clipboard
+// The system clipboard needs a window (doc run --window).
 bool runTextCommand(Document& document, const juce::StringArray& words);
