@@ -210,6 +210,8 @@ void measure(Globals& globals, const char* title, void (*make)(Document&))
               tLoad * 1e3, tInflate * 1e3, tLoad / tInflate, mLoad, mInflate);
   std::printf("outer container's second compression: deflate %.2f ms, inflate %.2f ms\n", tOuterDeflate * 1e3,
               tOuterInflate * 1e3);
+  std::printf("without it: save ratio %.2f, load ratio %.2f (goal <= 2)\n", (tSave - tOuterDeflate) / tDeflate,
+              (tLoad - tOuterInflate) / tInflate);
   target.clear(true);
   source.clear(true);
 }
