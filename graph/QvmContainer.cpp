@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace graph::qvm
 {
@@ -410,6 +412,30 @@ bool CheckStructure(const Body& body, std::string& error)
   return false;
 }
 
+namespace
+{
+constexpr std::size_t ParallelDigestBytes = std::size_t(1) << 20;
+
+bool DigestMatches(const std::uint8_t* data, std::size_t size, const std::uint8_t* digest)
+{
+  const juce::MD5 md5(data, size);
+  const juce::MemoryBlock computed = md5.getRawChecksumData();
+  return computed.getSize() == 16 && std::memcmp(computed.getData(), digest, 16) == 0;
+}
+
+// Joins the thread however the scope ends (an inflate that throws
+// bad_alloc must not leave a joinable thread behind).
+struct JoinOnExit
+{
+  std::thread& thread;
+  ~JoinOnExit()
+  {
+    if (thread.joinable())
+      thread.join();
+  }
+};
+} // namespace
+
 bool Read(juce::InputStream& in, Body& body, std::string& error)
 {
   char magic[4] = {0, 0, 0, 0};
@@ -434,15 +460,39 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   if (!readRest(in, compressed, data, size, error))
     return false;
 
-  const juce::MD5 md5(data, size);
-  const juce::MemoryBlock computed = md5.getRawChecksumData();
-  if (computed.getSize() != 16 || std::memcmp(computed.getData(), digest, 16) != 0)
+  // A large body checks its digest on a second thread while it inflates:
+  // the two take about as long, so a large document opens in about half the
+  // time. A damaged digest still fails the read before anything inflated is
+  // used, with the digest's message.
+  bool digestMatches = false, inflated = false;
+  std::thread hasher;
+  if (size >= ParallelDigestBytes)
+    try
+    {
+      hasher = std::thread([&] { digestMatches = DigestMatches(data, size, digest); });
+    }
+    catch (const std::system_error&)
+    {
+    }
+  if (hasher.joinable())
   {
+    const JoinOnExit join{hasher};
+    inflated = Inflate(data, size, InflateLimit(size), body.bytes, body.size, error);
+  }
+  else
+  {
+    digestMatches = DigestMatches(data, size, digest);
+    if (digestMatches)
+      inflated = Inflate(data, size, InflateLimit(size), body.bytes, body.size, error);
+  }
+  if (!digestMatches)
+  {
+    body.bytes.free();
+    body.size = 0;
     error = "Qvm archive digest mismatch";
     return false;
   }
-
-  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error))
+  if (!inflated)
     return false;
   compressed.free();
   // The entry table takes more memory per entry than an entry's one byte.
