@@ -131,6 +131,68 @@ public:
   static menc::Note makeNoteValue(int staffPosition, int accidental);
   static void copyClickThroughSerial(modern::StampGraphic* newGraphic, const modern::StampGraphic* oldGraphic);
 
+  // -- Note and voice actions. Each creator begins a new undo transaction
+  // and performs one action through the document (NoteActions.h).
+  void toggleLockNote(graph::NoteNode* note);
+  void setNoteLock(graph::NoteNode* note, bool lock);
+  void toggleLockVoice(graph::NoteNode* note);
+  void setVoiceLock(graph::NoteNode* note, bool lock);
+  void toggleNoteToRest(graph::NoteNode* note);
+  void toggleSonorityToRest(graph::NoteNode* note);
+  void toggleChordToRest(graph::NoteNode* note, graph::ChordToken* chord);
+  void toggleVoiceToRest(graph::NoteNode* note);
+  void toggleAllToRest(graph::NoteNode* note);
+  void setAllToRest(bool makeRest);
+  // The shared steps of the actions; direct, not undoable.
+  static void setNoteLocked(graph::NoteNode* note, bool lock);
+  // A rest becomes a note, a note a rest; with respace the rests of the
+  // note's island are placed again.
+  void toggleRest(graph::NoteNode* note, bool respace);
+  // Appends the notes of every chord of the chord's voice, from the voice's
+  // first chord on, each chord's notes in link order.
+  static void collectVoiceNotes(graph::ChordToken* chord, juce::Array<graph::NoteNode*>& notes);
+  // Gives the first graphic of the node's island that draws the node the
+  // next click-through serial, so that the next paint highlights it.
+  static void markClickThrough(modern::ClickThroughManager& manager, graph::MusicNode* node);
+  // The notes of every chord of the island's instant (without locked ones
+  // when asked), from low to high: the lower staff first, then the lower
+  // position (a rest at its offset), then the larger voice number.
+  static juce::Array<graph::NoteNode*> collectSonorityNotes(graph::Node* island, bool skipLocked);
+
+  // -- Rest conversion (direct, not undoable); with respace the rests of
+  // each changed island are placed again among the notes (RestSpacing.h).
+  void chordToRests(graph::ChordToken* chord, bool respace);
+  void chordToNotes(graph::ChordToken* chord, bool respace);
+  void noteChordToRests(graph::NoteNode* note, bool respace);
+  void noteChordToNotes(graph::NoteNode* note, bool respace);
+  void toggleChordRests(graph::NoteNode* note, bool respace);
+  void toggleSonorityRests(graph::NoteNode* note, bool respace);
+  void voiceToRests(graph::ChordToken* chord, bool respace);
+  void voiceToNotes(graph::ChordToken* chord, bool respace);
+  void noteVoiceToRests(graph::NoteNode* note, bool respace);
+  void noteVoiceToNotes(graph::NoteNode* note, bool respace);
+  void toggleVoiceRests(graph::NoteNode* note, bool respace);
+  // Every voice sounding at the first instant with chords to rests or back:
+  // a note's rest flag decides; without a note the direction of the last
+  // call without one is reversed.
+  void toggleAllRests(graph::NoteNode* note);
+  void setVoiceLockFlags(graph::NoteNode* note, bool lock);
+
+  // -- Random transposition of an assignment.
+  // The score's key code from its first key signature; 0 without one.
+  prim::int16 getKey();
+  // The keys of the score's mode whose tonic lies within width semitones
+  // of the current tonic and whose signature has at most maxAccidentals
+  // accidentals, from flats to sharps.
+  void collectCandidateKeys(prim::int64 width, prim::int64 maxAccidentals, juce::Array<prim::int16>& keys);
+  // Transposes the score into a candidate drawn at random (seeded from the
+  // clock, or from the seed given). Returns the key drawn, or 0 when there
+  // was no candidate.
+  prim::int16 randomizeKey();
+  prim::int16 randomizeKey(prim::uint32 seed);
+  // Whether the flow is an assessment whose limits both allow a key change.
+  bool isTransposingAssignment() const;
+
   // The application's house style (the installed notation services'), or
   // a default one.
   static const modern::House& applicationHouse(Globals& globals);

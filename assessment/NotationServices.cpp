@@ -73,13 +73,28 @@ void NotationServices::analyze(FlowObject& score)
     flow->analyze();
 }
 
-// Random transposition belongs to the assignment randomisation, which is
-// not built yet: an assignment keeps its key.
-void NotationServices::randomizeKey(FlowObject&) {}
-
-bool NotationServices::isTransposingAssignment(const FlowObject&) const
+void NotationServices::randomizeKey(FlowObject& score)
 {
-  return false;
+  if (NotationFlow* flow = asScore(score))
+    flow->randomizeKey();
+}
+
+bool NotationServices::isTransposingAssignment(const FlowObject& score) const
+{
+  const auto* flow = dynamic_cast<const NotationFlow*>(&score);
+  return flow != nullptr && flow->isTransposingAssignment();
+}
+
+juce::int64 NotationServices::getRandomWidth(const FlowObject& score) const
+{
+  const auto* flow = dynamic_cast<const NotationFlow*>(&score);
+  return flow != nullptr ? flow->RandomWidth : 0;
+}
+
+juce::int64 NotationServices::getRandomAccidentals(const FlowObject& score) const
+{
+  const auto* flow = dynamic_cast<const NotationFlow*>(&score);
+  return flow != nullptr ? flow->RandomAccidentals : 0;
 }
 
 void NotationServices::useNewHouseStyle(FlowObject& score)

@@ -30,6 +30,8 @@ public:
   void analyze(FlowObject& score) override;
   void randomizeKey(FlowObject& score) override;
   bool isTransposingAssignment(const FlowObject& score) const override;
+  juce::int64 getRandomWidth(const FlowObject& score) const override;
+  juce::int64 getRandomAccidentals(const FlowObject& score) const override;
   void useNewHouseStyle(FlowObject& score) override;
   void prepareWithheldHouseStyle(FlowObject& score) override;
   void useWithheldHouseStyle(FlowObject& score) override;

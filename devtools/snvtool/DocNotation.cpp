@@ -6,6 +6,7 @@
 #include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
+#include "devtools/snvtool/DocNoteActions.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Document.h"
@@ -13,6 +14,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
+#include "tests/support/document/DocumentTestAccess.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -127,7 +129,9 @@ void printFlow(NotationFlow& score, prim::int64 k)
        << " analysis " << prim::int64(score.AnalysisType) << " style " << prim::int64(score.TheoryLineDisplayStyle)
        << " valid " << prim::int64(score.isTheoryLineDisplayStyleValid() ? 1 : 0) << " systems "
        << prim::int64(score.systems.size()) << " regions " << prim::int64(score.regions.size()) << " keep "
-       << prim::int64(score.keepSystemWidths ? 1 : 0) << " counter " << score.counter;
+       << prim::int64(score.keepSystemWidths ? 1 : 0) << " counter " << score.counter << " selected "
+       << prim::String(noteName(score, score.selectedNode)) << " dirty "
+       << prim::int64(DocumentTestAccess::needsRefresh(score.getDocument()) ? 1 : 0);
   say(line);
 }
 
@@ -249,7 +253,7 @@ bool runFlowCommand(NotationFlow& score, prim::int64 k, const juce::StringArray&
   else if (what == "tokens" && words.size() == 3)
     printTokens(score);
   else
-    return false;
+    return runNoteActionCommand(score, words);
   return true;
 }
 } // namespace
@@ -258,7 +262,8 @@ bool runNotationCommand(Globals& globals, Document& document, const juce::String
 {
   if (words[0] == "score")
     return addScore(globals, document, words);
-  if (words[0] != "flow")
+  const bool listing = words[0] == "notes" || words[0] == "voices";
+  if (words[0] != "flow" && !listing)
     return false;
   prim::int64 k = 0;
   if (words.size() < 2 || !index(words[1], k))
@@ -269,5 +274,5 @@ bool runNotationCommand(Globals& globals, Document& document, const juce::String
     say(prim::String("Error: no score ") << k);
     return true;
   }
-  return runFlowCommand(*score, k, words);
+  return listing ? runNoteListing(*score, words) : runFlowCommand(*score, k, words);
 }

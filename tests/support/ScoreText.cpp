@@ -363,7 +363,10 @@ bool build(menc::Music& music, const juce::String& text, juce::String& error)
         chord->staffIndexID = voice.staff + 1;
         column[size_t(voice.staff)]->connect(chord, graph::TokenLink, graph::Forward);
         if (voice.lastChord != nullptr)
+        {
           voice.lastChord->connect(chord, graph::ContinuityLink, graph::Forward);
+          voice.lastChord->connect(chord, graph::VoiceLink, graph::Forward);
+        }
         voice.lastChord = chord;
         voice.end = time + note.duration;
         chords.push_back(chord);

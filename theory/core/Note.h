@@ -146,6 +146,7 @@ public:
   constexpr bool isRest() const noexcept { return isValid() && testBit(word, 0); }
   constexpr bool getFlag() const noexcept { return testBit(word, 0); }
   constexpr void setFlag() noexcept { setBit(word, 0, true); }
+  constexpr void clearFlag() noexcept { setBit(word, 0, false); }
 
   // Pitch layout.
   constexpr int getAccidental() const noexcept { return int(getBits(word, 1, 3)); }

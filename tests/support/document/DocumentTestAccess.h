@@ -16,6 +16,9 @@ public:
   static void setShowGrade(Document& document, bool on) { document.showGrade = on; }
   static GradeDistribution& gradeDistribution(Document& document) { return document.gradeDistribution; }
   static Animation* getCursorBlink(Document& document) { return document.cursorBlink; }
+  // Whether the document waits for a refresh (set by markDirty, cleared by
+  // a refresh).
+  static bool needsRefresh(const Document& document) { return document.needsRefresh; }
   static void setMetadata(Document& document, std::unique_ptr<juce::XmlElement> metadata)
   {
     document.metadata = std::move(metadata);

@@ -1,0 +1,156 @@
+#pragma once
+// The undoable note and voice actions of a notation flow: lock flags, rest
+// flags and dragged positions. The collecting actions gather their notes and
+// each note's earlier flag on their first perform; redo and undo work on
+// that list only, so undo gives every note its own earlier state back even
+// when the voice or sonority changed in between. The classes stay in the
+// global namespace: the document logs actions by their type names.
+#include "theory/core/Note.h"
+#include "primitives/Types.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class NotationFlow;
+
+namespace graph
+{
+class ChordToken;
+class NoteNode;
+} // namespace graph
+
+class UndoToggleLockNote : public juce::UndoableAction
+{
+public:
+  UndoToggleLockNote(NotationFlow* flow, graph::NoteNode* note, bool lock);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;     // not owned
+  graph::NoteNode* note;  // not owned
+  bool lock;
+};
+
+class UndoToggleLockVoice : public juce::UndoableAction
+{
+public:
+  UndoToggleLockVoice(NotationFlow* flow, graph::NoteNode* note, bool lock);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;
+  graph::NoteNode* note;
+  bool lock;
+  juce::Array<graph::NoteNode*> notes;
+  juce::Array<bool> previousLocks;
+
+private:
+  bool collected = false;
+};
+
+class UndoToggleNoteToRest : public juce::UndoableAction
+{
+public:
+  UndoToggleNoteToRest(NotationFlow* flow, graph::NoteNode* note);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;
+  graph::NoteNode* note;
+};
+
+// The base of the three actions that turn a collected set of notes into
+// rests or back.
+class UndoRestCollection : public juce::UndoableAction
+{
+public:
+  UndoRestCollection(NotationFlow* flow, graph::NoteNode* note, bool makeRest);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;
+  graph::NoteNode* note; // may be null for the whole score
+  bool makeRest;
+  juce::Array<graph::NoteNode*> notes;
+  juce::Array<bool> previousRests;
+
+protected:
+  // Fills the lists on the first perform.
+  virtual void collect() = 0;
+  // How every perform and undo ends.
+  virtual void finish();
+  // Stores each note's rest flag, sets it by makeRest and places the rests
+  // of the chord's island again. A chord handled once is not handled again.
+  void handleChord(graph::ChordToken* chord);
+
+private:
+  bool collected = false;
+  juce::Array<graph::ChordToken*> handled;
+};
+
+class UndoToggleSonorityToRest : public UndoRestCollection
+{
+public:
+  UndoToggleSonorityToRest(NotationFlow* flow, graph::NoteNode* note, graph::ChordToken* chord, bool makeRest);
+
+  graph::ChordToken* chord; // null: every chord of the note's instant
+
+protected:
+  void collect() override;
+};
+
+class UndoToggleVoiceToRest : public UndoRestCollection
+{
+public:
+  UndoToggleVoiceToRest(NotationFlow* flow, graph::NoteNode* note, bool makeRest);
+
+protected:
+  void collect() override;
+};
+
+class UndoToggleAllToRest : public UndoRestCollection
+{
+public:
+  UndoToggleAllToRest(NotationFlow* flow, graph::NoteNode* note, bool makeRest);
+
+protected:
+  void collect() override;
+  void finish() override;
+};
+
+class UndoDragRepositionRest : public juce::UndoableAction
+{
+public:
+  UndoDragRepositionRest(NotationFlow* flow, graph::NoteNode* note, prim::int32 newOffset);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;
+  graph::NoteNode* note;
+  // Whole 32-bit offsets: an offset read from a document may lie outside 16
+  // bits, and undo must give it back unchanged.
+  prim::int32 oldOffset;
+  prim::int32 newOffset;
+};
+
+class UndoDragRestOrNote : public juce::UndoableAction
+{
+public:
+  // The old value, position and accidental are read from the note.
+  UndoDragRestOrNote(NotationFlow* flow, graph::NoteNode* note, menc::Note newValue, prim::int16 newPosition,
+                     prim::int16 newAccidental, bool reanalyze);
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;
+  graph::NoteNode* note;
+  menc::Note oldValue;
+  menc::Note newValue;
+  prim::int16 oldPosition;
+  prim::int16 newPosition;
+  prim::int16 oldAccidental;
+  prim::int16 newAccidental;
+  bool reanalyze;
+
+private:
+  void apply(menc::Note value, prim::int16 position, prim::int16 accidental);
+};

@@ -1,0 +1,254 @@
+// The undoable note and voice actions: what perform, undo and redo change,
+// how each ends (selection, dirty mark, click-through), the lists the
+// collecting actions keep, and the note-collecting helpers.
+#include "tests/assessment/NotationFlowFixture.h"
+#include "tests/assessment/ScoreNotes.h"
+
+#include "assessment/NoteActions.h"
+#include "engraving/Stamp.h"
+
+#include <typeinfo>
+
+namespace
+{
+using snvtest::chordAt;
+using snvtest::noteAt;
+using snvtest::voiceRests;
+
+// Bass, tenor, alto, soprano: voices 4, 3, 2, 1.
+const char* const phrase = "4/4 key:0 grand | C3 G3 E4 C5 | F3 A3 F4 C5 | G3 B3 D4 G4 | C3 G3 E4 C5";
+
+TEST(NoteActionNames, TheDocumentLogsTheClassNames)
+{
+  const std::pair<const char*, const char*> names[] = {
+      {typeid(UndoToggleLockNote).name(), "18UndoToggleLockNote"},
+      {typeid(UndoToggleLockVoice).name(), "19UndoToggleLockVoice"},
+      {typeid(UndoToggleNoteToRest).name(), "20UndoToggleNoteToRest"},
+      {typeid(UndoToggleSonorityToRest).name(), "24UndoToggleSonorityToRest"},
+      {typeid(UndoToggleVoiceToRest).name(), "21UndoToggleVoiceToRest"},
+      {typeid(UndoToggleAllToRest).name(), "19UndoToggleAllToRest"},
+      {typeid(UndoDragRepositionRest).name(), "22UndoDragRepositionRest"},
+      {typeid(UndoDragRestOrNote).name(), "18UndoDragRestOrNote"}};
+  for (const auto& [name, expected] : names)
+    EXPECT_STREQ(name, expected);
+}
+
+TEST_F(NotationFlowTest, VoiceToRestUndoGivesEachNoteItsOwnEarlierFlag)
+{
+  NotationFlow& flow = addFlow(phrase);
+  // The alto's third note is a rest before the action.
+  noteAt(flow, 2, 2)->raw.setFlag();
+  noteAt(flow, 1, 2)->locked = true;
+  const std::vector<bool> before = voiceRests(flow, 2);
+
+  flow.toggleVoiceToRest(noteAt(flow, 0, 2));
+  EXPECT_EQ(voiceRests(flow, 2), std::vector<bool>(4, true));
+  EXPECT_EQ(voiceRests(flow, 1), std::vector<bool>(4, false)) << "the soprano is untouched";
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 0, 2));
+
+  // One rest made a note again by hand, then the action undone: every note
+  // of the voice as it was before the action, the one changed by hand too.
+  flow.noteChordToNotes(noteAt(flow, 3, 2), true);
+  document->undo();
+  EXPECT_EQ(voiceRests(flow, 2), before);
+  EXPECT_TRUE(noteAt(flow, 1, 2)->locked) << "rest actions leave locks alone";
+
+  document->redo();
+  EXPECT_EQ(voiceRests(flow, 2), std::vector<bool>(4, true));
+}
+
+TEST_F(NotationFlowTest, CollectingActionsStoreTheirNotesAndEarlierFlags)
+{
+  NotationFlow& flow = addFlow(phrase);
+  noteAt(flow, 1, 3)->raw.setFlag();
+  auto* sonority = new UndoToggleSonorityToRest(&flow, noteAt(flow, 1, 1), nullptr, true);
+  document->beginNewTransaction();
+  document->perform(sonority);
+  // The top island's chords first, each note beside its own earlier flag.
+  const juce::Array<graph::NoteNode*> expected = {noteAt(flow, 1, 1), noteAt(flow, 1, 2), noteAt(flow, 1, 3),
+                                                  noteAt(flow, 1, 4)};
+  ASSERT_EQ(sonority->notes.size(), 4);
+  ASSERT_EQ(sonority->previousRests.size(), 4);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_TRUE(expected.contains(sonority->notes[i]));
+    EXPECT_EQ(sonority->previousRests[i], sonority->notes[i] == noteAt(flow, 1, 3)) << i;
+    EXPECT_EQ(sonority->notes[i]->getChordToken()->staffIndexID, i < 2 ? 1 : 2) << i;
+  }
+
+  // Redo after undo works on the notes collected first, even when the
+  // sonority's flags changed in between; the instant next to it stays.
+  document->undo();
+  EXPECT_TRUE(noteAt(flow, 1, 3)->raw.isRest());
+  EXPECT_FALSE(noteAt(flow, 1, 1)->raw.isRest());
+  noteAt(flow, 1, 3)->raw.clearFlag();
+  document->redo();
+  for (graph::NoteNode* note : expected)
+    EXPECT_TRUE(note->raw.isRest());
+  EXPECT_EQ(sonority->notes.size(), 4);
+  EXPECT_FALSE(noteAt(flow, 2, 1)->raw.isRest());
+
+  // With a chord only that chord is handled.
+  auto* chord = new UndoToggleSonorityToRest(&flow, noteAt(flow, 2, 4), chordAt(flow, 2, 4), true);
+  document->beginNewTransaction();
+  document->perform(chord);
+  EXPECT_EQ(chord->notes, juce::Array<graph::NoteNode*>({noteAt(flow, 2, 4)}));
+  EXPECT_FALSE(noteAt(flow, 2, 3)->raw.isRest());
+
+  // The voice lock keeps every note's own earlier lock.
+  noteAt(flow, 2, 1)->locked = true;
+  flow.setVoiceLock(noteAt(flow, 0, 1), true);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(noteAt(flow, i, 1)->locked) << i;
+  document->undo();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(noteAt(flow, i, 1)->locked, i == 2) << i;
+}
+
+TEST_F(NotationFlowTest, NoteLockUndoSetsTheOppositeOfThePerformedValue)
+{
+  NotationFlow& flow = addFlow(phrase);
+  graph::NoteNode* note = noteAt(flow, 0, 1);
+  note->locked = true;
+  flow.setNoteLock(note, true);
+  EXPECT_TRUE(note->locked);
+  document->undo();
+  EXPECT_FALSE(note->locked) << "nothing was stored";
+  document->redo();
+  EXPECT_TRUE(note->locked);
+
+  // The toggle takes the opposite of the note's flag; the action selects but
+  // marks neither the document nor a graphic.
+  const prim::int64 counter = flow.counter;
+  flow.toggleLockNote(note);
+  EXPECT_FALSE(note->locked);
+  EXPECT_EQ(flow.selectedNode, note);
+  EXPECT_FALSE(DocumentTestAccess::needsRefresh(*document));
+  EXPECT_EQ(flow.counter, counter);
+}
+
+TEST_F(NotationFlowTest, RestActionsEndWithSelectionMarkAndDirty)
+{
+  NotationFlow& flow = addFlow(phrase);
+  graph::NoteNode* note = noteAt(flow, 1, 2);
+  const prim::int64 counter = flow.counter;
+  flow.toggleNoteToRest(note);
+  EXPECT_TRUE(note->raw.isRest());
+  EXPECT_EQ(flow.selectedNode, note);
+  EXPECT_TRUE(DocumentTestAccess::needsRefresh(*document));
+  EXPECT_EQ(flow.counter, counter + 1) << "the rest's graphic took the next serial";
+  document->undo();
+  EXPECT_FALSE(note->raw.isRest());
+
+  // The whole score from a button: notes change, nothing is selected and
+  // the action leaves the document unmarked.
+  flow.setSelectedNode(nullptr);
+  flow.setAllToRest(true);
+  for (int voice = 1; voice <= 4; ++voice)
+    EXPECT_EQ(voiceRests(flow, voice), std::vector<bool>(4, true)) << voice;
+  EXPECT_EQ(flow.selectedNode, nullptr);
+  EXPECT_FALSE(DocumentTestAccess::needsRefresh(*document));
+  document->undo();
+  EXPECT_EQ(voiceRests(flow, 3), std::vector<bool>(4, false));
+
+  // From a note: the note's flag decides, and the ending is the full one.
+  noteAt(flow, 0, 4)->raw.setFlag();
+  flow.toggleAllToRest(noteAt(flow, 0, 4));
+  EXPECT_EQ(voiceRests(flow, 1), std::vector<bool>(4, false)) << "a rest turns the score into notes";
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 0, 4));
+  EXPECT_TRUE(DocumentTestAccess::needsRefresh(*document));
+}
+
+TEST_F(NotationFlowTest, DragsRestoreTheirOldValues)
+{
+  NotationFlow& flow = addFlow("4/4 key:0 grand | C3 G3 R C5");
+  graph::NoteNode* rest = noteAt(flow, 0, 2);
+  rest->restPosition = 2;
+  document->beginNewTransaction();
+  document->perform(new UndoDragRepositionRest(&flow, rest, -3));
+  EXPECT_EQ(rest->restPosition, -3);
+  document->undo();
+  EXPECT_EQ(rest->restPosition, 2);
+
+  // An offset from a document beyond 16 bits comes back whole.
+  rest->restPosition = 2147483647;
+  document->beginNewTransaction();
+  document->perform(new UndoDragRepositionRest(&flow, rest, 0));
+  document->undo();
+  EXPECT_EQ(rest->restPosition, 2147483647);
+
+  // A rest dragged into a note and back keeps its word; a note moves and back.
+  const menc::Note restWord = rest->raw;
+  document->beginNewTransaction();
+  document->perform(new UndoDragRestOrNote(&flow, rest, NotationFlow::makeNoteValue(3, 3), 3, 3, false));
+  EXPECT_FALSE(rest->raw.isRest());
+  EXPECT_EQ(rest->raw.getStaffPosition(), 3);
+  EXPECT_EQ(rest->raw.getStaffAccidental(), 3);
+  document->undo();
+  EXPECT_EQ(rest->raw.getWord(), restWord.getWord());
+
+  graph::NoteNode* note = noteAt(flow, 0, 1);
+  const menc::Note noteWord = note->raw;
+  auto* drag = new UndoDragRestOrNote(&flow, note, NotationFlow::makeNoteValue(-2, 1), -2, 1, true);
+  EXPECT_EQ(drag->oldPosition, noteWord.getStaffPosition());
+  document->beginNewTransaction();
+  document->perform(drag);
+  EXPECT_EQ(note->raw.getStaffPosition(), -2);
+  document->undo();
+  EXPECT_EQ(note->raw.getWord(), noteWord.getWord());
+}
+
+TEST_F(NotationFlowTest, SonorityNotesFromLowToHigh)
+{
+  // Two voices on each staff; the alto rests with its offset above the
+  // soprano, a tie of position settled by voice number.
+  NotationFlow& flow = addFlow("4/4 key:0 grand | C3 C3 R C5");
+  graph::NoteNode* soprano = noteAt(flow, 0, 1);
+  graph::NoteNode* alto = noteAt(flow, 0, 2);
+  alto->restPosition = soprano->raw.getStaffPosition() + 1;
+  graph::Island* island = ScoreWalk::islandOf(alto);
+  juce::Array<graph::NoteNode*> notes = NotationFlow::collectSonorityNotes(island, false);
+  EXPECT_EQ(notes, juce::Array<graph::NoteNode*>({noteAt(flow, 0, 4), noteAt(flow, 0, 3), soprano, alto}));
+
+  soprano->locked = true;
+  notes = NotationFlow::collectSonorityNotes(island, true);
+  EXPECT_EQ(notes, juce::Array<graph::NoteNode*>({noteAt(flow, 0, 4), noteAt(flow, 0, 3), alto}));
+  for (graph::NoteNode* note : NotationFlow::collectSonorityNotes(island, false))
+    note->locked = true;
+  EXPECT_TRUE(NotationFlow::collectSonorityNotes(island, true).isEmpty());
+  EXPECT_TRUE(NotationFlow::collectSonorityNotes(nullptr, false).isEmpty());
+}
+
+TEST_F(NotationFlowTest, VoiceNotesAndClickThroughMark)
+{
+  NotationFlow& flow = addFlow("4/4 key:0 | C4 D4 | E4 F4 | G4 A4 | B4 C5");
+  juce::Array<graph::NoteNode*> notes;
+  NotationFlow::collectVoiceNotes(chordAt(flow, 2, 1), notes);
+  ASSERT_EQ(notes.size(), 4) << "from the voice's first chord, whatever chord is given";
+  EXPECT_EQ(notes.getFirst(), noteAt(flow, 0, 1));
+  EXPECT_EQ(notes.getLast(), noteAt(flow, 3, 1));
+  notes.clear();
+  NotationFlow::collectVoiceNotes(nullptr, notes);
+  EXPECT_TRUE(notes.isEmpty());
+
+  graph::NoteNode* note = noteAt(flow, 1, 1);
+  const prim::int64 counter = flow.counter;
+  NotationFlow::markClickThrough(flow, note);
+  ASSERT_EQ(flow.counter, counter + 1);
+  auto* stamp = dynamic_cast<modern::Stamp*>(ScoreWalk::islandOf(note)->getTypesettingInfo());
+  ASSERT_NE(stamp, nullptr);
+  int marked = 0;
+  for (modern::StampGraphic* graphic : stamp->graphics)
+    if (graphic->selectionKey == flow.counter)
+    {
+      EXPECT_EQ(graphic->node, note);
+      ++marked;
+    }
+  EXPECT_EQ(marked, 1) << "only the first graphic of the note";
+
+  // A note of a chord that hangs from no island is no node to mark.
+  graph::ChordToken loose;
+  NotationFlow::markClickThrough(flow, &loose);
+  EXPECT_EQ(flow.counter, counter + 1);
+}
+} // namespace
