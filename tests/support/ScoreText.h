@@ -17,7 +17,8 @@
 // ":1/2" for its duration in whole notes (default 1/4), "~" to tie it to the
 // voice's next note, "^" for a fermata and "@n" to give it voice number n
 // instead of its own; "-" lets the voice's current note go on. Voices are
-// numbered from the top (the highest voice is 1). The segments "key:...",
+// numbered from the top (the highest voice is 1); each voice's chords are
+// linked in order (voice and continuity links). The segments "key:...",
 // "meter:6/8", "clef:bass" (every staff) and "bar" make instants of their own.
 // Instants start where the previous instant's shortest sounding note ends.
 // An empty text is the empty score (no islands).
