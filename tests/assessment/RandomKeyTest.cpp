@@ -183,3 +183,22 @@ TEST_F(NotationFlowTest, RandomKeyIsDrawnFromTheCandidates)
             "Error: Assignment randomization of key = D-major to F-major (interval=m3) failed.\n");
 }
 } // namespace
+
+namespace
+{
+TEST_F(NotationFlowTest, TheServicesTransposeAnAssignmentFromTheClock)
+{
+  // A major with at most two accidentals a semitone away: only Bb major
+  // qualifies, whatever the clock gives.
+  auto flow = makeFlow("4/4 key:3 | A4");
+  EXPECT_FALSE(services->isTransposingAssignment(*flow)) << "not an assessment";
+  flow->assessmentType = 0x101;
+  flow->RandomWidth = 1;
+  flow->RandomAccidentals = 2;
+  ASSERT_TRUE(services->isTransposingAssignment(*flow));
+  EXPECT_EQ(services->getRandomWidth(*flow), 1);
+  services->randomizeKey(*flow);
+  EXPECT_EQ(flow->getKey(), KeyCode::make(6, 1));
+  EXPECT_EQ(pitchOf(noteAt(*flow, 0, 1)), "Bb4");
+}
+} // namespace
