@@ -165,6 +165,12 @@ public:
   // Performs the action as part of the current transaction; the undo
   // manager takes it.
   void perform(juce::UndoableAction* action);
+  // The actions of the transaction that perform would add to (none right
+  // after beginNewTransaction, undo or redo), for editors that merge a
+  // series of steps into one action.
+  juce::Array<juce::UndoableAction*> getActionsInCurrentTransaction() const;
+  // The names of the transactions undo would take back, newest first.
+  juce::StringArray getUndoDescriptions() const { return undoManager.getUndoDescriptions(); }
   void undo();
   void redo();
   bool canUndo() const;

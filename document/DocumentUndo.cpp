@@ -41,6 +41,17 @@ void Document::perform(juce::UndoableAction* action)
   globals->commandManager->commandStatusChanged();
 }
 
+juce::Array<juce::UndoableAction*> Document::getActionsInCurrentTransaction() const
+{
+  juce::Array<const juce::UndoableAction*> found;
+  undoManager.getActionsInCurrentTransaction(found);
+  // The document owns its history: its own callers may change the actions.
+  juce::Array<juce::UndoableAction*> actions;
+  for (const juce::UndoableAction* action : found)
+    actions.add(const_cast<juce::UndoableAction*>(action));
+  return actions;
+}
+
 // Undo and redo move the edit count only when a transaction was undone or
 // redone: moving it on an empty history would let the count come back to the
 // saved mark with an unsaved edit applied, and closing would not ask.

@@ -59,6 +59,34 @@ public:
   double getPointSize() const { return style.size; }
   lumo::Color getTextColour() const { return style.textColor; }
 
+  // Styling. Each setter sets the box's own style, which typed text takes,
+  // and with a selection the same value on every selected character. With
+  // notify, a change (or any selection) lays the flow out again.
+  void setPointSize(bool notify, double newSize);
+  void setStyleKey(prim::int32 key, bool notify);
+  void setTextColour(bool notify, lumo::Color colour);
+  // Marks the document dirty when the colour changed; nothing moves.
+  void setBackgroundColour(bool notify, lumo::Color colour);
+  void setJustification(prim::int64 justification, bool notify);
+  void setStudentCanEdit(bool on) { studentCanEdit = on; }
+  void setStudentEditId(const juce::String& id) { studentEditID = id; }
+  prim::int64 getJustification() const { return style.justification; }
+  lumo::Color getBackgroundColour() const { return style.backgroundColor; }
+
+  // The character whose style the box follows: the selection's start, else
+  // the one before the caret, clamped to the text (0 for an empty box).
+  prim::int32 getStyleSourcePosition() const;
+  // Its key, size and colour; the layout's own in an empty box.
+  prim::int32 getStyleKeyAtStyleSource() const;
+  double getPointSizeAtStyleSource() const;
+  lumo::Color getColourAtStyleSource() const;
+  // Takes the style source's key, size and colour as the typing style, once
+  // each time the source moves to another character.
+  void adoptStyleSource();
+  // The flow laid out again, the box shown as the one being edited, the
+  // document marked dirty.
+  void reflow();
+
   // The selected characters' code points (U+FFFD for codes that are no
   // characters); empty without a selection.
   prim::String getSelectedText() const;

@@ -35,6 +35,12 @@ TextLayout::TextLayout(lumo::Font* font, prim::int32 style, double pointSize, do
     : font(font), style(style), pointSize(pointSize), width(width), colour(colour), justification(justification),
       tabStop(tabStop)
 {
+  updateLineHeight();
+  height = lineHeight;
+}
+
+void TextLayout::updateLineHeight()
+{
   // A key the table lacks takes the regular text face's height, so that an
   // empty line of it is as high as a line of text.
   const lumo::Typeface* typeface = nullptr;
@@ -45,7 +51,6 @@ TextLayout::TextLayout(lumo::Font* font, prim::int32 style, double pointSize, do
       typeface = font->findTypeface(0);
   }
   lineHeight = typeface != nullptr ? typeface->height * pointSize / 72.0 : 0.0;
-  height = lineHeight;
 }
 
 void TextLayout::makeCharacters(const prim::String& text, prim::Array<TextCharacter>& characters) const

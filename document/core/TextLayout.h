@@ -31,6 +31,9 @@ public:
 
   // One character per code point of the text, in the layout's style, size
   // and colour, replacing the array's contents.
+  // The height of an empty line for the layout's key and size; a key the
+  // font lacks takes the regular text face's height.
+  void updateLineHeight();
   void makeCharacters(const prim::String& text, prim::Array<TextCharacter>& characters) const;
   void typeset(const prim::String& text);
   // Builds the words of the characters; the lines are cleared.

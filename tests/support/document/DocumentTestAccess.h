@@ -14,6 +14,9 @@ public:
   static void setTimeCounter(Document& document, prim::int32 seconds) { document.timeCounter = seconds; }
   static void setIncrementalGrading(Document& document, bool on) { document.incrementalGrading = on; }
   static void setShowGrade(Document& document, bool on) { document.showGrade = on; }
+  // Whether the next refresh without force repaints, and a refresh done.
+  static bool needsRefresh(Document& document) { return document.needsRefresh; }
+  static void clearRefresh(Document& document) { document.needsRefresh = false; }
   static GradeDistribution& gradeDistribution(Document& document) { return document.gradeDistribution; }
   static Animation* getCursorBlink(Document& document) { return document.cursorBlink; }
   // Whether the document waits for a refresh (set by markDirty, cleared by
