@@ -126,6 +126,15 @@ FlowObject* NotationServices::makeScore(Document& document)
   return new NotationFlow(document, std::make_unique<menc::Music>(), houseStyle);
 }
 
+FlowObject* NotationServices::makeAnalyzedScore(Document& document, std::unique_ptr<menc::Music> music)
+{
+  if (music == nullptr)
+    return nullptr;
+  auto* score = new NotationFlow(document, std::move(music), houseStyle);
+  score->analyze();
+  return score;
+}
+
 FlowObject* NotationServices::makeQuestion(Document& document)
 {
   return makeNewQuestion(document);

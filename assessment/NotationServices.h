@@ -38,6 +38,7 @@ public:
   void clearClickThroughs(FlowObject& score) override;
   FlowObject* makeScore(Document& document) override;
   FlowObject* makeQuestion(Document& document) override;
+  FlowObject* makeAnalyzedScore(Document& document, std::unique_ptr<menc::Music> music) override;
   FlowObject* makeFlowObject(const juce::String& registryName, Document& document) override;
 
   Globals& globals;

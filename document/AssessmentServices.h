@@ -2,7 +2,11 @@
 // The score and question operations the document calls. The assessments
 // library implements them above the document and installs them in the
 // Globals; without them no flow object is a score.
+#include "import/core/Music.h"
+
 #include <juce_core/juce_core.h>
+
+#include <memory>
 
 class Document;
 class FlowObject;
@@ -40,6 +44,9 @@ public:
   // A new empty score and a new question of the document; the caller owns them.
   virtual FlowObject* makeScore(Document& document) = 0;
   virtual FlowObject* makeQuestion(Document& document) = 0;
+  // A new score of the document showing the music, analysed at once; the
+  // caller owns it. None from a service that makes no scores.
+  virtual FlowObject* makeAnalyzedScore(Document&, std::unique_ptr<menc::Music>) { return nullptr; }
   // The flow object of a class registry name ("NotationFlow",
   // "MultipleChoiceFlow"), or none for a name it does not make.
   virtual FlowObject* makeFlowObject(const juce::String& registryName, Document& document) = 0;

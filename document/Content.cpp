@@ -193,6 +193,22 @@ bool Content::respond(const InputEvent& event)
             TaskView::dismiss(view);
             break;
           }
+    return true;
+  }
+  Document& document = getDocument();
+  if (event.type == InputEvent::Key && event.code == 127 && document.isCursorMode() && !document.isStudentRole())
+  {
+    deleteSelectedObjects();
+    return true;
+  }
+  // Typing in cursor mode starts a new text box at the cursor; later keys
+  // reach the selected box through the flow.
+  const bool character = event.type == InputEvent::Character;
+  if ((character || (event.type == InputEvent::Key && event.code == 13)) && getGlobals().typingEnabled &&
+      !document.isStudentRole())
+  {
+    const juce::String text = character ? juce::String::charToString(juce::juce_wchar(event.code)) : "\n";
+    document.addTextAtCursor(text, true, true);
   }
   return true;
 }

@@ -17,6 +17,11 @@ public:
   ~Content() override;
 
   bool respond(const InputEvent& event) override;
+  // Backspace in cursor mode, Delete and Cut (FlowEditing.cpp): a selection
+  // that is not made of whole objects (or none: the object before the
+  // cursor) is first widened to whole objects and shown; a selection of
+  // whole objects is deleted as one transaction.
+  void deleteSelectedObjects();
   void paint(PageGraphics& graphics) override;
 
   void paint(juce::Graphics& g) override;

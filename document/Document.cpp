@@ -8,6 +8,7 @@
 #include "document/Content.h"
 #include "document/Event.h"
 #include "document/Flow.h"
+#include "document/FlowEditing.h"
 #include "document/FlowObject.h"
 #include "document/MouseCursorStack.h"
 #include "document/Page.h"
@@ -50,6 +51,9 @@ void Document::PastDueTimer::timerCallback()
 
 Document::Document(Globals& globals) : globals(&globals)
 {
+  // The flow-object clipboard of the Globals writes and reads through us.
+  if (globals.flowObjectArchiver == nullptr)
+    globals.flowObjectArchiver = &documentFlowObjectArchiver();
   reset();
   if (window != nullptr)
     window->updatePageGroupWidth();

@@ -37,6 +37,10 @@ class ResourceManager;
 class TaskView;
 class TextBox;
 class WindowHost;
+namespace menc
+{
+class Music;
+}
 
 class Document : public Messenger
 {
@@ -154,6 +158,30 @@ public:
   // Selects the object and outlines its regions (none: only closes the old
   // object's editor).
   void selectFlowObject(FlowObject* object);
+
+  // Inserting at the cursor (FlowEditing.cpp): each makes the object and
+  // performs one undoable action in a transaction of its own.
+  // A text box of the text in the default style; with caret-to-end its caret
+  // goes behind the text (typing into a new box).
+  void addTextAtCursor(const juce::String& text, bool select, bool caretToEnd);
+  // A score of the music, analysed before the transaction begins; nothing
+  // without music.
+  void addScoreAtCursor(std::unique_ptr<menc::Music> score, bool select);
+  // A new question; a document without assignment type becomes an
+  // assignment (type 2).
+  void addMultipleChoiceAtCursor(bool select);
+  // A line fill (selected) and a page fill (nothing selected).
+  void addLineFillAtCursor();
+  void addPageBreakAtCursor();
+  // Copies the objects the selection range covers into the flow-object
+  // clipboard (nothing covered: empties both clipboards); cut deletes them
+  // too, or only widens a selection that covers parts of objects.
+  void cutOrCopyObjects(bool cut);
+  // New objects from the clipboard at the cursor, one action each in one
+  // transaction; the last one is selected. Nothing for an empty clipboard.
+  void pasteObjects();
+  // An undone insert took the last assessment away.
+  void resetAssignmentType();
 
   // Questions before closing: 0 cancel, 1 go on without saving, 2 save first.
   int confirmClose();

@@ -43,6 +43,32 @@ void Flow::addObject(FlowObject* object)
   getDocument().setChanged();
 }
 
+FlowObject* Flow::takeObject(prim::int64 index)
+{
+  if (index < 0 || index >= objects.size())
+    return nullptr;
+  FlowObject* object = objects[index];
+  objects.removeAt(index);
+  return object;
+}
+
+void Flow::putObject(prim::int64 index, FlowObject* object)
+{
+  if (object == nullptr)
+    return;
+  index = juce::jlimit<prim::int64>(0, objects.size(), index);
+  prim::List<FlowObject*> reordered;
+  for (prim::count i = 0; i < objects.size(); ++i)
+  {
+    if (i == index)
+      reordered.append(object);
+    reordered.append(objects[i]);
+  }
+  if (index >= objects.size())
+    reordered.append(object);
+  objects = std::move(reordered);
+}
+
 prim::int64 Flow::getObjectIndexForCursor(const FlowGap& cursor) const
 {
   const prim::int64 a = cursor.index();

@@ -45,6 +45,12 @@ public:
   // used. A negative result (with a warning line) means nothing was
   // inserted and the caller keeps the object.
   prim::int64 insertObject(const FlowGap& cursor, FlowObject* object);
+  // Takes the object at the index out of the list without deleting it or
+  // laying out; none outside the list. The caller lays out.
+  FlowObject* takeObject(prim::int64 index);
+  // Puts the object back at the index, clamped to the list, without laying
+  // out.
+  void putObject(prim::int64 index, FlowObject* object);
   // The object index an insertion at the cursor takes: the object count at
   // the end of the regions, -1 for a place outside them, else the owner of
   // the region at the place.

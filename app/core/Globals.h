@@ -30,6 +30,22 @@ class AssessmentServices;
 class MediaServices;
 class Archive;
 class Globals;
+class Flow;
+class FlowObject;
+
+// Writes and reads flow objects, which only the document library knows how
+// to do; it installs its archiver in the Globals, which keep the bytes.
+class FlowObjectArchiver
+{
+public:
+  virtual ~FlowObjectArchiver() = default;
+  // The flow's objects from the first index up to, not including, the end
+  // index as one archive; false when nothing could be written.
+  virtual bool writeFlowObjects(const Flow& flow, prim::int64 from, prim::int64 to, juce::MemoryBlock& bytes) = 0;
+  // New objects of the document read from the bytes, in order; the caller
+  // owns them. Bytes that do not read give none.
+  virtual prim::Array<FlowObject*> readFlowObjects(Document& document, const juce::MemoryBlock& bytes) = 0;
+};
 
 // The audio and MIDI service the Globals own; the media library implements it.
 class AudioMidiService
@@ -155,6 +171,17 @@ public:
   // end, means up to the end).
   void setTextClipboard(const juce::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count);
   void setTextClipboard(const prim::Array<TextCharacter>& characters, prim::int64 start, prim::int64 count);
+
+  // The flow-object clipboard (FlowObjectClipboard.cpp), shared by every open
+  // document and kept apart from the system clipboard. Copying replaces it
+  // with the flow's objects from the first index up to, not including, the
+  // end index and empties the text clipboard; pasting makes new, independent
+  // objects of the document from it (the caller owns them).
+  void copyFlowObjects(const Flow& flow, prim::int64 from, prim::int64 to);
+  prim::Array<FlowObject*> pasteFlowObjects(Document& document);
+  bool hasClipboardObjects() const { return flowObjectClipboard.getSize() > 0; }
+  // Empties the text and the flow-object clipboards.
+  void clearClipboards();
 
   void registerAnimation(Animation* animation);
   void unregisterAnimation(Animation* animation);
@@ -293,6 +320,8 @@ public:
   ShellServices* shell = nullptr;
   AssessmentServices* assessments = nullptr;
   MediaServices* media = nullptr;
+  // The document library installs its own when a document is first made.
+  FlowObjectArchiver* flowObjectArchiver = nullptr;
 
   // Made last, so that its thread stops first.
   std::unique_ptr<NetworkManager> network = std::make_unique<NetworkManager>();

@@ -9,6 +9,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocDump.h"
+#include "devtools/snvtool/DocFlowEdit.h"
 #include "devtools/snvtool/DocNotation.h"
 #include "devtools/snvtool/DocPages.h"
 #include "devtools/snvtool/DocQuestion.h"
@@ -282,7 +283,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
   }
   // A drag in inches on a selected text box comes before the page's drag
   // in pixels.
-  else if (!runNotationCommand(globals, *document, words) &&
+  else if (!runFlowEditCommand(globals, *document, words) && !runNotationCommand(globals, *document, words) &&
            !(command == "drag" && document->getSelectedTextBox() != nullptr && runTextCommand(*document, words)) &&
            !runPageCommand(*document, words) && !runTextCommand(*document, words) &&
            !runQuestionCommand(globals, *document, words))

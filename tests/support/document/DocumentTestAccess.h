@@ -8,6 +8,8 @@ class DocumentTestAccess
 {
 public:
   static void setStudentRole(Document& document, bool on) { document.studentRole = on; }
+  // Drops every undo transaction, and with them what the actions own.
+  static void dropHistory(Document& document) { document.undoManager.clearUndoHistory(); }
   static void setAssignmentType(Document& document, prim::int32 type) { document.assignmentType = type; }
   static void setAssignmentTime(Document& document, prim::int32 seconds) { document.assignmentTime = seconds; }
   static void setCountingState(Document& document, prim::int32 state) { document.countingState = state; }

@@ -1,0 +1,381 @@
+#include "document/FlowEditing.h"
+
+#include "app/core/Globals.h"
+#include "document/AssessmentServices.h"
+#include "document/Content.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "document/FlowArchive.h"
+#include "document/FlowBreaks.h"
+#include "document/FlowObject.h"
+#include "document/TextBox.h"
+#include "document/TextStyle.h"
+#include "graph/ArchiveImpl.h"
+#include "import/core/Music.h"
+#include "primitives/String.h"
+
+namespace
+{
+void say(const char* text)
+{
+  prim::console << text << "\n";
+}
+
+// Places the cursor after the flow was laid out again: the page group's
+// cursor, the drawn cursor and its blink.
+void placeCursorAt(Document& document, const FlowGap& cursor)
+{
+  if (PageGroup* group = document.getPageGroup())
+    group->cursor = cursor;
+  document.getFlow()->layout();
+  document.getFlow()->placeCursor(cursor, false);
+  document.restartCursorBlink();
+}
+
+void postDelete(Document& document, const FlowGap& cursor)
+{
+  placeCursorAt(document, cursor);
+  document.clearSelectionRange();
+  document.markDirty();
+}
+
+FlowGap currentCursor(const Document& document)
+{
+  const PageGroup* group = document.getPageGroup();
+  return group != nullptr ? group->cursor : FlowGap();
+}
+
+// The clipboard's archive: one record whose field "" is the list of flow
+// objects. Only this program reads these bytes.
+struct FlowObjectClip
+{
+  prim::List<FlowObject*> objects;
+  void serialize(Archive& archive) { archive.Field("", Archive::Owning(objects)); }
+};
+
+class DocumentFlowObjectArchiver : public FlowObjectArchiver
+{
+public:
+  bool writeFlowObjects(const Flow& flow, prim::int64 from, prim::int64 to, juce::MemoryBlock& bytes) override
+  {
+    FlowObjectClip clip;
+    for (prim::int64 i = juce::jmax<prim::int64>(from, 0); i < to && i < flow.getObjectCount(); ++i)
+      clip.objects.append(flow.getObject(i));
+    if (clip.objects.size() == 0)
+      return false;
+    juce::MemoryOutputStream output(bytes, false);
+    Archive archive(output);
+    return archive.Save(clip);
+  }
+
+  prim::Array<FlowObject*> readFlowObjects(Document& document, const juce::MemoryBlock& bytes) override
+  {
+    FlowObjectClip clip;
+    juce::MemoryInputStream input(bytes, false);
+    Archive archive(input, &document);
+    const bool read = archive.Load(clip);
+    prim::Array<FlowObject*> objects;
+    for (prim::count i = 0; i < clip.objects.size(); ++i)
+      if (FlowObject* object = clip.objects[i])
+      {
+        // Damaged bytes give no objects at all, not a part of them.
+        if (read)
+          objects.Add() = object;
+        else
+          delete object;
+      }
+    return objects;
+  }
+};
+} // namespace
+
+FlowObjectArchiver& documentFlowObjectArchiver()
+{
+  static DocumentFlowObjectArchiver archiver;
+  return archiver;
+}
+
+//------------------------------------------------------------------------------
+// Deleting
+
+bool UndoDeleteFlowObject::perform()
+{
+  say("performing DeleteFlowObject");
+  held.reset(flow->takeObject(index));
+  return true;
+}
+
+bool UndoDeleteFlowObject::undo()
+{
+  say("undoing DeleteFlowObject");
+  if (held == nullptr)
+    return false;
+  flow->putObject(index, held.release());
+  return true;
+}
+
+bool UndoPostDeleteFlowObjects1::undo()
+{
+  say("undoing PostDeleteFlowObjects");
+  postDelete(*document, cursor);
+  return true;
+}
+
+bool UndoPostDeleteFlowObjects2::perform()
+{
+  say("performing PostDeleteFlowObjects");
+  postDelete(*document, cursor);
+  return true;
+}
+
+void Content::deleteSelectedObjects()
+{
+  Document& document = getDocument();
+  Flow* flow = document.getFlow();
+  PageGroup* group = document.getPageGroup();
+  if (flow == nullptr || group == nullptr)
+    return;
+  prim::planar::IntVector range = document.getSelectionRange();
+  if (range.x > range.y)
+    std::swap(range.x, range.y);
+  const prim::planar::IntVector objects = document.getSelectedObjectRange();
+  const prim::int64 first = objects.x, last = objects.y;
+
+  const auto widen = [&](prim::int64 a, prim::int64 b) {
+    flow->showSelection(a, b + 1, 0);
+    document.setSelectionRange(a, b + 1);
+    document.markDirty();
+  };
+
+  if (first == -1)
+  {
+    // Nothing selected: the object just before the cursor is outlined.
+    FlowGap cursor = group->cursor;
+    if (!cursor.after)
+      --cursor.region;
+    if (cursor.region < 0 || cursor.region >= flow->getRegionCount())
+      return;
+    const FlowObject* object = flow->getObjectOfRegion(flow->getRegion(cursor.region));
+    if (object == nullptr)
+      return;
+    widen(flow->getFirstRegionIndex(object), flow->getLastRegionIndex(object));
+    return;
+  }
+  const prim::int64 a = flow->getFirstRegionIndex(flow->getObject(first));
+  const prim::int64 b = flow->getLastRegionIndex(flow->getObject(last));
+  if (a != range.x || b != range.y - 1)
+  {
+    widen(a, b);
+    return;
+  }
+  // A text box being edited goes with the others; nothing edits it any more.
+  document.setTextEditing(false);
+  const FlowGap before(a, false), behind(b + 1, false);
+  document.beginNewTransaction();
+  document.perform(new UndoPostDeleteFlowObjects1(document, behind));
+  for (prim::int64 i = last; i >= first; --i)
+    document.perform(new UndoDeleteFlowObject(*flow, i));
+  document.perform(new UndoPostDeleteFlowObjects2(document, before));
+}
+
+//------------------------------------------------------------------------------
+// Inserting
+
+UndoInsertFlowObject::UndoInsertFlowObject(Document& document, FlowObject* object, const char* shortName, bool select)
+    : document(&document), pending(object), cursor(currentCursor(document)), select(select), shortName(shortName)
+{
+}
+
+UndoInsertFlowObject::~UndoInsertFlowObject() = default;
+
+bool UndoInsertFlowObject::perform()
+{
+  prim::console << "performing " << shortName << "\n";
+  if (pending == nullptr)
+    return false;
+  Flow* flow = document->getFlow();
+  const prim::int64 index = flow->insertObject(cursor, pending.get());
+  // Off every gap of the flow: the object stays with the action, which the
+  // undo manager then drops.
+  if (index < 0)
+    return false;
+  insertedIndex = index;
+  FlowObject& object = *pending.release();
+  inserted = true;
+  if (PageGroup* group = document->getPageGroup())
+    group->cursor.region += 1;
+  afterInsert(object);
+  return true;
+}
+
+void UndoInsertFlowObject::afterInsert(FlowObject& object)
+{
+  if (select)
+    document->selectFlowObject(&object);
+}
+
+bool UndoInsertFlowObject::undo()
+{
+  prim::console << "undoing " << shortName << "\n";
+  Flow* flow = document->getFlow();
+  if (!inserted || flow->getObject(insertedIndex) == nullptr)
+    return false;
+  pending.reset(flow->takeObject(insertedIndex));
+  inserted = false;
+  if (PageGroup* group = document->getPageGroup())
+    group->cursor = cursor;
+  flow->layout();
+  if (resetsAssignmentType && !document->hasAssessment())
+    document->resetAssignmentType();
+  flow->placeCursor(cursor, false);
+  document->restartCursorBlink();
+  document->clearSelectionRange();
+  document->markDirty();
+  return true;
+}
+
+UndoAddTextAtCursor::UndoAddTextAtCursor(Document& document, FlowObject* textBox, bool select, bool caretToEnd)
+    : UndoInsertFlowObject(document, textBox, "AddTextAtCursor", select), caretToEnd(caretToEnd)
+{
+}
+
+void UndoAddTextAtCursor::afterInsert(FlowObject& object)
+{
+  if (!select)
+    return;
+  document->selectFlowObject(&object);
+  if (auto* box = dynamic_cast<TextBox*>(&object); box != nullptr && caretToEnd)
+  {
+    box->cursor = prim::int32(box->characters.n());
+    box->caretMarksDirty = true;
+    box->relayoutText();
+  }
+}
+
+UndoAddScoreAtCursor::UndoAddScoreAtCursor(Document& document, FlowObject* score, bool select)
+    : UndoInsertFlowObject(document, score, "AddScoreAtCursor", select)
+{
+}
+
+UndoAddMultiChoiceAtCursor::UndoAddMultiChoiceAtCursor(Document& document, FlowObject* question, bool select)
+    : UndoInsertFlowObject(document, question, "AddMultiChoiceAtCursor", select)
+{
+  resetsAssignmentType = true;
+}
+
+void UndoAddMultiChoiceAtCursor::afterInsert(FlowObject& object)
+{
+  UndoInsertFlowObject::afterInsert(object);
+  Messenger::postPacket(*document, 3, 0, nullptr);
+}
+
+UndoAddLineFillAtCursor::UndoAddLineFillAtCursor(Document& document, FlowObject* lineFill)
+    : UndoInsertFlowObject(document, lineFill, "AddLineFillAtCursor", false)
+{
+}
+
+void UndoAddLineFillAtCursor::afterInsert(FlowObject& object)
+{
+  document->getFlow()->placeCursor(cursor, false);
+  document->restartCursorBlink();
+  document->selectFlowObject(&object);
+}
+
+UndoAddPageBreakAtCursor::UndoAddPageBreakAtCursor(Document& document, FlowObject* pageBreak)
+    : UndoInsertFlowObject(document, pageBreak, "AddPageBreakAtCursor", false)
+{
+}
+
+void UndoAddPageBreakAtCursor::afterInsert(FlowObject&)
+{
+  document->getFlow()->placeCursor(cursor, false);
+  document->restartCursorBlink();
+}
+
+UndoAddFlowObjectFromClipboard::UndoAddFlowObjectFromClipboard(Document& document, FlowObject* object, bool select)
+    : UndoInsertFlowObject(document, object, "UndoAddFlowObjectFromClipboard", select)
+{
+  resetsAssignmentType = true;
+}
+
+void Document::addTextAtCursor(const juce::String& text, bool select, bool caretToEnd)
+{
+  if (flow == nullptr)
+    return;
+  auto* box = new TextBox(*this, prim::String(text), makeDefaultTextStyle());
+  beginNewTransaction();
+  perform(new UndoAddTextAtCursor(*this, box, select, caretToEnd));
+}
+
+void Document::addScoreAtCursor(std::unique_ptr<menc::Music> score, bool select)
+{
+  if (score == nullptr || flow == nullptr || assessments() == nullptr)
+    return;
+  FlowObject* made = assessments()->makeAnalyzedScore(*this, std::move(score));
+  if (made == nullptr)
+    return;
+  beginNewTransaction();
+  perform(new UndoAddScoreAtCursor(*this, made, select));
+}
+
+void Document::addMultipleChoiceAtCursor(bool select)
+{
+  if (flow == nullptr || assessments() == nullptr)
+    return;
+  FlowObject* question = assessments()->makeQuestion(*this);
+  if (question == nullptr)
+    return;
+  if (assignmentType == 0)
+    assignmentType = 2;
+  beginNewTransaction();
+  perform(new UndoAddMultiChoiceAtCursor(*this, question, select));
+}
+
+void Document::addLineFillAtCursor()
+{
+  if (flow == nullptr)
+    return;
+  beginNewTransaction();
+  perform(new UndoAddLineFillAtCursor(*this, new FlowLineBreak(*this, 0.0, 0.0)));
+}
+
+void Document::addPageBreakAtCursor()
+{
+  if (flow == nullptr)
+    return;
+  beginNewTransaction();
+  perform(new UndoAddPageBreakAtCursor(*this, new FlowPageBreak(*this)));
+}
+
+void Document::resetAssignmentType()
+{
+  assignmentType = 0;
+}
+
+//------------------------------------------------------------------------------
+// Cut, copy and paste
+
+void Document::cutOrCopyObjects(bool cut)
+{
+  const prim::planar::IntVector objects = getSelectedObjectRange();
+  if (objects.x == -1 || flow == nullptr)
+  {
+    globals->clearClipboards();
+    return;
+  }
+  globals->copyFlowObjects(*flow, objects.x, objects.y + 1);
+  prim::console << "cut/copied objects in range " << prim::int64(objects.x) << ", " << prim::int64(objects.y)
+                << "\n";
+  if (cut && content != nullptr)
+    content->deleteSelectedObjects();
+}
+
+void Document::pasteObjects()
+{
+  if (!globals->hasClipboardObjects() || flow == nullptr)
+    return;
+  prim::Array<FlowObject*> objects = globals->pasteFlowObjects(*this);
+  beginNewTransaction();
+  for (prim::count i = 0; i < objects.n(); ++i)
+    perform(new UndoAddFlowObjectFromClipboard(*this, objects[i], i == objects.n() - 1));
+}
