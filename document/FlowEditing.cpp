@@ -245,11 +245,7 @@ void UndoAddTextAtCursor::afterInsert(FlowObject& object)
     return;
   document->selectFlowObject(&object);
   if (auto* box = dynamic_cast<TextBox*>(&object); box != nullptr && caretToEnd)
-  {
-    box->cursor = prim::int32(box->characters.n());
-    box->caretMarksDirty = true;
-    box->relayoutText();
-  }
+    box->moveCaretToEnd();
 }
 
 UndoAddScoreAtCursor::UndoAddScoreAtCursor(Document& document, FlowObject* score, bool select)
