@@ -61,6 +61,10 @@ public:
   void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
   bool hasAssessment() override { return assessmentType != 0; }
   bool isIncomplete() override;
+  // Grades every analysis position the assessment asks for, marks the
+  // findings on the score and appends the flow's "assessment" element to
+  // the report's "assessments"; adds the flow's points to the totals.
+  void GradeFlow(juce::XmlElement* report, double& pointsPossible, double& pointsAchieved) override;
 
   // -- Data.
   // The graph as a score; null with an error line when it is none.

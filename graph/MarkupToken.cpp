@@ -47,25 +47,65 @@ MarkupToken* MarkupTokenContainer::getMarkupToken(prim::int32 index) const
 
 MarkupToken* MarkupTokenContainer::getTokenToDisplay() { return getMarkupToken(chooseIndexToDisplay()); }
 
-MarkupTokenContainer::~MarkupTokenContainer()
+void MarkupTokenContainer::addMarkupToken(MarkupToken* token)
+{
+  if (token == nullptr)
+  {
+    prim::console << "ERROR: addMarkupToken() received invalid MarkupToken.\n";
+    return;
+  }
+  if (parentAnalysisToken != nullptr)
+    token->parentAnalysisToken = parentAnalysisToken;
+  token->parentContainer = this;
+  markupTokens.add(token);
+}
+
+void MarkupTokenContainer::attachTo(AnalysisToken* token)
+{
+  if (token == nullptr || token == parentAnalysisToken)
+    return;
+  if (parentAnalysisToken != nullptr)
+    unlinkParent();
+  token->connect(this, TokenLink, Forward);
+  parentAnalysisToken = token;
+}
+
+void MarkupTokenContainer::clearMarkupTokens()
+{
+  markupTokens.clear(true);
+  validIndecies.clearQuick();
+  indexToDisplay = -1;
+}
+
+void MarkupTokenContainer::collectAnnotations(juce::Array<menc::TheoryAnnotation>& annotations) const
+{
+  for (const MarkupToken* token : markupTokens)
+    annotations.add(token->annotation);
+}
+
+void MarkupTokenContainer::unlinkParent()
 {
   // The parent is looked for among the nodes still linked to the container
   // (every linked node is alive), so a parent token that a graph teardown has
   // already deleted is never touched.
-  if (parentAnalysisToken)
+  const prim::int64 count = links.size();
+  for (prim::int64 i = 0; i < count; i++)
   {
-    const prim::int64 count = links.size();
-    for (prim::int64 i = 0; i < count; i++)
+    Link* link = links[i];
+    Node* other = link->source == this ? link->target : link->source;
+    if (other != this && dynamic_cast<AnalysisToken*>(other) == parentAnalysisToken)
     {
-      Link* link = links[i];
-      Node* other = link->source == this ? link->target : link->source;
-      if (other != this && dynamic_cast<AnalysisToken*>(other) == parentAnalysisToken)
-      {
-        disconnect(other);
-        break;
-      }
+      disconnect(other); // every link between the two
+      break;
     }
   }
+  parentAnalysisToken = nullptr;
+}
+
+MarkupTokenContainer::~MarkupTokenContainer()
+{
+  if (parentAnalysisToken)
+    unlinkParent();
   markupTokens.clear(true);
 }
 } // namespace graph

@@ -52,10 +52,26 @@ public:
   // The marking chosen for display, or null.
   MarkupToken* getTokenToDisplay();
 
+  // Appends the marking and makes it this container's (and its parent
+  // token's); a missing marking is reported on the console and ignored.
+  void addMarkupToken(MarkupToken* token);
+  // Hangs the container from the analysis token: the links to a former
+  // parent go, one link of the token kind is made from the new parent.
+  // Nothing changes when it already hangs there; null is ignored.
+  void attachTo(AnalysisToken* token);
+  // Deletes every marking; nothing is left to display.
+  void clearMarkupTokens();
+  // Appends the finding of every marking, in order.
+  void collectAnnotations(juce::Array<menc::TheoryAnnotation>& annotations) const;
+
   // Unlinks the container from its parent token and deletes its markings,
   // last first.
   ~MarkupTokenContainer() override;
   void serialize(Archive& archive);
+
+private:
+  // Removes every link between the container and its parent token.
+  void unlinkParent();
 };
 
 // The first markup-token container reached from a node by the links of a kind

@@ -1,5 +1,7 @@
 #include "graph/NodeArchive.h"
 
+#include <cmath>
+
 #include "assessment/core/PointDistribution.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
@@ -229,6 +231,12 @@ void serialize(Archive& archive, PointDistribution& points)
   int count = PointDistribution::Slots;
   Archive::ArrayView<double> view(points.slots, &count);
   archive.Field("PointDistribution", view);
+  // A value that is not finite would make every sum of grading and the
+  // report's numbers meaningless; it reads as a new record's 0.
+  if (archive.IsReading())
+    for (double& slot : points.slots)
+      if (!std::isfinite(slot))
+        slot = 0.0;
 }
 
 namespace prim

@@ -19,3 +19,28 @@ bool isCompositionTypeCode(int code)
 {
   return isCompositionAssessmentType(code, true);
 }
+
+const char* getAssessmentTypeName(int code)
+{
+  switch (code)
+  {
+    case 0x0B0: return "Multiple Choice";
+    case 0x0C0: return "Fill In The Blank";
+    case 0x111: return "Roman Analysis";
+    case 0x112: return "Roman Composition";
+    case 0x113: return "Figured Bass";
+    case 0x221: return "Chord Symbol Analysis";
+    case 0x222: return "Chord Symbols Composition";
+    case 0x231: return "Chord Type Analysis";
+    case 0x232: return "Chord Type Composition";
+    case 0x351: return "Interval Analysis";
+    case 0x352: return "Interval Composition";
+    case 0x561: return "Pitch Analysis";
+    case 0x562: return "Pitch Composition";
+    case 0x571: return "Pitch Class Analysis";
+    case 0x572: return "Pitch Class Composition";
+    case 0x681: return "Scale Degree Analysis";
+    case 0x682: return "Scale Degree Composition";
+    default: return "";
+  }
+}

@@ -8,3 +8,5 @@ bool isCompositionAssessmentType(int code, bool strict);
 bool isBothAssessmentType(int code);
 // The strict composition test under the name the notation flow uses.
 bool isCompositionTypeCode(int code);
+// The display name of a type code; "" for a code that names no type.
+const char* getAssessmentTypeName(int code);

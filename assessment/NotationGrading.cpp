@@ -1,0 +1,327 @@
+#include "assessment/NotationGrading.h"
+
+#include "assessment/AnswerChecks.h"
+#include "assessment/NotationFlow.h"
+#include "assessment/core/AssessmentTypes.h"
+#include "document/Document.h"
+#include "engraving/House.h"
+#include "graph/AnalysisToken.h"
+#include "graph/MarkupToken.h"
+#include "graph/MusicNode.h"
+#include "primitives/Math.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int IncompleteSonorityCode = 969;
+
+// The entry the student is graded on: their own layer, or the author's
+// when the position derives it.
+menc::TheoryLineEntry& gradedEntry(graph::AnalysisToken& token)
+{
+  return const_cast<menc::TheoryLineEntry&>(token.getGradedEntry());
+}
+
+menc::TheoryLineEntry& authorEntry(graph::AnalysisToken& token)
+{
+  return const_cast<menc::TheoryLineEntry&>(token.getAuthorEntry());
+}
+
+graph::MarkupTokenContainer* containerOf(graph::AnalysisToken& token)
+{
+  graph::MarkupTokenContainer* container = nullptr;
+  graph::findMarkupTokenContainer(&token, container, graph::TokenLink, graph::Forward);
+  return container;
+}
+
+void refreshShown(graph::MarkupTokenContainer& container, const modern::House& house)
+{
+  container.refreshDisplayChoice(house.showErrors, house.showWarnings, house.showRemarks, house.showComments);
+}
+
+void addMarking(graph::MarkupTokenContainer* container, const menc::TheoryAnnotation& annotation, int analysisType)
+{
+  auto marking = std::make_unique<graph::MarkupToken>();
+  InitializeAnalysisMarkupToken(marking.get(), container, annotation, analysisType);
+  if (container != nullptr)
+    marking.release(); // the container owns it now
+}
+
+void compositionPass(NotationFlow& flow, const prim::Array<graph::AnalysisToken*>& tokens, GradedItems& items)
+{
+  const bool figuredBass = isBothAssessmentType(flow.assessmentType);
+  for (int i = 0; i < tokens.n(); ++i)
+  {
+    graph::AnalysisToken& token = *tokens[i];
+    menc::TheoryLineEntry& gradee = token.automaticAnalysis;
+    menc::TheoryLineEntry& authority = figuredBass ? token.overrideAnalysis : token.studentAnalysis;
+    gradee.setPoints(PointDistribution());
+    items[std::size_t(i)] = nullptr;
+    if (!isGradablePosition(token) || authority.isEmpty() || authority.getInactive() != 0)
+      continue;
+    authority.setPoints(flow.pointDistribution);
+    if (!GradeComposition(flow, token, gradee, authority))
+      continue;
+    if (!GradeAnalysis(gradee, authority, flow.assessmentType, flow.pointDistribution, true,
+                       flow.getDocument().isIncrementalGrading()))
+      continue;
+    items[std::size_t(i)] = &gradee;
+
+    graph::MarkupTokenContainer* container = containerOf(token);
+    if (gradee.getNumAnnotations() == 0)
+    {
+      // Its destructor unlinks it and deletes its markings.
+      delete container;
+      continue;
+    }
+    if (container == nullptr)
+      container = new graph::MarkupTokenContainer;
+    container->attachTo(&token);
+    // The fresh analysis already marked the engine's findings: each of them
+    // is matched once, and only what grading found is added.
+    juce::Array<menc::TheoryAnnotation> marked;
+    container->collectAnnotations(marked);
+    std::vector<bool> matched(std::size_t(marked.size()), false);
+    for (const menc::TheoryAnnotation& annotation : gradee.getAnnotations())
+    {
+      bool found = false;
+      for (int k = 0; k < marked.size() && !found; ++k)
+        if (!matched[std::size_t(k)] && marked.getReference(k) == annotation)
+          matched[std::size_t(k)] = found = true;
+      if (!found)
+        addMarking(container, annotation, 0);
+    }
+    refreshShown(*container, *flow.house);
+  }
+}
+
+void analysisPass(NotationFlow& flow, const prim::Array<graph::AnalysisToken*>& tokens, GradedItems& items)
+{
+  const bool figuredBass = isBothAssessmentType(flow.assessmentType);
+  for (int i = 0; i < tokens.n(); ++i)
+  {
+    graph::AnalysisToken& token = *tokens[i];
+    menc::TheoryLineEntry& gradee = gradedEntry(token);
+    gradee.setPoints(PointDistribution());
+    gradee.clearAnnotations();
+    items[std::size_t(i)] = nullptr;
+    if (!isGradablePosition(token))
+      continue;
+    // A derived position grades the author's entry against itself; it is
+    // read before anything is written into it.
+    menc::TheoryLineEntry& authority = figuredBass ? token.overrideAnalysis : authorEntry(token);
+    authority.setPoints(flow.pointDistribution);
+    if (GradeAnalysis(gradee, authority, flow.assessmentType, flow.pointDistribution, false,
+                      flow.getDocument().isIncrementalGrading()))
+      items[std::size_t(i)] = &gradee;
+
+    graph::MarkupTokenContainer* container = containerOf(token);
+    const int findings = gradee.getNumAnnotations();
+    if (container != nullptr && !figuredBass)
+    {
+      container->clearMarkupTokens();
+      if (findings == 0)
+      {
+        delete container;
+        continue;
+      }
+    }
+    else if (container == nullptr && findings > 0)
+      container = new graph::MarkupTokenContainer;
+    if (container == nullptr)
+      continue;
+    container->attachTo(&token);
+    for (const menc::TheoryAnnotation& annotation : gradee.getAnnotations())
+      addMarking(container, annotation, 1);
+    refreshShown(*container, *flow.house);
+  }
+}
+} // namespace
+
+bool isGradablePosition(const graph::AnalysisToken& token)
+{
+  if (token.sonorityLocked && token.isAnalysisLocked())
+    return false;
+  return token.isIndependentStudentAnalysis();
+}
+
+bool isIncompleteNote(const graph::NoteNode* note)
+{
+  return note != nullptr && note->raw.isRest() && !note->locked;
+}
+
+int countIncompleteNotes(const graph::AnalysisToken& token)
+{
+  int count = 0;
+  for (const graph::NoteNode* note : token.noteNodes)
+    if (isIncompleteNote(note))
+      ++count;
+  return count;
+}
+
+bool GradeComposition(NotationFlow& flow, graph::AnalysisToken& token, menc::TheoryLineEntry& gradee,
+                      const menc::TheoryLineEntry& authority)
+{
+  const PointDistribution& points = flow.pointDistribution;
+  const int incomplete = countIncompleteNotes(token);
+  if (incomplete == 0)
+  {
+    switch ((flow.assessmentType >> 4) & 0xF)
+    {
+    case 1:
+      compositionDeductions(gradee, authority, points);
+      break;
+    case 2:
+    case 3:
+      chordCompositionDeductions(gradee, authority, points);
+      break;
+    case 5:
+      intervalCompositionDeductions(gradee, authority, points);
+      break;
+    default:
+      break;
+    }
+    return true;
+  }
+  if (flow.getDocument().isIncrementalGrading())
+    return false;
+  const double possible = points.getPointsAndErrors(0);
+  PointDistribution worth;
+  worth.setPointsAndErrors(0, possible);
+  for (int slot = 1; slot < PointDistribution::Slots; ++slot)
+    worth.setPointsAndErrors(slot, -possible);
+  gradee.setPoints(worth);
+  prim::String message;
+  message << "Sonority contains " << incomplete << " incomplete note"
+          << (incomplete > 1 ? "s." : ".");
+  gradee.addAnnotation(makeGradingAnnotation(IncompleteSonorityCode, message));
+  return true;
+}
+
+void InitializeAnalysisMarkupToken(graph::MarkupToken* token, graph::MarkupTokenContainer* container,
+                                   const menc::TheoryAnnotation& annotation, int analysisType)
+{
+  if (token == nullptr || container == nullptr)
+  {
+    prim::console << "ERROR: InitializeAnalysisMarkupToken() received invalid"
+                  << " MarkupToken or MarkupTokenContainer.\n";
+    return;
+  }
+  token->annotation = annotation;
+  token->analysisType = analysisType;
+  if (graph::AnalysisToken* parent = container->parentAnalysisToken)
+    if (!token->mirrorSelectionNodes.contains(parent))
+      token->mirrorSelectionNodes.add(parent);
+  container->addMarkupToken(token);
+}
+
+// -- The report.
+
+juce::String formatReportPoints(double value)
+{
+  if (!std::isfinite(value))
+    value = 0;
+  // A sum of zeros and negative zeros must not print as "-0.00".
+  return juce::String(value + 0.0, 2);
+}
+
+juce::int64 percentCorrect(double achieved, double possible)
+{
+  if (!(possible != 0))
+    return 0;
+  const double share = achieved / possible * 100.0 + 0.000000015;
+  return std::isfinite(share) ? prim::Round(share) : 0;
+}
+
+double itemPointsAchieved(const menc::TheoryLineEntry& entry)
+{
+  double sum = 0;
+  for (int slot = 0; slot < PointDistribution::Slots; ++slot)
+    sum += entry.getPoints().getPointsAndErrors(slot);
+  return sum < 0 ? 0.0 : sum;
+}
+
+bool isCountedItem(const menc::TheoryLineEntry& entry) { return entry.getPoints().getPointsAndErrors(0) > 0; }
+
+void writeItemCategory(const NotationFlow&, const GradedItems& items, double& pointsPossible, double& pointsAchieved,
+                       juce::XmlElement& itemsElement, const juce::String& categoryName)
+{
+  itemsElement.createNewChildElement("item-category")->setAttribute("category-name", categoryName);
+  for (std::size_t i = 0; i < items.size(); ++i)
+  {
+    const menc::TheoryLineEntry* entry = items[i];
+    if (entry == nullptr || !isCountedItem(*entry))
+      continue;
+    const double possible = entry->getPoints().getPointsAndErrors(0);
+    const double achieved = itemPointsAchieved(*entry);
+    pointsPossible += possible;
+    pointsAchieved += achieved;
+    juce::XmlElement* item = itemsElement.createNewChildElement("item");
+    item->setAttribute("index", int(i + 1));
+    item->setAttribute("points-possible", formatReportPoints(possible));
+    item->setAttribute("points-achieved", formatReportPoints(achieved));
+    for (const menc::TheoryAnnotation& annotation : entry->getAnnotations())
+    {
+      if (annotation.getLevel() != 4)
+        continue;
+      juce::XmlElement* deduction = item->createNewChildElement("deduction");
+      deduction->setAttribute("type", annotation.getName().juceString());
+      if (annotation.explanation.isNotEmpty())
+        deduction->addTextElement(annotation.explanation.juceString());
+    }
+  }
+}
+
+// -- The flow.
+
+void NotationFlow::GradeFlow(juce::XmlElement* report, double& pointsPossible, double& pointsAchieved)
+{
+  applyAssessmentDisplayFlags();
+  const int code = assessmentType;
+  const bool both = isBothAssessmentType(code);
+  const bool composing = isCompositionAssessmentType(code, false) || both;
+  const bool analyzing = isAnalysisAssessmentType(code, false) || both;
+  // A composition is graded on the engine's reading of the student's notes
+  // as they stand now.
+  if (composing)
+    analyze();
+  prim::Array<graph::AnalysisToken*> tokens;
+  collectTokens(tokens);
+
+  GradedItems compositionItems, analysisItems;
+  if (composing)
+  {
+    compositionItems.assign(std::size_t(tokens.n()), nullptr);
+    compositionPass(*this, tokens, compositionItems);
+  }
+  if (analyzing)
+  {
+    analysisItems.assign(std::size_t(tokens.n()), nullptr);
+    analysisPass(*this, tokens, analysisItems);
+  }
+
+  double possible = 0, achieved = 0;
+  juce::XmlElement scratch("report");
+  juce::XmlElement* assessments = nullptr;
+  if (report != nullptr)
+  {
+    assessments = report->getChildByName("assessments");
+    if (assessments == nullptr)
+      assessments = report->createNewChildElement("assessments");
+  }
+  else
+    assessments = &scratch;
+  juce::XmlElement* assessment = assessments->createNewChildElement("assessment");
+  assessment->setAttribute("type", juce::String(getAssessmentTypeName(code)));
+  juce::XmlElement* items = assessment->createNewChildElement("items");
+  if (composing)
+    writeItemCategory(*this, compositionItems, possible, achieved, *items, "Composition");
+  if (analyzing)
+    writeItemCategory(*this, analysisItems, possible, achieved, *items, "Analysis");
+  pointsPossible += possible;
+  assessment->setAttribute("points-possible", formatReportPoints(possible));
+  pointsAchieved += achieved;
+  assessment->setAttribute("points-achieved", formatReportPoints(achieved));
+  assessment->setAttribute("percent-correct", juce::String(percentCorrect(achieved, possible)));
+}
