@@ -16,19 +16,24 @@ Framework::Framework(Document& document, Globals& globals, Content* content)
   pageView->setViewedComponent(content, true);
   addAndMakeVisible(*pageView);
   if (content != nullptr)
-  {
     content->setWantsKeyboardFocus(true);
-    content->addComponentListener(this);
-  }
   topBar = std::make_unique<TopBar>(document, globals, *this);
   addAndMakeVisible(*topBar);
-  addKeyListener(globals.commandManager->getKeyMappings());
+  editPanel = std::make_unique<EditPanel>(document, *this);
+  addAndMakeVisible(*editPanel);
+  showEditor(0);
+  if (content != nullptr)
+    content->addComponentListener(this);
+  if (globals.commandManager != nullptr)
+    addKeyListener(globals.commandManager->getKeyMappings());
 }
 
 Framework::~Framework()
 {
   if (Content* content = getContent())
     content->removeComponentListener(this);
+  if (getGlobals().commandManager != nullptr)
+    removeKeyListener(getGlobals().commandManager->getKeyMappings());
   prim::console << "Framework destructor\n";
 }
 
@@ -37,19 +42,79 @@ Content* Framework::getContent() const
   return dynamic_cast<Content*>(pageView->getViewedComponent());
 }
 
+bool Framework::isEditPanelShowing() const
+{
+  return editPanel->isShowing();
+}
+
+int Framework::getContentWidth() const
+{
+  return getWidth() - (isEditPanelShowing() ? EditPanel::width : 0);
+}
+
 void Framework::resized()
 {
   const juce::ScopedLock hold(getGlobals().lock);
-  topBar->setBounds(0, 0, getWidth(), TopBar::height);
+  const int w = getWidth();
+  const int h = getHeight();
+  topBar->setBounds(0, 0, w, TopBar::height);
+  editPanel->setBounds(w - EditPanel::width, topBar->getHeight(), EditPanel::width, h - topBar->getHeight());
+  layoutTip();
+  // In the fitting modes the page view is placed when the refitted Content
+  // reports its new size.
   if (zoomMode == 3)
     updatePageGroupWidth();
+  else if (zoomMode == 2)
+    updatePageGroupSize();
   else
     layoutViewport();
+  if (coverText != nullptr)
+    coverText->setBounds(pageView->getLocalBounds());
 }
 
 void Framework::componentMovedOrResized(juce::Component&, bool, bool)
 {
   const juce::ScopedLock hold(getGlobals().lock);
+  layoutViewport();
+}
+
+void Framework::buttonClicked(juce::Button*)
+{
+  hideCoverText();
+}
+
+void Framework::setEditPanelVisible(bool show)
+{
+  editPanel->setVisible(show);
+  resized();
+  topBar->resized();
+}
+
+void Framework::showEditor(int kind)
+{
+  editPanel->showEditor(kind);
+}
+
+bool Framework::isShowingEditor(int kind) const
+{
+  const EditPanel::Editor* current = editPanel->getCurrentEditor();
+  return current != nullptr && current->getKind() == kind;
+}
+
+void Framework::setZoom(double factor)
+{
+  zoomMode = 1;
+  if (PageGroup* group = getDocument().getPageGroup())
+    group->setZoomFactor(float(factor));
+}
+
+void Framework::updatePageGroupSize()
+{
+  zoomMode = 2;
+  const prim::int64 room = 4 * getGlobals().workspaceMargin + pageView->getScrollBarThickness();
+  if (PageGroup* group = getDocument().getPageGroup())
+    group->zoomToFit(prim::int32(juce::jmax<prim::int64>(1, getContentWidth() - room)),
+                     prim::int32(juce::jmax<prim::int64>(1, getHeight() - TopBar::height - room)));
   layoutViewport();
 }
 
@@ -62,7 +127,7 @@ void Framework::updatePageGroupWidth()
   {
     const prim::int64 width =
         prim::int64(getContentWidth()) - 4 * getGlobals().workspaceMargin - pageView->getScrollBarThickness();
-    group->zoomToWidth(prim::int32(width));
+    group->zoomToWidth(prim::int32(juce::jmax<prim::int64>(1, width)));
   }
   layoutViewport();
 }
@@ -77,21 +142,24 @@ void Framework::layoutViewport()
   const auto offset = [&](int available, int contentSize) {
     const int c = int(contentSize + twice);
     int start = available > c ? (available - c) / 2 : 0;
-    const double excess = c - available > 0 ? (c - available) * half / twice : 0.0;
+    const double excess = c - available > 0 && twice > 0 ? (c - available) * half / twice : 0.0;
     start = int(start + (half - excess));
     return start < 0 ? 0 : start;
   };
-  const int availableWidth = getWidth();
+  const int availableWidth = getContentWidth();
   const int availableHeight = getHeight() - TopBar::height;
   const int left = offset(availableWidth, content->getWidth());
   const int top = offset(availableHeight, content->getHeight());
-  pageView->setBounds(left, top + TopBar::height, availableWidth - left, availableHeight - top);
+  pageView->setBounds(left, top + TopBar::height, juce::jmax(0, availableWidth - left),
+                      juce::jmax(0, availableHeight - top));
 }
 
 void Framework::refreshControls()
 {
   Document& document = getDocument();
   document.refreshTimerDisplay();
+  if (EditPanel::Editor* settings = editPanel->getEditorAt(2))
+    settings->refreshAssignmentPage();
   if (document.isAssignment())
     showAssignmentSettings();
   updateGradeControls();
@@ -99,8 +167,7 @@ void Framework::refreshControls()
 
 void Framework::refreshSignIn()
 {
-  // The course client comes later: nobody is signed in yet.
-  topBar->setSignedIn(false);
+  topBar->setSignedIn(getGlobals().network != nullptr && getGlobals().network->isSignedIn());
   getDocument().refreshTimerDisplay();
 }
 
@@ -117,4 +184,63 @@ void Framework::updateGradeControls()
 void Framework::showAssignmentSettings()
 {
   showEditor(18);
+  if (EditPanel::Editor* current = editPanel->getCurrentEditor(); current != nullptr && current->getKind() == 18)
+    current->showAssignmentTab();
+}
+
+void Framework::showTip(int kind, const juce::String& text, juce::Colour colour)
+{
+  if (tip != nullptr)
+  {
+    tip->setContent(kind, text, colour);
+    layoutTip();
+    tip->repaint();
+    return;
+  }
+  tip = std::make_unique<Tip>(kind, text, colour);
+  addAndMakeVisible(*tip);
+  layoutTip();
+}
+
+void Framework::hideTip()
+{
+  tip.reset();
+}
+
+void Framework::layoutTip()
+{
+  if (tip == nullptr)
+    return;
+  int w = topBar->getWidth();
+  if (isEditPanelShowing())
+    w -= EditPanel::width;
+  if (pageView->isVerticalScrollBarShown())
+    w -= pageView->getScrollBarThickness();
+  const int h = tip->layoutText(juce::Font(), w);
+  tip->setBounds(topBar->getX(), topBar->getBottom(), juce::jmax(0, w), h);
+  tip->toFront(false);
+}
+
+void Framework::showCoverText(const juce::String& title, const juce::String& text, const juce::String& notes)
+{
+  hideCoverText();
+  coverText = std::make_unique<CoverText>(title, text, notes, getGlobals().colours[0], this);
+  coverText->setVisible(false);
+  pageView->addChildComponent(*coverText);
+  coverText->setBounds(pageView->getLocalBounds());
+  juce::Desktop::getInstance().getAnimator().fadeIn(coverText.get(), 1000);
+}
+
+void Framework::hideCoverText()
+{
+  if (coverText == nullptr)
+    return;
+  // The OK button that asks for this is the cover's own child and still in
+  // its click handler: the cover leaves the window now and is deleted once
+  // the handler has returned.
+  std::shared_ptr<CoverText> leaving(coverText.release());
+  leaving->setVisible(false);
+  if (juce::Component* parent = leaving->getParentComponent())
+    parent->removeChildComponent(leaving.get());
+  juce::MessageManager::callAsync([leaving] {});
 }

@@ -117,6 +117,11 @@ void SonavertApplication::initialise(const juce::String&)
   listenForQuitSignals();
   const double start = getHighResolutionSeconds();
 
+  if (installWindowMessageBoxes && !messageBoxesInstalled)
+  {
+    previousMessageBoxes = installMessageBoxLayer(&windowMessageBoxes);
+    messageBoxesInstalled = true;
+  }
   temporaryFolder = std::make_unique<prim::TemporaryFolder>();
   auto* made = new Globals;
   made->shell = &windowShell;
@@ -173,6 +178,11 @@ void SonavertApplication::shutdown()
     globals = nullptr;
   }
   assessments.reset();
+  if (messageBoxesInstalled)
+  {
+    installMessageBoxLayer(previousMessageBoxes);
+    messageBoxesInstalled = false;
+  }
   quitSignalTimer.reset();
   temporaryFolder.reset();
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 // open-file events, the quit sequence and the shutdown. It also builds the
 // parts of the Globals whose types lie in this library or above it.
 #include "app/Window.h"
+#include "app/WindowMessageBoxes.h"
 #include "app/core/Globals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,6 +72,11 @@ public:
   bool keepRunningAfterQuit = false;
   // Set once a quit closed every document.
   bool quitRequested = false;
+  // When set, start-up installs the window message boxes (the program, and
+  // the developer harness with windows); else the message-box layer
+  // installed before stays (tests' and the harness's scripted answers).
+  bool installWindowMessageBoxes = false;
+  WindowMessageBoxes windowMessageBoxes;
 
   Globals* globals = nullptr;
 
@@ -99,6 +105,8 @@ private:
   void listenForQuitSignals();
 
   WindowShell windowShell;
+  MessageBoxLayer* previousMessageBoxes = nullptr;
+  bool messageBoxesInstalled = false;
   // The scores and questions of the documents; made once the typefaces are
   // loaded, deleted after the Globals.
   std::unique_ptr<AssessmentServices> assessments;

@@ -193,6 +193,24 @@ void Window::hideTip()
     framework->hideTip();
 }
 
+void Window::showTip(int kind, const juce::String& text, juce::Colour colour)
+{
+  if (Framework* framework = getFramework())
+    framework->showTip(kind, text, colour);
+}
+
+int Window::getTipKind() const
+{
+  const Framework* framework = getFramework();
+  return framework != nullptr && framework->getTip() != nullptr ? framework->getTip()->getKind() : 0;
+}
+
+juce::Viewport* Window::getViewport()
+{
+  Framework* framework = getFramework();
+  return framework != nullptr ? &framework->getViewport() : nullptr;
+}
+
 void Window::setStartTimerVisible(bool visible)
 {
   if (Framework* framework = getFramework())

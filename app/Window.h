@@ -44,6 +44,9 @@ public:
   void updateGradeControls() override;
   void showAssignmentSettings() override;
   void hideTip() override;
+  void showTip(int kind, const juce::String& text, juce::Colour colour) override;
+  int getTipKind() const override;
+  juce::Viewport* getViewport() override;
   void setStartTimerVisible(bool visible) override;
   void setCountdownVisible(bool visible) override;
   void hideCoverText() override;

@@ -219,6 +219,8 @@ public:
   bool isWaitingForCountdown() const { return isShowingTimer() && countingState == 0; }
   bool isCountingDown() const { return countingState == 1; }
   bool isTimeUp() const { return countingState == 2; }
+  // The assignment's due date has passed (set by the assignment's refresh).
+  bool isPastDue() const { return pastDue; }
   prim::int32 getAssignmentType() const { return assignmentType; }
   const GradeDistribution& getGradeDistribution() const { return gradeDistribution; }
 

@@ -51,6 +51,10 @@ public:
   {
     juce::ignoreUnused(kind, text, colour);
   }
+  // The kind of the tip shown, 0 when none.
+  virtual int getTipKind() const { return 0; }
+  // The page view that scrolls the Content; none without one.
+  virtual juce::Viewport* getViewport() { return nullptr; }
   // The top bar's "StartTimer" button and "Timer2" countdown label.
   virtual void setStartTimerVisible(bool visible) = 0;
   virtual void setCountdownVisible(bool visible) = 0;

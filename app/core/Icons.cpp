@@ -12,6 +12,8 @@ juce::Point<float> point(const prim::Complex<double>& p)
 
 void iconToPath(IconOutline table, juce::Path& path)
 {
+  if (table == nullptr)
+    return;
   for (const IconPathRecord* r = table; r->op != '0'; ++r)
     switch (r->op)
     {
@@ -34,6 +36,8 @@ void iconToPath(IconOutline table, juce::Path& path)
 
 void iconToLumoPath(IconOutline table, lumo::Path& path)
 {
+  if (table == nullptr)
+    return;
   for (const IconPathRecord* r = table; r->op != '0'; ++r)
     switch (r->op)
     {

@@ -1,6 +1,7 @@
 #pragma once
 // Icon tables as paths and button images. Button icons are filled in opaque
-// white; the button's background carries the colour.
+// white; the button's background carries the colour. A table not made yet
+// (none) gives an empty path, so its button or drawable shows nothing.
 #include "icons/IconOutline.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

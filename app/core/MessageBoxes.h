@@ -31,19 +31,50 @@ public:
   // closed with its close button, 0 when its document closed meanwhile.
   virtual int question(const juce::String& title, const juce::String& text, const juce::String& button1,
                        const juce::String& button2, const juce::String& button3, Document* document) = 0;
+
+  // The forms with a box size (0 the default width, 0 a height from the
+  // lines) and a caller's line count (1 counts the lines). A layer that
+  // draws nothing keeps the short forms above.
+  virtual void information(const juce::String& title, const juce::String& text, MessageIcon icon, Document* document,
+                           int /*width*/, int /*height*/)
+  {
+    information(title, text, icon, document);
+  }
+  virtual void warning(const juce::String& title, const juce::String& text, Document* document, int /*width*/,
+                       int /*height*/)
+  {
+    warning(title, text, document);
+  }
+  virtual int question(const juce::String& title, const juce::String& text, const juce::String& button1,
+                       const juce::String& button2, const juce::String& button3, Document* document, int /*lines*/)
+  {
+    return question(title, text, button1, button2, button3, document);
+  }
+  // Two choices: 1 the first, 0 the second, 3 closed with the close
+  // button; only asked with a document. Unanswered by a layer: 0.
+  virtual int choice(const juce::String& title, const juce::String& text, const juce::String& first,
+                     const juce::String& second, Document* document, int lines, bool warning);
 };
 
 // Installs the layer (not owned; none restores the console lines) and
 // returns the one installed before.
 MessageBoxLayer* installMessageBoxLayer(MessageBoxLayer* layer);
 
-// With successIcon the box shows the success icon, else no icon.
+// With successIcon the box shows the success icon, else no icon. Width 0
+// is the default width, height 0 a height fitted to the message.
 void showInformationMessage(const juce::String& title, const juce::String& text, Document* document,
-                            bool successIcon = false);
-void showWarningMessage(const juce::String& title, const juce::String& text, Document* document);
-// An empty third text shows two buttons.
+                            bool successIcon = false, int width = 0, int height = 0);
+void showWarningMessage(const juce::String& title, const juce::String& text, Document* document, int width = 0,
+                        int height = 0);
+// An empty third text shows two buttons; empty first and second texts read
+// "Yes" and "No". lines 1 counts the message's lines.
 int showQuestion(const juce::String& title, const juce::String& text, const juce::String& button1,
-                 const juce::String& button2, const juce::String& button3, Document* document);
+                 const juce::String& button2, const juce::String& button3, Document* document, int lines = 1);
+// A box with the first and the second text as its buttons (an empty first
+// text leaves only the second): 1 the first, 0 the second, 3 closed with
+// the close button. Without a document nothing is shown and the answer is 0.
+int showChoice(const juce::String& title, const juce::String& text, const juce::String& first,
+               const juce::String& second, Document* document, int lines = 1, bool warning = false);
 inline int askQuestion(const juce::String& title, const juce::String& text, const juce::String& button1,
                        const juce::String& button2, const juce::String& button3, Document* document)
 {
@@ -56,5 +87,8 @@ inline int askQuestion(const juce::String& title, const juce::String& text, cons
 juce::String describeInformation(const juce::String& title, const juce::String& text,
                                  MessageIcon icon = MessageIcon::none);
 juce::String describeWarning(const juce::String& title, const juce::String& text);
+// choice "TITLE" "TEXT" "FIRST" "SECOND" -> ANSWER.
+juce::String describeChoice(const juce::String& title, const juce::String& text, const juce::String& first,
+                            const juce::String& second, int answer);
 juce::String describeQuestion(const juce::String& title, const juce::String& text, const juce::String& button1,
                               const juce::String& button2, const juce::String& button3, int answer);

@@ -54,6 +54,16 @@ int TaskView::runModal()
   return result;
 }
 
+int TaskView::runModalOnDesktop()
+{
+  const juce::Component::SafePointer<TaskView> self(this);
+  modal = true;
+  const int result = runModalLoop();
+  if (self != nullptr)
+    modal = false;
+  return result;
+}
+
 void TaskView::dismiss(TaskView* view)
 {
   if (view == nullptr)

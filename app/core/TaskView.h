@@ -23,6 +23,9 @@ public:
   // flags of the view and of the Globals are set meanwhile); 0 at once
   // without such a parent.
   int runModal();
+  // Runs the view modally as a window of its own on the desktop (its close
+  // button then only hides it); the caller placed it and removes it.
+  int runModalOnDesktop();
   // Hides the view; a modal view's loop ends, any other view is deleted.
   static void dismiss(TaskView* view);
   // Sizes the view to its content again.

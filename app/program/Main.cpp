@@ -8,6 +8,7 @@ namespace
 juce::JUCEApplicationBase* createSonavertApplication()
 {
   auto* application = new SonavertApplication;
+  application->installWindowMessageBoxes = true;
   application->audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
     return std::make_unique<AudioMidiManager>(globals);
   };

@@ -19,6 +19,7 @@ public:
   // Whether the next refresh without force repaints, and a refresh done.
   static bool needsRefresh(Document& document) { return document.needsRefresh; }
   static void clearRefresh(Document& document) { document.needsRefresh = false; }
+  static void setPastDue(Document& document, bool on) { document.pastDue = on; }
   static GradeDistribution& gradeDistribution(Document& document) { return document.gradeDistribution; }
   static Animation* getCursorBlink(Document& document) { return document.cursorBlink; }
   // Whether the document waits for a refresh (set by markDirty, cleared by

@@ -25,8 +25,7 @@ void ScriptedMessageBoxes::warning(const juce::String& title, const juce::String
   record(describeWarning(title, text));
 }
 
-int ScriptedMessageBoxes::question(const juce::String& title, const juce::String& text, const juce::String& button1,
-                                   const juce::String& button2, const juce::String& button3, Document*)
+int ScriptedMessageBoxes::nextAnswer()
 {
   int answer = 0;
   if (!answers.empty())
@@ -34,6 +33,21 @@ int ScriptedMessageBoxes::question(const juce::String& title, const juce::String
     answer = answers.front();
     answers.pop_front();
   }
+  return answer;
+}
+
+int ScriptedMessageBoxes::choice(const juce::String& title, const juce::String& text, const juce::String& first,
+                                 const juce::String& second, Document*, int, bool)
+{
+  const int answer = nextAnswer();
+  record(describeChoice(title, text, first, second, answer));
+  return answer;
+}
+
+int ScriptedMessageBoxes::question(const juce::String& title, const juce::String& text, const juce::String& button1,
+                                   const juce::String& button2, const juce::String& button3, Document*)
+{
+  const int answer = nextAnswer();
   record(describeQuestion(title, text, button1, button2, button3, answer));
   return answer;
 }

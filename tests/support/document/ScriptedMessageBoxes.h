@@ -17,6 +17,11 @@ public:
   void warning(const juce::String& title, const juce::String& text, Document* document) override;
   int question(const juce::String& title, const juce::String& text, const juce::String& button1,
                const juce::String& button2, const juce::String& button3, Document* document) override;
+  int choice(const juce::String& title, const juce::String& text, const juce::String& first,
+             const juce::String& second, Document* document, int lines, bool warning) override;
+  using MessageBoxLayer::information;
+  using MessageBoxLayer::question;
+  using MessageBoxLayer::warning;
 
   std::deque<int> answers;
   juce::StringArray shown;
@@ -25,5 +30,6 @@ public:
 
 private:
   void record(const juce::String& line);
+  int nextAnswer();
   MessageBoxLayer* previous;
 };

@@ -1,0 +1,225 @@
+#include "app/EditPanel.h"
+
+#include "app/Framework.h"
+#include "app/core/Globals.h"
+#include "app/core/Translation.h"
+#include "document/Content.h"
+#include "document/Document.h"
+#include "primitives/String.h"
+
+namespace
+{
+EditPanel::EditorFactory& editorFactory()
+{
+  static EditPanel::EditorFactory installed;
+  return installed;
+}
+
+const juce::Colour panelColour(118, 118, 118);
+
+// One line of text centred on x with its baseline at y, in the current
+// typeface at 16 pixels, plain; the graphics' font is kept.
+void drawCentredLine(juce::Graphics& g, const juce::String& text, int x, int baseline)
+{
+  g.saveState();
+  g.setFont(g.getCurrentFont().withHeight(16.0f).withStyle(juce::Font::plain));
+  const float textWidth = g.getCurrentFont().getStringWidthFloat(text);
+  g.drawSingleLineText(text, int(float(x) - textWidth / 2.0f), baseline);
+  g.restoreState();
+}
+} // namespace
+
+EditPanel::Editor::Editor(Document& document, EditPanel& panel, int kind, int interval)
+    : DocumentHandler(document, panel.getGlobals()), panel(panel), kind(kind), interval(interval)
+{
+}
+
+EditPanel::Editor::~Editor()
+{
+  stopTimer();
+}
+
+void EditPanel::Editor::paint(juce::Graphics& g)
+{
+  if (getName().isNotEmpty())
+    paintBackground(*this, g, getName());
+}
+
+EditPanel::EditorFactory EditPanel::installEditorFactory(EditorFactory factory)
+{
+  EditorFactory previous = std::move(editorFactory());
+  editorFactory() = std::move(factory);
+  return previous;
+}
+
+EditPanel::EditPanel(Document& document, Framework& frame) : DocumentHandler(document, frame.getGlobals()), frame(frame)
+{
+  for (int kind : placeKinds)
+  {
+    std::unique_ptr<Editor> editor;
+    if (kind == 0)
+      editor = std::make_unique<NoOpEditor>(document, *this);
+    else if (editorFactory())
+      editor = editorFactory()(kind, document, *this);
+    // A kind the installed editors do not make keeps its place empty, so the
+    // document settings stay at index 2.
+    if (editor != nullptr)
+      addChildComponent(*editor);
+    editors.push_back(std::move(editor));
+  }
+}
+
+EditPanel::~EditPanel()
+{
+  prim::console << "EditPanel destructor\n";
+  current = nullptr;
+  for (auto editor = editors.rbegin(); editor != editors.rend(); ++editor)
+    editor->reset();
+}
+
+void EditPanel::paint(juce::Graphics& g)
+{
+  g.fillAll(panelColour);
+  g.setColour(juce::Colour(128, 128, 128).brighter(0.4f));
+  g.drawLine(0.0f, 0.0f, float(getWidth()), 0.0f, 1.0f);
+}
+
+void EditPanel::resized()
+{
+  for (const auto& editor : editors)
+    if (editor != nullptr)
+      editor->setBounds(0, 0, getWidth(), getHeight());
+}
+
+EditPanel::Editor* EditPanel::getEditor(int kind) const
+{
+  for (const auto& editor : editors)
+    if (editor != nullptr && editor->getKind() == kind)
+      return editor.get();
+  return nullptr;
+}
+
+EditPanel::Editor* EditPanel::getEditorAt(int index) const
+{
+  return index >= 0 && index < int(editors.size()) ? editors[size_t(index)].get() : nullptr;
+}
+
+void EditPanel::showEditor(int kind)
+{
+  if (current != nullptr)
+  {
+    if (current->getKind() == kind)
+      return;
+    current->stopTimer();
+    current->editorHiding();
+    current->setVisible(false);
+    // The hidden editor is no longer on show: a later request for its kind
+    // must show it again, also after a kind that has no editor.
+    current = nullptr;
+    setName({});
+  }
+  Editor* editor = getEditor(kind);
+  if (editor == nullptr)
+    return;
+  current = editor;
+  setName(editor->getName());
+  editor->toFront(false);
+  editor->setVisible(true);
+  editor->setSize(getWidth(), getHeight());
+  editor->editorShown();
+  if (editor->getInterval() > 0)
+    editor->startTimer(editor->getInterval());
+  if (Content* content = getDocument().getContent(); content != nullptr && (content->isShowing() || content->isOnDesktop()))
+    content->grabKeyboardFocus();
+}
+
+void EditPanel::paintBackground(juce::Component& component, juce::Graphics& g, const juce::String& title)
+{
+  g.setColour(juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::Label::textColourId));
+  drawCentredLine(g, title, component.getWidth() / 2, 22);
+}
+
+void EditPanel::layoutGroupAround(juce::GroupComponent& group, const juce::Component& top,
+                                  const juce::Component& bottom, int leftX, int width, int margin)
+{
+  const int y = top.getY() - 8 - margin;
+  group.setBounds(leftX - margin, y, width + 2 * margin, bottom.getBottom() + margin - y);
+}
+
+void EditPanel::layoutGroupAroundComponents(juce::GroupComponent& group, const juce::Component& topLeft,
+                                            const juce::Component& bottomRight, int margin)
+{
+  const juce::Point<int> from(topLeft.getX() - margin, topLeft.getY() - 8 - margin);
+  const juce::Point<int> to(bottomRight.getRight() + margin, bottomRight.getBottom() + margin);
+  group.setBounds(juce::Rectangle<int>(from, to));
+}
+
+void EditPanel::layoutLabelAbove(const juce::Component& control, juce::Label& label, int width, int height)
+{
+  const int w = width <= 0 ? control.getWidth() : width;
+  const int h = height <= 0 ? int(label.getFont().getHeight() + 4.0f) : height;
+  label.setBounds(control.getX(), control.getY() - h, w, h);
+}
+
+void EditPanel::sizeLabelToText(juce::Label& label, int height)
+{
+  const int h = height == 0 ? int(label.getFont().getHeight() + 12.0f) : height;
+  const int w = int(std::ceil(label.getFont().getStringWidthFloat(label.getText()))) + 12;
+  label.setSize(w, h);
+}
+
+void EditPanel::fitButtonToText(juce::TextButton& button, int height)
+{
+  button.changeWidthToFitText(height);
+}
+
+void EditPanel::setRowComponentSize(juce::ToggleButton& button, int height)
+{
+  button.setSize(24, height);
+  button.changeWidthToFitText();
+}
+
+juce::CallOutBox* EditPanel::showColourSelector(juce::Colour colour, juce::Component& button,
+                                                juce::ChangeListener* listener)
+{
+  auto selector = std::make_unique<juce::ColourSelector>(juce::ColourSelector::showAlphaChannel |
+                                                             juce::ColourSelector::showColourAtTop |
+                                                             juce::ColourSelector::showSliders |
+                                                             juce::ColourSelector::showColourspace,
+                                                         4, 7);
+  selector->setComponentID(button.getComponentID());
+  selector->setCurrentColour(colour, juce::sendNotification);
+  if (listener != nullptr)
+    selector->addChangeListener(listener);
+  selector->setColour(juce::ColourSelector::backgroundColourId, panelColour);
+  selector->setSize(300, 400);
+  return &juce::CallOutBox::launchAsynchronously(std::move(selector), button.getScreenBounds(), nullptr);
+}
+
+void EditPanel::styleTextEditor(juce::TextEditor& editor)
+{
+  editor.setReadOnly(true);
+  editor.setMultiLine(true, true);
+  editor.setFont(juce::Font().withStyle(juce::Font::italic));
+  editor.setColour(juce::TextEditor::backgroundColourId, panelColour);
+  editor.setColour(juce::TextEditor::outlineColourId, juce::Colour(211, 211, 211));
+  editor.setColour(juce::TextEditor::textColourId, juce::Colours::white);
+  editor.setCaretVisible(false);
+}
+
+NoOpEditor::NoOpEditor(Document& document, EditPanel& panel) : EditPanel::Editor(document, panel, 0, 250) {}
+
+void NoOpEditor::paint(juce::Graphics& g)
+{
+  g.setColour(juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::Label::textColourId));
+  drawCentredLine(g, translateKey("InfoNothingSelected"), getWidth() / 2, getHeight() / 2);
+}
+
+void NoOpEditor::timerCallback()
+{
+  const juce::ScopedLock hold(getGlobals().lock);
+  if (Content* content = getDocument().getContent())
+    content->grabKeyboardFocus();
+  setInterval(0);
+  stopTimer();
+}

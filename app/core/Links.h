@@ -1,0 +1,44 @@
+#pragma once
+// The program's web addresses and mailboxes, opening links with the desktop's
+// handler, and pop-up menus through an installable layer.
+//
+// The addresses are the deployment's: hosts of the reserved ".example" domain
+// until a deployment sets its own.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace links
+{
+constexpr const char* productHome = "https://www.sonavert.example/";
+constexpr const char* productSupport = "https://www.sonavert.example/support";
+constexpr const char* makerHome = "https://www.tavrik.example/";
+constexpr const char* makerForum = "https://www.tavrik.example/forum";
+constexpr const char* contactMailbox = "feedback@tavrik.example";
+constexpr const char* problemMailbox = "bugs@tavrik.example";
+constexpr const char* socialPage = "http://www.facebook.example/sonavert";
+} // namespace links
+
+// Every character other than letters, digits and "-._~!$'()*+,;:@" as
+// %XX of its UTF-8 bytes, upper-case hex, as a mailto link's fields need.
+juce::String percentEncodeMailtoField(const juce::String& text);
+// mailto:ADDRESS?subject=…&body=…
+juce::String mailtoLink(const juce::String& address, const juce::String& subject, const juce::String& body);
+
+// Opens the address with xdg-open, started with an argument vector (never
+// through a shell). With a recorder installed the arguments go to it
+// instead; tests and snvtool record them.
+using LaunchRecorder = std::function<void(const juce::StringArray& arguments)>;
+LaunchRecorder installLaunchRecorder(LaunchRecorder recorder);
+bool openLink(const juce::String& address);
+
+// Pop-up menus shown synchronously: the chosen item's ID, 0 when dismissed.
+// Without a layer the framework's menu is shown at the target component.
+class PopupMenuLayer
+{
+public:
+  virtual ~PopupMenuLayer() = default;
+  virtual int show(const juce::PopupMenu& menu, juce::Component* target) = 0;
+};
+PopupMenuLayer* installPopupMenuLayer(PopupMenuLayer* layer);
+int showPopupMenu(const juce::PopupMenu& menu, juce::Component* target);
