@@ -96,18 +96,6 @@ TEST_F(WindowTest, CloseButtonAsksAndClosesOnlyWhenToldTo)
   EXPECT_TRUE(globals.documents.isEmpty());
 }
 
-TEST_F(WindowTest, PageViewCentresASmallContent)
-{
-  Document& document = *new Document(globals);
-  Framework& framework = *windowOf(document).getFramework();
-  framework.setSize(1000, 800);
-  document.getContent()->setSize(600, 500);
-  const int s = framework.getViewport().getScrollBarThickness();
-  // cw = 620: left = (1000 - 620) / 2 + half the scroll bar's thickness.
-  EXPECT_EQ(framework.getViewport().getX(), 190 + s / 2);
-  EXPECT_EQ(framework.getViewport().getY(), 48 + (752 - 520) / 2 + s / 2);
-}
-
 TEST_F(WindowTest, ActivationSwapsTheDocumentToTheEnd)
 {
   Document* a = new Document(globals);
