@@ -81,7 +81,8 @@ void EditPanel::paint(juce::Graphics& g)
 {
   g.fillAll(panelColour);
   g.setColour(juce::Colour(128, 128, 128).brighter(0.4f));
-  g.drawLine(0.0f, 0.0f, float(getWidth()), 0.0f, 1.0f);
+  // The whole top row of pixels, not a line centred on the edge.
+  g.drawHorizontalLine(0, 0.0f, float(getWidth()));
 }
 
 void EditPanel::resized()

@@ -6,6 +6,7 @@
 #include "app/SonavertApplication.h"
 #include "app/core/FileChoosers.h"
 #include "app/core/TaskView.h"
+#include "devtools/snvtool/AppRunWindow.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocRunPersistence.h"
@@ -89,6 +90,7 @@ struct Harness
   SonavertApplication& app;
   juce::File crashFolder;
   juce::Component::SafePointer<TaskView> modalView;
+  snvtool::WindowDriver* windowDriver = nullptr;
 
   Globals* globals() const { return app.globals; }
 
@@ -173,6 +175,8 @@ struct Harness
           juce::String(g.zoomFactors.getFirst()) + " " + juce::String(g.zoomFactors[20]) + " " +
           juce::String(g.zoomFactors.getLast()) + " colours " + juce::String(Globals::numColours) + " shapes " +
           juce::String(int(g.markupShapes.n())) + " documents " + g.documentsDirectory.getFullPathName());
+    else if (windowDriver != nullptr && windowDriver->run(g, words))
+      return true;
     else
       return snvtool::runDocCommand(g, words, crashFolder);
     return true;
@@ -270,7 +274,11 @@ static int appRun(const snvtool::Args& args)
       globals.log.setListener(
           [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
     };
-    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}};
+    // With windows the boxes and menus are the window's, answered by clicks.
+    std::unique_ptr<snvtool::WindowDriver> driver;
+    if (window)
+      driver = std::make_unique<snvtool::WindowDriver>(app, answers);
+    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get()};
 
     juce::StringArray lines;
     lines.addLines(script);
@@ -297,6 +305,7 @@ static int appRun(const snvtool::Args& args)
     if (app.globals != nullptr)
       app.globals->modalLoopRunning = false;
     app.shutdown();
+    driver.reset();
     installFileChooserLayer(previousChooser);
   }
   return status;
@@ -305,5 +314,8 @@ static int appRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
                        "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
-                       "documents, activate N, find-open NAME, menus, menu NAME, modal, globals",
+                       "documents, activate N, find-open NAME, menus, menu NAME, modal, globals; with --window the frame's frame, "
+                       "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
+                       "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
+                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png",
                 appRun);

@@ -523,8 +523,8 @@ TEST_F(FrameTest, PanelAndBarPaintTheirColours)
   Framework& frame = openFrame();
   frame.setSize(1024, 600);
   const juce::Image panel = componenttest::snapshot(frame.getEditPanel());
-  // The 1-pixel line on the top edge: half of it falls inside, over the fill.
-  EXPECT_EQ(panel.getPixelAt(100, 0), juce::Colour(141, 141, 141));
+  EXPECT_EQ(panel.getPixelAt(100, 0), juce::Colour(164, 164, 164));
+  EXPECT_EQ(panel.getPixelAt(100, 1), juce::Colour(118, 118, 118));
   EXPECT_EQ(panel.getPixelAt(5, 5), juce::Colour(118, 118, 118));
   // "Nothing selected for editing." across the middle line.
   bool text = false;
