@@ -1,6 +1,7 @@
 // Editing a text box in place: keys, typing, the mouse, the caret and
 // highlight overlays, the clipboards and the undo steps of every edit.
 #include "document/Annotation.h"
+#include "document/Content.h"
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
 #include "document/Page.h"
@@ -639,4 +640,51 @@ TEST_F(TextEditTest, MixedEditsUndoAndRedoFollowAModel)
     ASSERT_LE(box.cursor, box.characters.n());
   }
   testing::internal::GetCapturedStdout();
+}
+
+TEST_F(TextEditTest, TheContentReportsAndSetsTheSelectedBoxsText)
+{
+  TextBox& box = addBox("abcd");
+  Content& content = *document.getContent();
+  box.setCursor(2);
+  EXPECT_EQ(content.getHighlightedRegion(), juce::Range<int>(2, 2));
+  content.setHighlightedRegion({1, 3});
+  EXPECT_EQ(box.selection, juce::Range<int>(1, 3));
+  EXPECT_EQ(content.getTextInRange({0, 0}), juce::String("bc"));
+  document.enterCursorMode();
+  EXPECT_EQ(content.getHighlightedRegion(), juce::Range<int>());
+  EXPECT_EQ(content.getTextInRange({0, 4}), juce::String());
+}
+
+TEST_F(TextEditTest, UndoAfterALoadAndADragWhoseBoxWent)
+{
+  TextBox& box = addBox("ab");
+  juce::String path = "saved";
+  juce::MemoryBlock file;
+  document.save(path, true, &file);
+  box.setCursor(2);
+  type("c");
+  ASSERT_EQ(document.load("saved", true, &file), &document);
+  // The load replaced the text and its history: nothing to undo or redo.
+  document.undo();
+  document.redo();
+  EXPECT_FALSE(document.canUndo());
+
+  Flow& flow = *document.getFlow();
+  TextBox& gone = addBox("one");
+  TextBox& kept = addBox("two");
+  const prim::planar::IntVector from = pixel(gone, 0.3, 0.5), to = pixel(kept, 0.8, 0.5);
+  dispatch(InputEvent(from, InputEvent::MouseDown, InputEvent::LeftButton));
+  FlowTestAccess::deleteObject(flow, flow.getObjectIndex(&gone));
+  flow.layout();
+  InputEvent moved(to, InputEvent::MouseDrag, InputEvent::LeftButton);
+  moved.mouseDownPosition = from;
+  dispatch(moved);
+  InputEvent up(to, InputEvent::MouseUp, 0);
+  up.mouseDownPosition = from;
+  up.wasDragged = true;
+  dispatch(up);
+  EXPECT_EQ(kept.getPlainText(), juce::String("two"));
+  EXPECT_GE(kept.cursor, 0);
+  EXPECT_LE(kept.cursor, 3);
 }
