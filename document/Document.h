@@ -170,6 +170,9 @@ public:
   // A new question; a document without assignment type becomes an
   // assignment (type 2).
   void addMultipleChoiceAtCursor(bool select);
+  // An image flow of the picture file, imported into the resources (once
+  // per path) before the transaction; nothing when it does not import.
+  void addImageAtCursor(const juce::String& path, bool select);
   // A line fill (selected) and a page fill (nothing selected).
   void addLineFillAtCursor();
   void addPageBreakAtCursor();

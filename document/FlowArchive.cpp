@@ -4,6 +4,7 @@
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowRegion.h"
+#include "document/ImageFlow.h"
 #include "document/TextBox.h"
 #include "media/core/ResourceArchive.h"
 
@@ -42,6 +43,7 @@ ArchiveRegistry<FlowObject>& flowObjectRegistry()
     r.Install<FlowPageBreak>("FlowPageBreak", &makePageBreak);
     r.Reserve("ImageFlow").Reserve("MultipleChoiceFlow").Reserve("NotationFlow").Reserve("TextBox");
     r.Install<TextBox>("TextBox", &makeTextBox);
+    r.Install<ImageFlow>("ImageFlow", &makeImageFlow);
     return r;
   }();
   return registry;

@@ -8,10 +8,12 @@
 #include "document/FlowArchive.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
+#include "document/ImageFlow.h"
 #include "document/TextBox.h"
 #include "document/TextStyle.h"
-#include "graph/ArchiveImpl.h"
+#include "graph/Archive.h"
 #include "import/core/Music.h"
+#include "media/core/ImageResource.h"
 #include "primitives/String.h"
 
 namespace
@@ -265,6 +267,17 @@ void UndoAddMultiChoiceAtCursor::afterInsert(FlowObject& object)
   Messenger::postPacket(*document, 3, 0, nullptr);
 }
 
+UndoAddImageAtCursor::UndoAddImageAtCursor(Document& document, FlowObject* image, bool select)
+    : UndoInsertFlowObject(document, image, "AddImageAtCursor", select)
+{
+}
+
+void UndoAddImageAtCursor::afterInsert(FlowObject& object)
+{
+  UndoInsertFlowObject::afterInsert(object);
+  Messenger::postPacket(*document, 3, 0, nullptr);
+}
+
 UndoAddLineFillAtCursor::UndoAddLineFillAtCursor(Document& document, FlowObject* lineFill)
     : UndoInsertFlowObject(document, lineFill, "AddLineFillAtCursor", false)
 {
@@ -325,6 +338,18 @@ void Document::addMultipleChoiceAtCursor(bool select)
     assignmentType = 2;
   beginNewTransaction();
   perform(new UndoAddMultiChoiceAtCursor(*this, question, select));
+}
+
+void Document::addImageAtCursor(const juce::String& path, bool select)
+{
+  if (flow == nullptr || resourceManager == nullptr)
+    return;
+  // The picture stays attached when the insert is undone.
+  const ImageResource* image = resourceManager->importResource<ImageResource>(prim::String(path));
+  if (image == nullptr)
+    return;
+  beginNewTransaction();
+  perform(new UndoAddImageAtCursor(*this, new ImageFlow(*this, image->id), select));
 }
 
 void Document::addLineFillAtCursor()

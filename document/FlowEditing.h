@@ -123,6 +123,15 @@ private:
   void afterInsert(FlowObject& object) override;
 };
 
+class UndoAddImageAtCursor : public UndoInsertFlowObject
+{
+public:
+  UndoAddImageAtCursor(Document& document, FlowObject* image, bool select);
+
+private:
+  void afterInsert(FlowObject& object) override;
+};
+
 class UndoAddLineFillAtCursor : public UndoInsertFlowObject
 {
 public:

@@ -2,11 +2,13 @@
 
 #include "app/core/Globals.h"
 #include "app/core/ResourcesFolder.h"
+#include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "document/FlowObject.h"
+#include "document/ImageFlow.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
 #include "media/core/ImageResource.h"
@@ -32,6 +34,11 @@ bool integer(const juce::String& word, prim::int64& value)
   return true;
 }
 
+juce::String number(double value)
+{
+  return juce::String(snvtool::shortestNumber(value).c_str());
+}
+
 // The class name of a flow object (global namespace: the mangled name is
 // its length, then the name).
 juce::String className(const FlowObject& object)
@@ -53,6 +60,9 @@ void printFlow(Document& document)
          << flow->getLastRegionIndex(object);
     if (const auto* box = dynamic_cast<const TextBox*>(object))
       line << " \"" << box->getPlainText().replace("\n", "\\n") << "\"";
+    if (const auto* image = dynamic_cast<const ImageFlow*>(object))
+      line << " image " << image->imageId.toString() << " " << number(image->size.x) << " " << number(image->size.y)
+           << " scale " << number(image->scale) << " justification " << image->justification;
     say(line);
   }
   if (const PageGroup* group = document.getPageGroup())
@@ -99,6 +109,8 @@ bool runFlowEditCommand(Globals& globals, Document& document, const juce::String
     text.removeRange(0, 2);
     document.addTextAtCursor(text.joinIntoString(" "), true, false);
   }
+  else if (command == "insert" && words[1] == "image" && words.size() == 3)
+    document.addImageAtCursor(words[2], true);
   else if (command == "insert" && words[1] == "linefill" && words.size() == 2)
     document.addLineFillAtCursor();
   else if (command == "insert" && words[1] == "pagefill" && words.size() == 2)

@@ -19,6 +19,9 @@ const int maximumSide = 1000;
 // an allocation that failed: a few bytes of header can ask for gigabytes. A
 // picture is decoded only up to this many pixels (1 GiB of 32-bit pixels).
 const std::uint64_t maximumPixels = std::uint64_t(1) << 28;
+// Bytes of a picture file that are read at all (an uncompressed picture of
+// the largest size would be 1 GiB).
+const std::uint64_t maximumFileBytes = std::uint64_t(1) << 30;
 
 std::uint32_t bigEndian32(const std::uint8_t* p)
 {
@@ -211,6 +214,30 @@ ImageResource::ImageResource(Document* document)
 }
 
 bool ImageResource::importData(const void* bytes, int count)
+{
+  if (!importBytes(bytes, count))
+    return false;
+  comment << "embedded image ";
+  return true;
+}
+
+bool ImageResource::importFile(const prim::String& path)
+{
+  if (path.juceString().isEmpty())
+    return false;
+  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path.juceString());
+  // A picture file is read whole; one beyond the largest encoded picture the
+  // pixel limit allows is not read at all.
+  if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > juce::int64(maximumFileBytes))
+    return false;
+  juce::MemoryBlock bytes;
+  if (!file.loadFileAsData(bytes) || !importBytes(bytes.getData(), int(bytes.getSize())))
+    return false;
+  comment << "image from " << file.getFileName();
+  return true;
+}
+
+bool ImageResource::importBytes(const void* bytes, int count)
 {
   if (bytes == nullptr || count <= 0)
     return false;

@@ -25,7 +25,12 @@ public:
   // Imports a picture from encoded bytes (any format the framework reads);
   // false, with nothing changed, when they hold no picture or one of more
   // than 2^28 pixels.
+  // On success "embedded image " is appended to the comment.
   bool importData(const void* bytes, int count);
+  // The same from a file (a relative path counts from the working folder);
+  // on success "image from " and the file's name are appended to the
+  // comment.
+  bool importFile(const prim::String& path) override;
 
   // "Uuid", "Comment", "Data"; a picture read is decoded from the stored
   // JPEG bytes as they are, up to 4096 pixels a side.
@@ -48,6 +53,7 @@ public:
   lumo::painters::JPEGImage pdfImage;
 
 private:
+  bool importBytes(const void* bytes, int count);
   // Limits the picture's size, stores it as JPEG, shows the decoded result
   // and hands the bytes to the PDF image.
   void encode();

@@ -63,6 +63,12 @@ public:
   prim::int64 getNumResources() const { return prim::int64(resources.size()); }
   // The first resource with the identifier, or none.
   Resource* findResource(const ResourceId& id) const;
+  // The resource of kind T that the path or address names (its name-based
+  // identifier): the one held already, or a new one imported and added.
+  // None for an empty text, and none after "Error: file is bogus" when the
+  // import fails.
+  template <class T>
+  T* importResource(const prim::String& pathOrAddress);
 
   Document* getDocument() const { return document; }
 
@@ -99,3 +105,23 @@ class VideoResource : public ResourceManager::Resource
 public:
   using Resource::Resource;
 };
+
+template <class T>
+T* ResourceManager::importResource(const prim::String& pathOrAddress)
+{
+  if (pathOrAddress.juceString().isEmpty())
+    return nullptr;
+  const ResourceId id = ResourceId::fromName(pathOrAddress.juceString());
+  if (auto* held = dynamic_cast<T*>(findResource(id)))
+    return held;
+  auto resource = std::make_unique<T>(document);
+  resource->id = id;
+  if (!resource->importFile(pathOrAddress))
+  {
+    prim::console << "Error: file is bogus\n";
+    return nullptr;
+  }
+  T* imported = resource.get();
+  addResource(resource.release());
+  return imported;
+}
