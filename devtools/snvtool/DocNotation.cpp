@@ -6,6 +6,7 @@
 #include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
+#include "devtools/snvtool/DocGrading.h"
 #include "devtools/snvtool/DocNoteActions.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
@@ -252,6 +253,8 @@ bool runFlowCommand(NotationFlow& score, prim::int64 k, const juce::StringArray&
   }
   else if (what == "tokens" && words.size() == 3)
     printTokens(score);
+  else if (runGradingFlowCommand(score, words))
+    return true;
   else
     return runNoteActionCommand(score, words);
   return true;
