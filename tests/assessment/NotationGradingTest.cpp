@@ -419,4 +419,30 @@ TEST_F(NotationGradingTest, PointsThatAreNotFiniteReadAsZero)
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(read.pointDistribution.getPointsAndErrors(i), expected[i]) << i;
 }
+
+TEST_F(NotationGradingTest, DamagedMarkingsAndPointsAreRebuiltByGrading)
+{
+  NotationFlow& flow = assignment(0x111);
+  answer(flow, {"C:I", "IV", "V6", "I"});
+  auto tokens = tokensOf(flow);
+  // What a damaged document may bring: a container with junk indices and a
+  // marking of no known severity, a position without notes, a student
+  // entry whose points are not finite.
+  auto* junk = new graph::MarkupTokenContainer;
+  junk->attachTo(tokens[0]);
+  junk->indexToDisplay = 99;
+  junk->validIndecies = {5, -3};
+  auto* odd = new graph::MarkupToken;
+  odd->annotation = menc::TheoryAnnotation(0, 9, "", "", "");
+  junk->addMarkupToken(odd);
+  tokens[1]->noteNodes.Clear();
+  PointDistribution broken;
+  broken.setPointsAndErrors(0, std::nan(""));
+  tokens[3]->studentAnalysis.setPoints(broken);
+
+  const std::string report = grade(flow);
+  EXPECT_EQ(report.find("nan"), std::string::npos) << report;
+  EXPECT_NE(report.find("points-possible=\"4.00\" points-achieved=\"3.50\""), std::string::npos) << report;
+  EXPECT_EQ(markup(flow), "2: 1327/4/1, shown 0\n") << "the correct position's junk container is gone";
+}
 } // namespace
