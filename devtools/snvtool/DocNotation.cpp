@@ -12,6 +12,7 @@
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Document.h"
 #include "document/Flow.h"
+#include "document/Page.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
@@ -157,9 +158,15 @@ bool addScore(Globals& globals, Document& document, const juce::StringArray& wor
     snvtool::loadTable(globals.typefaces, folder);
     services->rebuildShapes();
   }
-  auto* score = new NotationFlow(document, std::move(music), services->houseStyle);
-  score->analyze();
-  flow->addObject(score);
+  // Scripts build their flows in order: the score goes behind the last
+  // region, as the score chooser's insert at the cursor would put it there.
+  if (PageGroup* group = document.getPageGroup())
+    group->cursor = FlowGap(flow->getRegionCount(), false);
+  const prim::count before = flow->getObjectCount();
+  document.addScoreAtCursor(std::move(music), true);
+  if (flow->getObjectCount() == before)
+    return true;
+  auto* score = dynamic_cast<NotationFlow*>(flow->getObject(before));
   say(prim::String("score ") << scoreIndex(document, score));
   return true;
 }

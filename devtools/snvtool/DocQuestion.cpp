@@ -237,10 +237,16 @@ bool runQuestionCommand(Globals& globals, Document& document, const juce::String
       if (NotationServices* services = NotationServices::of(globals))
         services->rebuildShapes();
     }
-    FlowObject* question = globals.assessments->makeQuestion(document);
-    if (question == nullptr)
+    // Behind the last region, as the insert-question command at the cursor
+    // would put it there.
+    Flow* flow = document.getFlow();
+    if (PageGroup* group = document.getPageGroup())
+      group->cursor = FlowGap(flow->getRegionCount(), false);
+    const prim::count before = flow->getObjectCount();
+    document.addMultipleChoiceAtCursor(true);
+    if (flow->getObjectCount() == before)
       return false;
-    document.getFlow()->addObject(question);
+    FlowObject* question = flow->getObject(before);
     say("question " + juce::String(questionIndex(document, dynamic_cast<MultipleChoiceFlow*>(question))));
     return true;
   }

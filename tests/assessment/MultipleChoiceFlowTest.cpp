@@ -2,6 +2,7 @@
 // undo, the score, grading into the report, feedback, painting and its keys
 // in a document file.
 #include "assessment/MultipleChoiceFlow.h"
+#include "document/Page.h"
 #include "tests/assessment/NotationFlowFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
 #include "tests/support/RecordingPainter.h"
@@ -783,5 +784,42 @@ TEST_F(MultipleChoiceTest, HostileValuesReadIntoAUsableQuestion)
     }
     testing::internal::GetCapturedStdout();
   }
+}
+} // namespace
+
+namespace
+{
+// A new question makes a document without assignment type an assignment;
+// taking the document's last assessment away again, by undoing its insert or
+// its paste, makes it none again.
+TEST_F(MultipleChoiceTest, InsertedAndPastedQuestionsSetTheAssignmentTypeAndTheirUndoResetsIt)
+{
+  Flow& flow = *document->getFlow();
+  testing::internal::CaptureStdout();
+  DocumentTestAccess::setAssignmentType(*document, 0);
+  document->addMultipleChoiceAtCursor(true);
+  EXPECT_EQ(document->getAssignmentType(), 2);
+  ASSERT_NE(dynamic_cast<MultipleChoiceFlow*>(flow.getObject(0)), nullptr);
+  document->undo();
+  EXPECT_EQ(document->getAssignmentType(), 0);
+
+  document->addMultipleChoiceAtCursor(true);
+  document->setSelectionRange(0, flow.getRegionCount());
+  document->cutOrCopyObjects(false);
+  document->enterCursorMode();
+  document->getPageGroup()->cursor = FlowGap(flow.getRegionCount(), false);
+  document->pasteObjects();
+  ASSERT_EQ(flow.getObjectCount(), 2);
+  EXPECT_NE(dynamic_cast<MultipleChoiceFlow*>(flow.getObject(1)), nullptr);
+  document->undo();
+  EXPECT_EQ(document->getAssignmentType(), 2) << "the first question still has an assessment";
+  document->undo();
+  document->redo();
+  document->pasteObjects();
+  document->undo(); // paste: another question remains
+  document->undo(); // the question: none remains
+  EXPECT_EQ(flow.getObjectCount(), 0);
+  EXPECT_EQ(document->getAssignmentType(), 0);
+  testing::internal::GetCapturedStdout();
 }
 } // namespace
