@@ -430,3 +430,38 @@ TEST_F(FlowEditingTest, APastedObjectOfTwoRegionsTakesTheNextInFrontOfIt)
   EXPECT_EQ(document.getSelectedFlowObject(), one);
 }
 } // namespace
+
+namespace
+{
+// An empty text box gives way to the flow cursor behind it: the first
+// backspace selects it as a whole object, the second deletes it; a student
+// deletes nothing.
+TEST_F(FlowEditingTest, BackspaceInAnEmptyTextBoxTakesTheBoxAsAnObject)
+{
+  for (const bool student : {false, true})
+  {
+    SCOPED_TRACE(student);
+    Document& document = makeDocument();
+    Flow& flow = *document.getFlow();
+    captured([&] {
+      document.addTextAtCursor("", true, true);
+      auto* box = dynamic_cast<TextBox*>(flow.getObject(0));
+      ASSERT_NE(box, nullptr);
+      if (student)
+      {
+        box->studentCanEdit = true;
+        DocumentTestAccess::setStudentRole(document, true);
+      }
+      document.getEventStack()->dispatch(InputEvent(127, true, 0));
+      EXPECT_EQ(flow.getObjectCount(), 1);
+      if (!student)
+      {
+        EXPECT_TRUE(document.isCursorMode());
+        EXPECT_EQ(document.getSelectionRange(), prim::planar::IntVector(0, 1));
+      }
+      document.getEventStack()->dispatch(InputEvent(127, true, 0));
+      EXPECT_EQ(flow.getObjectCount(), student ? 1 : 0);
+    });
+  }
+}
+} // namespace
