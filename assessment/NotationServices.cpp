@@ -121,6 +121,12 @@ void NotationServices::clearClickThroughs(FlowObject& score)
     flow->paintedGraphics.Clear();
 }
 
+void NotationServices::advanceClickThroughCounter(FlowObject& score)
+{
+  if (NotationFlow* flow = asScore(score))
+    ++flow->counter;
+}
+
 FlowObject* NotationServices::makeScore(Document& document)
 {
   return new NotationFlow(document, std::make_unique<menc::Music>(), houseStyle);

@@ -36,6 +36,7 @@ public:
   void prepareWithheldHouseStyle(FlowObject& score) override;
   void useWithheldHouseStyle(FlowObject& score) override;
   void clearClickThroughs(FlowObject& score) override;
+  void advanceClickThroughCounter(FlowObject& score) override;
   FlowObject* makeScore(Document& document) override;
   FlowObject* makeQuestion(Document& document) override;
   FlowObject* makeAnalyzedScore(Document& document, std::unique_ptr<menc::Music> music) override;

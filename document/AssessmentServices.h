@@ -40,6 +40,9 @@ public:
 
   // Empties the score's click-through list (painting fills it again).
   virtual void clearClickThroughs(FlowObject& score) = 0;
+  // Advances the score's click-through counter, as deselecting its node
+  // does, so that graphics highlighted by earlier clicks paint plainly.
+  virtual void advanceClickThroughCounter(FlowObject&) {}
 
   // A new empty score and a new question of the document; the caller owns them.
   virtual FlowObject* makeScore(Document& document) = 0;

@@ -294,9 +294,15 @@ public:
   // one when this one is in use and into-this-document is false; the
   // document that holds it, or none after a failure, which is shown.
   Document* load(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source = nullptr);
-  // Files that are no document archive: none until documents are read from
-  // PDF files.
+  // Files that are no document archive: a PDF exported from a document (or
+  // downloaded as an assignment) opens as the document it carries, under
+  // its path with ".snv" in place of ".pdf"; the arguments and the result
+  // as for load.
   Document* loadFromPdf(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source);
+  // Writes the pages as a PDF that carries the whole body, so that it opens
+  // again as this document (".pdf" is appended to the caller's string when
+  // it does not end so). A failure is shown; an existing file then stays.
+  void exportPdf(juce::String& path);
   // The set-up after every load.
   void finishLoading();
   // The body container: into the record's block, on a stream, and back.
@@ -338,6 +344,8 @@ private:
   juce::String fileName;
   bool textEditing = false;
   std::unique_ptr<juce::XmlElement> metadata;
+  // The body taken out of a PDF, held only while it is being loaded.
+  juce::MemoryBlock pdfBody;
   juce::UndoManager undoManager{30000, 30};
   prim::int32 undoPosition = 0;
   prim::int32 savedUndoPosition = 0;

@@ -138,11 +138,6 @@ void Document::save(juce::String& path, bool keepName, juce::MemoryBlock* target
   postChanged();
 }
 
-Document* Document::loadFromPdf(const juce::String&, bool, const juce::MemoryBlock*)
-{
-  return nullptr;
-}
-
 Document* Document::load(const juce::String& path, bool intoThisDocument, const juce::MemoryBlock* source)
 {
   if (path.isEmpty())

@@ -429,5 +429,5 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "
                        "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
                        "now [fallback], init-time, signed-in on|off [teacher], teacher, save PATH [keep-name], save-memory, "
-                       "load PATH [into], metadata FILE.xml, grade-report, file-state, recent)",
+                       "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent)",
                 docRun);

@@ -39,6 +39,13 @@ bool snvtool::runFileCommand(Globals& globals, Document& document, const juce::S
     say(result != nullptr ? "load -> document " + juce::String(index + 1) : juce::String("load -> none"));
     return true;
   }
+  if (command == "export" && words.size() == 2)
+  {
+    juce::String path = words[1];
+    document.exportPdf(path);
+    say("export \"" + path + "\"");
+    return true;
+  }
   if (command == "metadata" && words.size() == 2)
   {
     std::unique_ptr<juce::XmlElement> element;

@@ -29,4 +29,5 @@ public:
   {
     document.metadata = std::move(metadata);
   }
+  static const juce::MemoryBlock& getPdfBody(const Document& document) { return document.pdfBody; }
 };
