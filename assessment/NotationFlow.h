@@ -18,11 +18,14 @@
 
 class Archive;
 class Globals;
+class UndoDragRepositionRest;
+class UndoDragRestOrNote;
 class NotationFlow;
 
 namespace graph
 {
 class AnalysisToken;
+class MarkupToken;
 class ChordToken;
 class KeySignatureToken;
 class NoteNode;
@@ -42,6 +45,9 @@ public:
   NotationFlow* flow = nullptr;     // not owned
   modern::System* system = nullptr; // one of the flow's systems; not owned
 };
+
+// True when one of the chord's notes is not locked.
+bool chordHasUnlockedNote(graph::ChordToken* chord);
 
 class NotationFlow : public FlowObject, public modern::Piece
 {
@@ -65,6 +71,8 @@ public:
   // findings on the score and appends the flow's "assessment" element to
   // the report's "assessments"; adds the flow's points to the totals.
   void GradeFlow(juce::XmlElement* report, double& pointsPossible, double& pointsAchieved) override;
+  // Score editing with the mouse and keys (ScoreEditing.cpp).
+  bool respond(const InputEvent& event) override;
 
   // -- Data.
   // The graph as a score; null with an error line when it is none.
@@ -181,6 +189,38 @@ public:
   // call without one is reversed.
   void toggleAllRests(graph::NoteNode* note);
   void setVoiceLockFlags(graph::NoteNode* note, bool lock);
+
+  // -- Score editing (ScoreEditing.cpp).
+  // The index of the region among the flow's; -1 for none or another's.
+  void setActiveRegion(const FlowRegion* region);
+  // The staff position under a point of the region (inches, from the
+  // system's origin) on the note's staff; 0 without a note or before its
+  // island is typeset.
+  prim::int16 staffPositionAt(const modern::System& system, graph::NoteNode* note, prim::planar::Vector point) const;
+  // The accidental the key signature in force gives the letter at the
+  // staff position: 1 flat, 3 sharp, else 2 natural.
+  static prim::int16 keyAccidentalAt(graph::NoteNode* note, int staffPosition);
+  // The window's tip bar in the colour of the tip's kind (2 remark, 3
+  // warning, 4 error); hideTip removes only tips of those kinds.
+  void showTip(int kind, const juce::String& text);
+  void hideTip();
+  graph::AnalysisToken* getSelectedAnalysisToken() const;
+  graph::MarkupToken* getSelectedMarkupToken() const;
+  // The note below or above in the sonority, wrapping round; null for an
+  // empty sonority.
+  static graph::NoteNode* previousSonorityNote(graph::NoteNode* note, bool skipLocked);
+  static graph::NoteNode* nextSonorityNote(graph::NoteNode* note, bool skipLocked);
+  // The chord's first note (its first unlocked one unless any will do),
+  // marked for highlighting with the next click-through key.
+  static graph::NoteNode* selectChordNote(modern::ClickThroughManager& manager, graph::ChordToken* chord,
+                                          bool anyNote);
+  // Signed steps (-3..3) from the letter (0 C .. 6 B) to the note's letter.
+  static int letterDistance(graph::NoteNode* note, int letter);
+  // The value of the letter nearest the rest's offset.
+  static menc::Note restNoteForLetter(graph::NoteNode* rest, int letter);
+  // The drag action of the current undo transaction, or null.
+  static UndoDragRestOrNote* findPendingNoteDrag(Document& document);
+  static UndoDragRepositionRest* findPendingRestDrag(Document& document);
 
   // -- Random transposition of an assignment.
   // The score's key code from its first key signature; 0 without one.

@@ -257,6 +257,12 @@ bool UndoDragRepositionRest::undo()
   return finish(flow, note);
 }
 
+void UndoDragRepositionRest::retarget(prim::int32 offset)
+{
+  newOffset = offset;
+  perform();
+}
+
 UndoDragRestOrNote::UndoDragRestOrNote(NotationFlow* flow, graph::NoteNode* note, menc::Note newValue,
                                        prim::int16 newPosition, prim::int16 newAccidental, bool reanalyze)
     : flow(flow), note(note), oldValue(note != nullptr ? note->raw : menc::Note::invalid()), newValue(newValue),
@@ -296,6 +302,14 @@ bool UndoDragRestOrNote::perform()
     return false;
   apply(newValue, newPosition, newAccidental);
   return true;
+}
+
+void UndoDragRestOrNote::retarget(menc::Note value, prim::int16 position, prim::int16 accidental)
+{
+  newValue = value;
+  newPosition = position;
+  newAccidental = accidental;
+  perform();
 }
 
 bool UndoDragRestOrNote::undo()

@@ -123,6 +123,9 @@ public:
   UndoDragRepositionRest(NotationFlow* flow, graph::NoteNode* note, prim::int32 newOffset);
   bool perform() override;
   bool undo() override;
+  // A drag or key move continuing the same gesture: the new offset, performed
+  // again, so that the whole gesture stays one undo step.
+  void retarget(prim::int32 offset);
 
   NotationFlow* flow;
   graph::NoteNode* note;
@@ -140,6 +143,8 @@ public:
                      prim::int16 newAccidental, bool reanalyze);
   bool perform() override;
   bool undo() override;
+  // The same for a note: the new value, position and accidental.
+  void retarget(menc::Note value, prim::int16 position, prim::int16 accidental);
 
   NotationFlow* flow;
   graph::NoteNode* note;

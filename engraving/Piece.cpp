@@ -63,6 +63,9 @@ bool Piece::islandsFormCycle() const
 
 void Piece::prepareTypesetting(bool restampAll)
 {
+  // Typesetting may delete the graphics the last paint registered; a press
+  // before the next paint must not find them.
+  paintedGraphics.Clear();
   if (graph != nullptr && islandsFormCycle())
   {
     prim::console.Line("Error: the islands of the graph form a cycle; nothing is typeset.");

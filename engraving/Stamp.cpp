@@ -2,6 +2,7 @@
 
 #include "app/core/TypefaceTable.h"
 #include "document/core/TextLayout.h"
+#include "graph/MarkupToken.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -185,6 +186,48 @@ void ClickThroughManager::registerGraphic(StampGraphic* graphic)
 {
   if (graphic != nullptr)
     paintedGraphics.Add() = graphic;
+}
+
+StampGraphic* ClickThroughManager::findGraphicAt(prim::int64 page, prim::planar::Vector point, double zoom)
+{
+  // A zoom of 0, a negative one or NaN would make the margins meaningless.
+  const double u = zoom > 0 && std::isfinite(zoom) ? 1.0 / zoom : 1.0;
+  const double e = 0.015 * u;
+  const double grow = 0.015 * (u <= 1 ? u : std::pow(u, 1.25));
+  StampGraphic* direct = nullptr;
+  StampGraphic* near = nullptr;
+  for (StampGraphic* graphic : paintedGraphics)
+  {
+    if (graphic == nullptr || graphic->node == nullptr || graphic->paintedPage != page ||
+        graphic->paintedBounds.IsEmpty())
+      continue;
+    const Box& painted = graphic->paintedBounds;
+    const double left = painted.Left(), right = painted.Right();
+    const double bottom = painted.Bottom() - (e + 0.015), top = painted.Top() - (0.01 - e);
+    if (left <= point.x && point.x < right && bottom <= point.y && point.y < top)
+    {
+      if (direct == nullptr || graphic->selectionKey < direct->selectionKey)
+        direct = graphic;
+      continue;
+    }
+    if (near != nullptr)
+      continue;
+    // A side of zero extent stays put: a bare line grows only along itself.
+    const double dx = right > left ? grow : 0.0, dy = top > bottom ? grow : 0.0;
+    if (left - dx <= point.x && point.x < right + dx && bottom - dy <= point.y && point.y < top + dy)
+      near = graphic;
+  }
+  StampGraphic* chosen = direct != nullptr ? direct : near;
+  if (chosen == nullptr)
+    return nullptr;
+  chosen->selectionKey = ++counter;
+  const auto* marking = dynamic_cast<const graph::MarkupToken*>(chosen->node);
+  for (StampGraphic* graphic : paintedGraphics)
+    if (graphic != nullptr && graphic->node != nullptr &&
+        (graphic->node == chosen->node ||
+         (marking != nullptr && marking->mirrorSelectionNodes.contains(graphic->node))))
+      graphic->selectionKey = chosen->selectionKey;
+  return chosen;
 }
 
 namespace

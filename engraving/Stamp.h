@@ -121,6 +121,15 @@ public:
 
   virtual ~ClickThroughManager() = default;
   void registerGraphic(StampGraphic* graphic);
+  // The graphic under a point of a page (inches) at a zoom factor, or null.
+  // The drawn boxes are shifted down a little and, for near hits, grown by
+  // more when zoomed out, so that a thin stem or line stays pressable. A
+  // direct hit wins over near hits; among direct hits the one chosen least
+  // recently (smallest key) wins, so repeated presses on overlapping
+  // graphics take them in turn. The chosen graphic gets the next key, and
+  // so does every registered graphic of its node and, for a marking, of
+  // the nodes it highlights along with itself.
+  StampGraphic* findGraphicAt(prim::int64 page, prim::planar::Vector point, double zoom);
 };
 
 // Appends the outline of a brace of the given height (1900 design units tall

@@ -240,6 +240,11 @@ bool runRandomCommand(NotationFlow& score, const juce::StringArray& words)
 }
 } // namespace
 
+graph::NoteNode* findNamedNote(NotationFlow& score, const juce::String& name)
+{
+  return noteAt(score, name);
+}
+
 juce::String noteName(NotationFlow& score, graph::MusicNode* node)
 {
   auto* note = dynamic_cast<graph::NoteNode*>(node);

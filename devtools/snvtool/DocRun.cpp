@@ -14,6 +14,7 @@
 #include "devtools/snvtool/DocPages.h"
 #include "devtools/snvtool/DocQuestion.h"
 #include "devtools/snvtool/DocRunFiles.h"
+#include "devtools/snvtool/DocScoreEdit.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
 #include "document/Content.h"
@@ -283,7 +284,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
   }
   // A drag in inches on a selected text box comes before the page's drag
   // in pixels.
-  else if (!runFlowEditCommand(globals, *document, words) && !runNotationCommand(globals, *document, words) &&
+  else if (!runScoreEditCommand(*document, words) && !runFlowEditCommand(globals, *document, words) &&
+           !runNotationCommand(globals, *document, words) &&
            !(command == "drag" && document->getSelectedTextBox() != nullptr && runTextCommand(*document, words)) &&
            !runPageCommand(*document, words) && !runTextCommand(*document, words) &&
            !runQuestionCommand(globals, *document, words))

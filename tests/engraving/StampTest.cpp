@@ -1,10 +1,13 @@
 #include "engraving/Stamp.h"
+#include "graph/MarkupToken.h"
 #include "tests/support/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -367,4 +370,130 @@ TEST(Stamp, PlaceTransformScalesAndTurnsBeforeMoving)
   const prim::Complex<double> p = t * prim::Complex<double>(1, 0);
   EXPECT_NEAR(p.x, 5, 1e-12);
   EXPECT_NEAR(p.y, 3, 1e-12);
+}
+
+namespace
+{
+// Graphics registered as a paint would leave them: a box on a page and the
+// node drawn.
+struct PressFixture
+{
+  modern::ClickThroughManager manager;
+  std::vector<std::unique_ptr<modern::StampGraphic>> graphics;
+  std::vector<std::unique_ptr<graph::MusicNode>> nodes;
+
+  modern::StampGraphic* add(const Box& box, graph::MusicNode* node, prim::int64 page = 0)
+  {
+    graphics.push_back(std::make_unique<modern::StampGraphic>());
+    modern::StampGraphic* g = graphics.back().get();
+    g->paintedBounds = box;
+    g->paintedPage = page;
+    g->node = node;
+    manager.registerGraphic(g);
+    return g;
+  }
+  graph::MusicNode* node()
+  {
+    nodes.push_back(std::make_unique<graph::MusicNode>(0));
+    return nodes.back().get();
+  }
+  graph::MarkupToken* marking()
+  {
+    nodes.push_back(std::make_unique<graph::MarkupToken>());
+    return static_cast<graph::MarkupToken*>(nodes.back().get());
+  }
+};
+} // namespace
+
+TEST(ClickThrough, BoxesAreShiftedDownAndGrownMoreWhenZoomedOut)
+{
+  // A box from (1, 1) to (2, 2); a point just inside or outside each edge
+  // after the shift (bottom down by e + 0.015, top down by 0.01 - e,
+  // e = 0.015 / zoom) and the growth (0.015 u, or u^1.25 beyond 1).
+  struct Case
+  {
+    double zoom, x, y;
+    bool hit;
+  };
+  const double e1 = 0.015, e4 = 0.015 / 4, e05 = 0.03;
+  const double g4 = 0.015 / 4, g05 = 0.015 * std::pow(2.0, 1.25);
+  const Case cases[] = {
+      {1, 1.5, 1 - e1 - 0.015 + 1e-6, true},         // moved bottom, direct
+      {1, 1.5, 2 - (0.01 - e1) - 1e-6, true},        // moved top at zoom 1 is 2.005
+      {1, 1.5, 2.005 + 0.015 - 1e-6, true},          // near: grown by 0.015
+      {1, 1.5, 2.005 + 0.015 + 1e-6, false},
+      {4, 1.5, 2 - (0.01 - e4) + g4 - 1e-6, true},   // zoomed in: small growth
+      {4, 1.5, 2 - (0.01 - e4) + g4 + 1e-6, false},
+      {4, 1 - g4 - 1e-6, 1.5, false},
+      {0.5, 1 - g05 + 1e-6, 1.5, true},              // zoomed out: u^1.25
+      {0.5, 1 - g05 - 1e-6, 1.5, false},
+      {0.5, 1.5, 1 - e05 - 0.015 - g05 + 1e-6, true},
+      {0.5, 1.5, 1 - e05 - 0.015 - g05 - 1e-6, false},
+  };
+  for (const Case& c : cases)
+  {
+    PressFixture f;
+    auto* node = f.node();
+    f.add(Box(1, 1, 2, 2), node);
+    EXPECT_EQ(f.manager.findGraphicAt(0, Vector(c.x, c.y), c.zoom) != nullptr, c.hit)
+        << "zoom " << c.zoom << " at " << c.x << ", " << c.y;
+  }
+}
+
+TEST(ClickThrough, OtherPagesNodelessGraphicsAndOddZoomsFindNothing)
+{
+  PressFixture f;
+  auto* node = f.node();
+  f.add(Box(1, 1, 2, 2), node, 1);
+  f.add(Box(0, 0, 3, 3), nullptr, 0);
+  EXPECT_EQ(f.manager.findGraphicAt(0, Vector(1.5, 1.5), 1), nullptr);
+  EXPECT_NE(f.manager.findGraphicAt(1, Vector(1.5, 1.5), 0), nullptr);
+  EXPECT_NE(f.manager.findGraphicAt(1, Vector(1.5, 1.5), std::numeric_limits<double>::quiet_NaN()), nullptr);
+  EXPECT_EQ(f.manager.findGraphicAt(1, Vector(1e300, -1e300), 1), nullptr);
+}
+
+TEST(ClickThrough, RepeatedPressesAlternateOverlappingGraphicsAndADirectHitBeatsANearOne)
+{
+  PressFixture f;
+  auto* a = f.node();
+  auto* b = f.node();
+  auto* near = f.node();
+  f.add(Box(1.5, 1.5, 1.505, 1.505), near); // registered first, only near the point
+  modern::StampGraphic* ga = f.add(Box(1, 1, 2, 2), a);
+  modern::StampGraphic* gb = f.add(Box(1.2, 1.2, 2.2, 2.2), b);
+  const Vector point(1.5, 1.5 + 0.02);
+  std::vector<graph::MusicNode*> chosen;
+  for (int i = 0; i < 10000; ++i)
+  {
+    modern::StampGraphic* g = f.manager.findGraphicAt(0, point, 1);
+    ASSERT_NE(g, nullptr);
+    if (i < 4)
+      chosen.push_back(g->node);
+  }
+  EXPECT_EQ(chosen, (std::vector<graph::MusicNode*>{a, b, a, b}));
+  EXPECT_EQ(f.manager.counter, 10000);
+  EXPECT_EQ(std::max(ga->selectionKey, gb->selectionKey), 10000);
+}
+
+TEST(ClickThrough, TheChosenNodeAndAMarkingsMirroredNodesShareTheNewSerial)
+{
+  PressFixture f;
+  auto* note = f.node();
+  auto* other = f.node();
+  auto* marking = f.marking();
+  marking->mirrorSelectionNodes.add(note);
+  marking->mirrorSelectionNodes.add(nullptr); // a reference a damaged file left empty
+  modern::StampGraphic* head = f.add(Box(5, 5, 6, 6), note);
+  modern::StampGraphic* stem = f.add(Box(5.9, 5, 6, 8), note);
+  modern::StampGraphic* unrelated = f.add(Box(7, 7, 8, 8), other);
+  modern::StampGraphic* line = f.add(Box(1, 1, 2, 2), marking);
+
+  ASSERT_EQ(f.manager.findGraphicAt(0, Vector(5.5, 5.5), 1), head);
+  EXPECT_EQ(stem->selectionKey, head->selectionKey);
+  EXPECT_EQ(unrelated->selectionKey, 0);
+
+  ASSERT_EQ(f.manager.findGraphicAt(0, Vector(1.5, 1.5), 1), line);
+  EXPECT_EQ(head->selectionKey, line->selectionKey);
+  EXPECT_EQ(stem->selectionKey, line->selectionKey);
+  EXPECT_EQ(unrelated->selectionKey, 0);
 }

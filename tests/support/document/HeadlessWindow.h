@@ -40,7 +40,12 @@ public:
   void showSignInState(bool isSignedIn) override { signedIn = isSignedIn; }
   void updateGradeControls() override { ++gradeControlUpdates; }
   void showAssignmentSettings() override { ++assignmentSettingsShown; }
-  void hideTip() override { ++hideTipCalls; }
+  void hideTip() override
+  {
+    ++hideTipCalls;
+    tipKind = 0;
+  }
+  int getTipKind() const override { return tipKind; }
   void showTip(int kind, const juce::String& text, juce::Colour colour) override
   {
     ++showTipCalls;

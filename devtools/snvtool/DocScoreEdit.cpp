@@ -1,0 +1,313 @@
+// snvtool doc run's score-editing commands: the graphics the last paint
+// registered, presses, drags and releases dispatched through the document's
+// event stack at a node's graphic or at a page point, the score's selection,
+// the window's tip, and typed characters sent to a selected score.
+#include "devtools/snvtool/DocScoreEdit.h"
+
+#include "assessment/NotationFlow.h"
+#include "devtools/snvtool/DocNoteActions.h"
+#include "document/Content.h"
+#include "document/Document.h"
+#include "document/Event.h"
+#include "document/Flow.h"
+#include "document/Page.h"
+#include "engraving/Stamp.h"
+#include "graph/AnalysisToken.h"
+#include "graph/MarkupToken.h"
+#include "graph/MusicNode.h"
+#include "primitives/String.h"
+#include "tests/support/document/HeadlessWindow.h"
+
+#include <cmath>
+
+namespace
+{
+void say(const prim::String& line)
+{
+  prim::console << line << "\n";
+}
+
+NotationFlow* scoreNumber(Document& document, prim::int64 k)
+{
+  Flow* flow = document.getFlow();
+  if (flow == nullptr)
+    return nullptr;
+  for (prim::count i = 0; i < flow->getObjectCount(); ++i)
+    if (auto* score = dynamic_cast<NotationFlow*>(flow->getObject(i)); score != nullptr && k-- == 0)
+      return score;
+  return nullptr;
+}
+
+prim::Array<graph::AnalysisToken*> tokensOf(NotationFlow& score)
+{
+  prim::Array<graph::AnalysisToken*> tokens;
+  if (score.graph != nullptr && score.graph->getTop() != nullptr)
+    graph::MusicNode::collectAnalysisTokens(score.graph->getTop(), tokens);
+  return tokens;
+}
+
+prim::int64 tokenIndex(NotationFlow& score, const graph::AnalysisToken* token)
+{
+  const prim::Array<graph::AnalysisToken*> tokens = tokensOf(score);
+  for (prim::count i = 0; i < tokens.n(); ++i)
+    if (tokens[i] == token)
+      return i;
+  return -1;
+}
+
+// "P.V" for a note, "token P", "markup P.K", "other" for anything else.
+juce::String nodeName(NotationFlow& score, graph::MusicNode* node)
+{
+  if (node == nullptr)
+    return "none";
+  if (dynamic_cast<graph::NoteNode*>(node) != nullptr)
+    return noteName(score, node);
+  if (auto* token = dynamic_cast<graph::AnalysisToken*>(node))
+    return "token " + juce::String(tokenIndex(score, token));
+  if (auto* marking = dynamic_cast<graph::MarkupToken*>(node))
+  {
+    graph::MarkupTokenContainer* container = marking->parentContainer;
+    const prim::int64 p = container != nullptr ? tokenIndex(score, container->parentAnalysisToken) : -1;
+    const int k = container != nullptr ? container->markupTokens.indexOf(marking) : -1;
+    return "markup " + juce::String(p) + "." + juce::String(k);
+  }
+  return "other";
+}
+
+// The node named by words[from] (and words[from + 1] for a token or a
+// marking); null when there is none.
+graph::MusicNode* namedNode(NotationFlow& score, const juce::StringArray& words, int from, int& used)
+{
+  used = 1;
+  if (from >= words.size())
+    return nullptr;
+  const juce::String first = words[from];
+  if ((first == "token" || first == "markup") && from + 1 < words.size())
+  {
+    used = 2;
+    const juce::String name = words[from + 1];
+    const prim::Array<graph::AnalysisToken*> tokens = tokensOf(score);
+    const juce::String p = first == "token" ? name : name.upToFirstOccurrenceOf(".", false, false);
+    if (!p.containsOnly("0123456789") || p.isEmpty() || p.length() > 9)
+      return nullptr;
+    const int position = p.getIntValue();
+    if (position >= tokens.n())
+      return nullptr;
+    graph::AnalysisToken* token = tokens[position];
+    if (first == "token")
+      return token;
+    graph::MarkupTokenContainer* container = nullptr;
+    if (!graph::Node::findLinked<graph::MarkupTokenContainer>(token, container, graph::TokenLink, graph::Forward))
+      return nullptr;
+    const juce::String k = name.fromFirstOccurrenceOf(".", false, false);
+    if (!k.containsOnly("0123456789") || k.isEmpty() || k.length() > 9)
+      return nullptr;
+    return container->getMarkupToken(k.getIntValue());
+  }
+  return findNamedNote(score, first);
+}
+
+// Paints the document into a throwaway image, so that the score registers
+// the graphics presses are looked up among.
+void paintOnce(Document& document)
+{
+  Content* content = document.getContent();
+  if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
+    return;
+  juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+  juce::Graphics g(image);
+  content->paint(g);
+}
+
+modern::StampGraphic* firstGraphicOf(NotationFlow& score, graph::MusicNode* node)
+{
+  for (modern::StampGraphic* graphic : score.paintedGraphics)
+    if (graphic != nullptr && graphic->node == node && graphic->paintedPage >= 0 && !graphic->paintedBounds.IsEmpty())
+      return graphic;
+  return nullptr;
+}
+
+// The flow routes a mouse event to the object under it (a drag and the
+// release to the one pressed) and tells whether it was consumed, which the
+// event stack does not report.
+bool dispatch(Document& document, const InputEvent& event)
+{
+  Flow* flow = document.getFlow();
+  return flow != nullptr && flow->respond(event);
+}
+
+// The workspace pixel of a page point, false without such a page.
+bool pixelOf(Document& document, prim::int64 page, prim::planar::Vector point, prim::planar::IntVector& pixel)
+{
+  PageGroup* group = document.getPageGroup();
+  const Page* shown = group != nullptr ? group->getPage(page) : nullptr;
+  if (shown == nullptr)
+    return false;
+  pixel = group->toPixelPosition(*shown, point);
+  return true;
+}
+
+void printGraphics(NotationFlow& score)
+{
+  prim::int64 i = 0;
+  for (modern::StampGraphic* graphic : score.paintedGraphics)
+  {
+    if (graphic == nullptr || graphic->node == nullptr || graphic->paintedBounds.IsEmpty())
+    {
+      ++i;
+      continue;
+    }
+    const prim::planar::Box& b = graphic->paintedBounds;
+    say(prim::String("graphic ") << i++ << " " << prim::String(nodeName(score, graphic->node)) << " page "
+                                 << graphic->paintedPage << " box " << b.Left() << " " << b.Bottom() << " "
+                                 << b.Right() << " " << b.Top() << " serial " << graphic->selectionKey);
+  }
+}
+
+// The centre of the node's first graphic as a pixel; false (with an error
+// line) when the node or its graphic is missing.
+bool nodeCentre(Document& document, NotationFlow& score, const juce::StringArray& words, int from,
+                prim::planar::IntVector& pixel, prim::planar::Vector& centre, prim::int64& page)
+{
+  int used = 0;
+  graph::MusicNode* node = namedNode(score, words, from, used);
+  if (node == nullptr)
+  {
+    say("Error: no node " + prim::String(words.joinIntoString(" ", from)));
+    return false;
+  }
+  paintOnce(document);
+  modern::StampGraphic* graphic = firstGraphicOf(score, node);
+  if (graphic == nullptr)
+  {
+    say("Error: no graphic for " + prim::String(nodeName(score, node)));
+    return false;
+  }
+  const prim::planar::Box& b = graphic->paintedBounds;
+  centre = prim::planar::Vector((b.Left() + b.Right()) / 2, (b.Bottom() + b.Top()) / 2);
+  page = graphic->paintedPage;
+  return pixelOf(document, page, centre, pixel);
+}
+
+bool real(const juce::String& word, double& value)
+{
+  const juce::String trimmed = word.trim();
+  if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789.-+eE"))
+    return false;
+  value = trimmed.getDoubleValue();
+  return std::isfinite(value);
+}
+
+bool runFlowEdit(Document& document, NotationFlow& score, prim::int64 k, const juce::StringArray& words)
+{
+  const juce::String what = words[2];
+  if (what == "graphics" && words.size() == 3)
+    printGraphics(score);
+  else if (what == "selected" && words.size() == 3)
+    say(prim::String("selected ") << prim::String(nodeName(score, score.selectedNode)) << " counter "
+                                  << score.counter << " active " << score.activeRegionIndex);
+  else if (what == "release" && words.size() == 3)
+  {
+    // Released where nothing lies; the flow hands it to the object pressed.
+    say(prim::String("consumed ")
+        << prim::int64(dispatch(document, InputEvent(prim::planar::IntVector(), InputEvent::MouseUp, 0)) ? 1 : 0));
+  }
+  else if (what == "press" && words.size() == 6 && words[3] == "at")
+  {
+    double x = 0, y = 0;
+    PageGroup* group = document.getPageGroup();
+    if (!real(words[4], x) || !real(words[5], y) || group == nullptr)
+      return false;
+    prim::planar::IntVector pixel;
+    // A point of the first page; pages beyond it are reached by their
+    // own coordinates through the page group.
+    if (!pixelOf(document, 0, prim::planar::Vector(x, y), pixel))
+      return false;
+    const bool consumed = dispatch(document, InputEvent(pixel, InputEvent::MouseDown, InputEvent::LeftButton));
+    say(prim::String("consumed ") << prim::int64(consumed ? 1 : 0));
+  }
+  else if (what == "press" && words.size() >= 4)
+  {
+    prim::planar::IntVector pixel;
+    prim::planar::Vector centre;
+    prim::int64 page = -1;
+    if (nodeCentre(document, score, words, 3, pixel, centre, page))
+    {
+      const bool consumed = dispatch(document, InputEvent(pixel, InputEvent::MouseDown, InputEvent::LeftButton));
+      say(prim::String("consumed ") << prim::int64(consumed ? 1 : 0));
+    }
+  }
+  else if (what == "drag" && words.size() == 5)
+  {
+    prim::planar::IntVector from;
+    prim::planar::Vector centre;
+    prim::int64 page = -1, steps = 0;
+    if (!words[4].trimCharactersAtStart("-").containsOnly("0123456789") || words[4].length() > 6)
+      return false;
+    steps = words[4].getLargeIntValue();
+    if (!nodeCentre(document, score, words, 3, from, centre, page))
+      return true;
+    dispatch(document, InputEvent(from, InputEvent::MouseDown, InputEvent::LeftButton));
+    // One drag event per staff position, a quarter space past each step so
+    // that rounding to pixels lands inside it.
+    const double half = score.house != nullptr ? score.house->SpaceHeight / 2 : 0.05;
+    const double sign = steps < 0 ? -1 : 1;
+    prim::planar::IntVector at = from;
+    for (prim::int64 i = 1; i <= std::llabs(steps); ++i)
+    {
+      const prim::planar::Vector point(centre.x, centre.y + sign * (double(i) * half) + half / 2);
+      if (!pixelOf(document, page, point, at))
+        break;
+      InputEvent drag(at, InputEvent::MouseDrag, InputEvent::LeftButton);
+      drag.mouseDownPosition = from;
+      dispatch(document, drag);
+    }
+    InputEvent release(at, InputEvent::MouseUp, 0);
+    release.mouseDownPosition = from;
+    release.wasDragged = true;
+    dispatch(document, release);
+  }
+  else
+    return false;
+  juce::ignoreUnused(k);
+  return true;
+}
+} // namespace
+
+bool runScoreEditCommand(Document& document, const juce::StringArray& words)
+{
+  if (words[0] == "tip" && words.size() == 1)
+  {
+    auto* window = dynamic_cast<HeadlessWindow*>(document.getWindow());
+    if (window == nullptr || window->getTipKind() == 0)
+      say("tip none");
+    else
+      say(prim::String("tip ") << prim::int64(window->getTipKind()) << " \"" << prim::String(window->tipText)
+                               << "\"");
+    return true;
+  }
+  // Typing into a selected score sends each character as its own event.
+  if (words[0] == "type" && words.size() >= 2 && dynamic_cast<NotationFlow*>(document.getSelectedFlowObject()))
+  {
+    const juce::String text = words.joinIntoString(" ", 1);
+    Flow* flow = document.getFlow();
+    for (juce::juce_wchar c : text)
+      if (flow != nullptr)
+        say(prim::String("consumed ") << prim::int64(flow->respond(InputEvent(prim::int32(c), false, 0)) ? 1 : 0));
+    return true;
+  }
+  if (words[0] != "flow" || words.size() < 3)
+    return false;
+  static const juce::StringArray commands = {"graphics", "selected", "release", "press", "drag"};
+  if (!commands.contains(words[2]) || !words[1].containsOnly("0123456789") || words[1].isEmpty() ||
+      words[1].length() > 9)
+    return false;
+  const prim::int64 k = words[1].getLargeIntValue();
+  NotationFlow* score = scoreNumber(document, k);
+  if (score == nullptr)
+  {
+    say(prim::String("Error: no score ") << k);
+    return true;
+  }
+  return runFlowEdit(document, *score, k, words);
+}

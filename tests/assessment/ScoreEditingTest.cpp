@@ -1,0 +1,203 @@
+// Score editing through NotationFlow::respond: keys and characters on the
+// selected note, the moves of one gesture as one undo step, the sonority and
+// voice walks, and the score queries the edits are built on.
+#include "tests/assessment/NotationFlowFixture.h"
+#include "tests/assessment/ScoreNotes.h"
+
+#include "assessment/NoteActions.h"
+#include "document/Event.h"
+
+namespace
+{
+using snvtest::noteAt;
+
+// Bass, tenor, alto, soprano: voices 4, 3, 2, 1; the soprano's C5 is at
+// staff position 1 of the treble staff.
+const char* const phrase = "4/4 key:0 grand | C3 G3 E4 C5 | F3 A3 F4 C5 | G3 B3 D4 G4 | C3 G3 E4 C5";
+
+InputEvent key(prim::int32 code, prim::int64 modifiers = 0)
+{
+  return InputEvent(code, true, modifiers);
+}
+
+InputEvent character(prim::int32 c)
+{
+  return InputEvent(c, false, 0);
+}
+
+constexpr prim::int32 Tab = 9, Up = 0xF700, Down = 0xF701, Right = 0xF703;
+
+class ScoreEditingTest : public NotationFlowTest
+{
+protected:
+  NotationFlow& select(const char* score, int instant, int voice)
+  {
+    NotationFlow& flow = addFlow(score);
+    flow.setSelectedNode(noteAt(flow, instant, voice));
+    return flow;
+  }
+  int position(NotationFlow& flow, int instant, int voice) { return noteAt(flow, instant, voice)->raw.getStaffPosition(); }
+};
+
+TEST_F(ScoreEditingTest, KeysOnOneNoteContinueOnePendingMoveThatUndoesAtOnce)
+{
+  NotationFlow& flow = select(phrase, 0, 1);
+  graph::NoteNode* soprano = noteAt(flow, 0, 1);
+  const menc::Note before = soprano->raw;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(flow.respond(key(Up)));
+  EXPECT_TRUE(flow.respond(character('+')));
+  EXPECT_EQ(soprano->raw.getStaffPosition(), 4);
+  EXPECT_EQ(soprano->raw.getStaffAccidental(), menc::Sharp);
+  EXPECT_EQ(document->getActionsInCurrentTransaction().size(), 1);
+
+  document->undo();
+  EXPECT_EQ(soprano->raw.getWord(), before.getWord()) << "pitch and accidental of before the first move";
+  EXPECT_FALSE(document->canUndo());
+}
+
+TEST_F(ScoreEditingTest, ArrowsAndLettersMoveTheNoteWithinTheStaffLimits)
+{
+  struct Case
+  {
+    int start;
+    InputEvent event;
+    bool consumed;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, character('g'), true, -2},  // the G below the C
+      {1, character('f'), true, 4},   // the F above it
+      {1, character('C'), true, 1},   // the letter it has
+      {18, character('g'), true, 12}, // F6 to G: beyond 18, an octave lower
+      {-18, key(Down), true, -18},    // at the bottom limit: consumed, unchanged
+      {18, key(Up), true, 18},
+      {12, key(Up, InputEvent::Command), true, 19}, // an octave up is not clamped
+      {1, key(Down, InputEvent::Command), true, -6},
+      {1, key(0xF704), false, 1}, // an unknown key
+  };
+  for (const Case& c : cases)
+  {
+    NotationFlow& flow = select(phrase, 0, 1);
+    noteAt(flow, 0, 1)->raw.setStaffPosition(c.start);
+    EXPECT_EQ(flow.respond(c.event), c.consumed) << c.start << " code " << c.event.code;
+    EXPECT_EQ(position(flow, 0, 1), c.expected) << c.start << " code " << c.event.code;
+  }
+}
+
+TEST_F(ScoreEditingTest, AccidentalsStopAtDoubleSharpAndDoubleFlatWithoutAnAction)
+{
+  NotationFlow& flow = select(phrase, 0, 1);
+  graph::NoteNode* note = noteAt(flow, 0, 1);
+  note->raw.setStaffAccidental(menc::DoubleSharp);
+  EXPECT_TRUE(flow.respond(character('=')));
+  note->raw.setStaffAccidental(menc::DoubleFlat);
+  EXPECT_TRUE(flow.respond(character('_')));
+  EXPECT_FALSE(document->canUndo());
+  EXPECT_EQ(note->raw.getStaffAccidental(), menc::DoubleFlat);
+}
+
+TEST_F(ScoreEditingTest, LockedNotesAndMissingSelectionsChangeNothing)
+{
+  NotationFlow& flow = addFlow(phrase);
+  EXPECT_FALSE(flow.respond(key(Up))) << "a key without a selected note";
+  EXPECT_TRUE(flow.respond(character('g'))) << "a character without one is consumed";
+  graph::NoteNode* note = noteAt(flow, 0, 1);
+  note->locked = true;
+  flow.setSelectedNode(note);
+  EXPECT_FALSE(flow.respond(key(Up)));
+  EXPECT_TRUE(flow.respond(character('g')));
+  EXPECT_EQ(note->raw.getStaffPosition(), 1);
+  EXPECT_FALSE(document->canUndo());
+}
+
+TEST_F(ScoreEditingTest, RestsMoveForATeacherAndBecomeNotesForAStudent)
+{
+  for (const bool student : {false, true})
+  {
+    NotationFlow& flow = select(phrase, 0, 1);
+    graph::NoteNode* rest = noteAt(flow, 0, 1);
+    rest->locked = false;
+    rest->raw.setFlag();
+    rest->restPosition = 15;
+    DocumentTestAccess::setStudentRole(*document, student);
+    flow.setSelectedNode(rest);
+    EXPECT_TRUE(flow.respond(key(Up, InputEvent::Command)));
+    if (student)
+    {
+      EXPECT_FALSE(rest->raw.isRest());
+      EXPECT_EQ(rest->raw.getStaffPosition(), 18);
+    }
+    else
+    {
+      EXPECT_TRUE(rest->raw.isRest());
+      EXPECT_EQ(rest->restPosition, 18);
+    }
+    DocumentTestAccess::setStudentRole(*document, false);
+  }
+}
+
+TEST_F(ScoreEditingTest, TabWrapsThroughTheSonorityAndRightSkipsLockedChordsForAStudent)
+{
+  NotationFlow& flow = select(phrase, 0, 4);
+  // Tab goes down the sonority from the lowest note to the highest; the
+  // key is not consumed.
+  EXPECT_FALSE(flow.respond(key(Tab)));
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 0, 1));
+  EXPECT_FALSE(flow.respond(key(Tab, InputEvent::Shift)));
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 0, 4));
+
+  DocumentTestAccess::setStudentRole(*document, true);
+  flow.setSelectedNode(noteAt(flow, 0, 1));
+  noteAt(flow, 1, 1)->locked = true;
+  noteAt(flow, 2, 1)->locked = true;
+  EXPECT_TRUE(flow.respond(key(Right)));
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 3, 1)) << "the locked chords passed over";
+  EXPECT_FALSE(flow.respond(key(Right))) << "past the last chord";
+  EXPECT_EQ(flow.selectedNode, noteAt(flow, 3, 1));
+}
+
+TEST_F(ScoreEditingTest, TheKeySignatureGivesTheAccidentalOfALetter)
+{
+  struct Case
+  {
+    const char* score;
+    int position; // on the treble staff
+    int accidental;
+  };
+  const Case cases[] = {
+      {"4/4 key:2 grand | C3 G3 E4 C5", 4, menc::Sharp},   // F5
+      {"4/4 key:2 grand | C3 G3 E4 C5", 1, menc::Sharp},   // C5
+      {"4/4 key:2 grand | C3 G3 E4 C5", 0, menc::Natural}, // B4
+      {"4/4 key:-3 grand | C3 G3 E4 C5", 0, menc::Flat},   // B4
+      {"4/4 key:-3 grand | C3 G3 E4 C5", -5, menc::Natural},
+      {"4/4 key:0 grand | C3 G3 E4 C5", 0, menc::Natural},
+      {"4/4 grand | C3 G3 E4 C5", 0, menc::Natural}, // no key signature
+  };
+  for (const Case& c : cases)
+  {
+    auto flow = makeFlow(c.score);
+    EXPECT_EQ(NotationFlow::keyAccidentalAt(noteAt(*flow, 0, 1), c.position), c.accidental)
+        << c.score << " at " << c.position;
+  }
+}
+
+TEST_F(ScoreEditingTest, LettersAreReachedWithinThreeStepsAndARestTakesTheNearestOne)
+{
+  auto flow = makeFlow(phrase);
+  graph::NoteNode* soprano = noteAt(*flow, 0, 1); // C5
+  const int distances[7] = {0, -1, -2, -3, 3, 2, 1}; // C D E F G A B
+  for (int letter = 0; letter < 7; ++letter)
+    EXPECT_EQ(NotationFlow::letterDistance(soprano, letter), distances[letter]) << letter;
+
+  soprano->raw.setFlag();
+  soprano->restPosition = 0; // the B4 line
+  const int positions[7] = {1, 2, 3, -3, -2, -1, 0}; // C5 D5 E5 F4 G4 A4 B4
+  for (int letter = 0; letter < 7; ++letter)
+  {
+    const menc::Note value = NotationFlow::restNoteForLetter(soprano, letter);
+    EXPECT_FALSE(value.isRest());
+    EXPECT_EQ(value.getStaffPosition(), positions[letter]) << letter;
+  }
+}
+} // namespace
