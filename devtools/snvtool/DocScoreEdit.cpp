@@ -5,6 +5,7 @@
 #include "devtools/snvtool/DocScoreEdit.h"
 
 #include "assessment/NotationFlow.h"
+#include "assessment/ScoreWalks.h"
 #include "devtools/snvtool/DocNoteActions.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -111,6 +112,8 @@ graph::MusicNode* namedNode(NotationFlow& score, const juce::StringArray& words,
 // the graphics presses are looked up among.
 void paintOnce(Document& document)
 {
+  // The Content takes the workspace's size first, as a repaint would.
+  document.refresh(false);
   Content* content = document.getContent();
   if (content == nullptr || content->getWidth() <= 0 || content->getHeight() <= 0)
     return;
@@ -119,12 +122,65 @@ void paintOnce(Document& document)
   content->paint(g);
 }
 
-modern::StampGraphic* firstGraphicOf(NotationFlow& score, graph::MusicNode* node)
+prim::planar::Vector centreOf(const prim::planar::Box& b)
 {
+  return prim::planar::Vector((b.Left() + b.Right()) / 2, (b.Bottom() + b.Top()) / 2);
+}
+
+// Where a press lands on the node: the centre of its first graphic, or,
+// when another node's graphic is hit there too (a stem across a notehead of
+// another voice), a point of one of its graphics that only it covers, with
+// a pixel to spare each way. The boxes are shifted as the click-through
+// manager shifts them.
+bool pressPoint(NotationFlow& score, graph::MusicNode* node, double zoom, prim::planar::Vector& point,
+                prim::int64& page)
+{
+  const double e = 0.015 / (zoom > 0 ? zoom : 1.0);
+  const auto hits = [&](const modern::StampGraphic* g, prim::planar::Vector q) {
+    const prim::planar::Box& b = g->paintedBounds;
+    return b.Left() <= q.x && q.x < b.Right() && b.Bottom() - (e + 0.015) <= q.y && q.y < b.Top() - (0.01 - e);
+  };
+  const auto onlyThis = [&](prim::int64 k, prim::planar::Vector q) {
+    bool mine = false;
+    for (const modern::StampGraphic* g : score.paintedGraphics)
+      if (g != nullptr && g->node != nullptr && g->paintedPage == k && !g->paintedBounds.IsEmpty() && hits(g, q))
+      {
+        if (g->node != node)
+          return false;
+        mine = true;
+      }
+    return mine;
+  };
+  const double spare = 0.012 / (zoom > 0 ? zoom : 1.0);
+  modern::StampGraphic* first = nullptr;
   for (modern::StampGraphic* graphic : score.paintedGraphics)
-    if (graphic != nullptr && graphic->node == node && graphic->paintedPage >= 0 && !graphic->paintedBounds.IsEmpty())
-      return graphic;
-  return nullptr;
+  {
+    if (graphic == nullptr || graphic->node != node || graphic->paintedPage < 0 || graphic->paintedBounds.IsEmpty())
+      continue;
+    if (first == nullptr)
+      first = graphic;
+    const prim::planar::Box& b = graphic->paintedBounds;
+    const prim::int64 k = graphic->paintedPage;
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j)
+      {
+        const prim::planar::Vector q(b.Left() + b.Width() * (0.5 + (j % 2 ? 1 : -1) * (j / 2) / 20.0),
+                                     b.Bottom() - (e + 0.015) + (b.Height() + 2 * e + 0.005) * i / 20.0);
+        if (onlyThis(k, q) && onlyThis(k, q + prim::planar::Vector(0, spare)) &&
+            onlyThis(k, q - prim::planar::Vector(0, spare)) && onlyThis(k, q + prim::planar::Vector(spare, 0)) &&
+            onlyThis(k, q - prim::planar::Vector(spare, 0)))
+        {
+          point = q;
+          page = k;
+          return true;
+        }
+      }
+  }
+  if (first == nullptr)
+    return false;
+  point = centreOf(first->paintedBounds);
+  page = first->paintedPage;
+  return true;
 }
 
 // The flow routes a mouse event to the object under it (a drag and the
@@ -164,7 +220,7 @@ void printGraphics(NotationFlow& score)
   }
 }
 
-// The centre of the node's first graphic as a pixel; false (with an error
+// Where a press on the node lands, as a pixel; false (with an error
 // line) when the node or its graphic is missing.
 bool nodeCentre(Document& document, NotationFlow& score, const juce::StringArray& words, int from,
                 prim::planar::IntVector& pixel, prim::planar::Vector& centre, prim::int64& page)
@@ -177,16 +233,19 @@ bool nodeCentre(Document& document, NotationFlow& score, const juce::StringArray
     return false;
   }
   paintOnce(document);
-  modern::StampGraphic* graphic = firstGraphicOf(score, node);
-  if (graphic == nullptr)
+  PageGroup* group = document.getPageGroup();
+  if (group == nullptr || !pressPoint(score, node, group->getZoom(), centre, page))
   {
     say("Error: no graphic for " + prim::String(nodeName(score, node)));
     return false;
   }
-  const prim::planar::Box& b = graphic->paintedBounds;
-  centre = prim::planar::Vector((b.Left() + b.Right()) / 2, (b.Bottom() + b.Top()) / 2);
-  page = graphic->paintedPage;
   return pixelOf(document, page, centre, pixel);
+}
+
+modern::Stamp* stampOf(graph::NoteNode* note)
+{
+  graph::Island* island = ScoreWalk::islandOf(note);
+  return island != nullptr ? dynamic_cast<modern::Stamp*>(island->getTypesettingInfo()) : nullptr;
 }
 
 bool real(const juce::String& word, double& value)
@@ -248,15 +307,29 @@ bool runFlowEdit(Document& document, NotationFlow& score, prim::int64 k, const j
     if (!nodeCentre(document, score, words, 3, from, centre, page))
       return true;
     dispatch(document, InputEvent(from, InputEvent::MouseDown, InputEvent::LeftButton));
-    // One drag event per staff position, a quarter space past each step so
-    // that rounding to pixels lands inside it.
-    const double half = score.house != nullptr ? score.house->SpaceHeight / 2 : 0.05;
-    const double sign = steps < 0 ? -1 : 1;
+    // One drag event per staff position, each in the middle of its step on
+    // the note's staff of the system pressed.
+    int used = 0;
+    auto* note = dynamic_cast<graph::NoteNode*>(namedNode(score, words, 3, used));
+    const prim::int64 r = score.activeRegionIndex;
+    const int start = note == nullptr ? 0 : note->raw.isRest() ? int(note->restPosition) : note->raw.getStaffPosition();
+    const int sign = steps < 0 ? -1 : 1;
     prim::planar::IntVector at = from;
     for (prim::int64 i = 1; i <= std::llabs(steps); ++i)
     {
-      const prim::planar::Vector point(centre.x, centre.y + sign * (double(i) * half) + half / 2);
-      if (!pixelOf(document, page, point, at))
+      // Every move lays the score out anew: the region is looked up again.
+      auto* region =
+          r >= 0 && r < score.regions.size() ? dynamic_cast<NotationFlowRegion*>(score.regions[int(r)]) : nullptr;
+      modern::Stamp* stamp = note != nullptr ? stampOf(note) : nullptr;
+      if (region == nullptr || region->system == nullptr || stamp == nullptr || score.house == nullptr ||
+          stamp->staffRow() < 0 || stamp->staffRow() >= region->system->staffHeights.n())
+        break;
+      const double space = score.house->SpaceHeight;
+      const double staff = region->system->staffHeights[stamp->staffRow()];
+      const double target = double(start) + double(sign * i);
+      const prim::planar::Vector point(centre.x, region->getPosition().y + region->yOffset +
+                                                     (staff + (target + 0.5) / 2) * space);
+      if (!pixelOf(document, region->getPage(), point, at))
         break;
       InputEvent drag(at, InputEvent::MouseDrag, InputEvent::LeftButton);
       drag.mouseDownPosition = from;
