@@ -201,3 +201,69 @@ TEST_F(ScoreEditingTest, LettersAreReachedWithinThreeStepsAndARestTakesTheNeares
   }
 }
 } // namespace
+
+namespace
+{
+class ScoreTipTest : public ScoreEditingTest
+{
+protected:
+  HeadlessWindow& window() { return *dynamic_cast<HeadlessWindow*>(document->getWindow()); }
+};
+
+TEST_F(ScoreTipTest, TipsTakeTheColourOfTheirKindAndOnlyTheirKindsAreHidden)
+{
+  NotationFlow& flow = addFlow(phrase);
+  flow.house->remarkColor = lumo::Color(10, 20, 30);
+  flow.house->warningColor = lumo::Color(40, 50, 60);
+  flow.house->errorColor = lumo::Color(70, 80, 90);
+  const std::pair<int, juce::Colour> kinds[] = {{2, juce::Colour(10, 20, 30)},
+                                                {3, juce::Colour(40, 50, 60)},
+                                                {4, juce::Colour(70, 80, 90)},
+                                                {1, juce::Colours::white},
+                                                {7, juce::Colours::white}};
+  for (const auto& [kind, colour] : kinds)
+  {
+    flow.showTip(kind, "Parallel fifths");
+    EXPECT_EQ(window().tipColour, colour) << kind;
+    EXPECT_EQ(window().tipText, "Parallel fifths") << "no grade report, no prefix";
+    const int hidden = window().hideTipCalls;
+    flow.hideTip();
+    EXPECT_EQ(window().hideTipCalls - hidden, kind >= 2 && kind <= 4 ? 1 : 0) << kind;
+  }
+}
+
+TEST_F(ScoreEditingTest, AnotherActionEndsTheGestureSoTheNextMoveUndoesOnItsOwn)
+{
+  NotationFlow& flow = select(phrase, 0, 1);
+  graph::NoteNode* soprano = noteAt(flow, 0, 1);
+  flow.respond(key(Up));
+  flow.respond(key(Up));
+  flow.toggleLockNote(noteAt(flow, 0, 2)); // begins a transaction of its own
+  flow.setSelectedNode(soprano);
+  flow.respond(key(Up));
+  EXPECT_EQ(soprano->raw.getStaffPosition(), 4);
+  document->undo();
+  EXPECT_EQ(soprano->raw.getStaffPosition(), 3) << "only the move after the lock";
+  document->undo();
+  document->undo();
+  EXPECT_EQ(soprano->raw.getStaffPosition(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScoreEditingTest, AReadOnlyStudentDocumentOnlyTakesPresses)
+{
+  NotationFlow& flow = select(phrase, 0, 1);
+  DocumentTestAccess::setStudentRole(*document, true);
+  DocumentTestAccess::setCountingState(*document, 2); // the time ran out
+  EXPECT_FALSE(flow.respond(key(Up)));
+  EXPECT_FALSE(flow.respond(character('g')));
+  InputEvent drag({10, 10}, InputEvent::MouseDrag, InputEvent::LeftButton);
+  EXPECT_FALSE(flow.respond(drag));
+  EXPECT_EQ(position(flow, 0, 1), 1);
+  EXPECT_FALSE(document->canUndo());
+  // A press far off every page hits nothing.
+  EXPECT_FALSE(flow.respond(InputEvent({-100000, -100000}, InputEvent::MouseDown, InputEvent::LeftButton)));
+}
+} // namespace
