@@ -2,6 +2,7 @@
 
 #include "app/core/Globals.h"
 #include "devtools/snvtool/Arguments.h"
+#include "devtools/snvtool/DocText.h"
 #include "document/Document.h"
 #include "primitives/String.h"
 #include "tests/support/document/DocumentTestAccess.h"
@@ -34,6 +35,7 @@ bool snvtool::runFileCommand(Globals& globals, Document& document, const juce::S
   }
   if (command == "load" && (words.size() == 2 || (words.size() == 3 && words[2] == "into")))
   {
+    snvtool::loadDocumentTypefaces(globals);
     Document* result = document.load(words[1], words.size() == 3);
     const int index = globals.documents.indexOf(result);
     say(result != nullptr ? "load -> document " + juce::String(index + 1) : juce::String("load -> none"));

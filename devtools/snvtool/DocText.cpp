@@ -42,15 +42,9 @@ lumo::Color colour(const double* v)
   return lumo::Color(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
 }
 
-// Boxes measure their text with the application's typefaces: loaded at the
-// first text box of the run.
 void loadTypefaces(Globals& globals)
 {
-  if (globals.typefaces.typefaces.n() == 0)
-  {
-    snvtool::loadTable(globals.typefaces, findResourcesFolder());
-    globals.collectCodePoints();
-  }
+  snvtool::loadDocumentTypefaces(globals);
 }
 
 bool addText(Document& document, const juce::StringArray& words)
@@ -356,4 +350,13 @@ bool runTextCommand(Document& document, const juce::StringArray& words)
     return true;
   }
   return false;
+}
+
+void snvtool::loadDocumentTypefaces(Globals& globals)
+{
+  if (globals.typefaces.typefaces.n() == 0)
+  {
+    snvtool::loadTable(globals.typefaces, findResourcesFolder());
+    globals.collectCodePoints();
+  }
 }

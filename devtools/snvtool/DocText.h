@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 class Document;
+class Globals;
 
 // Runs one text box command; false when the words are none of them.
 //   text [key K] [size S] [width W] [border B] [margin M]
@@ -31,3 +32,11 @@ class Document;
 //     selection, the text clipboard's length and the system clipboard
 // The system clipboard needs a window (doc run --window).
 bool runTextCommand(Document& document, const juce::StringArray& words);
+
+namespace snvtool
+{
+// Text boxes measure their text with the application's typefaces: loaded at
+// the first text box of the run, or before a document that may hold some is
+// loaded.
+void loadDocumentTypefaces(Globals& globals);
+} // namespace snvtool
