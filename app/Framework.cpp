@@ -3,6 +3,7 @@
 #include "app/core/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/GradeReportTexts.h"
 #include "document/Page.h"
 
 #include "primitives/String.h"
@@ -177,8 +178,10 @@ void Framework::updateGradeControls()
   const bool gradable = document.isStudentRole() && document.hasAssessment();
   topBar->gradeButton.setVisible(gradable);
   topBar->gradeButton.setEnabled(gradable && document.hasAssignmentMetadata());
-  // The grade texts of a report come with grading.
-  topBar->gradeLabel.setText({}, juce::dontSendNotification);
+  const juce::XmlElement* report = document.getGradeReport();
+  topBar->gradeLabel.setText(report != nullptr && document.canShowGrade() ? gradeShortText(report) : juce::String(),
+                             juce::dontSendNotification);
+  topBar->resized();
 }
 
 void Framework::showAssignmentSettings()

@@ -135,6 +135,7 @@ void SonavertApplication::initialise(const juce::String&)
   }
   prim::console << "Sonavert Support Directory: " << globals->supportDirectory.getFullPathName() << "\n";
   prim::console << "JUCE Temp Directory: " << getTemporaryFolder().getFullPathName() << "\n";
+  globals->temporaryFolder = getTemporaryFolder();
 
   const juce::ScopedLock hold(globals->lock);
   juce::LookAndFeel::setDefaultLookAndFeel(globals->skin.get());

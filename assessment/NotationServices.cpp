@@ -97,6 +97,21 @@ juce::int64 NotationServices::getRandomAccidentals(const FlowObject& score) cons
   return flow != nullptr ? flow->RandomAccidentals : 0;
 }
 
+ScoreFacts NotationServices::getScoreFacts(const FlowObject& score) const
+{
+  ScoreFacts facts;
+  if (const auto* flow = dynamic_cast<const NotationFlow*>(&score))
+  {
+    facts.analysisType = flow->AnalysisType;
+    facts.theoryLineDisplayStyle = flow->TheoryLineDisplayStyle;
+    facts.assessmentType = flow->assessmentType;
+    facts.randomWidth = flow->RandomWidth;
+    facts.randomAccidentals = flow->RandomAccidentals;
+    facts.hideKeySignature = flow->HideKeysig;
+  }
+  return facts;
+}
+
 void NotationServices::useNewHouseStyle(FlowObject& score)
 {
   if (NotationFlow* flow = asScore(score))

@@ -32,6 +32,7 @@ public:
   bool isTransposingAssignment(const FlowObject& score) const override;
   juce::int64 getRandomWidth(const FlowObject& score) const override;
   juce::int64 getRandomAccidentals(const FlowObject& score) const override;
+  ScoreFacts getScoreFacts(const FlowObject& score) const override;
   void useNewHouseStyle(FlowObject& score) override;
   void prepareWithheldHouseStyle(FlowObject& score) override;
   void useWithheldHouseStyle(FlowObject& score) override;

@@ -11,6 +11,17 @@
 class Document;
 class FlowObject;
 
+// The settings of a score that the diagnostic report lists.
+struct ScoreFacts
+{
+  int analysisType = 0;
+  int theoryLineDisplayStyle = 0;
+  int assessmentType = 0;
+  juce::int64 randomWidth = 0;
+  juce::int64 randomAccidentals = 0;
+  bool hideKeySignature = false;
+};
+
 class AssessmentServices
 {
 public:
@@ -32,6 +43,7 @@ public:
   // The score's "RandomWidth" and "RandomAccidentals" assessment settings.
   virtual juce::int64 getRandomWidth(const FlowObject&) const { return 0; }
   virtual juce::int64 getRandomAccidentals(const FlowObject&) const { return 0; }
+  virtual ScoreFacts getScoreFacts(const FlowObject&) const { return {}; }
 
   // The house-style switch of a withheld grade.
   virtual void useNewHouseStyle(FlowObject& score) = 0;

@@ -315,8 +315,17 @@ public:
   // Set after every successful save and load.
   bool hasFile() const { return fileKnown; }
 
+  // The developer's HTML page of facts about the build, the document, its
+  // pages and flow objects and its metadata: into a new file of the
+  // program's private temporary folder opened in the browser, or to
+  // standard output.
+  void writeDiagnosticReport(bool openInBrowser);
+  juce::String makeDiagnosticReport() const;
+
 private:
   friend class DocumentTestAccess;
+  // Grading ends a running countdown.
+  friend bool GradeDocument(Document& document);
 
   AssessmentServices* assessments() const;
   // Places a task view under the top bar, centred over the free width.

@@ -10,6 +10,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocDump.h"
 #include "devtools/snvtool/DocFlowEdit.h"
+#include "devtools/snvtool/DocGradeReport.h"
 #include "devtools/snvtool/DocNotation.h"
 #include "devtools/snvtool/DocPages.h"
 #include "devtools/snvtool/DocQuestion.h"
@@ -265,6 +266,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
   else if (command == "resource")
     return addResource(*document, words);
   else if (snvtool::runFileCommand(globals, *document, words))
+    return true;
+  else if (snvtool::runGradingCommand(globals, *document, words))
     return true;
   else if (command == "attach" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
   {

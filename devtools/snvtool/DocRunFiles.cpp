@@ -2,6 +2,7 @@
 
 #include "app/core/Globals.h"
 #include "devtools/snvtool/Arguments.h"
+#include "devtools/snvtool/DocGradeReport.h"
 #include "devtools/snvtool/DocText.h"
 #include "document/Document.h"
 #include "primitives/String.h"
@@ -50,10 +51,7 @@ bool snvtool::runFileCommand(Globals& globals, Document& document, const juce::S
   }
   if (command == "metadata" && words.size() == 2)
   {
-    std::unique_ptr<juce::XmlElement> element;
-    const juce::File file = snvtool::fileArgument(words[1].toStdString());
-    if (file.getSize() <= 1 << 20)
-      element = juce::parseXML(file);
+    std::unique_ptr<juce::XmlElement> element = snvtool::readScreenedXml(snvtool::fileArgument(words[1].toStdString()));
     if (element == nullptr)
       say("Error: no metadata in " + words[1]);
     else

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 TEST(AssessmentTypes, StrictAndLooseKinds)
@@ -27,5 +29,19 @@ TEST(AssessmentTypes, StrictAndLooseKinds)
     EXPECT_EQ(isCompositionTypeCode(c.code), c.compositionStrict) << c.code;
     EXPECT_EQ(isBothAssessmentType(c.code), c.both) << c.code;
   }
+}
+} // namespace
+
+namespace
+{
+TEST(AssessmentTypes, DisplayNames)
+{
+  const std::pair<int, const char*> cases[] = {
+      {0x0B0, "Multiple Choice"},         {0x0C0, "Fill In The Blank"},     {0x111, "Roman Analysis"},
+      {0x113, "Figured Bass"},            {0x222, "Chord Symbols Composition"},
+      {0x682, "Scale Degree Composition"}, {0, ""},                        {0x114, ""},
+      {-0x10, ""}};
+  for (const auto& [code, name] : cases)
+    EXPECT_STREQ(getAssessmentTypeName(code), name) << code;
 }
 } // namespace
