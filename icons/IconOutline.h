@@ -24,3 +24,12 @@ extern const IconPathRecord IconCross[];
 extern const IconPathRecord IconHeadphones[];
 // A film strip: the mark of an attached video on a page.
 extern const IconPathRecord IconFilmStrip[];
+// The letters of the bold and italic text styles: the style buttons of the
+// text editors.
+extern const IconPathRecord IconBold[];
+extern const IconPathRecord IconItalic[];
+// Four text lines centred, flush left and flush right: the justification
+// buttons.
+extern const IconPathRecord IconAlignCenter[];
+extern const IconPathRecord IconAlignLeft[];
+extern const IconPathRecord IconAlignRight[];

@@ -1,6 +1,7 @@
 // The program's entry point: the framework runs the application object
 // made by the factory, with the arguments untouched.
 #include "app/SonavertApplication.h"
+#include "editors/Editors.h"
 #include "media/AudioMidiManager.h"
 
 namespace
@@ -19,5 +20,7 @@ juce::JUCEApplicationBase* createSonavertApplication()
 int main(int argc, char* argv[])
 {
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
+  // The edit panels of the windows make their editors with these.
+  installEditors();
   return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }
