@@ -18,6 +18,7 @@
 #include "devtools/snvtool/DocScoreEdit.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
+#include "devtools/snvtool/DocTextStyle.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Messenger.h"
@@ -291,7 +292,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
            !runNotationCommand(globals, *document, words) &&
            !(command == "drag" && document->getSelectedTextBox() != nullptr && runTextCommand(*document, words)) &&
            !runPageCommand(*document, words) && !runTextCommand(*document, words) &&
-           !runQuestionCommand(globals, *document, words))
+           !runQuestionCommand(globals, *document, words) && !runTextStyleCommand(globals, *document, words))
     return false;
   return true;
 }
@@ -380,6 +381,7 @@ static int docRun(const snvtool::Args& args)
     globals.systemClipboard = window;
     globals.log.setListener(
         [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
+    const SidePanelEditors editors(globals, window);
     ScriptedMessageBoxes boxes;
     boxes.answers = answers;
     boxes.onShow = [](const juce::String& line) { say(line); };
@@ -427,6 +429,8 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "[key K] [size S] [width W] [border B] [margin M] [background R G B A] [frame R G B A] [student] "
                        "TEXT, boxes [chars], select I, type TEXT, event key|char|TYPE CODE MODS, click X Y [COUNT], drag X1 Y1 X2 Y2 (inches on "
                        "a selected text box), chars FIRST LAST KEY SIZE, cut, copy, paste, clipboard TEXT, runs, "
+                       "bold, italic, justify left|center|right, size N, size-steps A B, colour R G B A, background R G B A, "
+                       "student-edit on|off, edit-id TEXT, symbol N, refresh, style, history, controls (the text box editor), "
                        "question, mc K [choice TEXT [correct] [explain TEXT]|explain C TEXT|correct C on|off|"
                        "multi on|off|columns N|points P|bullet STYLE|click C|feedback|status|grade], incremental on|off, "
                        "settings-open, "

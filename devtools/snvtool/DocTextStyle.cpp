@@ -1,0 +1,213 @@
+#include "devtools/snvtool/DocTextStyle.h"
+
+#include "app/Framework.h"
+#include "app/Window.h"
+#include "app/core/Globals.h"
+#include "app/core/ResourcesFolder.h"
+#include "devtools/snvtool/EngraveScore.h"
+#include "devtools/snvtool/Typefaces.h"
+#include "document/Document.h"
+#include "document/TextBox.h"
+#include "editors/Editors.h"
+#include "editors/TextBoxEditor.h"
+#include "primitives/String.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+void say(const juce::String& line)
+{
+  prim::console << line << "\n";
+}
+
+bool real(const juce::String& word, double& value)
+{
+  const std::string text = word.toStdString();
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+juce::String number(double value)
+{
+  return juce::String(snvtool::shortestNumber(value));
+}
+
+juce::String channels(const lumo::Color& c)
+{
+  return number(c.red) + " " + number(c.green) + " " + number(c.blue) + " " + number(c.alpha);
+}
+
+// Lets posted clicks, text changes and change messages arrive.
+void deliver(Globals& globals, int milliseconds = 30)
+{
+  const juce::ScopedUnlock release(globals.lock);
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+TextBoxEditor* findEditor(Document& document)
+{
+  auto* window = dynamic_cast<Window*>(document.getWindow());
+  Framework* frame = window != nullptr ? window->getFramework() : nullptr;
+  return frame != nullptr ? dynamic_cast<TextBoxEditor*>(frame->getEditPanel().getEditor(TextBoxEditor::kind))
+                          : nullptr;
+}
+
+void click(Globals& globals, juce::Button& button)
+{
+  button.triggerClick();
+  deliver(globals);
+}
+
+void printStyle(const TextBox& box)
+{
+  say("style key " + juce::String(box.getStyleKey()) + " size " + number(box.getPointSize()) + " justification " +
+      juce::String(box.getJustification()) + " colour " + channels(box.getTextColour()) + " background " +
+      channels(box.getBackgroundColour()) + " studentCanEdit " + juce::String(int(box.isStudentEditable())) +
+      " studentEditID \"" + box.getStudentEditId() + "\"");
+}
+
+void printControls(TextBoxEditor& editor)
+{
+  int symbol = 0;
+  for (juce::Component* child : editor.getChildren())
+  {
+    const juce::Rectangle<int> r = child->getBounds();
+    const juce::String bounds = juce::String(r.getX()) + " " + juce::String(r.getY()) + " " +
+                                juce::String(r.getWidth()) + " " + juce::String(r.getHeight());
+    if (auto* group = dynamic_cast<juce::GroupComponent*>(child))
+    {
+      say("group \"" + group->getText() + "\" " + bounds);
+      continue;
+    }
+    juce::String name = child->getName();
+    if (dynamic_cast<juce::Slider*>(child) != nullptr)
+      name = "Size";
+    else if (dynamic_cast<juce::ComboBox*>(child) != nullptr)
+      name = "Attachments";
+    else if (name.isEmpty())
+      name = "Symbol" + juce::String(++symbol);
+    auto* button = dynamic_cast<juce::Button*>(child);
+    say("control " + name + " " + bounds + " enabled " + juce::String(int(child->isEnabled())) + " on " +
+        juce::String(int(button != nullptr && button->getToggleState())));
+  }
+}
+
+// The colour chosen in the selector that the button opens, then the
+// selector closed as a click elsewhere would.
+void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& button, const lumo::Color& colour)
+{
+  const int before = editor.getOpenColourSelectors().size();
+  click(globals, button);
+  const juce::Array<juce::ColourSelector*> open = editor.getOpenColourSelectors();
+  if (open.size() <= before)
+  {
+    say("Error: no colour selector opened");
+    return;
+  }
+  juce::ColourSelector* selector = open.getLast();
+  selector->setCurrentColour(juce::Colour::fromFloatRGBA(colour.red, colour.green, colour.blue, colour.alpha),
+                             juce::sendNotification);
+  deliver(globals);
+  if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
+    callOut->dismiss();
+  deliver(globals);
+}
+} // namespace
+
+bool runTextStyleCommand(Globals& globals, Document& document, const juce::StringArray& words)
+{
+  static const juce::StringArray commands{"bold",    "italic",  "justify", "size",   "size-steps", "colour",
+                                          "background", "student-edit", "edit-id", "symbol", "refresh",
+                                          "style",   "history", "controls"};
+  const juce::String& command = words[0];
+  if (!commands.contains(command))
+    return false;
+  if (command == "history" && words.size() == 1)
+  {
+    const juce::StringArray names = document.getUndoDescriptions();
+    say("history " + juce::String(names.size()) + (names.isEmpty() ? "" : " " + names.joinIntoString(" ")));
+    return true;
+  }
+  if (command == "style" && words.size() == 1)
+  {
+    if (const TextBox* box = document.getSelectedTextBox())
+      printStyle(*box);
+    else
+      say("Error: no text box selected");
+    return true;
+  }
+  TextBoxEditor* editor = findEditor(document);
+  if (editor == nullptr)
+  {
+    say("Error: no text box editor for " + command + " (doc run --window)");
+    return true;
+  }
+  double v[4] = {};
+  if ((command == "bold" || command == "italic") && words.size() == 1)
+    click(globals, command == "bold" ? editor->getBoldButton() : editor->getItalicButton());
+  else if (command == "justify" && words.size() == 2 && juce::StringArray{"left", "center", "right"}.contains(words[1]))
+    click(globals, editor->getJustifyButton(juce::StringArray{"left", "center", "right"}.indexOf(words[1])));
+  else if (command == "size" && words.size() == 2 && real(words[1], v[0]))
+    editor->getSizeSlider().setValue(v[0], juce::sendNotificationSync);
+  else if (command == "size-steps" && words.size() == 3 && real(words[1], v[0]) && real(words[2], v[1]) &&
+           std::abs(v[1] - v[0]) <= 1000)
+  {
+    const double step = v[1] >= v[0] ? 1 : -1;
+    for (double value = v[0]; step > 0 ? value <= v[1] : value >= v[1]; value += step)
+      editor->getSizeSlider().setValue(value, juce::sendNotificationSync);
+  }
+  else if ((command == "colour" || command == "background") && words.size() == 5 && real(words[1], v[0]) &&
+           real(words[2], v[1]) && real(words[3], v[2]) && real(words[4], v[3]))
+  {
+    const lumo::Color colour{float(v[0]), float(v[1]), float(v[2]), float(v[3])};
+    pickColour(globals, *editor, command == "colour" ? editor->getTextColourButton() : editor->getBackgroundButton(),
+               colour);
+  }
+  else if (command == "student-edit" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
+  {
+    if (editor->getStudentToggle().getToggleState() != (words[1] == "on"))
+      click(globals, editor->getStudentToggle());
+  }
+  else if (command == "edit-id" && words.size() >= 2)
+  {
+    juce::TextEditor& field = editor->getIdField();
+    const juce::String text = words.joinIntoString(" ", 1);
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+      field.insertTextAtCaret(juce::String::charToString(p.getAndAdvance()));
+      deliver(globals, 10);
+    }
+  }
+  else if (command == "symbol" && words.size() == 2)
+  {
+    const int n = words[1].getIntValue();
+    if (words[1].containsOnly("0123456789") && n >= 1 && n <= editor->getNumSymbolButtons())
+      click(globals, editor->getSymbolButton(n - 1));
+    else
+      say("Error: no symbol button " + words[1]);
+  }
+  else if (command == "refresh" && words.size() == 1)
+    editor->timerCallback();
+  else if (command == "controls" && words.size() == 1)
+    printControls(*editor);
+  else
+    return false;
+  return true;
+}
+
+SidePanelEditors::SidePanelEditors(Globals& globals, bool window) : previous(installEditors())
+{
+  if (window && globals.typefaces.typefaces.n() == 0)
+  {
+    snvtool::loadTable(globals.typefaces, findResourcesFolder());
+    globals.collectCodePoints();
+  }
+}
+
+SidePanelEditors::~SidePanelEditors()
+{
+  EditPanel::installEditorFactory(std::move(previous));
+}
