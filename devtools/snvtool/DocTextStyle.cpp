@@ -69,17 +69,20 @@ void printStyle(const TextBox& box)
       " studentEditID \"" + box.getStudentEditId() + "\"");
 }
 
-void printControls(TextBoxEditor& editor)
+// With screen, each control's bounds on the screen instead, as
+// "screen NAME X Y W H", for a pointer that operates it.
+void printControls(TextBoxEditor& editor, bool screen)
 {
   int symbol = 0;
   for (juce::Component* child : editor.getChildren())
   {
-    const juce::Rectangle<int> r = child->getBounds();
+    const juce::Rectangle<int> r = screen ? child->getScreenBounds() : child->getBounds();
     const juce::String bounds = juce::String(r.getX()) + " " + juce::String(r.getY()) + " " +
                                 juce::String(r.getWidth()) + " " + juce::String(r.getHeight());
     if (auto* group = dynamic_cast<juce::GroupComponent*>(child))
     {
-      say("group \"" + group->getText() + "\" " + bounds);
+      if (!screen)
+        say("group \"" + group->getText() + "\" " + bounds);
       continue;
     }
     juce::String name = child->getName();
@@ -90,6 +93,11 @@ void printControls(TextBoxEditor& editor)
     else if (name.isEmpty())
       name = "Symbol" + juce::String(++symbol);
     auto* button = dynamic_cast<juce::Button*>(child);
+    if (screen)
+    {
+      say("screen " + name + " " + bounds);
+      continue;
+    }
     say("control " + name + " " + bounds + " enabled " + juce::String(int(child->isEnabled())) + " on " +
         juce::String(int(button != nullptr && button->getToggleState())));
   }
@@ -191,8 +199,8 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
   }
   else if (command == "refresh" && words.size() == 1)
     editor->timerCallback();
-  else if (command == "controls" && words.size() == 1)
-    printControls(*editor);
+  else if (command == "controls" && (words.size() == 1 || (words.size() == 2 && words[1] == "screen")))
+    printControls(*editor, words.size() == 2);
   else
     return false;
   return true;

@@ -25,7 +25,8 @@ class Globals;
 //   style                    the selected box's style and student settings
 //   history                  the transactions undo would take back, newest
 //                            first
-//   controls                 each control's name, bounds, enabled and on
+//   controls [screen]        each control's name, bounds, enabled and on;
+//                            with screen, its bounds on the screen
 bool runTextStyleCommand(Globals& globals, Document& document, const juce::StringArray& words);
 
 // The run's side-panel editors, installed while it lasts. With a window the
