@@ -157,6 +157,10 @@ void performStyleStep(TextBox& box, const Value& value)
       {
         action->newValue = value;
         action->perform();
+        // The merged step adds nothing to the history: after a save, the
+        // edit count alone would not tell that the document changed again.
+        if (!document.hasUnsavedChanges())
+          document.setChanged();
         return;
       }
       break;

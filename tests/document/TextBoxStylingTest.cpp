@@ -245,6 +245,12 @@ TEST_F(TextBoxStylingTest, StepsOfOneKindOnOneBoxMergeIntoOneTransaction)
     performStyleStep<UndoTextBoxFontSlider>(box, size);
   EXPECT_EQ(document.getUndoDescriptions(), juce::StringArray("21UndoTextBoxFontSlider"));
   EXPECT_EQ(sizes(box), (std::vector<double>{20, 20, 20}));
+  // A step merged after a save still leaves the document changed.
+  document.setUnchanged();
+  EXPECT_FALSE(document.hasUnsavedChanges());
+  performStyleStep<UndoTextBoxFontSlider>(box, 21.0);
+  EXPECT_TRUE(document.hasUnsavedChanges());
+  performStyleStep<UndoTextBoxFontSlider>(box, 20.0);
   // Another selection makes another action.
   box.selection = {1, 2};
   performStyleStep<UndoTextBoxFontSlider>(box, 30.0);
