@@ -354,6 +354,8 @@ TEST_F(TextBoxEditorTest, BoxesThatChangeUnderTheEditor)
 // so both fill rules paint the same, and each keeps to its bounds.
 TEST(TextStyleIcons, BothFillRulesPaintTheSameWithinTheirBounds)
 {
+  // Drawing makes the framework's typeface cache, which its shutdown takes.
+  const juce::ScopedJuceInitialiser_GUI gui;
   struct IconCase
   {
     const char* name;
