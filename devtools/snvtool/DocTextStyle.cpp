@@ -104,24 +104,33 @@ void printControls(TextBoxEditor& editor, bool screen)
 }
 
 // The colour chosen in the selector that the button opens, then the
-// selector closed as a click elsewhere would.
+// selector closed as a click elsewhere would. Opening and closing are
+// asynchronous: each is waited for, a second at most.
 void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& button, const lumo::Color& colour)
 {
-  const int before = editor.getOpenColourSelectors().size();
-  click(globals, button);
-  const juce::Array<juce::ColourSelector*> open = editor.getOpenColourSelectors();
-  if (open.size() <= before)
+  const juce::Array<juce::ColourSelector*> before = editor.getOpenColourSelectors();
+  button.triggerClick();
+  juce::ColourSelector* selector = nullptr;
+  for (int i = 0; i < 100 && selector == nullptr; ++i)
+  {
+    deliver(globals, 10);
+    for (juce::ColourSelector* open : editor.getOpenColourSelectors())
+      if (!before.contains(open))
+        selector = open;
+  }
+  if (selector == nullptr)
   {
     say("Error: no colour selector opened");
     return;
   }
-  juce::ColourSelector* selector = open.getLast();
   selector->setCurrentColour(juce::Colour::fromFloatRGBA(colour.red, colour.green, colour.blue, colour.alpha),
                              juce::sendNotification);
   deliver(globals);
+  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
   if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
     callOut->dismiss();
-  deliver(globals);
+  for (int i = 0; i < 100 && open != nullptr; ++i)
+    deliver(globals, 10);
 }
 } // namespace
 
