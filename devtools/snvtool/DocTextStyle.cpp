@@ -105,13 +105,13 @@ void printControls(TextBoxEditor& editor, bool screen)
 
 // The colour chosen in the selector that the button opens, then the
 // selector closed as a click elsewhere would. Opening and closing are
-// asynchronous: each is waited for, a second at most.
+// asynchronous: each is waited for, three seconds at most.
 void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& button, const lumo::Color& colour)
 {
   const juce::Array<juce::ColourSelector*> before = editor.getOpenColourSelectors();
   button.triggerClick();
   juce::ColourSelector* selector = nullptr;
-  for (int i = 0; i < 100 && selector == nullptr; ++i)
+  for (int i = 0; i < 300 && selector == nullptr; ++i)
   {
     deliver(globals, 10);
     for (juce::ColourSelector* open : editor.getOpenColourSelectors())
@@ -129,7 +129,7 @@ void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& butto
   const juce::Component::SafePointer<juce::ColourSelector> open(selector);
   if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
     callOut->dismiss();
-  for (int i = 0; i < 100 && open != nullptr; ++i)
+  for (int i = 0; i < 300 && open != nullptr; ++i)
     deliver(globals, 10);
 }
 } // namespace
