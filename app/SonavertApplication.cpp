@@ -461,8 +461,7 @@ bool saveDocument(Document& document, bool saveAs, bool pdf)
   {
     juce::String path = chosen.getFullPathName();
     if (pdf)
-      // Documents are not exported as PDF yet.
-      prim::console << "Warning: " << path << " cannot be written yet\n";
+      document.exportPdf(path);
     else
       document.save(path, false);
   }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Answers every save dialog with a cancel and counts the dialogs.
 class CancellingChooser : public FileChooserLayer
 {
@@ -120,4 +122,33 @@ TEST_F(WindowTest, AcceptsDragsOfDocumentFilesOnly)
   EXPECT_TRUE(window.isInterestedInFileDrag({"/x/a.SNV", "b.snv"}));
   EXPECT_FALSE(window.isInterestedInFileDrag({"/x/a.snv", "/x/b.txt"}));
   EXPECT_FALSE(window.isInterestedInFileDrag({"/x/snv"}));
+}
+
+// Answers every save dialog with the same file.
+class ChoosingChooser : public FileChooserLayer
+{
+public:
+  explicit ChoosingChooser(const juce::File& answer) : answer(answer), previous(installFileChooserLayer(this)) {}
+  ~ChoosingChooser() override { installFileChooserLayer(previous); }
+  juce::File chooseFileToOpen(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+  juce::File chooseFileToSave(const juce::String&, const juce::File&, const juce::String&) override { return answer; }
+  juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
+
+private:
+  juce::File answer;
+  FileChooserLayer* previous;
+};
+
+TEST_F(WindowTest, SavingAsPdfExportsTheDocumentToTheChosenFile)
+{
+  const juce::TemporaryFile folder;
+  ASSERT_TRUE(folder.getFile().createDirectory());
+  const juce::File chosen = folder.getFile().getChildFile("exported.pdf");
+  ChoosingChooser choosing(chosen);
+  Document& document = *new Document(globals);
+  EXPECT_FALSE(saveDocument(document, false, true));
+  juce::MemoryBlock bytes;
+  ASSERT_TRUE(chosen.loadFileAsData(bytes));
+  EXPECT_TRUE(bytes.getSize() > 4 && std::memcmp(bytes.getData(), "%PDF", 4) == 0);
+  folder.getFile().deleteRecursively();
 }
