@@ -11,8 +11,8 @@ class AsyncInitTime : public AsynchronousTask
 {
 public:
   explicit AsyncInitTime(Globals& globals) : AsynchronousTask(0, false), globals(globals) {}
-  void work() override;
-  void completion() override;
+  void execute() override;
+  void complete() override;
 
   Globals& globals;
   juce::String text;

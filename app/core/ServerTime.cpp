@@ -53,12 +53,12 @@ bool Globals::isTeacher() const
   return network->isSignedIn() && network->account->showTeacherMenu;
 }
 
-void AsyncInitTime::work()
+void AsyncInitTime::execute()
 {
   status = globals.network->getCurrentTime(text);
 }
 
-void AsyncInitTime::completion()
+void AsyncInitTime::complete()
 {
   if (status == 200)
     globals.getCurrentTime(false, text);

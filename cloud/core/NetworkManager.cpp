@@ -1,13 +1,205 @@
 #include "cloud/core/NetworkManager.h"
 
+#include "primitives/String.h"
+
 #include <juce_events/juce_events.h>
 
-NetworkManager::NetworkManager() : juce::Thread("NetworkManager") {}
+#include <mutex>
+#include <vector>
+
+AsynchronousTask::AsynchronousTask(int intervalMs, bool repeat)
+    : intervalMs(intervalMs),
+      nextDueTime(intervalMs <= 0 ? 0
+                  : repeat        ? juce::Time::getMillisecondCounter()
+                                  : juce::Time::getMillisecondCounter() + juce::uint32(intervalMs)),
+      oneShot(intervalMs <= 0 || !repeat)
+{
+}
+
+// A completion handed to the message thread, which the network thread
+// waits for.
+struct Handover
+{
+  AsynchronousTask* task = nullptr;
+  // Owns a task that runs once, whoever lets go of the hand-over last.
+  std::unique_ptr<AsynchronousTask> owned;
+  juce::WaitableEvent done{true};
+};
+
+struct NetworkManager::Queue
+{
+  juce::OwnedArray<AsynchronousTask, juce::CriticalSection> tasks;
+  std::atomic<bool> isWaiting{false};
+  juce::CriticalSection wakeLock;
+  // Set on the message thread when the manager goes: no completion runs
+  // from then on.
+  std::atomic<bool> stopping{false};
+  // The task whose work runs now, and the completion being waited for;
+  // both under the tasks' lock.
+  AsynchronousTask* executing = nullptr;
+  std::shared_ptr<Handover> handover;
+};
+
+class NetworkManager::Worker : public juce::Thread
+{
+public:
+  explicit Worker(std::shared_ptr<Queue> queue) : juce::Thread("NetworkManager"), queue(std::move(queue)) {}
+  ~Worker() override { stopThread(-1); }
+
+  void run() override
+  {
+    while (!threadShouldExit())
+    {
+      const juce::uint32 now = juce::Time::getMillisecondCounter();
+      bool haveEarliest = false;
+      juce::int64 waitMs = 0;
+      const auto dueIn = [&](juce::uint32 due) {
+        // Counter values compared across its wrap after 49.7 days.
+        const juce::int64 left = juce::jmax<juce::int64>(0, juce::int32(due - now));
+        waitMs = haveEarliest ? juce::jmin(waitMs, left) : left;
+        haveEarliest = true;
+      };
+      int i = 0;
+      int scanned = 0;
+      while (!threadShouldExit() && i < (scanned = queue->tasks.size()))
+      {
+        std::unique_ptr<AsynchronousTask> taken;
+        AsynchronousTask* task = nullptr;
+        {
+          const juce::ScopedLock hold(queue->tasks.getLock());
+          if (i >= queue->tasks.size())
+            break;
+          task = queue->tasks.getUnchecked(i);
+          if (task->intervalMs > 0)
+          {
+            if (juce::int32(now - task->nextDueTime) < 0)
+            {
+              dueIn(task->nextDueTime);
+              ++i;
+              continue;
+            }
+            if (!task->oneShot)
+            {
+              task->nextDueTime += juce::uint32(task->intervalMs);
+              dueIn(task->nextDueTime);
+            }
+          }
+          if (task->oneShot)
+            taken.reset(queue->tasks.removeAndReturn(i));
+          else
+            ++i;
+          queue->executing = task;
+        }
+        task->execute();
+        handOver(task, std::move(taken));
+      }
+      if (threadShouldExit())
+        break;
+      queue->isWaiting = true;
+      if (queue->tasks.size() == scanned)
+        wait(haveEarliest ? int(juce::jmin<juce::int64>(waitMs, 0x7fffffff)) : -1);
+      queue->isWaiting = false;
+      const juce::ScopedLock passing(queue->wakeLock);
+    }
+  }
+
+private:
+  // Runs the completion on the message thread and waits until it has run
+  // (or the manager is going). A task that runs once is deleted after it.
+  void handOver(AsynchronousTask* task, std::unique_ptr<AsynchronousTask> owned)
+  {
+    auto handover = std::make_shared<Handover>();
+    handover->task = task;
+    handover->owned = std::move(owned);
+    {
+      const juce::ScopedLock hold(queue->tasks.getLock());
+      queue->executing = nullptr;
+      if (queue->stopping)
+        return;
+      queue->handover = handover;
+    }
+    std::shared_ptr<Queue> shared = queue;
+    const bool posted = juce::MessageManager::callAsync([handover, shared] {
+      if (!shared->stopping)
+        handover->task->complete();
+      handover->done.signal();
+    });
+    if (posted)
+      handover->done.wait(-1);
+    const juce::ScopedLock hold(queue->tasks.getLock());
+    queue->handover.reset();
+  }
+
+  std::shared_ptr<Queue> queue;
+};
+
+namespace
+{
+// Threads that did not stop in time: each is deleted once it has ended.
+std::mutex orphansLock;
+std::vector<NetworkManager::Worker*>& orphans()
+{
+  static auto* list = new std::vector<NetworkManager::Worker*>;
+  return *list;
+}
+
+void reapOrphans(NetworkManager::Worker* adding = nullptr)
+{
+  std::vector<NetworkManager::Worker*> ended;
+  {
+    const std::lock_guard<std::mutex> hold(orphansLock);
+    auto& list = orphans();
+    for (auto it = list.begin(); it != list.end();)
+      if (!(*it)->isThreadRunning())
+      {
+        ended.push_back(*it);
+        it = list.erase(it);
+      }
+      else
+        ++it;
+    if (adding != nullptr)
+      list.push_back(adding);
+  }
+  for (NetworkManager::Worker* worker : ended)
+    delete worker;
+}
+} // namespace
+
+NetworkManager::NetworkManager() : queue(std::make_shared<Queue>()), worker(new Worker(queue))
+{
+  reapOrphans();
+  worker->startThread();
+}
 
 NetworkManager::~NetworkManager()
 {
-  alive->store(false);
-  stopThread(500);
+  {
+    const juce::ScopedLock hold(queue->tasks.getLock());
+    queue->stopping = true;
+    if (queue->handover != nullptr)
+      queue->handover->done.signal();
+  }
+  worker->signalThreadShouldExit();
+  worker->notify();
+  if (worker->waitForThreadToExit(500))
+    delete worker;
+  else
+  {
+    worker->signalThreadShouldExit();
+    worker->notify();
+    prim::console << "UpdateCourseInfo thread stop failed.\n";
+    reapOrphans(worker);
+  }
+  worker = nullptr;
+  // The queued tasks go without running; a repeating task whose work is
+  // still running is left to the thread, which lets go of the queue last.
+  juce::OwnedArray<AsynchronousTask> leaving;
+  {
+    const juce::ScopedLock hold(queue->tasks.getLock());
+    for (int i = queue->tasks.size(); --i >= 0;)
+      if (queue->tasks.getUnchecked(i) != queue->executing)
+        leaving.add(queue->tasks.removeAndReturn(i));
+  }
 }
 
 CourseServer* NetworkManager::installServer(CourseServer* server)
@@ -33,51 +225,35 @@ int NetworkManager::uploadFile(const juce::String& path, const juce::String& dis
   return s != nullptr ? s->uploadFile(path, displayName) : notConnected;
 }
 
-void NetworkManager::addTask(AsynchronousTask* task)
+int NetworkManager::updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info,
+                                         const juce::String& studentUuid)
 {
-  {
-    const juce::ScopedLock hold(taskLock);
-    tasks.add(task);
-  }
-  if (!isThreadRunning())
-    startThread();
-  notify();
+  CourseServer* s = server();
+  if (s == nullptr)
+    return notConnected;
+  juce::StringPairArray reply;
+  const int status = s->updateAssignmentInfo(uuid, studentUuid, reply);
+  if (status == 200)
+    info.readReply(reply);
+  return status;
 }
 
-void NetworkManager::run()
+void NetworkManager::addTask(AsynchronousTask* task)
 {
-  while (!threadShouldExit())
+  if (task == nullptr)
+    return;
+  queue->tasks.add(task);
+  if (juce::Thread::getCurrentThread() == worker)
+    return;
+  const juce::ScopedLock hold(queue->wakeLock);
+  while (queue->isWaiting)
   {
-    std::unique_ptr<AsynchronousTask> task;
-    {
-      const juce::ScopedLock hold(taskLock);
-      if (!tasks.isEmpty())
-        task.reset(tasks.removeAndReturn(0));
-    }
-    if (task == nullptr)
-    {
-      wait(-1);
-      continue;
-    }
-    task->work();
-
-    // The completion runs on the message thread; this thread waits for it.
-    struct Pending
-    {
-      std::unique_ptr<AsynchronousTask> task;
-      juce::WaitableEvent done;
-    };
-    auto pending = std::make_shared<Pending>();
-    pending->task = std::move(task);
-    auto stillAlive = alive;
-    if (!juce::MessageManager::callAsync([pending, stillAlive] {
-          if (stillAlive->load())
-            pending->task->completion();
-          pending->done.signal();
-        }))
-      continue;
-    while (!pending->done.wait(50))
-      if (threadShouldExit())
-        return;
+    worker->notify();
+    juce::Thread::yield();
   }
+}
+
+int NetworkManager::getNumQueuedTasks() const
+{
+  return queue->tasks.size();
 }

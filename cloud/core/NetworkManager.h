@@ -1,28 +1,39 @@
 #pragma once
-// The network manager: the network thread that runs asynchronous tasks, and
-// the course-server requests the shell makes.
+// The network manager: the one network thread of the application, which
+// runs asynchronous tasks, and the course-server requests of the shell.
 //
 // The requests go to an installed CourseServer (tests and snvtool install
 // scripted replies); with none installed every request answers
 // NetworkManager::notConnected, never 200.
+#include "cloud/core/AssignmentInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <memory>
 
-// Network work: the work runs on the network thread, then the completion on
-// the message thread. A task with an interval of 0 runs once and is deleted
-// after its completion.
+// Network work. The work (execute) runs on the network thread, then the
+// completion (complete) on the message thread while the network thread
+// waits for it. The constructor's interval decides when it runs:
+// - 0 or less: once, at the next pass of the thread;
+// - more than 0 without repeat: once, that many milliseconds after it was
+//   made;
+// - more than 0 with repeat: at once, then every interval, until the
+//   network manager goes.
+// A task that runs once is deleted after its completion.
 class AsynchronousTask
 {
 public:
-  AsynchronousTask(int intervalMilliseconds, bool runNow) : interval(intervalMilliseconds), runNow(runNow) {}
+  AsynchronousTask(int intervalMs, bool repeat);
   virtual ~AsynchronousTask() = default;
-  virtual void work() = 0;
-  virtual void completion() = 0;
+  virtual void execute() {}
+  virtual void complete() {}
 
-  const int interval;
-  const bool runNow;
+  const int intervalMs;
+  // The millisecond counter's value at which the task is due; 0 for a task
+  // without an interval.
+  juce::uint32 nextDueTime;
+  const bool oneShot;
 };
 
 // What the course server answers to the requests of the shell. Each returns
@@ -35,15 +46,31 @@ public:
   // On success sets the text to the server's timestamp (seconds since 1970).
   virtual int getCurrentTime(juce::String& timestamp) = 0;
   virtual int uploadFile(const juce::String& path, const juce::String& displayName) = 0;
+  // The "updateAssignmentInfo" request for the assignment (and the student,
+  // when not empty); on 200 the reply's properties by name.
+  virtual int updateAssignmentInfo(const juce::String& uuid, const juce::String& studentUuid,
+                                   juce::StringPairArray& reply)
+  {
+    juce::ignoreUnused(uuid, studentUuid, reply);
+    return -1;
+  }
 };
 
-class NetworkManager : private juce::Thread
+class NetworkManager
 {
 public:
   static constexpr int notConnected = -1;
 
+  // Starts the network thread ("NetworkManager"), which sleeps until a
+  // task is added.
   NetworkManager();
-  ~NetworkManager() override;
+  // Stops the thread, giving it 500 ms to end; the tasks still queued are
+  // deleted without running. A thread held up longer by a request is left
+  // to end by itself ("UpdateCourseInfo thread stop failed.") and no
+  // completion runs after this.
+  ~NetworkManager();
+  NetworkManager(const NetworkManager&) = delete;
+  NetworkManager& operator=(const NetworkManager&) = delete;
 
   // Installs the server (not owned; none disconnects) and returns the one
   // installed before.
@@ -52,9 +79,15 @@ public:
   int submitGradeReport(const juce::XmlElement& metadata);
   int getCurrentTime(juce::String& timestamp);
   int uploadFile(const juce::String& path, const juce::String& displayName);
+  // The current settings of the assignment: fills the record only on 200.
+  int updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info, const juce::String& studentUuid);
 
-  // Takes the task and queues it; the network thread starts with the first.
+  // Takes the task and queues it, from any thread. Called from another
+  // thread than the network thread, it returns once that thread is no
+  // longer asleep, so the task runs at the next pass.
   void addTask(AsynchronousTask* task);
+  // The tasks waiting in the queue (not the one running).
+  int getNumQueuedTasks() const;
 
   // The signed-in user's account record; none when nobody is signed in.
   struct Account
@@ -65,14 +98,15 @@ public:
   bool isSignedIn() const { return account != nullptr; }
   void signOut() { account.reset(); }
 
+  struct Queue;
+  class Worker;
+
 private:
-  void run() override;
   CourseServer* server() const { return installed.load(); }
 
   std::atomic<CourseServer*> installed{nullptr};
-  juce::CriticalSection taskLock;
-  juce::OwnedArray<AsynchronousTask> tasks;
-  // Cleared when the manager goes, so that a completion still waiting on the
-  // message thread is dropped instead of run.
-  std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+  // Shared with the thread, so that a thread left running after the stop
+  // still finds it.
+  std::shared_ptr<Queue> queue;
+  Worker* worker = nullptr;
 };
