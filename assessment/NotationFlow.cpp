@@ -1,6 +1,7 @@
 #include "assessment/NotationFlow.h"
 
 #include "app/core/Globals.h"
+#include "assessment/AnalysisTokenEditor.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"
 #include "graph/AnalysisToken.h"
@@ -79,6 +80,9 @@ NotationFlow::NotationFlow(Document& document, std::unique_ptr<menc::Music> scor
 
 NotationFlow::~NotationFlow()
 {
+  // An editor open on one of the flow's tokens would outlive them.
+  if (AnalysisTokenEditor* editor = findAnalysisTokenEditor(getDocument()); editor != nullptr && &editor->getFlow() == this)
+    delete editor;
   // The regions point at the systems; they go first.
   deleteRegions();
 }

@@ -16,8 +16,10 @@
 
 #include <memory>
 
+class AnalysisTokenEditor;
 class Archive;
 class Globals;
+class UndoAnalysisEdit;
 class UndoDragRepositionRest;
 class UndoDragRestOrNote;
 class NotationFlow;
@@ -73,6 +75,10 @@ public:
   void GradeFlow(juce::XmlElement* report, double& pointsPossible, double& pointsAchieved) override;
   // Score editing with the mouse and keys (ScoreEditing.cpp).
   bool respond(const InputEvent& event) override;
+  // The music editor in the window's edit panel.
+  void showEditor() override;
+  // Closes the token editor, removes a score tip and clears the selection.
+  void hideEditor() override;
 
   // -- Data.
   // The graph as a score; null with an error line when it is none.
@@ -221,6 +227,33 @@ public:
   // The drag action of the current undo transaction, or null.
   static UndoDragRestOrNote* findPendingNoteDrag(Document& document);
   static UndoDragRepositionRest* findPendingRestDrag(Document& document);
+
+  // -- The analysis-token editor (AnalysisTokenEditing.cpp).
+  // Opens the editor on the token, centred under the anchor (workspace
+  // pixels, y upwards), as a new undo step; true when an editor is open on
+  // the token afterwards. A locked token is refused; an editor already on
+  // the token stays as it is; one on another token is closed first.
+  bool openAnalysisTokenEditor(graph::AnalysisToken* token, prim::planar::IntVector anchor);
+  // Deletes the document's token editor, if there is one.
+  void closeAnalysisTokenEditor();
+  static AnalysisTokenEditor* findAnalysisTokenEditor(Document& document);
+  // Opens the editor on the next (or previous) editable token of the staff
+  // that has a graphic; nothing at either end.
+  void moveAnalysisTokenEditor(graph::AnalysisToken* token, bool forward);
+  // Stores the token's edited layer as the after-state of the pending undo
+  // step of this flow's editor; nothing when another action came between.
+  void recordAnalysisEdit();
+  static UndoAnalysisEdit* findPendingAnalysisEdit(Document& document);
+  // The painted graphic of the next (previous) token along the staff that
+  // is not locked and lies right of the page's origin; the stamp holding it.
+  modern::StampGraphic* findNextTokenGraphic(graph::AnalysisToken* token, modern::Stamp*& stamp);
+  modern::StampGraphic* findPreviousTokenGraphic(graph::AnalysisToken* token, modern::Stamp*& stamp);
+  // Gives the token's graphics in the stamp the next click-through key.
+  static void markTokenGraphics(modern::ClickThroughManager& manager, modern::Stamp* stamp,
+                                graph::AnalysisToken* token);
+  // Records where every graphic of the flow lands on its page without
+  // drawing, as a paint would; for look-ups made before the next paint.
+  void measureGraphics();
 
   // -- Random transposition of an assignment.
   // The score's key code from its first key signature; 0 without one.

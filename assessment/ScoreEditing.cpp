@@ -319,9 +319,13 @@ struct ScoreEditor
     document.selectFlowObject(&flow);
     flow.setActiveRegion(flow.findRegionAt(page, point));
 
+    // An editor left open when the work became read-only takes no more.
+    if (readOnly)
+      flow.closeAnalysisTokenEditor();
     graph::MusicNode* node = graphic != nullptr ? graphic->node : nullptr;
     if (node == nullptr)
     {
+      flow.closeAnalysisTokenEditor();
       flow.hideTip();
       flow.setSelectedNode(nullptr);
       return true;
@@ -333,18 +337,38 @@ struct ScoreEditor
       return true;
     }
     flow.setSelectedNode(node);
-    bool tipShown = false;
+    bool tipShown = false, editorOpened = false;
     if (auto* token = dynamic_cast<graph::AnalysisToken*>(node))
-      tipShown = readOnly && tokenTip(token);
+    {
+      if (readOnly)
+        tipShown = tokenTip(token);
+      else
+        editorOpened = openEditor(token, *graphic);
+    }
     else if (auto* marking = dynamic_cast<graph::MarkupToken*>(node))
     {
       flow.showTip(marking->annotation.level, marking->annotation.explanation.juceString());
       tipShown = true;
       markupClick(marking);
     }
+    if (!editorOpened)
+      flow.closeAnalysisTokenEditor();
     if (!tipShown)
       flow.hideTip();
     return true;
+  }
+
+  // The editor stands centred under the middle of the lower edge of the
+  // token's graphic.
+  bool openEditor(graph::AnalysisToken* token, const modern::StampGraphic& graphic)
+  {
+    PageGroup* group = document.getPageGroup();
+    const Page* page = group != nullptr ? group->getPage(graphic.paintedPage) : nullptr;
+    if (page == nullptr)
+      return false;
+    const prim::planar::Box& b = graphic.paintedBounds;
+    const prim::planar::Vector anchor((b.Left() + b.Right()) / 2, b.Bottom());
+    return flow.openAnalysisTokenEditor(token, group->toPixelPosition(*page, anchor));
   }
 
   bool drag(const InputEvent& event)

@@ -1,9 +1,13 @@
 // snvtool doc run's score-editing commands: the graphics the last paint
 // registered, presses, drags and releases dispatched through the document's
 // event stack at a node's graphic or at a page point, the score's selection,
-// the window's tip, and typed characters sent to a selected score.
+// the window's tip, typed characters sent to a selected score, and the
+// analysis-token editor: its state, typing, keys and Return, and the layers
+// of a token.
 #include "devtools/snvtool/DocScoreEdit.h"
 
+#include "assessment/AnalysisTokenEditor.h"
+#include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/ScoreWalks.h"
 #include "devtools/snvtool/DocNoteActions.h"
@@ -340,9 +344,147 @@ bool runFlowEdit(Document& document, NotationFlow& score, prim::int64 k, const j
     release.wasDragged = true;
     dispatch(document, release);
   }
+  else if ((what == "entry" || what == "friendly") && words.size() == 5)
+  {
+    const prim::Array<graph::AnalysisToken*> tokens = tokensOf(score);
+    const juce::String p = words[3];
+    if (p.isEmpty() || p.length() > 9 || !p.containsOnly("0123456789") || p.getIntValue() >= tokens.n())
+    {
+      say("Error: no token " + prim::String(p));
+      return true;
+    }
+    graph::AnalysisToken* token = tokens[p.getIntValue()];
+    if (what == "friendly")
+    {
+      if (words[4] != "on" && words[4] != "off")
+        return false;
+      token->flags = words[4] == "on" ? (token->flags | 1) : (token->flags & ~1);
+      return true;
+    }
+    const menc::TheoryLineEntry* entry = words[4] == "student"    ? &token->studentAnalysis
+                                         : words[4] == "override" ? &token->overrideAnalysis
+                                         : words[4] == "engine"   ? &token->automaticAnalysis
+                                         : words[4] == "author"   ? &token->getAuthorEntry()
+                                                                  : nullptr;
+    if (entry == nullptr)
+      return false;
+    say(prim::String("entry ") << prim::String(p) << " " << prim::String(words[4]) << " \""
+                               << entry->getRomanNumeralText() << "\" " << TheoryLineEntryToString(*entry, false));
+  }
   else
     return false;
   juce::ignoreUnused(k);
+  return true;
+}
+
+// A key press as the framework reports it on Linux: a named key (tab,
+// left, right, up, down, return, escape, backspace) or one character.
+bool editorKey(const juce::StringArray& words, int from, juce::KeyPress& key)
+{
+  int modifiers = 0;
+  for (int i = from + 1; i < words.size(); ++i)
+  {
+    if (words[i] == "shift")
+      modifiers |= juce::ModifierKeys::shiftModifier;
+    else if (words[i] == "ctrl")
+      modifiers |= juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier;
+    else if (words[i] == "alt")
+      modifiers |= juce::ModifierKeys::altModifier;
+    else
+      return false;
+  }
+  const juce::String name = words[from];
+  const std::pair<const char*, int> named[] = {
+      {"tab", juce::KeyPress::tabKey},       {"left", juce::KeyPress::leftKey},
+      {"right", juce::KeyPress::rightKey},   {"up", juce::KeyPress::upKey},
+      {"down", juce::KeyPress::downKey},     {"return", juce::KeyPress::returnKey},
+      {"escape", juce::KeyPress::escapeKey}, {"backspace", juce::KeyPress::backspaceKey}};
+  for (const auto& [keyName, code] : named)
+    if (name == keyName)
+    {
+      key = juce::KeyPress(code, juce::ModifierKeys(modifiers), code < 32 ? juce::juce_wchar(code) : 0);
+      return true;
+    }
+  if (name.length() != 1)
+    return false;
+  key = juce::KeyPress(int(name[0]), juce::ModifierKeys(modifiers), name[0]);
+  return true;
+}
+
+// The text of "editor type": the words as typed, or between the quotes
+// that enclose them (so that blanks at either end are kept).
+juce::String typedText(const juce::StringArray& words, int from)
+{
+  juce::String text = words.joinIntoString(" ", from);
+  if (text.length() >= 2 && text.startsWithChar('"') && text.endsWithChar('"'))
+    text = text.substring(1, text.length() - 1);
+  return text;
+}
+
+bool runEditorCommand(Document& document, const juce::StringArray& words)
+{
+  AnalysisTokenEditor* editor = NotationFlow::findAnalysisTokenEditor(document);
+  if (words.size() == 1)
+  {
+    if (editor == nullptr)
+    {
+      say("editor none");
+      return true;
+    }
+    juce::TextEditor& field = editor->getField();
+    const juce::Range<int> selection = field.getHighlightedRegion();
+    const juce::Colour background = field.findColour(juce::TextEditor::backgroundColourId);
+    say(prim::String("editor token ") << tokenIndex(editor->getFlow(), &editor->getToken()) << " text \""
+                                      << prim::String(field.getText()) << "\" selection "
+                                      << prim::int64(selection.getStart()) << " " << prim::int64(selection.getEnd())
+                                      << " background " << prim::int64(background.getRed()) << " "
+                                      << prim::int64(background.getGreen()) << " "
+                                      << prim::int64(background.getBlue()) << " at " << prim::int64(editor->getX())
+                                      << " " << prim::int64(editor->getY()) << " size "
+                                      << prim::int64(editor->getWidth()) << " " << prim::int64(editor->getHeight()));
+    return true;
+  }
+  const juce::String what = words[1];
+  if (what != "type" && what != "key" && what != "return" && what != "set")
+    return false;
+  if (editor == nullptr)
+  {
+    say("Error: no editor open");
+    return true;
+  }
+  if (what == "type" && words.size() >= 3)
+  {
+    // One character at a time, each change notified as typing does.
+    for (juce::juce_wchar c : typedText(words, 2))
+    {
+      editor = NotationFlow::findAnalysisTokenEditor(document);
+      if (editor == nullptr)
+        break;
+      editor->getField().insertTextAtCaret(juce::String::charToString(c));
+      editor->textEditorTextChanged(editor->getField());
+    }
+  }
+  else if (what == "set" && words.size() >= 3)
+  {
+    // The whole text at once, as a paste does: "set repeat N TEXT" repeats
+    // it N times first.
+    juce::String text = typedText(words, 2);
+    if (words[2] == "repeat" && words.size() >= 5 && words[3].containsOnly("0123456789") && words[3].length() <= 6)
+      text = juce::String::repeatedString(typedText(words, 4), words[3].getIntValue());
+    editor->getField().setText(text, false);
+    editor->textEditorTextChanged(editor->getField());
+  }
+  else if (what == "key" && words.size() >= 3)
+  {
+    juce::KeyPress key;
+    if (!editorKey(words, 2, key))
+      return false;
+    say(prim::String("consumed ") << prim::int64(editor->keyPressed(key, &editor->getField()) ? 1 : 0));
+  }
+  else if (what == "return" && words.size() == 2)
+    editor->textEditorReturnKeyPressed(editor->getField());
+  else
+    return false;
   return true;
 }
 } // namespace
@@ -369,9 +511,11 @@ bool runScoreEditCommand(Document& document, const juce::StringArray& words)
         say(prim::String("consumed ") << prim::int64(flow->respond(InputEvent(prim::int32(c), false, 0)) ? 1 : 0));
     return true;
   }
+  if (words[0] == "editor")
+    return runEditorCommand(document, words);
   if (words[0] != "flow" || words.size() < 3)
     return false;
-  static const juce::StringArray commands = {"graphics", "selected", "release", "press", "drag"};
+  static const juce::StringArray commands = {"graphics", "selected", "release", "press", "drag", "entry", "friendly"};
   if (!commands.contains(words[2]) || !words[1].containsOnly("0123456789") || words[1].isEmpty() ||
       words[1].length() > 9)
     return false;

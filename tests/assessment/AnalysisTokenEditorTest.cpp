@@ -1,0 +1,371 @@
+// The analysis-token editor on a score's theory line: what it shows when it
+// opens, what each text does to the edited layer, the undo step of one
+// opening, the key in effect, its keys, and its closing and deletion from
+// inside its own handlers.
+#include "tests/assessment/NotationFlowFixture.h"
+
+#include "assessment/AnalysisTokenEditor.h"
+#include "assessment/AnswerChecks.h"
+#include "document/Content.h"
+#include "graph/AnalysisToken.h"
+#include "theory/core/KeyCode.h"
+
+#include <functional>
+#include <string>
+
+namespace
+{
+std::string captured(const std::function<void()>& f)
+{
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+std::string describe(const menc::TheoryLineEntry& entry)
+{
+  return TheoryLineEntryToString(entry, true).utf8();
+}
+
+menc::TheoryLineEntry roman(const char* text)
+{
+  menc::TheoryLineEntry entry;
+  prim::String message;
+  EXPECT_TRUE(menc::SymbolParsers::parseRomanNumeral(entry, text, 0, 0, message)) << text << ": " << message.utf8();
+  return entry;
+}
+
+class TokenEditorTest : public NotationFlowTest
+{
+protected:
+  // The numerals get box glyphs, so that the theory line's graphics have
+  // boxes to anchor the editor at.
+  TokenEditorTest()
+  {
+    lumo::Typeface* text = globals.typefaces.find(0);
+    for (const char c : {'I', 'V', 'i', 'v'})
+    {
+      auto* glyph = new lumo::Typeface::Glyph;
+      glyph->codePoint = c;
+      glyph->advance = 0.5;
+      glyph->AddBox(prim::planar::Box(0, 0, 0.4, 0.6), true);
+      text->glyphs.Add() = glyph;
+    }
+  }
+
+  // A four-chord phrase in C major (I IV V I), analysed and laid out with
+  // its theory line, its Content sized to the workspace.
+  NotationFlow& score()
+  {
+    NotationFlow& flow = addFlow(chorale(4).toRawUTF8());
+    flow.analyze();
+    flow.reflow(false);
+    tokens.Clear();
+    graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+    return flow;
+  }
+  AnalysisTokenEditor* editor() { return NotationFlow::findAnalysisTokenEditor(*document); }
+  bool open(NotationFlow& flow, int p) { return flow.openAnalysisTokenEditor(tokens[p], {300, 400}); }
+  // Typed one character at a time, each change committed as the field's
+  // notification does.
+  void type(const juce::String& text)
+  {
+    for (juce::juce_wchar c : text)
+    {
+      ASSERT_NE(editor(), nullptr);
+      editor()->getField().insertTextAtCaret(juce::String::charToString(c));
+      editor()->textEditorTextChanged(editor()->getField());
+    }
+  }
+  juce::Colour background() { return editor()->getField().findColour(juce::TextEditor::backgroundColourId); }
+  bool key(int code, int modifiers = 0, juce::juce_wchar c = 0)
+  {
+    AnalysisTokenEditor* open = editor();
+    return open->keyPressed(juce::KeyPress(code, juce::ModifierKeys(modifiers), c), &open->getField());
+  }
+  HeadlessWindow& window() { return *dynamic_cast<HeadlessWindow*>(document->getWindow()); }
+
+  prim::Array<graph::AnalysisToken*> tokens;
+};
+
+constexpr int Ctrl = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier;
+constexpr int Shift = juce::ModifierKeys::shiftModifier;
+constexpr int Alt = juce::ModifierKeys::altModifier;
+
+TEST_F(TokenEditorTest, OpensOnTheEngineReadingSelectedAndStoresATypedOverrideWithoutTheEngine)
+{
+  NotationFlow& flow = score();
+  const std::string engine = describe(tokens[1]->automaticAnalysis);
+  ASSERT_TRUE(open(flow, 1));
+  AnalysisTokenEditor* e = editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->getComponentID(), "AnalysisTokenEditor");
+  EXPECT_EQ(e->getField().getText(), "IV") << "the engine's reading when the override is empty";
+  EXPECT_EQ(e->getField().getHighlightedRegion(), juce::Range<int>(0, 2));
+  EXPECT_EQ(background(), juce::Colours::white);
+  EXPECT_EQ(e->getBounds(), juce::Rectangle<int>(300 - 24, document->getContent()->getHeight() - 400 + 12, 48, 24))
+      << "centred under the anchor, which counts upwards";
+
+  type("V7");
+  EXPECT_EQ(tokens[1]->overrideAnalysis.getRomanNumeralText(), prim::String("V7"));
+  EXPECT_EQ(tokens[1]->overrideAnalysis.getScaleDegree(), roman("V").getScaleDegree());
+  EXPECT_EQ(describe(tokens[1]->automaticAnalysis), engine) << "no analysis ran";
+  EXPECT_TRUE(document->isChanged());
+  EXPECT_EQ(open(flow, 1), true) << "pressing the edited token again keeps the editor";
+  EXPECT_EQ(editor(), e);
+  EXPECT_EQ(e->getField().getText(), "V7");
+}
+
+TEST_F(TokenEditorTest, EachTextIsStoredKeptAsTypedOrRejectedByLayerAndStyle)
+{
+  struct Case
+  {
+    int style;
+    bool student;
+    const char* text;
+    bool accepted;
+    const char* shown; // the layer in the style's text (Roman numerals for styles without a reader)
+    const char* kept;  // the layer's text field
+    juce::Colour colour;
+  };
+  const juce::Colour white = juce::Colours::white, salmon = AnalysisTokenEditor::rejectedColour();
+  const Case cases[] = {
+      {1, false, "V/", true, "V/", "", white},      // an applied chord waiting for its target
+      {1, false, "V/x", false, "ii6", "", salmon},  // rejected: the earlier override comes back
+      {1, true, "V/x", true, "", "V/x", white},     // a student's text is kept as typed
+      {1, true, "  V65 ", true, "V65", "", white},  // trimmed
+      {5, false, " M3 ", true, "M3", "M3", white},  // the interval reader keeps the text
+      {5, false, "M4", false, "", "", salmon},      // a quality the number cannot take
+      {5, true, "M4", true, "M4", "M4", white},     // which a student may store, to be marked wrong
+      {0, false, "V", false, "ii6", "", salmon},    // no reader: every text is refused
+      {7, true, "T", true, "", "T", white},
+  };
+  for (const Case& c : cases)
+  {
+    NotationFlow& flow = score();
+    flow.TheoryLineDisplayStyle = prim::int16(c.style);
+    if (c.student)
+      flow.assessmentType = 0x111;
+    else if (c.style != 5)
+      tokens[2]->overrideAnalysis = roman("ii6");
+    ASSERT_TRUE(open(flow, 2));
+    editor()->getField().setText(c.text, false);
+    editor()->textEditorTextChanged(editor()->getField());
+    const menc::TheoryLineEntry& layer = c.student ? tokens[2]->studentAnalysis : tokens[2]->overrideAnalysis;
+    const std::string what = std::string(c.text) + (c.student ? " (student)" : " (override)");
+    const int shownStyle = c.style == 5 ? 5 : 1;
+    EXPECT_EQ(std::string(AnalysisTokenEditor::entryTextForStyle(layer, shownStyle).utf8()), c.shown) << what;
+    EXPECT_EQ(std::string(layer.getText().utf8()), c.kept) << what;
+    EXPECT_EQ(background(), c.colour) << what;
+    EXPECT_EQ(editor()->commit(), c.accepted) << what;
+
+    // Return closes the editor exactly when the text was taken.
+    editor()->textEditorReturnKeyPressed(editor()->getField());
+    EXPECT_EQ(editor() == nullptr, c.accepted) << what;
+    document->getFlow()->clear();
+  }
+}
+
+TEST_F(TokenEditorTest, AStudentOpeningAnUnansweredPositionIsNotShownTheAnswer)
+{
+  for (const int style : {3, 4, 5, 8, 9, 12, 1})
+  {
+    NotationFlow& flow = score();
+    flow.TheoryLineDisplayStyle = prim::int16(style);
+    const juce::String answer = AnalysisTokenEditor::entryTextForStyle(tokens[1]->automaticAnalysis, style).juceString();
+    if (style != 5)
+    {
+      ASSERT_TRUE(answer.isNotEmpty()) << style;
+    }
+    // The teacher starts from the engine's reading.
+    ASSERT_TRUE(open(flow, 1));
+    EXPECT_EQ(editor()->getField().getText(), answer) << style;
+    flow.closeAnalysisTokenEditor();
+
+    flow.assessmentType = 0x221;
+    ASSERT_TRUE(open(flow, 1));
+    EXPECT_EQ(editor()->getField().getText(), "") << style;
+    flow.closeAnalysisTokenEditor();
+    // What the student typed last and could not be read comes back.
+    tokens[1]->studentAnalysis.setText("G?");
+    ASSERT_TRUE(open(flow, 1));
+    EXPECT_EQ(editor()->getField().getText(), "G?") << style;
+    document->getFlow()->clear();
+  }
+}
+
+TEST_F(TokenEditorTest, TheFriendlyKeyHidesAndSuppliesTheAuthorsKey)
+{
+  NotationFlow& flow = score();
+  flow.assessmentType = 0x111;
+  graph::AnalysisToken* token = tokens[0];
+  token->overrideAnalysis = roman("C:I");
+  token->studentAnalysis = roman("C:V");
+  token->flags |= 1;
+  ASSERT_TRUE(open(flow, 0));
+  EXPECT_EQ(editor()->getField().getText(), "V") << "the key the student need not type";
+  type("V");
+  const menc::TheoryLineEntry& answer = token->studentAnalysis;
+  EXPECT_EQ(answer.getScaleDegree(), roman("V").getScaleDegree());
+  EXPECT_TRUE(answer.isDirect());
+  EXPECT_EQ(answer.getKey(), roman("C:I").getKey());
+
+  // Without the option the student's own key stays visible.
+  flow.closeAnalysisTokenEditor();
+  token->flags = 0;
+  ASSERT_TRUE(open(flow, 0));
+  EXPECT_EQ(editor()->getField().getText(), "C:V");
+}
+
+TEST_F(TokenEditorTest, AnOpeningUndoesAsOneStepAndRefusesAfterTheAssessmentChanged)
+{
+  NotationFlow& flow = score();
+  const menc::TheoryLineEntry before = tokens[1]->overrideAnalysis;
+  ASSERT_TRUE(open(flow, 1));
+  for (const char* text : {"ii", "ii6", "V7"})
+  {
+    editor()->getField().setText("", false);
+    type(text);
+  }
+  EXPECT_EQ(document->getActionsInCurrentTransaction().size(), 1);
+  document->undo();
+  EXPECT_EQ(describe(tokens[1]->overrideAnalysis), describe(before));
+  document->redo();
+  EXPECT_EQ(tokens[1]->overrideAnalysis.getRomanNumeralText(), prim::String("V7"));
+
+  // An accepted text after another action began its own step is recorded
+  // nowhere: the opening's step keeps V7.
+  flow.toggleLockNote(tokens[1]->noteNodes[0]);
+  editor()->getField().setText("", false);
+  type("I");
+  document->undo(); // the lock
+  document->undo(); // the opening
+  EXPECT_EQ(describe(tokens[1]->overrideAnalysis), describe(before));
+
+  UndoAnalysisEdit edit(&flow, tokens[1]);
+  EXPECT_TRUE(edit.perform()) << "the first perform only clears the skip flag";
+  flow.assessmentType = 0x111;
+  EXPECT_FALSE(edit.perform());
+  EXPECT_FALSE(edit.undo());
+}
+
+TEST_F(TokenEditorTest, TheKeyInEffectComesFromTheNearestDirectKeyOrEarlierPivot)
+{
+  struct Case
+  {
+    const char* layers[4]; // override layers of tokens 0..3 ("" leaves it)
+    int start;
+    int choice;
+    const char* key; // expected tonic and mode, by entry text
+  };
+  const Case cases[] = {
+      {{"", "C:I=G:IV", "V", ""}, 2, 0, "G:I"},   // an earlier pivot's second key
+      {{"", "C:I=G:IV", "", ""}, 1, 0, "C:I"},    // the token's own pivot: its first key
+      {{"", "d:V", "", ""}, 3, 0, "d:I"},         // a direct key
+      {{"a:i", "", "", ""}, 3, 1, "a:i"},         // the author layer
+      {{"a:i", "", "", ""}, 3, 2, "C:I"},         // the engine's layer
+  };
+  for (const Case& c : cases)
+  {
+    score();
+    for (int i = 0; i < 4; ++i)
+      if (*c.layers[i] != 0)
+        tokens[i]->overrideAnalysis = roman(c.layers[i]);
+    EXPECT_EQ(AnalysisTokenEditor::findKeyInEffect(tokens[c.start], c.choice), roman(c.key).getKey())
+        << c.start << " " << c.choice;
+    document->getFlow()->clear();
+  }
+
+  // No key anywhere.
+  score();
+  for (graph::AnalysisToken* token : tokens)
+    token->automaticAnalysis.clear();
+  EXPECT_EQ(AnalysisTokenEditor::findKeyInEffect(tokens[3], 0), 0);
+  // A key without mode is read as major, and said so.
+  menc::TheoryLineEntry direct = roman("D:V");
+  direct.setKeyMode(0);
+  tokens[1]->overrideAnalysis = direct;
+  tokens[3]->automaticAnalysis.setSonorityNumber(6);
+  prim::int16 found = 0;
+  EXPECT_EQ(captured([&] { found = AnalysisTokenEditor::findKeyInEffect(tokens[3], 0); }),
+            "Sonority 7: empty direct mode defaulted to major:D-MAJOR\n");
+  EXPECT_EQ(found, roman("D:I").getKey());
+}
+
+TEST_F(TokenEditorTest, KeysMoveAlongTheStaffPassingLockedTokensAndNudgeTheBoxWithinItsParent)
+{
+  NotationFlow& flow = score();
+  tokens[2]->analysisLocked = true;
+  ASSERT_TRUE(open(flow, 0));
+  // The editor that handles the key is deleted inside it by the move.
+  EXPECT_TRUE(key(juce::KeyPress::tabKey));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(&editor()->getToken(), tokens[1]);
+  EXPECT_EQ(flow.selectedNode, tokens[1]);
+  EXPECT_TRUE(key(juce::KeyPress::rightKey, Ctrl));
+  EXPECT_EQ(&editor()->getToken(), tokens[3]) << "the locked token passed over";
+  AnalysisTokenEditor* last = editor();
+  EXPECT_TRUE(key(juce::KeyPress::tabKey));
+  EXPECT_EQ(editor(), last) << "nothing after the last token";
+  EXPECT_TRUE(key(juce::KeyPress::tabKey, Shift));
+  EXPECT_EQ(&editor()->getToken(), tokens[1]);
+  EXPECT_FALSE(key(juce::KeyPress::rightKey)) << "an arrow alone moves the caret";
+  EXPECT_FALSE(key(juce::KeyPress::upKey, Ctrl));
+
+  // Nudges, each only while the box stays inside its parent.
+  AnalysisTokenEditor* e = editor();
+  const juce::Point<int> at = e->getPosition();
+  EXPECT_TRUE(key(juce::KeyPress::rightKey, Ctrl | Alt));
+  EXPECT_TRUE(key(juce::KeyPress::downKey, Ctrl | Shift));
+  EXPECT_TRUE(key('>', Ctrl | Shift, '>'));
+  EXPECT_EQ(e->getPosition(), at + juce::Point<int>(48, 10));
+  e->setTopLeftPosition(0, 0);
+  EXPECT_TRUE(key(juce::KeyPress::leftKey, Ctrl | Alt));
+  EXPECT_TRUE(key(juce::KeyPress::upKey, Ctrl | Alt));
+  EXPECT_EQ(e->getPosition(), juce::Point<int>(0, 0));
+  document->getContent()->setSize(40, 20); // smaller than the editor
+  EXPECT_TRUE(key(juce::KeyPress::rightKey, Ctrl | Alt));
+  EXPECT_TRUE(key(juce::KeyPress::downKey, Ctrl | Alt));
+  EXPECT_EQ(e->getPosition(), juce::Point<int>(0, 0));
+}
+
+TEST_F(TokenEditorTest, TheEditorGoesWithALockedPressHidingTheFlowOrTheFlowItself)
+{
+  NotationFlow& flow = score();
+  tokens[1]->analysisLocked = true;
+  EXPECT_FALSE(open(flow, 1));
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(document->getActionsInCurrentTransaction().size(), 0) << "no undo step for a refused opening";
+
+  ASSERT_TRUE(open(flow, 0));
+  flow.setSelectedNode(tokens[0]);
+  flow.showTip(4, "Parallel fifths");
+  flow.hideEditor();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(window().getTipKind(), 0);
+  EXPECT_EQ(flow.selectedNode, nullptr);
+
+  ASSERT_TRUE(open(flow, 2));
+  document->getFlow()->clear(); // deletes the flow under the open editor
+  EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(TokenEditorTest, LongControlAndMalformedTextsAreBoundedAndNeverCrash)
+{
+  NotationFlow& flow = score();
+  ASSERT_TRUE(open(flow, 1));
+  editor()->getField().setText("", false);
+  type(juce::String::repeatedString("V", 40));
+  EXPECT_EQ(editor()->getField().getText().length(), AnalysisTokenEditor::MaximumLength);
+
+  const juce::String hostile[] = {juce::String::repeatedString("V7/", 33334),
+                                  juce::String::fromUTF8("\x01\x02\x1b[2J\x7f"),
+                                  juce::String::fromUTF8("\xc3\x28\xa0\xa1\xf0\x28\x8c\xbc", 8)};
+  for (const juce::String& text : hostile)
+  {
+    editor()->getField().setText(text, false);
+    editor()->textEditorTextChanged(editor()->getField());
+    EXPECT_NE(editor(), nullptr);
+  }
+}
+} // namespace
