@@ -117,11 +117,10 @@ void engraveAnalysisToken(graph::AnalysisToken* token, Stamp& stamp, EngravingCo
   if (house.showAnalysisMarkup && graph::Node::findLinkedMarkupToken(token, markup, graph::TokenLink, graph::Forward) &&
       markup != nullptr && markup->annotation.code != 0)
     node = markup;
-  // The answer boxes keep their own grey: painting gives a graphic with a
-  // node that node's colour.
+  // The answer boxes keep their own grey, and are pressed as the token: a
+  // student opens the editor on an unanswered position by its box.
   for (prim::count k = first + 1; k < stamp.graphics.n(); ++k)
-    if (!isAnswerBox(*stamp.graphics[k]))
-      stamp.graphics[k]->node = node;
+    stamp.graphics[k]->node = node;
 
   if (token->getProperty("Highlighted").isNotEmpty())
   {

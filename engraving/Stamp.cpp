@@ -30,6 +30,8 @@ StampGraphic& StampGraphic::operator=(const StampGraphic& other)
   paintedOrigin = other.paintedOrigin;
   paintedPage = other.paintedPage;
   selectionKey = other.selectionKey;
+  hasOwnColor = other.hasOwnColor;
+  ownColor = other.ownColor;
   return *this;
 }
 
@@ -79,6 +81,11 @@ bool StampGraphic::highlight(prim::int64 key, bool studentRole, const lumo::Colo
 
 void StampGraphic::resetColor(bool studentRole)
 {
+  if (hasOwnColor)
+  {
+    color = ownColor;
+    return;
+  }
   if (node == nullptr)
     return;
   color = node->color;

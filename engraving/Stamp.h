@@ -40,6 +40,10 @@ public:
   prim::int64 paintedPage = -1;
   // The click-through selection's key; 0 when never selected.
   prim::int64 selectionKey = 0;
+  // A graphic that keeps this colour whatever its node's (an empty answer
+  // box of the theory line, which is pressed as its token).
+  bool hasOwnColor = false;
+  lumo::Color ownColor;
 
   StampGraphic() = default;
   StampGraphic(const StampGraphic& other);
@@ -56,8 +60,9 @@ public:
   // Takes the given colour when key is not 0 and is the graphic's selection
   // key (true); otherwise resets the colour (false).
   bool highlight(prim::int64 key, bool studentRole, const lumo::Color& highlightColor);
-  // The node's display colour; in the student role an unlocked rest shows
-  // dark magenta, and a locked note is drawn paler (half-way to white).
+  // The node's display colour (or the graphic's own); in the student role
+  // an unlocked rest shows dark magenta, and a locked note is drawn paler
+  // (half-way to white).
   void resetColor(bool studentRole);
 };
 

@@ -157,15 +157,16 @@ const lumo::Color answerBoxGrey(169, 169, 169);
 
 bool isAnswerBox(const StampGraphic& graphic)
 {
-  return graphic.node == nullptr && graphic.glyph == nullptr && graphic.color.red == answerBoxGrey.red &&
-         graphic.color.green == answerBoxGrey.green && graphic.color.blue == answerBoxGrey.blue &&
-         graphic.color.alpha == answerBoxGrey.alpha;
+  const lumo::Color& c = graphic.ownColor;
+  return graphic.hasOwnColor && graphic.glyph == nullptr && c.red == answerBoxGrey.red &&
+         c.green == answerBoxGrey.green && c.blue == answerBoxGrey.blue && c.alpha == answerBoxGrey.alpha;
 }
 
 void engraveEmptyEntryBox(Stamp& stamp, bool solid, double x, double y)
 {
   StampGraphic* g = stamp.addGraphic();
-  g->color = answerBoxGrey;
+  g->color = g->ownColor = answerBoxGrey;
+  g->hasOwnColor = true;
   const Box box(x, y, x + 2, y + 3);
   if (solid)
     lumo::AddBoxOutline(g->outline, box, 0.1);

@@ -424,7 +424,7 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "transpose INTERVAL up|down, flow K graphics, flow K press P.V|token P|markup P.K|at X Y, flow K drag P.V "
                        "STEPS, flow K release, flow K selected, tip, type TEXT (on a selected score), editor, editor type TEXT|set TEXT|"
                        "set repeat N TEXT|key NAME [ctrl] [alt] [shift]|return, flow K entry P student|override|engine|author, "
-                       "flow K friendly P on|off, break W H, spacer H, "
+                       "flow K friendly|token-lock P on|off, break W H, spacer H, "
                        "pagebreak, drop I, paper N, portrait, landscape, margins A B C D, pagelayout L, zoom Z, fit W H, "
                        "focus X Y, resize W H, press X Y, release X Y, cursor R before|after, select A B, "
                        "select-object N, drag X1 Y1 X2 Y2, wait-release MS, box W H R G B, picture FILE W H, paint OUT.png [--no-overlays], print, text "

@@ -344,7 +344,7 @@ bool runFlowEdit(Document& document, NotationFlow& score, prim::int64 k, const j
     release.wasDragged = true;
     dispatch(document, release);
   }
-  else if ((what == "entry" || what == "friendly") && words.size() == 5)
+  else if ((what == "entry" || what == "friendly" || what == "token-lock") && words.size() == 5)
   {
     const prim::Array<graph::AnalysisToken*> tokens = tokensOf(score);
     const juce::String p = words[3];
@@ -354,11 +354,14 @@ bool runFlowEdit(Document& document, NotationFlow& score, prim::int64 k, const j
       return true;
     }
     graph::AnalysisToken* token = tokens[p.getIntValue()];
-    if (what == "friendly")
+    if (what != "entry")
     {
       if (words[4] != "on" && words[4] != "off")
         return false;
-      token->flags = words[4] == "on" ? (token->flags | 1) : (token->flags & ~1);
+      if (what == "friendly")
+        token->flags = words[4] == "on" ? (token->flags | 1) : (token->flags & ~1);
+      else
+        token->analysisLocked = words[4] == "on";
       return true;
     }
     const menc::TheoryLineEntry* entry = words[4] == "student"    ? &token->studentAnalysis
@@ -515,7 +518,8 @@ bool runScoreEditCommand(Document& document, const juce::StringArray& words)
     return runEditorCommand(document, words);
   if (words[0] != "flow" || words.size() < 3)
     return false;
-  static const juce::StringArray commands = {"graphics", "selected", "release", "press", "drag", "entry", "friendly"};
+  static const juce::StringArray commands = {"graphics", "selected", "release", "press", "drag", "entry", "friendly",
+                                             "token-lock"};
   if (!commands.contains(words[2]) || !words[1].containsOnly("0123456789") || words[1].isEmpty() ||
       words[1].length() > 9)
     return false;

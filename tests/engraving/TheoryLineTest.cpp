@@ -514,7 +514,15 @@ TEST(AnalysisTokens, RolesBoxesAndColours)
     {
       EXPECT_TRUE(modern::isAnswerBox(*l.stamp.graphics[1])) << c.name;
       EXPECT_EQ(l.stamp.graphics[1]->outline.Polygons().size() > 4, c.dashed) << c.name;
-      EXPECT_EQ(l.stamp.graphics[1]->node, nullptr) << c.name;
+      // Pressed as the token, painted in its own grey whatever the token's
+      // colour.
+      modern::StampGraphic& box = *l.stamp.graphics[1];
+      EXPECT_EQ(box.node, &l.token) << c.name;
+      l.token.color = lumo::Color(255, 0, 0);
+      box.resetColor(c.studentRole);
+      EXPECT_FLOAT_EQ(box.color.red, 169 / 255.0f) << c.name;
+      EXPECT_TRUE(modern::isAnswerBox(box)) << c.name;
+      l.token.color = lumo::Color(0, 0, 0);
     }
     const bool black = l.token.color.red == 0 && l.token.color.green == 0;
     EXPECT_EQ(!black, c.coloured) << c.name;
