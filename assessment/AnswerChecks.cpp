@@ -12,6 +12,9 @@
 #include "theory/core/TextStyle.h"
 #include "theory/core/TheoryText.h"
 
+#include <string>
+#include <unordered_map>
+
 using menc::TheoryLineEntry;
 
 namespace
@@ -214,12 +217,43 @@ int answerIgnoreFlags(const TheoryLineEntry& authority)
   return flags;
 }
 
+namespace
+{
+// The texts of an error code, looked up once per code and thread: grading
+// makes one annotation for nearly every position it fails.
+struct ErrorCodeTexts
+{
+  std::string name;
+  prim::String storedName, label;
+};
+
+const ErrorCodeTexts& errorCodeTexts(int code)
+{
+  thread_local std::unordered_map<int, ErrorCodeTexts> known;
+  auto found = known.find(code);
+  if (found == known.end())
+  {
+    const prim::String name = norv::errorCodeName(code, false);
+    found = known
+                .emplace(code, ErrorCodeTexts{name.juceString().toStdString(),
+                                              norv::errorCodeName(code, true), norv::errorCodeLabel(code)})
+                .first;
+  }
+  return found->second;
+}
+} // namespace
+
 menc::TheoryAnnotation makeGradingAnnotation(int code, const prim::String& message)
 {
-  prim::String explanation("Error: ");
-  explanation << norv::errorCodeName(code, false) << ". " << message;
-  return menc::TheoryAnnotation(prim::uint16(code), norv::ErrorLevel, norv::errorCodeName(code, true), explanation,
-                                norv::errorCodeLabel(code), 0, 0, false);
+  const ErrorCodeTexts& texts = errorCodeTexts(code);
+  // "Error: NAME. MESSAGE", put together once.
+  std::string explanation;
+  const std::size_t messageBytes = message.juceString().getNumBytesAsUTF8();
+  explanation.reserve(9 + texts.name.size() + messageBytes);
+  explanation.append("Error: ").append(texts.name).append(". ").append(message.utf8(), messageBytes);
+  return menc::TheoryAnnotation(prim::uint16(code), norv::ErrorLevel, texts.storedName,
+                                prim::String(explanation.data(), prim::count(explanation.size())), texts.label, 0, 0,
+                                false);
 }
 
 // -- Wording.

@@ -11,6 +11,9 @@
 #include "primitives/Math.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -223,7 +226,38 @@ juce::String formatReportPoints(double value)
   if (!std::isfinite(value))
     value = 0;
   // A sum of zeros and negative zeros must not print as "-0.00".
-  return juce::String(value + 0.0, 2);
+  value += 0.0;
+  char text[64];
+  const double hundredths = value * 100.0;
+  if (std::fabs(hundredths) < 1e15 && hundredths == std::floor(hundredths))
+  {
+    // Points are sums of a few simple fractions, so the value is almost
+    // always a whole number of hundredths, written here without the
+    // general conversion; it lies far from any rounding boundary, so the
+    // digits are the ones the general conversion gives.
+    const auto whole = static_cast<long long>(hundredths);
+    unsigned long long magnitude = whole < 0 ? 0ull - static_cast<unsigned long long>(whole)
+                                             : static_cast<unsigned long long>(whole);
+    char digits[24];
+    int n = 0;
+    do
+    {
+      digits[n++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0 || n < 3);
+    int at = 0;
+    if (whole < 0)
+      text[at++] = '-';
+    while (n > 2)
+      text[at++] = digits[--n];
+    text[at++] = '.';
+    text[at++] = digits[1];
+    text[at++] = digits[0];
+    text[at] = 0;
+  }
+  else
+    std::snprintf(text, sizeof text, "%.2f", value);
+  return juce::String(juce::CharPointer_ASCII(text));
 }
 
 juce::int64 percentCorrect(double achieved, double possible)
@@ -244,10 +278,52 @@ double itemPointsAchieved(const menc::TheoryLineEntry& entry)
 
 bool isCountedItem(const menc::TheoryLineEntry& entry) { return entry.getPoints().getPointsAndErrors(0) > 0; }
 
+namespace
+{
+// The report's names, made once: naming an attribute by text looks the text
+// up in the framework's shared pool every time.
+struct ReportNames
+{
+  const juce::Identifier itemCategory{"item-category"}, item{"item"}, deduction{"deduction"};
+  const juce::Identifier categoryName{"category-name"}, index{"index"}, pointsPossible{"points-possible"},
+      pointsAchieved{"points-achieved"}, type{"type"};
+};
+
+const ReportNames& reportNames()
+{
+  static const ReportNames names;
+  return names;
+}
+
+// Appends the elements to the parent's children in order. The framework
+// appends one child by walking the whole list, which makes a report of many
+// items quadratic; here the list is taken apart from its head and rebuilt
+// from its end, each step without a walk.
+void appendChildren(juce::XmlElement& parent, std::vector<std::unique_ptr<juce::XmlElement>>& fresh)
+{
+  std::vector<std::unique_ptr<juce::XmlElement>> all;
+  all.reserve(std::size_t(parent.getNumChildElements()) + fresh.size());
+  while (juce::XmlElement* first = parent.getFirstChildElement())
+  {
+    parent.removeChildElement(first, false);
+    all.emplace_back(first);
+  }
+  for (auto& element : fresh)
+    all.push_back(std::move(element));
+  fresh.clear();
+  for (auto element = all.rbegin(); element != all.rend(); ++element)
+    parent.prependChildElement(element->release());
+}
+} // namespace
+
 void writeItemCategory(const NotationFlow&, const GradedItems& items, double& pointsPossible, double& pointsAchieved,
                        juce::XmlElement& itemsElement, const juce::String& categoryName)
 {
-  itemsElement.createNewChildElement("item-category")->setAttribute("category-name", categoryName);
+  const ReportNames& names = reportNames();
+  std::vector<std::unique_ptr<juce::XmlElement>> written;
+  written.reserve(items.size() + 1);
+  written.push_back(std::make_unique<juce::XmlElement>(names.itemCategory));
+  written.back()->setAttribute(names.categoryName, categoryName);
   for (std::size_t i = 0; i < items.size(); ++i)
   {
     const menc::TheoryLineEntry* entry = items[i];
@@ -257,20 +333,26 @@ void writeItemCategory(const NotationFlow&, const GradedItems& items, double& po
     const double achieved = itemPointsAchieved(*entry);
     pointsPossible += possible;
     pointsAchieved += achieved;
-    juce::XmlElement* item = itemsElement.createNewChildElement("item");
-    item->setAttribute("index", int(i + 1));
-    item->setAttribute("points-possible", formatReportPoints(possible));
-    item->setAttribute("points-achieved", formatReportPoints(achieved));
+    written.push_back(std::make_unique<juce::XmlElement>(names.item));
+    juce::XmlElement* item = written.back().get();
+    item->setAttribute(names.index, int(i + 1));
+    item->setAttribute(names.pointsPossible, formatReportPoints(possible));
+    item->setAttribute(names.pointsAchieved, formatReportPoints(achieved));
     for (const menc::TheoryAnnotation& annotation : entry->getAnnotations())
     {
       if (annotation.getLevel() != 4)
         continue;
-      juce::XmlElement* deduction = item->createNewChildElement("deduction");
-      deduction->setAttribute("type", annotation.getName().juceString());
+      auto deduction = std::make_unique<juce::XmlElement>(names.deduction);
+      // The name with its line breaks as blanks (getName), without a copy
+      // when it has none.
+      const juce::String& label = annotation.label.juceString();
+      deduction->setAttribute(names.type, label.containsChar('\n') ? annotation.getName().juceString() : label);
       if (annotation.explanation.isNotEmpty())
         deduction->addTextElement(annotation.explanation.juceString());
+      item->addChildElement(deduction.release());
     }
   }
+  appendChildren(itemsElement, written);
 }
 
 // -- The flow.

@@ -110,9 +110,17 @@ AnalysisToken* MusicNode::findFirstTokenOfInstant(Node* node)
   while (findLinked<MusicNode>(island, below, InstantWiseLink, Forward) && guard.step(below))
   {
     island = below;
-    AnalysisToken* token = nullptr;
-    if (findLinked<AnalysisToken>(island, token, TokenLink, Forward))
-      return token;
+    // The first analysis token among the island's tokens. Every analysis
+    // token carries its own kind (its constructor sets it), so the chords,
+    // clefs and other tokens before it are passed over without the costlier
+    // class test; grading and storing an analysis run this for every
+    // position.
+    const prim::int64 count = island->links.size();
+    for (prim::int64 i = 0; i < count; i++)
+      if (Node* other = Link::follow(island, island->links[i], TokenLink, Forward))
+        if (other->kind == NodeKind::AnalysisToken)
+          if (auto* token = dynamic_cast<AnalysisToken*>(other))
+            return token;
   }
   return nullptr;
 }

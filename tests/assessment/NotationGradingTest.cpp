@@ -322,11 +322,32 @@ TEST_F(NotationGradingTest, AssessmentWithoutPositionsIsWrittenEmpty)
 
 TEST(NotationGradingNumbers, PointsPercentagesAndItemSums)
 {
-  EXPECT_EQ(formatReportPoints(1), "1.00");
-  EXPECT_EQ(formatReportPoints(0.5), "0.50");
-  EXPECT_EQ(formatReportPoints(-0.0), "0.00");
-  EXPECT_EQ(formatReportPoints(std::nan("")), "0.00");
-  EXPECT_EQ(formatReportPoints(std::numeric_limits<double>::infinity()), "0.00");
+  // Whole hundredths, values between them (rounded as the C library
+  // rounds the exact binary value: 0.125 and 2.675 lie on or below the
+  // half), negative values and ones too large for whole hundredths.
+  const struct
+  {
+    double value;
+    const char* text;
+  } points[] = {{1, "1.00"},
+                {0.5, "0.50"},
+                {-0.0, "0.00"},
+                {std::nan(""), "0.00"},
+                {std::numeric_limits<double>::infinity(), "0.00"},
+                {-std::numeric_limits<double>::infinity(), "0.00"},
+                {-0.5, "-0.50"},
+                {-7, "-7.00"},
+                {0.07, "0.07"},
+                {12345.25, "12345.25"},
+                {0.1 + 0.2, "0.30"},
+                {1.0 / 3, "0.33"},
+                {0.125, "0.12"},
+                {0.375, "0.38"},
+                {2.675, "2.67"},
+                {-1e-10, "-0.00"},
+                {1e20, "100000000000000000000.00"}};
+  for (const auto& p : points)
+    EXPECT_EQ(formatReportPoints(p.value), p.text) << p.value;
 
   const struct
   {
