@@ -324,6 +324,12 @@ public:
 
 private:
   friend class DocumentTestAccess;
+  // Empties the document and reads the checked body into it under the new
+  // file name. When the body breaks after the clear, the document becomes an
+  // empty one under its previous name, file flag and metadata (never one
+  // holding the failed file's name, which the next Save would write over)
+  // and the result is false.
+  bool replaceWithBody(Archive& body, const juce::String& newFileName);
   // Grading ends a running countdown.
   friend bool GradeDocument(Document& document);
 

@@ -190,27 +190,8 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     return nullptr;
   }
 
-  const juce::String previousName = fileName;
-  const bool previousFileKnown = fileKnown;
-  std::unique_ptr<juce::XmlElement> previousMetadata =
-      metadata != nullptr ? std::make_unique<juce::XmlElement>(*metadata) : nullptr;
-
-  clear(false);
-  fileName = absolute;
-  reset();
-  fileKnown = true;
-  if (!body.Load(*this))
+  if (!replaceWithBody(body, absolute))
   {
-    // The body broke after the clear. The document becomes an empty one
-    // under its previous name, not an empty one holding the failed file's
-    // name, which the next Save would write over the file without asking.
-    clear(false);
-    fileName = previousName;
-    metadata = std::move(previousMetadata);
-    reset();
-    fileKnown = previousFileKnown;
-    if (window != nullptr)
-      window->setName(getTitle());
     showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
     return nullptr;
   }
@@ -218,6 +199,29 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     metadata = record.releaseMetaData();
   finishLoading();
   return this;
+}
+
+bool Document::replaceWithBody(Archive& body, const juce::String& newFileName)
+{
+  const juce::String previousName = fileName;
+  const bool previousFileKnown = fileKnown;
+  std::unique_ptr<juce::XmlElement> previousMetadata =
+      metadata != nullptr ? std::make_unique<juce::XmlElement>(*metadata) : nullptr;
+
+  clear(false);
+  fileName = newFileName;
+  reset();
+  fileKnown = true;
+  if (body.Load(*this))
+    return true;
+  clear(false);
+  fileName = previousName;
+  metadata = std::move(previousMetadata);
+  reset();
+  fileKnown = previousFileKnown;
+  if (window != nullptr)
+    window->setName(getTitle());
+  return false;
 }
 
 void Document::setStudentRole(bool on)

@@ -82,29 +82,9 @@ Document* Document::loadFromPdf(const juce::String& path, bool intoThisDocument,
   if (!body.Load())
     return refuse("LabelNonSonavertDocument", "InfoNoMetadata");
 
-  const juce::String previousName = fileName;
-  const bool previousFileKnown = fileKnown;
-  std::unique_ptr<juce::XmlElement> previousMetadata =
-      metadata != nullptr ? std::make_unique<juce::XmlElement>(*metadata) : nullptr;
-
-  clear(false);
   // A later Save writes a document file beside the PDF, never over it.
-  fileName = absolute.endsWith(".pdf") ? absolute.dropLastCharacters(4) + ".snv" : absolute;
-  reset();
-  fileKnown = true;
-  if (!body.Load(*this))
-  {
-    // The body broke after the clear: an empty document under its previous
-    // name, not one that the next Save would write under the PDF's.
-    clear(false);
-    fileName = previousName;
-    metadata = std::move(previousMetadata);
-    reset();
-    fileKnown = previousFileKnown;
-    if (window != nullptr)
-      window->setName(getTitle());
+  if (!replaceWithBody(body, absolute.endsWith(".pdf") ? absolute.dropLastCharacters(4) + ".snv" : absolute))
     return refuse("LabelNonSonavertDocument", "InfoNoMetadata");
-  }
 
   // A downloaded assignment's metadata, when the body carries none. Text the
   // parser cannot be trusted with is no metadata, like any other.
