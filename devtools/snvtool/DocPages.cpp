@@ -328,6 +328,15 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
     // follow a drag made on the real screen as soon as it ends.
     const juce::uint32 start = juce::Time::getMillisecondCounter();
     const prim::int64 most = std::max<prim::int64>(0, std::min<prim::int64>(n[0], 600000));
+    //
+    // On a loaded machine a whole drag can arrive between two looks at the
+    // button state, so releases are also counted as they are dispatched.
+    struct ReleaseCounter : juce::MouseListener
+    {
+      int releases = 0;
+      void mouseUp(const juce::MouseEvent&) override { ++releases; }
+    } counter;
+    juce::Desktop::getInstance().addGlobalMouseListener(&counter);
     bool pressed = false;
     Globals& globals = document.getGlobals();
     const juce::ScopedUnlock release(globals.lock);
@@ -339,9 +348,10 @@ bool runPageCommand(Document& document, const juce::StringArray& words)
         break;
       const bool down = group->dragging || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
       pressed = pressed || down;
-      if (pressed && !down)
+      if ((pressed && !down) || (counter.releases > 0 && !down))
         break;
     }
+    juce::Desktop::getInstance().removeGlobalMouseListener(&counter);
   }
   else if (command == "print" && words.size() == 1)
     print(document);
