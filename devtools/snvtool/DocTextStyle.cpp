@@ -123,11 +123,16 @@ void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& butto
     say("Error: no colour selector opened");
     return;
   }
+  // The call-out can close by itself while events are delivered (a focus
+  // change on a loaded machine), so the selector is only reached through a
+  // safe pointer from here on.
+  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
   selector->setCurrentColour(juce::Colour::fromFloatRGBA(colour.red, colour.green, colour.blue, colour.alpha),
                              juce::sendNotification);
   deliver(globals);
-  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
-  if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
+  if (open == nullptr)
+    return;
+  if (auto* callOut = open->findParentComponentOfClass<juce::CallOutBox>())
     callOut->dismiss();
   for (int i = 0; i < 300 && open != nullptr; ++i)
     deliver(globals, 10);
