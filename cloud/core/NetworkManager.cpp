@@ -67,7 +67,7 @@ public:
         AsynchronousTask* task = nullptr;
         {
           const juce::ScopedLock hold(queue->tasks.getLock());
-          if (i >= queue->tasks.size())
+          if (i >= queue->tasks.size() || queue->stopping)
             break;
           task = queue->tasks.getUnchecked(i);
           if (task->intervalMs > 0)
@@ -173,6 +173,9 @@ NetworkManager::NetworkManager() : queue(std::make_shared<Queue>()), worker(new 
 
 NetworkManager::~NetworkManager()
 {
+  // The thread is told to end before a waiting completion releases it, or
+  // it could take the next task's work in between.
+  worker->signalThreadShouldExit();
   {
     const juce::ScopedLock hold(queue->tasks.getLock());
     queue->stopping = true;

@@ -235,7 +235,7 @@ TEST_F(NetworkThreadTest, StopWhileACompletionWaitsForTheMessageThread)
   EXPECT_LT(took, 450u);
   // The completion posted before the stop never runs.
   pump(50);
-  EXPECT_EQ(trace.get(), juce::StringArray({"work A", "delete B", "delete A"}));
+  EXPECT_EQ(trace.get(), juce::StringArray({"work A", "delete B", "delete A"})) << trace.get().joinIntoString("|");
 }
 
 // Scripted replies of the assignment-information request.
