@@ -260,8 +260,12 @@ struct ScoreEditor
   }
 
   // Page and point (inches) of a press; every score's highlight cleared.
+  // The page group keeps the pressed point as its focal point, so that the
+  // layout at the release leaves the pages where they are.
   bool locate(const InputEvent& event, prim::int64& page, prim::planar::Vector& point, bool readOnly)
   {
+    if (PageGroup* group = document.getPageGroup())
+      group->focusAt(event.position);
     if (Flow* documentFlow = document.getFlow())
       for (prim::count i = 0; i < documentFlow->getObjectCount(); ++i)
         if (auto* score = dynamic_cast<NotationFlow*>(documentFlow->getObject(i)))
