@@ -1,5 +1,6 @@
 #include "app/Menu.h"
 
+#include "app/Commands.h"
 #include "app/Window.h"
 #include "app/core/Globals.h"
 #include "app/core/Translation.h"
@@ -27,7 +28,7 @@ void addItems(juce::PopupMenu& menu, juce::ApplicationCommandManager* commands, 
     if (kind == 0)
       menu.addSeparator();
     else
-      menu.addCommandItem(commands, Menu::makeCommandId(kind));
+      menu.addCommandItem(commands, makeCommandId(kind));
 }
 } // namespace
 
@@ -88,8 +89,7 @@ juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
     addItems(menu, commands, {30, 28, 29, 0, 35, 36, 0, 32, 33, 34});
     break;
   case cloudMenu:
-    // The course submenus of a signed-in user come with the network
-    // manager's course list.
+    globals.network->addCloudMenuItems(commands, menu);
     addItems(menu, commands, {37});
     break;
   case mediaMenu:

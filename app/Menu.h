@@ -4,6 +4,8 @@
 // command item of the command manager, so its text and state come from the
 // command's information when the menu is built; the framework leaves out
 // the items of commands that are not registered.
+#include "app/Commands.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Globals;
@@ -18,9 +20,7 @@ public:
   juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
   void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
 
-  // The command identifier of a kind and an index (the kind in the high 16
-  // bits).
-  static int makeCommandId(int kind) { return kind << 16; }
+  static int makeCommandId(int kind) { return ::makeCommandId(kind); }
 
 private:
   Globals& globals;

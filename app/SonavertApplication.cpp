@@ -1,5 +1,6 @@
 #include "app/SonavertApplication.h"
 
+#include "app/Commands.h"
 #include "app/EulaDialog.h"
 #include "app/Menu.h"
 #include "app/Skin.h"
@@ -140,7 +141,7 @@ void SonavertApplication::initialise(const juce::String&)
   const juce::ScopedLock hold(globals->lock);
   juce::LookAndFeel::setDefaultLookAndFeel(globals->skin.get());
   globals->startTime = start;
-  globals->commandManager->registerAllCommandsForTarget(this);
+  registerCommands();
 
   Document* first = globals->createDocument();
   if (first != nullptr)
@@ -164,7 +165,7 @@ void SonavertApplication::initialise(const juce::String&)
 
   globals->submitQueuedGradeReports(false, true, false, first);
   if (globals->settings != nullptr && globals->settings->getBoolValue("AutoSignIn", false))
-    globals->commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(Menu::makeCommandId(38)), true);
+    globals->commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(makeCommandId(38)), true);
 }
 
 void SonavertApplication::shutdown()
@@ -269,23 +270,6 @@ void SonavertApplication::warnAboutUnsubmittedGradeReports()
   if (askQuestion(translateKey("LabelUnsubmittedGrades"), translateKey("MsgUnsubmittedGrades"),
                   translateKey("LabelYes"), translateKey("LabelNo"), {}, current) == 1)
     globals.submitQueuedGradeReports(true, true, false, current);
-}
-
-void SonavertApplication::getAllCommands(juce::Array<juce::CommandID>&) {}
-
-void SonavertApplication::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
-{
-  if (globals == nullptr)
-    return;
-  const juce::ScopedLock hold(globals->lock);
-  prim::console << "getCommandInfo: Unhanded command, ID=" << (commandID >> 16) << "\n";
-  if (globals->modalLoopRunning)
-    result.setActive(false);
-}
-
-bool SonavertApplication::perform(const InvocationInfo&)
-{
-  return false;
 }
 
 juce::File SonavertApplication::findResources()

@@ -46,6 +46,14 @@ public:
   static void warnAboutUnsubmittedGradeReports();
   // Lays the splash over the document's pages and fades it out.
   static void showStartupSplash(Document& document, int milliseconds);
+  // Registers every command anew (at start-up and after each login reply,
+  // which may change the number of downloadable assignments): identifiers
+  // that are no longer listed reach nothing.
+  void registerCommands();
+  // The sign-in form with the stored user name and password: a panel of the
+  // current document, or a window of its own without one. Kind 38 presses
+  // its sign-in button (after the calling command) when both are stored.
+  void showSignIn(int kind, Document* current);
   // Fills the document with the quick-start guide.
   static void makeQuickStart(Document& document);
   // Runs the agreement in the document's task view; true when accepted.

@@ -42,23 +42,29 @@ void Window::placeCascaded()
 
 void Window::closeButtonPressed()
 {
-  Globals& globals = getGlobals();
+  closeDocumentWindow(getDocument());
+}
+
+bool closeDocumentWindow(Document& document)
+{
+  Globals& globals = document.getGlobals();
   const juce::ScopedLock hold(globals.lock);
   if (globals.modalLoopRunning)
   {
     juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
-    return;
+    return false;
   }
-  const int answer = getDocument().confirmClose();
-  if (answer == 0 || (answer == 2 && !saveDocument(getDocument(), false, false)))
-    return;
+  const int answer = document.confirmClose();
+  if (answer == 0 || (answer == 2 && !saveDocument(document, false, false)))
+    return false;
   if (globals.documents.size() == 1)
     SonavertApplication::warnAboutUnsubmittedGradeReports();
-  getDocument().clear(true);
+  document.clear(true);
   // The application ends with its last window.
   if (globals.documents.isEmpty())
     if (SonavertApplication* application = SonavertApplication::getInstance())
       application->systemRequestedQuit();
+  return true;
 }
 
 void Window::activeWindowStatusChanged()

@@ -53,6 +53,13 @@ public:
   bool hasCoverText() const override;
 };
 
+// What the window's close button does, for a window of any kind: under the
+// application lock, beeps while a task view runs modally; else asks to save
+// (stopping on cancel or a save that did not write the own file), asks about
+// unsubmitted reports before the last document goes, closes the document and
+// quits after the last one. False when the document stays open.
+bool closeDocumentWindow(Document& document);
+
 // The shell's services: documents get a Window.
 class WindowShell : public ShellServices
 {

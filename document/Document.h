@@ -314,6 +314,10 @@ public:
   void serialize(Archive& archive);
   // Set after every successful save and load.
   bool hasFile() const { return fileKnown; }
+  // The bytes of a downloaded assignment's file, kept in memory and shared
+  // by the documents opened from them; none for any other document.
+  const std::shared_ptr<const juce::MemoryBlock>& getDownloadedCopy() const { return downloadedCopy; }
+  void setDownloadedCopy(std::shared_ptr<const juce::MemoryBlock> copy) { downloadedCopy = std::move(copy); }
 
   // The developer's HTML page of facts about the build, the document, its
   // pages and flow objects and its metadata: into a new file of the
@@ -359,6 +363,7 @@ private:
   juce::String fileName;
   bool textEditing = false;
   std::unique_ptr<juce::XmlElement> metadata;
+  std::shared_ptr<const juce::MemoryBlock> downloadedCopy;
   // The body taken out of a PDF, held only while it is being loaded.
   juce::MemoryBlock pdfBody;
   juce::UndoManager undoManager{30000, 30};

@@ -2,6 +2,8 @@
 // How the document opens its attached audio and video: the panels that play
 // them belong to the media library above the document, which installs its
 // services in the Globals.
+#include <juce_gui_basics/juce_gui_basics.h>
+
 class AudioResource;
 class Document;
 class VideoResource;
@@ -15,4 +17,12 @@ public:
   virtual void openAudio(Document& document, AudioResource& resource) = 0;
   // The same with the video panel: the video's bytes, or its web address.
   virtual void openVideo(Document& document, VideoResource& resource) = 0;
+  // A new component for the document's media panel of that kind (10 audio
+  // recording, 15 video import, 16 audio import, 21 resource manager), or
+  // none for another kind; the caller owns it.
+  virtual juce::Component* makePanel(Document& document, int kind)
+  {
+    juce::ignoreUnused(document, kind);
+    return nullptr;
+  }
 };

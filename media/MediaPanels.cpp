@@ -61,3 +61,17 @@ void MediaPanels::openVideo(Document& document, VideoResource& resource)
   }
   viewer->setName(resource.id.toString());
 }
+
+juce::Component* MediaPanels::makePanel(Document&, int kind)
+{
+  const char* name = kind == 10   ? "AudioRecordingComponent"
+                     : kind == 15 ? "AskAudioVideoResource"
+                     : kind == 16 ? "AskAudioVideoResource"
+                     : kind == 21 ? "ResourceInspector"
+                                  : nullptr;
+  if (name == nullptr)
+    return nullptr;
+  auto* panel = new juce::Component(name);
+  panel->setSize(400, kind == 21 ? 400 : 200);
+  return panel;
+}

@@ -8,4 +8,7 @@ class MediaPanels : public MediaServices
 public:
   void openAudio(Document& document, AudioResource& resource) override;
   void openVideo(Document& document, VideoResource& resource) override;
+  // The recording, import and resource panels are not built yet: each kind
+  // gets an empty component of the panel's size named after its class.
+  juce::Component* makePanel(Document& document, int kind) override;
 };

@@ -241,6 +241,53 @@ int NetworkManager::updateAssignmentInfo(const juce::String& uuid, AssignmentInf
   return status;
 }
 
+bool NetworkManager::signIn(const juce::String& user, const juce::String& password)
+{
+  CourseServer* s = server();
+  if (s == nullptr || user.isEmpty() || s->signIn(user, password) != 200)
+    return false;
+  if (account == nullptr)
+    account = std::make_unique<Account>();
+  return true;
+}
+
+bool NetworkManager::updateCourseInfo()
+{
+  CourseServer* s = server();
+  return isSignedIn() && s != nullptr && s->updateCourseInfo() == 200;
+}
+
+bool NetworkManager::openAssignment(int index)
+{
+  CourseServer* s = server();
+  return s != nullptr && index >= 0 && index < countAssignmentEntries() && s->openAssignment(index) == 200;
+}
+
+int NetworkManager::countAssignmentEntries() const
+{
+  int count = 0;
+  if (account != nullptr)
+    for (const Account::Course& course : account->courses)
+      count += course.entries.size();
+  return count;
+}
+
+void NetworkManager::addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu) const
+{
+  if (account == nullptr)
+    return;
+  constexpr int assignmentKind = 82;
+  int index = 0;
+  for (const Account::Course& course : account->courses)
+  {
+    juce::PopupMenu items;
+    for (const juce::String& entry : course.entries)
+      items.addCommandItem(commands, (assignmentKind << 16) + index++, entry);
+    menu.addSubMenu(course.title, items);
+  }
+  menu.addSeparator();
+}
+
 void NetworkManager::addTask(AsynchronousTask* task)
 {
   if (task == nullptr)

@@ -8,9 +8,11 @@
 #include "cloud/core/AssignmentInfo.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // Network work. The work (execute) runs on the network thread, then the
 // completion (complete) on the message thread while the network thread
@@ -54,6 +56,20 @@ public:
     juce::ignoreUnused(uuid, studentUuid, reply);
     return -1;
   }
+  // The account's requests; a server that does not answer them refuses
+  // (NetworkManager::notConnected).
+  virtual int signIn(const juce::String& user, const juce::String& password)
+  {
+    juce::ignoreUnused(user, password);
+    return -1;
+  }
+  virtual int updateCourseInfo() { return -1; }
+  // Downloads and opens the downloadable assignment of that entry.
+  virtual int openAssignment(int index)
+  {
+    juce::ignoreUnused(index);
+    return -1;
+  }
 };
 
 class NetworkManager
@@ -93,10 +109,30 @@ public:
   struct Account
   {
     bool showTeacherMenu = false;
+    // The courses with their downloadable assignments and materials; each
+    // entry is one menu item of command kind 82, numbered across courses.
+    struct Course
+    {
+      juce::String title;
+      juce::StringArray entries;
+    };
+    std::vector<Course> courses;
   };
   std::unique_ptr<Account> account;
   bool isSignedIn() const { return account != nullptr; }
   void signOut() { account.reset(); }
+  // A user record once the server accepted the name and password; true then.
+  bool signIn(const juce::String& user, const juce::String& password);
+  // Refreshes the course information; true when the server answered.
+  bool updateCourseInfo();
+  // Downloads and opens the entry's assignment; false when the index names
+  // no entry or the server refused.
+  bool openAssignment(int index);
+  // The downloadable-assignment entries over all courses (none signed out).
+  int countAssignmentEntries() const;
+  // One submenu per course holding its entries as command items of kind 82,
+  // then a separator; nothing while nobody is signed in.
+  void addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu) const;
 
   struct Queue;
   class Worker;

@@ -2,7 +2,11 @@
 // full set-up. The harness makes the application object, whose start-up
 // builds the Globals with the support folder given (a private one when none
 // is), and adds the application's own commands.
+#include "app/Commands.h"
 #include "app/Menu.h"
+#include "app/Window.h"
+#include "document/Page.h"
+#include "app/core/Links.h"
 #include "app/SonavertApplication.h"
 #include "app/core/FileChoosers.h"
 #include "app/core/TaskView.h"
@@ -16,6 +20,7 @@
 #include "primitives/String.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"
+#include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
 
@@ -85,12 +90,112 @@ void printMenu(const juce::PopupMenu& menu)
   }
 }
 
+// KIND or KIND.INDEX as a command identifier; false for other words.
+bool parseCommandId(const juce::String& word, int& id)
+{
+  const juce::String kind = word.upToFirstOccurrenceOf(".", false, false);
+  const juce::String index = word.contains(".") ? word.fromFirstOccurrenceOf(".", false, false) : "0";
+  if (kind.isEmpty() || kind.length() > 6 || !kind.trimCharactersAtStart("-").containsOnly("0123456789") ||
+      index.isEmpty() || index.length() > 5 || !index.containsOnly("0123456789") || index.getIntValue() > 0xffff)
+    return false;
+  id = makeCommandId(kind.getIntValue()) + index.getIntValue();
+  return true;
+}
+
+juce::String idText(int id)
+{
+  return juce::String(commandKindFromId(id)) + "." + juce::String(commandIndexFromId(id));
+}
+
 struct Harness
 {
   SonavertApplication& app;
   juce::File crashFolder;
   juce::Component::SafePointer<TaskView> modalView;
   snvtool::WindowDriver* windowDriver = nullptr;
+  juce::StringArray launched;
+
+  // The commands' part of the language; true when the command was one.
+  bool runCommand(Globals& g, const juce::StringArray& words)
+  {
+    const juce::String command = words[0];
+    int id = 0;
+    if (command == "all-commands")
+    {
+      juce::StringArray ids;
+      for (int i = 0; i < g.commandManager->getNumCommands(); ++i)
+        ids.add(idText(g.commandManager->getCommandForIndex(i)->commandID));
+      say(ids.joinIntoString(" "));
+    }
+    else if (command == "info" && parseCommandId(words[1], id))
+    {
+      juce::ApplicationCommandInfo info(id);
+      app.getCommandInfo(id, info);
+      say("command " + idText(id) + " " + quoted(info.shortName) + " keys " + quoted(describeKeys(info)) + " active " +
+          ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0 ? "0" : "1") + " ticked " +
+          ((info.flags & juce::ApplicationCommandInfo::isTicked) != 0 ? "1" : "0"));
+    }
+    else if (command == "invoke" && parseCommandId(words[1], id))
+      g.commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(id), false);
+    else if (command == "perform" && parseCommandId(words[1], id))
+      app.perform(juce::ApplicationCommandTarget::InvocationInfo(id));
+    else if (command == "register")
+      // As the network manager does after a login reply.
+      app.registerCommands();
+    else if (command == "launched")
+    {
+      for (const juce::String& line : launched)
+        say("launched " + line);
+      launched.clear();
+    }
+    else if (command == "window-count")
+    {
+      int windows = 0;
+      for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (dynamic_cast<Window*>(juce::TopLevelWindow::getTopLevelWindow(i)) != nullptr)
+          ++windows;
+      say("windows " + juce::String(windows) + " documents " + juce::String(g.documents.size()));
+    }
+    else if (command == "counting" && words[1] == "on" && g.getCurrentDocument() != nullptr)
+    {
+      // A timed assignment of a student whose countdown runs.
+      Document& document = *g.getCurrentDocument();
+      DocumentTestAccess::setStudentRole(document, true);
+      DocumentTestAccess::setAssignmentTime(document, 600);
+      DocumentTestAccess::setCountingState(document, 1);
+    }
+    else if (command == "downloaded-copy" && g.getCurrentDocument() != nullptr)
+    {
+      // The document as it is now, kept as the bytes it was downloaded as.
+      Document& document = *g.getCurrentDocument();
+      auto bytes = std::make_shared<juce::MemoryBlock>();
+      juce::String path = document.getFileName();
+      document.save(path, true, bytes.get());
+      document.setDownloadedCopy(bytes);
+      say("downloaded-copy " + juce::String(int(bytes->getSize() > 0)));
+    }
+    else if (command == "zoom-state" && g.getCurrentDocument() != nullptr &&
+             g.getCurrentDocument()->getPageGroup() != nullptr)
+    {
+      // The page group's zoom and, with a window, its frame's zoom mode.
+      Document& document = *g.getCurrentDocument();
+      auto* window = dynamic_cast<Window*>(document.getWindow());
+      say("zoom " + juce::String(document.getPageGroup()->getZoom()) + " mode " +
+          juce::String(window != nullptr && window->getFramework() != nullptr ? window->getFramework()->getZoomMode()
+                                                                               : 0));
+    }
+    else if (command == "audio-calls")
+    {
+      auto* audio = dynamic_cast<AudioMidiManager*>(g.audioMidiManager.get());
+      if (audio != nullptr)
+        say("playTestChords " + juce::String(audio->testPlaybacks) + " audioSettings " +
+            juce::String(audio->audioSettingsShown) + " synthesizerSettings " +
+            juce::String(audio->synthesizerSettingsShown));
+    }
+    else
+      return false;
+    return true;
+  }
 
   Globals* globals() const { return app.globals; }
 
@@ -175,6 +280,8 @@ struct Harness
           juce::String(g.zoomFactors.getFirst()) + " " + juce::String(g.zoomFactors[20]) + " " +
           juce::String(g.zoomFactors.getLast()) + " colours " + juce::String(Globals::numColours) + " shapes " +
           juce::String(int(g.markupShapes.n())) + " documents " + g.documentsDirectory.getFullPathName());
+    else if (runCommand(g, words))
+      return true;
     else if (windowDriver != nullptr && windowDriver->run(g, words))
       return true;
     else
@@ -267,7 +374,11 @@ static int appRun(const snvtool::Args& args)
     const juce::String loginName = prim::TextFromUTF8(login.c_str());
     app.prepareGlobals = [&](Globals& globals) {
       if (!window)
+      {
+        // Without windows there is no display to carry the system clipboard.
         globals.shell = &headless;
+        globals.systemClipboard = false;
+      }
       globals.media = &media;
       if (loginName.isNotEmpty())
         globals.loginName = [loginName] { return loginName; };
@@ -278,7 +389,13 @@ static int appRun(const snvtool::Args& args)
     std::unique_ptr<snvtool::WindowDriver> driver;
     if (window)
       driver = std::make_unique<snvtool::WindowDriver>(app, answers);
-    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get()};
+    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get(), {}};
+    // Links and folders are recorded, never opened (with windows the driver
+    // prints them as they come).
+    LaunchRecorder previousLauncher;
+    if (!window)
+      previousLauncher = installLaunchRecorder(
+          [&harness](const juce::StringArray& arguments) { harness.launched.add(arguments.joinIntoString(" ")); });
 
     juce::StringArray lines;
     lines.addLines(script);
@@ -306,6 +423,8 @@ static int appRun(const snvtool::Args& args)
       app.globals->modalLoopRunning = false;
     app.shutdown();
     driver.reset();
+    if (!window)
+      installLaunchRecorder(std::move(previousLauncher));
     installFileChooserLayer(previousChooser);
   }
   return status;
@@ -314,7 +433,9 @@ static int appRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
                        "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
-                       "documents, activate N, find-open NAME, menus, menu NAME, modal, globals; with --window the frame's frame, "
+                       "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
+                       "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
+                       "audio-calls, counting on, downloaded-copy, zoom-state, register; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png",

@@ -438,7 +438,7 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "settings-open, "
                        "settings, settings-set KEY TEXT, settings-save, clock DATE TIME, log-open, log CATEGORY TEXT, "
                        "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
-                       "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-time TEXT|fail, "
+                       "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-signin S..., course TITLE ENTRY..., reply-time TEXT|fail, "
                        "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
                        "now [fallback], init-time, signed-in on|off [teacher], teacher, save PATH [keep-name], save-memory, "
                        "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent)",

@@ -29,7 +29,7 @@ class ScriptedServer : public CourseServer
 {
 public:
   std::mutex lock;
-  std::deque<int> submitReplies, uploadReplies;
+  std::deque<int> submitReplies, uploadReplies, signInReplies;
   std::deque<juce::String> timeReplies; // "fail" fails the request
 
   int submitGradeReport(const juce::XmlElement& metadata) override
@@ -57,6 +57,21 @@ public:
   {
     say("request upload " + quoted(path) + " " + quoted(displayName));
     return next(uploadReplies);
+  }
+  int signIn(const juce::String& user, const juce::String& password) override
+  {
+    say("request signin " + quoted(user) + " " + quoted(password));
+    return next(signInReplies);
+  }
+  int updateCourseInfo() override
+  {
+    say("request course-info");
+    return 0;
+  }
+  int openAssignment(int index) override
+  {
+    say("request assignment " + juce::String(index));
+    return 0;
   }
 
 private:
@@ -137,10 +152,12 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
 {
   const juce::String& command = words[0];
   ScriptedServer& server = serverOf(globals);
-  if (command == "reply-submit" || command == "reply-upload")
+  if (command == "reply-submit" || command == "reply-upload" || command == "reply-signin")
   {
     std::lock_guard<std::mutex> hold(server.lock);
-    if (!statuses(words, command == "reply-submit" ? server.submitReplies : server.uploadReplies))
+    if (!statuses(words, command == "reply-submit"   ? server.submitReplies
+                         : command == "reply-upload" ? server.uploadReplies
+                                                     : server.signInReplies))
       say("Error: " + command + " wants status numbers");
   }
   else if (command == "reply-time" && words.size() == 2)
@@ -171,6 +188,20 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
     }
     else
       globals.network->signOut();
+  }
+  else if (command == "course" && words.size() >= 2)
+  {
+    // A course of the signed-in account with its downloadable entries.
+    if (globals.network->account == nullptr)
+      say("Error: course wants a signed-in account");
+    else
+    {
+      NetworkManager::Account::Course course;
+      course.title = words[1].unquoted();
+      for (int i = 2; i < words.size(); ++i)
+        course.entries.add(words[i].unquoted());
+      globals.network->account->courses.push_back(course);
+    }
   }
   else if (command == "teacher")
     say(juce::String("teacher ") + (globals.isTeacher() ? "1" : "0"));

@@ -261,9 +261,16 @@ TEST_F(ApplicationTest, StartsWithTheAgreementAndQuitsWithoutQuestionsWhenNothin
   EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), app.globals->skin.get());
   EXPECT_EQ(dynamic_cast<Menu*>(app.globals->menu.get())->getMenuBarNames(),
             juce::StringArray::fromTokens("File Edit View Cloud Media Window Help", false));
-  // The File menu holds no items before commands are registered and no
-  // Open Recent without recent files.
-  EXPECT_EQ(app.globals->menu->getMenuForIndex(0, "File").getNumItems(), 0);
+  // The registered commands fill the File menu, which has no Open Recent
+  // without recent files.
+  const juce::PopupMenu file = app.globals->menu->getMenuForIndex(0, "File");
+  juce::StringArray items;
+  for (juce::PopupMenu::MenuItemIterator it(file); it.next();)
+    items.add(it.getItem().isSeparator ? "-" : it.getItem().text);
+  EXPECT_EQ(items.joinIntoString("|"), "New|Open...|Reveal Sonavert Folder|-|Import MusicXML...|-|Save|Save As...|"
+                                       "Export to PDF...|-|Grade Document|Retake Practice|Continue Practice|-|"
+                                       "Update Assignment Information|Upload File to Sonavert Server|"
+                                       "Resubmit Grade Report/Assignment|-|Close Window");
 
   const juce::File temporary = app.getTemporaryFolder();
   EXPECT_TRUE(temporary.isDirectory());

@@ -1,0 +1,459 @@
+// The command identifiers, the command table's names, keys and states over
+// documents in every state, the actions that run without a dialog, the
+// save dialog's proposed names and the sign-in form without a window.
+#include "app/Commands.h"
+#include "app/SignInControls.h"
+#include "app/SonavertApplication.h"
+#include "app/core/FileChoosers.h"
+#include "app/core/TaskView.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "document/Page.h"
+#include "document/TextBox.h"
+#include "primitives/TemporaryFolder.h"
+#include "tests/support/document/BoxFlowObject.h"
+#include "tests/support/document/DesktopSession.h"
+#include "tests/support/document/DocumentTestAccess.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+const juce::File resources(SNV_RESOURCES_DIR);
+
+// A flow object with an assessment, for the grading commands' conditions.
+struct AssessedBox : BoxFlowObject
+{
+  explicit AssessedBox(Document& document) : BoxFlowObject(document, {1, 1}, lumo::Color()) {}
+  bool hasAssessment() override { return true; }
+};
+
+std::unique_ptr<juce::XmlElement> assignmentMetadata(bool graded)
+{
+  auto metadata = std::make_unique<juce::XmlElement>("metadata");
+  metadata->setAttribute("type", "course-assignment");
+  auto* assignment = metadata->createNewChildElement("assignment");
+  assignment->createNewChildElement("uploadfiletoserver")->addTextElement("1");
+  if (graded)
+    metadata->createNewChildElement("gradereport");
+  return metadata;
+}
+
+struct Server : CourseServer
+{
+  juce::StringArray signIns;
+  int submitGradeReport(const juce::XmlElement&) override { return 0; }
+  int getCurrentTime(juce::String&) override { return 0; }
+  int uploadFile(const juce::String&, const juce::String&) override { return 0; }
+  int signIn(const juce::String& user, const juce::String& password) override
+  {
+    signIns.add(user + ":" + password);
+    return 200;
+  }
+};
+} // namespace
+
+TEST(CommandIds, KindInTheHighBitsIndexInTheLow)
+{
+  EXPECT_EQ(makeCommandId(3) + 7, 0x30007);
+  EXPECT_EQ(commandKindFromId(makeCommandId(82) + 65535), 82);
+  EXPECT_EQ(commandIndexFromId(makeCommandId(82) + 65535), 65535);
+  // The shift keeps the sign: the kind of a negative identifier is negative.
+  EXPECT_EQ(commandKindFromId(-1), -1);
+  EXPECT_EQ(commandKindFromId(makeCommandId(-2) + 5), -2);
+  EXPECT_EQ(commandIndexFromId(-1), 0xffff);
+
+  juce::Array<juce::CommandID> ids{makeCommandId(1)};
+  addCommandRun(ids, 51, 3);
+  addCommandRun(ids, 63, 0);
+  EXPECT_EQ(ids, juce::Array<juce::CommandID>({0x10000, 0x330000, 0x330001, 0x330002}));
+
+  // The registered list: no Quit, and as many assignment entries as the
+  // network manager counts.
+  juce::Array<juce::CommandID> all;
+  addAllCommands(all, 2);
+  EXPECT_EQ(all.size(), 85);
+  EXPECT_FALSE(all.contains(makeCommandId(14)));
+  EXPECT_EQ(all.indexOf(makeCommandId(82) + 1), all.indexOf(makeCommandId(38)) + 2);
+  EXPECT_EQ(all.getLast(), makeCommandId(69));
+}
+
+// A started application whose agreement is answered, with scripted boxes
+// and file dialogs.
+class CommandsTest : public testing::Test
+{
+protected:
+  CommandsTest()
+  {
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    app.supportFolder = juce::File(support.path());
+    app.resourcesFolder = resources;
+    app.keepRunningAfterQuit = true;
+    app.agreementAnswer = 1;
+    previousChooser = installFileChooserLayer(&chooser);
+    testing::internal::CaptureStdout();
+    app.initialise({});
+    testing::internal::GetCapturedStdout();
+    globals().systemClipboard = false;
+    previousServer = globals().network->installServer(&server);
+  }
+  ~CommandsTest() override
+  {
+    globals().network->installServer(previousServer);
+    app.shutdown();
+    installFileChooserLayer(previousChooser);
+  }
+
+  Globals& globals() { return *app.globals; }
+  Document& current() { return *globals().getCurrentDocument(); }
+
+  juce::ApplicationCommandInfo info(int kind, int index = 0)
+  {
+    juce::ApplicationCommandInfo record(makeCommandId(kind) + index);
+    app.getCommandInfo(record.commandID, record);
+    return record;
+  }
+  bool active(int kind) { return (info(kind).flags & juce::ApplicationCommandInfo::isDisabled) == 0; }
+  bool ticked(int kind) { return (info(kind).flags & juce::ApplicationCommandInfo::isTicked) != 0; }
+  void perform(int kind, int index = 0)
+  {
+    app.perform(juce::ApplicationCommandTarget::InvocationInfo(makeCommandId(kind) + index));
+  }
+  std::set<int> activeKinds()
+  {
+    juce::Array<juce::CommandID> all;
+    addAllCommands(all, 0);
+    std::set<int> kinds;
+    for (juce::CommandID id : all)
+      if (commandIndexFromId(id) == 0 && active(commandKindFromId(id)))
+        kinds.insert(commandKindFromId(id));
+    return kinds;
+  }
+  void closeAll()
+  {
+    while (!globals().documents.isEmpty())
+      globals().documents.getLast()->clear(true);
+  }
+  TextBox* addTextBox(const juce::String& text)
+  {
+    current().addTextAtCursor(text, true, true);
+    return current().getSelectedTextBox();
+  }
+
+  struct Chooser : FileChooserLayer
+  {
+    juce::StringArray asked;
+    juce::File answer;
+    juce::File chooseFileToOpen(const juce::String& title, const juce::File& start, const juce::String& patterns) override
+    {
+      asked.add("open " + title + " " + start.getFileName() + " " + patterns);
+      return answer;
+    }
+    juce::File chooseFileToSave(const juce::String& title, const juce::File& start, const juce::String& patterns) override
+    {
+      asked.add("save " + title + " " + start.getFileName() + " " + patterns);
+      return answer;
+    }
+    juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
+  } chooser;
+  FileChooserLayer* previousChooser = nullptr;
+  const bool standalone = (actAsStandaloneApplication(), true);
+  juce::ScopedJuceInitialiser_GUI gui;
+  prim::TemporaryFolder support;
+  SonavertApplication app;
+  ScriptedMessageBoxes boxes;
+  Server server;
+  CourseServer* previousServer = nullptr;
+};
+
+TEST_F(CommandsTest, HowToTopicsAndTheirArticles)
+{
+  EXPECT_EQ(GetHowToLabel(0), "Connecting to the Sonavert Cloud");
+  EXPECT_EQ(GetHowToLabel(9), "Theory Symbol Cheat Sheet");
+  EXPECT_TRUE(GetHowToLink(0).endsWith("/support?article=157"));
+  EXPECT_TRUE(GetHowToLink(9).endsWith("/support?article=206"));
+  for (int outside : {-1, 10, 65535})
+  {
+    EXPECT_EQ(GetHowToLabel(outside), "");
+    EXPECT_EQ(GetHowToLink(outside), "");
+  }
+}
+
+TEST_F(CommandsTest, NamesAndKeysFollowTheTable)
+{
+  struct Case
+  {
+    int kind, index;
+    const char* name;
+    const char* keys;
+  } cases[] = {
+      {1, 0, "New", "ctrl+N"},         {2, 0, "Open...", "ctrl+O"},
+      {3, 2, "RecentlyOpened2", ""},   {7, 0, "Save", "ctrl+S"},
+      {8, 0, "Save As...", ""},        {12, 0, "Continue Practice", "ctrl+alt+R"},
+      {20, 0, "Redo", "ctrl+shift+Z"}, {28, 0, "Zoom In", "ctrl+="},
+      {29, 0, "Zoom Out", "ctrl+-"},   {34, 0, "Vertical", "ctrl+3"},
+      {37, 0, "Sign In...", ""},       {38, 0, "Auto SignIn", ""},
+      {51, 4, "Window4", ""},          {63, 6, "Typing Roman Numerals", ""},
+      {76, 0, "Text", ""},             {82, 0, "Assignment", ""},
+  };
+  for (const Case& c : cases)
+  {
+    const juce::ApplicationCommandInfo record = info(c.kind, c.index);
+    EXPECT_EQ(record.shortName, c.name) << c.kind;
+    EXPECT_EQ(describeKeys(record), c.keys) << c.kind;
+  }
+  // Sign In turns into Sign Out with the account, without re-registering.
+  globals().network->account = std::make_unique<NetworkManager::Account>();
+  EXPECT_EQ(info(37).shortName, "Sign Out...");
+
+  // A kind without a row: the console line, an active record with no name.
+  testing::internal::CaptureStdout();
+  const juce::ApplicationCommandInfo unknown = info(99);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "getCommandInfo: Unhanded command, ID=99\n");
+  EXPECT_EQ(unknown.shortName, "");
+  EXPECT_EQ(unknown.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+  testing::internal::CaptureStdout();
+  perform(99);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "perform: Unhanded command, ID=99\n");
+}
+
+TEST_F(CommandsTest, ActiveCommandsFollowTheDocumentsState)
+{
+  // The rows active without a document, and those of any document.
+  const std::set<int> always{1, 2, 3, 4, 15, 38, 39, 40, 41, 49, 50, 51, 63, 64, 65, 66, 67, 68, 69};
+  // A new document is a homework assignment: Toggle Student Role with it.
+  const std::set<int> anyDocument{6, 28, 29, 30, 32, 33, 34, 35, 36, 43, 44, 48};
+  const std::set<int> teacherOnly{5, 18, 42, 76, 77, 78, 79, 80, 81};
+  const auto join = [](std::initializer_list<std::set<int>> sets) {
+    std::set<int> all;
+    for (const std::set<int>& s : sets)
+      all.insert(s.begin(), s.end());
+    return all;
+  };
+  const std::set<int> signIn{37, 46};
+
+  struct Case
+  {
+    const char* state;
+    std::function<void()> arrange;
+    std::set<int> expected;
+  };
+  const std::vector<Case> cases = {
+      {"no document", [&] { closeAll(); }, join({always, signIn})},
+      {"no document, a queued report and imported scores",
+       [&] {
+         closeAll();
+         globals().queuedMetadata.add(new juce::XmlElement("metadata"));
+         globals().supportDirectory.getChildFile("Imported Scores").createDirectory();
+       },
+       join({always, signIn, {11, 47}})},
+      {"a new document", [] {}, join({always, signIn, anyDocument, teacherOnly})},
+      {"a text box with a selection",
+       [&] { addTextBox("abcd")->setSelection({1, 3}); },
+       join({always, signIn, anyDocument, teacherOnly, {7, 8, 19, 21, 22, 24, 25}})},
+      {"a text box and text on the clipboard",
+       [&] {
+         addTextBox("abcd");
+         globals().setTextClipboardFromText("xy");
+       },
+       join({always, signIn, anyDocument, teacherOnly, {7, 8, 19, 23, 24, 25}})},
+      {"a student's text box that students may not edit, with a selection",
+       [&] {
+         addTextBox("abcd")->setSelection({1, 3});
+         globals().setTextClipboardFromText("xy");
+         DocumentTestAccess::setStudentRole(current(), true);
+       },
+       // Copy and Select All stay; Cut, Paste and Delete need an editable box.
+       join({always, signIn, anyDocument, {7, 8, 19, 22, 25}})},
+      {"objects on the flow-object clipboard, cursor between objects",
+       [&] {
+         current().getFlow()->addObject(new BoxFlowObject(current(), {1, 1}, lumo::Color()));
+         globals().copyFlowObjects(*current().getFlow(), 0, 1);
+         current().enterCursorMode();
+       },
+       join({always, signIn, anyDocument, teacherOnly, {7, 8, 23}})},
+      {"a graded practice assignment of a student, incremental grading",
+       [&] {
+         Document& d = current();
+         d.getFlow()->addObject(new AssessedBox(d));
+         DocumentTestAccess::setMetadata(d, assignmentMetadata(true));
+         DocumentTestAccess::setAssignmentType(d, 1);
+         DocumentTestAccess::setIncrementalGrading(d, true);
+         DocumentTestAccess::setStudentRole(d, true);
+       },
+       // A student's practice copy has no unsaved changes.
+       join({always, signIn, anyDocument, {10, 12, 13, 16, 17, 48}})},
+      {"a homework assignment counting down",
+       [&] {
+         Document& d = current();
+         d.getFlow()->addObject(new AssessedBox(d));
+         DocumentTestAccess::setMetadata(d, assignmentMetadata(true));
+         DocumentTestAccess::setAssignmentType(d, 2);
+         DocumentTestAccess::setStudentRole(d, true);
+         DocumentTestAccess::setAssignmentTime(d, 60);
+         DocumentTestAccess::setCountingState(d, 1);
+       },
+       join({always, signIn, anyDocument, {7, 8, 10, 16, 48}})},
+      {"a timed assignment waiting for its countdown",
+       [&] {
+         Document& d = current();
+         DocumentTestAccess::setMetadata(d, assignmentMetadata(false));
+         DocumentTestAccess::setAssignmentType(d, 2);
+         DocumentTestAccess::setStudentRole(d, true);
+         DocumentTestAccess::setAssignmentTime(d, 60);
+       },
+       join({always, signIn, anyDocument, {16, 27, 48}})},
+      {"the sign-in panel open",
+       [&] { current().openPanel(20, new juce::Component); },
+       join({always, {46}, anyDocument, teacherOnly})},
+      {"a task view running modally", [&] { globals().modalLoopRunning = true; }, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.state);
+    // Each state on a fresh current document.
+    closeAll();
+    globals().queuedMetadata.clear();
+    globals().supportDirectory.getChildFile("Imported Scores").deleteRecursively();
+    globals().clearClipboards();
+    globals().modalLoopRunning = false;
+    globals().createDocument();
+    c.arrange();
+    EXPECT_EQ(activeKinds(), c.expected);
+    globals().modalLoopRunning = false;
+  }
+}
+
+TEST_F(CommandsTest, OrientationTicksAndPageCommands)
+{
+  PageGroup& group = *current().getPageGroup();
+  group.setPortrait(true);
+  EXPECT_TRUE(ticked(35));
+  EXPECT_FALSE(ticked(36));
+  perform(36);
+  EXPECT_FALSE(group.isPortrait());
+  EXPECT_FALSE(ticked(35));
+  EXPECT_TRUE(ticked(36));
+  perform(33);
+  EXPECT_EQ(group.getLayout(), 2);
+  EXPECT_TRUE(ticked(33));
+  EXPECT_FALSE(ticked(32));
+}
+
+TEST_F(CommandsTest, TextBoxEditingCommands)
+{
+  TextBox* box = addTextBox("abcd");
+  ASSERT_NE(box, nullptr);
+  box->setCursor(4);
+  perform(24);
+  EXPECT_EQ(box->getPlainText(), "abc");
+
+  // A selection goes and both clipboards keep what they held.
+  globals().setTextClipboardFromText("keep");
+  box->setSelection({1, 2});
+  perform(24);
+  EXPECT_EQ(box->getPlainText(), "ac");
+  EXPECT_EQ(globals().textClipboard.size(), 4);
+
+  // Copy from 1, 1 long; an empty box selects (0, 0).
+  box->setSelection({1, 2});
+  perform(22);
+  ASSERT_EQ(globals().textClipboard.size(), 1);
+  EXPECT_EQ(globals().textClipboard[0].code, juce::juce_wchar('c'));
+  EXPECT_FALSE(globals().hasClipboardObjects());
+
+  TextBox* empty = addTextBox("");
+  ASSERT_NE(empty, nullptr);
+  perform(25);
+  EXPECT_EQ(empty->selection, juce::Range<int>(0, 0));
+}
+
+TEST_F(CommandsTest, NewIsHeldBackForASecond)
+{
+  const int before = globals().documents.size();
+  perform(1);
+  perform(1);
+  EXPECT_EQ(globals().documents.size(), before + 1);
+  juce::Thread::sleep(1100);
+  perform(1);
+  EXPECT_EQ(globals().documents.size(), before + 2);
+}
+
+TEST_F(CommandsTest, SaveDialogsProposeTheFilesName)
+{
+  Document& d = current();
+  d.setChanged();
+  d.setFilePath("x.snv");
+  perform(18);
+  d.setFilePath("");
+  perform(18);
+  perform(7);
+  d.setFilePath("notes.txt");
+  perform(8);
+  ASSERT_EQ(chooser.asked.size(), 4);
+  EXPECT_EQ(chooser.asked[0], "save Export to PDF x.pdf *.pdf");
+  EXPECT_EQ(chooser.asked[1], "save Export to PDF .pdf *.pdf");
+  EXPECT_EQ(chooser.asked[2], "save Save File .snv *.snv");
+  EXPECT_EQ(chooser.asked[3], "save Save File As notes.txt.snv *.snv");
+
+  // While the countdown runs Save only warns.
+  DocumentTestAccess::setCountingState(d, 1);
+  perform(7);
+  EXPECT_EQ(chooser.asked.size(), 4);
+  ASSERT_EQ(boxes.shown.size(), 1);
+  EXPECT_TRUE(boxes.shown[0].startsWith("warning \"Save File\"")) << boxes.shown[0];
+}
+
+TEST_F(CommandsTest, RemovingTheGradeReportLeavesTheRest)
+{
+  std::unique_ptr<juce::XmlElement> metadata = assignmentMetadata(true);
+  removeGradeReport(*metadata);
+  EXPECT_EQ(metadata->getChildByName("gradereport"), nullptr);
+  EXPECT_NE(metadata->getChildByName("assignment"), nullptr);
+  removeGradeReport(*metadata); // none left: nothing happens
+  EXPECT_EQ(metadata->getNumChildElements(), 1);
+}
+
+TEST_F(CommandsTest, SignInWithoutAWindowIsADesktopViewThatSignsInAndCloses)
+{
+  closeAll();
+  perform(37);
+  TaskView* view = nullptr;
+  for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+    if (auto* found = dynamic_cast<TaskView*>(juce::Desktop::getInstance().getComponent(i)))
+      view = found;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->getType(), 20);
+  const juce::Rectangle<int> display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+  EXPECT_EQ(view->getY(), display.getY() + 50);
+  EXPECT_NEAR(view->getX() + view->getWidth() / 2, display.getCentreX(), 1);
+
+  auto* form = dynamic_cast<SignInControls*>(view->getContentComponent());
+  ASSERT_NE(form, nullptr);
+  form->userField.setText("ann");
+  form->passwordField.setText("pw");
+  const juce::Component::SafePointer<TaskView> shown(view);
+  EXPECT_TRUE(form->signIn());
+  EXPECT_EQ(server.signIns, juce::StringArray("ann:pw"));
+  EXPECT_TRUE(globals().network->isSignedIn());
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+  EXPECT_EQ(shown.getComponent(), nullptr);
+}
+
+TEST_F(CommandsTest, WindowCommandBringsTheNthDocumentWindowToTheFront)
+{
+  Document* first = &current();
+  Document* second = globals().createDocument();
+  ASSERT_NE(second, nullptr);
+  perform(51, 0);
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+  EXPECT_EQ(globals().getCurrentDocument(), first);
+  perform(51, 1);
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+  EXPECT_EQ(globals().getCurrentDocument(), second);
+  perform(51, 7); // no such window: nothing
+  EXPECT_EQ(globals().getCurrentDocument(), second);
+}
