@@ -6,6 +6,7 @@
 
 #include "assessment/NoteActions.h"
 #include "document/Event.h"
+#include "graph/AnalysisToken.h"
 
 namespace
 {
@@ -265,5 +266,36 @@ TEST_F(ScoreEditingTest, AReadOnlyStudentDocumentOnlyTakesPresses)
   EXPECT_FALSE(document->canUndo());
   // A press far off every page hits nothing.
   EXPECT_FALSE(flow.respond(InputEvent({-100000, -100000}, InputEvent::MouseDown, InputEvent::LeftButton)));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScoreEditingTest, ATeachersMoveIsAnalysedAgainAndAStudentsAnswerIsNot)
+{
+  for (const bool student : {false, true})
+  {
+    NotationFlow& flow = addFlow(chorale(4).toRawUTF8());
+    flow.analyze();
+    if (student)
+    {
+      flow.setAssessmentType(0x112); // composition: the student writes the notes
+      DocumentTestAccess::setStudentRole(*document, true);
+    }
+    prim::Array<graph::AnalysisToken*> tokens;
+    graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+    ASSERT_GT(tokens.n(), 1);
+    // The engine's layer emptied: only an analysis fills it again.
+    for (graph::AnalysisToken* token : tokens)
+      token->automaticAnalysis.clear();
+    graph::NoteNode* soprano = noteAt(flow, 1, 1);
+    soprano->locked = false;
+    flow.setSelectedNode(soprano);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(flow.respond(key(i == 0 ? Up : Down)));
+    EXPECT_EQ(tokens[1]->automaticAnalysis.isEmpty(), student) << (student ? "student" : "teacher");
+    document->getFlow()->clear();
+    DocumentTestAccess::setStudentRole(*document, false);
+  }
 }
 } // namespace
