@@ -119,6 +119,7 @@ bool NotationFlow::openAnalysisTokenEditor(graph::AnalysisToken* token, prim::pl
   {
     if (&open->getToken() == token && &open->getFlow() == this)
       return true;
+    open->commitPendingText();
     delete open;
   }
   const int x = int(prim::Max(prim::int64(-1000000000), prim::Min(prim::int64(1000000000), anchor.x)));
@@ -137,7 +138,11 @@ bool NotationFlow::openAnalysisTokenEditor(graph::AnalysisToken* token, prim::pl
 
 void NotationFlow::closeAnalysisTokenEditor()
 {
-  delete findAnalysisTokenEditor(getDocument());
+  if (AnalysisTokenEditor* editor = findAnalysisTokenEditor(getDocument()))
+  {
+    editor->commitPendingText();
+    delete findAnalysisTokenEditor(getDocument());
+  }
 }
 
 void NotationFlow::moveAnalysisTokenEditor(graph::AnalysisToken* token, bool forward)

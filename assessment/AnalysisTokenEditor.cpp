@@ -108,6 +108,7 @@ void AnalysisTokenEditor::buildEditor()
     text = entry->getText();
 
   const juce::String shown = text.juceString();
+  committedText = shown;
   field.setText(shown, false);
   field.setCaretPosition(0);
   field.setHighlightedRegion(juce::Range<int>(0, shown.length()));
@@ -198,7 +199,8 @@ bool AnalysisTokenEditor::commit()
   // editor stood open changes nothing more.
   if (document.isReadOnlyForStudent())
     return false;
-  const prim::String text(field.getText().trim());
+  committedText = field.getText();
+  const prim::String text(committedText.trim());
   prim::String message;
   const menc::TheoryLineEntry copy = *entry;
   entry->setText(text);
@@ -224,6 +226,12 @@ bool AnalysisTokenEditor::commit()
   document.setChanged();
   host.recordAnalysisEdit();
   return true;
+}
+
+void AnalysisTokenEditor::commitPendingText()
+{
+  if (field.getText() != committedText)
+    commit();
 }
 
 juce::Colour AnalysisTokenEditor::rejectedColour()
@@ -269,6 +277,10 @@ bool AnalysisTokenEditor::keyPressed(const juce::KeyPress& key, juce::Component*
   // after the call, so the flow and token are read first.
   NotationFlow& host = *flow;
   graph::AnalysisToken* current = token;
+  const bool moves = (command && (code == juce::KeyPress::rightKey || code == juce::KeyPress::leftKey)) ||
+                     code == juce::KeyPress::tabKey;
+  if (moves)
+    commitPendingText();
 
   if (command && optionOrShift && (code == juce::KeyPress::rightKey || (modifiers.isShiftDown() && isCharacter(key, '>'))))
     nudge(24, 0);

@@ -50,6 +50,9 @@ public:
   // again and the undo step updated; true. A rejected override text puts
   // the layer back and tints the field; false.
   bool commit();
+  // Commits a text whose change notification has not arrived yet (the
+  // field posts it): before the editor moves on or is closed by its flow.
+  void commitPendingText();
   bool parseEntryText(const prim::String& text, prim::String& message);
   // Fills the field with the edited layer's text, all of it selected.
   void buildEditor();
@@ -81,6 +84,7 @@ private:
   menc::TheoryLineEntry* entry;
   juce::TextEditor field;
   prim::int16 keyCode = 0;
+  juce::String committedText; // the field's text at the last fill or commit
 
   // Moves the box within its parent when the move keeps it inside.
   void nudge(int dx, int dy);

@@ -329,6 +329,26 @@ TEST_F(TokenEditorTest, KeysMoveAlongTheStaffPassingLockedTokensAndNudgeTheBoxWi
   EXPECT_EQ(e->getPosition(), juce::Point<int>(0, 0));
 }
 
+TEST_F(TokenEditorTest, ATextWhoseNotificationIsStillPendingIsKeptWhenTheEditorMovesOrCloses)
+{
+  // The field posts its change notification; a Tab or a press elsewhere can
+  // come first.
+  NotationFlow& flow = score();
+  ASSERT_TRUE(open(flow, 0));
+  editor()->getField().setText("V7", false);
+  EXPECT_TRUE(key(juce::KeyPress::tabKey));
+  EXPECT_EQ(tokens[0]->overrideAnalysis.getRomanNumeralText(), prim::String("V7"));
+  ASSERT_EQ(&editor()->getToken(), tokens[1]);
+  editor()->getField().setText("ii6", false);
+  flow.closeAnalysisTokenEditor();
+  EXPECT_EQ(tokens[1]->overrideAnalysis.getRomanNumeralText(), prim::String("ii6"));
+  // Opening and closing without typing stores nothing.
+  const std::string before = describe(tokens[2]->overrideAnalysis);
+  ASSERT_TRUE(open(flow, 2));
+  flow.closeAnalysisTokenEditor();
+  EXPECT_EQ(describe(tokens[2]->overrideAnalysis), before);
+}
+
 TEST_F(TokenEditorTest, TheEditorGoesWithALockedPressHidingTheFlowOrTheFlowItself)
 {
   NotationFlow& flow = score();
