@@ -2,8 +2,8 @@
 // same run: a document of 20,000 flow objects (line breaks, spacers, page
 // breaks) and 40 MB of resource data (a JPEG picture and random bytes).
 // Save is Document::save into a memory block; load is the document file read
-// and its body read into a document, without the analysis and layout of the
-// set-up after loading. They are set against zlib deflate and inflate, at
+// and its body read into a document as Document::load reads them, without
+// the analysis and layout of the set-up after loading. They are set against zlib deflate and inflate, at
 // the default level, of the body's inflated bytes; the outer container's
 // second compression of the already compressed body is reported on its own.
 // Goal: within 2x of zlib in both directions.
@@ -183,11 +183,12 @@ void measure(Globals& globals, const char* title, void (*make)(Document&))
   const std::string outerBody = inflated(file.getData(), file.getSize());
   const std::string compressed = deflate(body.data(), body.size());
   const std::string outerCompressed = deflate(outerBody.data(), outerBody.size());
+  // As Document::load reads a file, without the set-up after it.
   auto load = [&] {
-    DocumentFile loaded;
     juce::MemoryInputStream in(file, false);
-    if (DocumentFile::readFrom(in, loaded))
-      bench::sink = target.readBody(loaded) ? 1 : 0;
+    DocumentFileReader reader(in, &target);
+    if (reader.open())
+      bench::sink = reader.body().Load(target) ? 1 : 0;
   };
   auto zdeflate = [&] { bench::sink = std::int64_t(deflate(body.data(), body.size()).size()); };
   auto zinflate = [&] { bench::sink = std::int64_t(inflate(compressed, body.size()).size()); };

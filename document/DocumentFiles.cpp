@@ -83,7 +83,8 @@ bool Document::readBody(juce::InputStream& input)
 
 bool Document::readBody(const DocumentFile& record)
 {
-  juce::MemoryInputStream input(record.document, false);
+  const DocumentBodyBytes body = record.getBody();
+  juce::MemoryInputStream input(body.data, body.size, false);
   return readBody(input);
 }
 
@@ -155,40 +156,31 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     return fresh->load(path, false, source);
   }
 
-  DocumentFile record;
+  // The record and the body's container are both opened before anything of
+  // the document goes: a body rejected here leaves the document as it was.
+  std::unique_ptr<juce::InputStream> input;
+  if (source != nullptr)
+    input = std::make_unique<juce::MemoryInputStream>(*source, false);
+  else
   {
-    std::unique_ptr<juce::InputStream> input;
-    if (source != nullptr)
-      input = std::make_unique<juce::MemoryInputStream>(*source, false);
-    else
-    {
-      auto file = std::make_unique<juce::FileInputStream>(juce::File(absolute));
-      if (file->openedOk())
-        input = std::move(file);
-    }
-    if (input == nullptr || !isArchiveStream(*input))
-    {
-      input.reset();
-      record.clear();
-      prim::console << "this isn't a .SNV file, trying to load it as a .PDF\n";
-      return loadFromPdf(path, intoThisDocument, source);
-    }
-    if (!DocumentFile::readFrom(*input, record))
-    {
-      showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
-      return nullptr;
-    }
+    auto file = std::make_unique<juce::FileInputStream>(juce::File(absolute));
+    if (file->openedOk())
+      input = std::move(file);
   }
-
-  // The body's container is checked before anything of the document goes:
-  // a body rejected here leaves the document as it was.
-  juce::MemoryInputStream bodyInput(record.document, false);
-  Archive body(bodyInput, static_cast<void*>(this));
-  if (!body.Load())
+  if (input == nullptr || !isArchiveStream(*input))
+  {
+    input.reset();
+    prim::console << "this isn't a .SNV file, trying to load it as a .PDF\n";
+    return loadFromPdf(path, intoThisDocument, source);
+  }
+  DocumentFileReader reader(*input, static_cast<void*>(this));
+  if (!reader.open())
   {
     showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
     return nullptr;
   }
+  Archive& body = reader.body();
+  DocumentFile& record = reader.record;
 
   if (!replaceWithBody(body, absolute))
   {

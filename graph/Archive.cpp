@@ -88,13 +88,32 @@ Archive::~Archive()
 
 bool Archive::Fail(std::string_view reason)
 {
-  if (!failed)
+  if (failed)
+    return false;
+  if (enclosing != nullptr && !enclosing->CheckDigest())
   {
+    // Reported by the enclosing archive: its bytes were damaged.
     failed = true;
-    error.assign(reason.data(), reason.size());
-    prim::console.Line("Error: ") << error.c_str();
+    error = enclosing->error;
+    return false;
   }
+  if (pendingDigest != nullptr && pendingDigest->IsStarted() && !pendingDigest->Matches())
+    reason = "Qvm archive digest mismatch";
+  failed = true;
+  error.assign(reason.data(), reason.size());
+  prim::console.Line("Error: ") << error.c_str();
   return false;
+}
+
+bool Archive::CheckDigest()
+{
+  if (pendingDigest == nullptr || failed)
+    return !failed;
+  const bool matches = pendingDigest->Matches();
+  pendingDigest.reset();
+  if (!matches)
+    return Fail("Qvm archive digest mismatch");
+  return true;
 }
 
 //==============================================================================
@@ -108,8 +127,13 @@ bool Archive::Load()
     return loadSucceeded;
   loadAttempted = true;
   std::string why;
-  if (!graph::qvm::Read(*input, body, why))
+  if (deferDigest)
+    pendingDigest = std::make_unique<graph::qvm::DigestCheck>();
+  if (!graph::qvm::Read(*input, body, why, pendingDigest.get()))
+  {
+    pendingDigest.reset(); // Read waited for it and reported a mismatch
     return Fail(why);
+  }
   version = body.version;
   try
   {
@@ -145,8 +169,11 @@ void Archive::finishLoad()
   std::vector<ArchiveReadNode>().swap(readStack);
   listBegin = listHead = 0;
   listRest = ArchiveCursor();
-  body.bytes.free();
-  body.size = 0;
+  if (!keepBody)
+  {
+    body.bytes.free();
+    body.size = 0;
+  }
   std::vector<graph::qvm::Body::EntrySpan>().swap(body.entries);
   body.rootBlock = ArchiveCursor();
   createdIndex.clear();

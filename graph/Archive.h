@@ -211,6 +211,23 @@ public:
   // root fields. Only the first call does work; later calls return its result.
   bool Load();
 
+  // Reading a container held inside another (read mode, set before Load):
+  // DeferDigest lets Load return once the body is inflated, while the
+  // digest is still being computed, so the caller can go on to the inner
+  // container meanwhile. Nothing read is to be trusted before CheckDigest
+  // (which fails the archive on a mismatch); any failure of the archive
+  // waits for the digest and reports the mismatch in its place, so a
+  // damaged file says the same as when its digest is checked first.
+  // KeepBody keeps the inflated body until the archive is destroyed, for
+  // raw fields read in place.
+  void DeferDigest() { deferDigest = true; }
+  void KeepBody() { keepBody = true; }
+  bool CheckDigest();
+  // The archive's bytes come out of the enclosing archive, whose digest may
+  // still be pending: a failure here first checks that digest and, on a
+  // mismatch, fails with the enclosing archive's report. Null to detach.
+  void ReadInside(Archive* enclosingArchive) { enclosing = enclosingArchive; }
+
   // Failure state. Fail records the first reason, prints it once as an
   // "Error: " console line and makes every later operation return false.
   bool Fail(std::string_view reason);
@@ -573,6 +590,9 @@ private:
 
   // Reader state.
   juce::InputStream* input = nullptr;
+  bool deferDigest = false, keepBody = false;
+  std::unique_ptr<graph::qvm::DigestCheck> pendingDigest;
+  Archive* enclosing = nullptr;
   void* context = nullptr;
   void* owner = nullptr;
   bool loadAttempted = false;

@@ -170,7 +170,7 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
         error = outOfMemory;
         break;
       }
-    }
+        }
     zs.next_out = out.get() + outSize;
     zs.avail_out = uInt(std::min(capacity - outSize, zlibPiece));
     const uInt before = zs.avail_out;
@@ -423,20 +423,51 @@ bool DigestMatches(const std::uint8_t* data, std::size_t size, const std::uint8_
   return computed.getSize() == 16 && std::memcmp(computed.getData(), digest, 16) == 0;
 }
 
-// Joins the thread however the scope ends (an inflate that throws
-// bad_alloc must not leave a joinable thread behind).
-struct JoinOnExit
+} // namespace
+
+DigestCheck::~DigestCheck()
 {
-  std::thread& thread;
-  ~JoinOnExit()
+  if (thread.joinable())
+    thread.join();
+}
+
+void DigestCheck::Start(const std::uint8_t* data, std::size_t size, const std::uint8_t* digest)
+{
+  if (thread.joinable())
+    thread.join();
+  std::memcpy(expected, digest, 16);
+  started = true;
+  answered = false;
+  // A large body checks its digest on a second thread while it inflates:
+  // the two take about as long, so a large document opens in about half
+  // the time.
+  if (size >= ParallelDigestBytes)
+    try
+    {
+      thread = std::thread([this, data, size] { matches = DigestMatches(data, size, expected); });
+      return;
+    }
+    catch (const std::system_error&)
+    {
+    }
+  matches = DigestMatches(data, size, expected);
+  answered = true;
+}
+
+bool DigestCheck::Matches()
+{
+  if (!started)
+    return false;
+  if (!answered)
   {
     if (thread.joinable())
       thread.join();
+    answered = true;
   }
-};
-} // namespace
+  return matches;
+}
 
-bool Read(juce::InputStream& in, Body& body, std::string& error)
+bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred)
 {
   char magic[4] = {0, 0, 0, 0};
   readFully(in, magic, 4);
@@ -454,58 +485,48 @@ bool Read(juce::InputStream& in, Body& body, std::string& error)
   readFully(in, digest, 16);
 
   // The rest of the stream, up to the size ceiling.
-  juce::HeapBlock<std::uint8_t> compressed;
+  DigestCheck local;
+  DigestCheck& check = deferred != nullptr ? *deferred : local;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  if (!readRest(in, compressed, data, size, error))
+  if (!readRest(in, check.ownedBytes, data, size, error))
     return false;
 
-  // A large body checks its digest on a second thread while it inflates:
-  // the two take about as long, so a large document opens in about half the
-  // time. A damaged digest still fails the read before anything inflated is
-  // used, with the digest's message.
-  bool digestMatches = false, inflated = false;
-  std::thread hasher;
-  if (size >= ParallelDigestBytes)
-    try
-    {
-      hasher = std::thread([&] { digestMatches = DigestMatches(data, size, digest); });
-    }
-    catch (const std::system_error&)
-    {
-    }
-  if (hasher.joinable())
-  {
-    const JoinOnExit join{hasher};
-    inflated = Inflate(data, size, InflateLimit(size), body.bytes, body.size, error);
-  }
-  else
-  {
-    digestMatches = DigestMatches(data, size, digest);
-    if (digestMatches)
-      inflated = Inflate(data, size, InflateLimit(size), body.bytes, body.size, error);
-  }
-  if (!digestMatches)
-  {
+  // Checked meanwhile; a damaged digest still fails the read before
+  // anything inflated is used, with the digest's message. A small body is
+  // checked first and not inflated at all when it does not match.
+  check.Start(data, size, digest);
+  const auto mismatch = [&] {
     body.bytes.free();
     body.size = 0;
+    std::vector<Body::EntrySpan>().swap(body.entries);
     error = "Qvm archive digest mismatch";
     return false;
+  };
+  if (size < ParallelDigestBytes && !check.Matches())
+    return mismatch();
+  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error))
+    return check.Matches() ? false : mismatch();
+  if (deferred == nullptr)
+  {
+    if (!check.Matches())
+      return mismatch();
+    check.ownedBytes.free();
   }
-  if (!inflated)
-    return false;
-  compressed.free();
   // The entry table takes more memory per entry than an entry's one byte.
+  bool split = false;
   try
   {
-    return SplitBody(body, error);
+    split = SplitBody(body, error);
   }
   catch (const std::bad_alloc&)
   {
     std::vector<Body::EntrySpan>().swap(body.entries);
     error = outOfMemory;
-    return false;
   }
+  if (!split && !check.Matches())
+    return mismatch();
+  return split;
 }
 
 //------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace graph::qvm
@@ -88,10 +89,42 @@ struct Body
   ArchiveCursor Entry(std::size_t i) const { return ArchiveCursor(bytes.get() + entries[i].start, entries[i].length); }
 };
 
+// The check of a container's MD5 digest, run on a thread of its own for a
+// large body so that the body can be inflated and read meanwhile. It holds
+// the compressed bytes when Read had to copy them out of a stream.
+class DigestCheck
+{
+public:
+  DigestCheck() = default;
+  DigestCheck(const DigestCheck&) = delete;
+  DigestCheck& operator=(const DigestCheck&) = delete;
+  ~DigestCheck();
+
+  // Starts checking size bytes at data against the 16 expected bytes; the
+  // bytes must stay where they are until Matches has answered.
+  void Start(const std::uint8_t* data, std::size_t size, const std::uint8_t* expected);
+  // Waits for the check; true when the digest matched. False before Start.
+  bool Matches();
+  bool IsStarted() const { return started; }
+
+  juce::HeapBlock<std::uint8_t> ownedBytes;
+
+private:
+  std::thread thread;
+  bool started = false, answered = false, matches = false;
+  std::uint8_t expected[16] = {};
+};
+
 // Reads a whole container from the stream: magic, digest, inflation and the
 // split of the body. On failure the error text is a short sentence for the
 // console ("not a Qvm archive", "Qvm archive digest mismatch", ...).
-bool Read(juce::InputStream& in, Body& body, std::string& error);
+//
+// With a deferred check, Read returns once the body is inflated and split,
+// while the digest may still be computed: the caller may read the body
+// (every reader treats it as hostile anyway) but trusts nothing read from it
+// before deferred->Matches(). A failure of the inflation or the split waits
+// for the digest and reports a mismatch first, as the plain Read does.
+bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred = nullptr);
 
 // Splits an inflated body (already in body.bytes / body.size).
 bool SplitBody(Body& body, std::string& error);

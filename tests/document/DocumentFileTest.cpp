@@ -422,4 +422,67 @@ TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
     EXPECT_NE(dynamic_cast<FlowLineSpacer*>(document.getFlow()->getObject(0)), nullptr);
   }
 }
+
+// Large files: both digests are computed while the containers inflate and
+// the body's container is read where the record holds it. A damaged digest
+// of either container still leaves the document as it was and says so.
+TEST_F(DocumentFileTest, LargeFilesLoadWholeOrNotAtAll)
+{
+  Document& saved = makeDocument();
+  saved.getFlow()->addObject(new FlowLineBreak(saved, 1, 2));
+  auto* video = new VideoResource(&saved);
+  video->data = std::make_unique<juce::MemoryBlock>(std::size_t(3) << 20);
+  juce::Random(5).fillBitsRandomly(video->data->getData(), video->data->getSize());
+  saved.getResourceManager()->addResource(video);
+  juce::String path = "large";
+  juce::MemoryBlock file;
+  saved.save(path, false, &file);
+  const Bytes good(static_cast<const char*>(file.getData()), file.getSize());
+  DocumentFile record;
+  {
+    juce::MemoryInputStream in(file, false);
+    ASSERT_TRUE(DocumentFile::readFrom(in, record));
+  }
+  const Bytes body(static_cast<const char*>(record.document.getData()), record.document.getSize());
+  ASSERT_GT(body.size(), std::size_t(3) << 20);
+
+  {
+    juce::MemoryInputStream in(file, false);
+    DocumentFileReader reader(in, nullptr);
+    ASSERT_TRUE(reader.open());
+    // No copy of the body's container was made, and none is left to point to.
+    EXPECT_TRUE(reader.record.document.isEmpty());
+    EXPECT_EQ(reader.record.getBody().size, 0u);
+    EXPECT_EQ(reader.record.version, 0);
+  }
+
+  Document& document = makeDocument();
+  ASSERT_EQ(document.load("large.snv", true, &file), &document);
+  ResourceManager& resources = *document.getResourceManager();
+  ASSERT_EQ(resources.getNumResources(), 1);
+  ASSERT_NE(resources.getResource(0)->data, nullptr);
+  EXPECT_TRUE(*resources.getResource(0)->data == *video->data);
+
+  Bytes outerDigest = good;
+  outerDigest[7] = char(outerDigest[7] ^ 1);
+  DocumentFile inner;
+  Bytes innerDigest = body;
+  innerDigest[7] = char(innerDigest[7] ^ 1);
+  inner.document.replaceAll(innerDigest.data(), innerDigest.size());
+  juce::MemoryOutputStream out;
+  ASSERT_TRUE(DocumentFile::writeTo(out, inner));
+  for (const Bytes& damaged : {outerDigest, Bytes(static_cast<const char*>(out.getData()), out.getDataSize())})
+  {
+    const juce::MemoryBlock bytes(damaged.data(), damaged.size());
+    Document& untouched = makeDocument();
+    untouched.getFlow()->addObject(new FlowLineSpacer(untouched, 3));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(untouched.load("damaged.snv", true, &bytes), nullptr);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error: Qvm archive digest mismatch"), std::string::npos) << printed;
+    EXPECT_FALSE(untouched.hasFile());
+    ASSERT_EQ(untouched.getFlow()->getObjectCount(), 1);
+    EXPECT_NE(dynamic_cast<FlowLineSpacer*>(untouched.getFlow()->getObject(0)), nullptr);
+  }
+}
 } // namespace

@@ -365,3 +365,104 @@ TEST(QvmContainer, CheckStructureWantsARootThatNamesAnEntry)
     }
   }
 }
+
+namespace
+{
+struct BlobField
+{
+  juce::MemoryBlock blob;
+  void serialize(Archive& archive) { archive.Field("blob", blob); }
+};
+
+// A container around a record of random bytes, small or large enough (over
+// a megabyte compressed) for its digest to be computed on a thread.
+Bytes blobContainer(std::size_t size)
+{
+  BlobField root;
+  root.blob.setSize(size);
+  juce::Random random(size);
+  random.fillBitsRandomly(root.blob.getData(), size);
+  return Save(root);
+}
+
+// A deferred read: the record as it was read, whether the digest matched,
+// the archive's error and what was printed.
+struct DeferredRead
+{
+  bool read = false, matches = false;
+  std::string error, printed;
+};
+
+DeferredRead readDeferred(const Bytes& file, Archive* enclosing = nullptr, bool capture = true)
+{
+  DeferredRead result;
+  if (capture)
+    testing::internal::CaptureStdout();
+  {
+    juce::MemoryInputStream in(file.data(), file.size(), false);
+    Archive archive(in);
+    archive.DeferDigest();
+    archive.ReadInside(enclosing);
+    BlobField target;
+    result.read = archive.Load(target);
+    result.matches = archive.CheckDigest();
+    result.error = archive.GetError();
+  }
+  if (capture)
+    result.printed = testing::internal::GetCapturedStdout();
+  return result;
+}
+} // namespace
+
+TEST(QvmContainer, ADeferredDigestIsCheckedBeforeAnythingIsTrusted)
+{
+  for (std::size_t size : {std::size_t(1000), std::size_t(3) << 20})
+  {
+    SCOPED_TRACE(size);
+    const Bytes good = blobContainer(size);
+    DeferredRead r = readDeferred(good);
+    EXPECT_TRUE(r.read && r.matches) << r.error;
+    EXPECT_EQ(r.printed, "");
+
+    // A wrong digest over a body that inflates and reads: the read may come
+    // first, the check says no, once.
+    Bytes badDigest = good;
+    badDigest[9] = char(badDigest[9] ^ 1);
+    r = readDeferred(badDigest);
+    EXPECT_FALSE(r.matches);
+    EXPECT_EQ(r.error, "Qvm archive digest mismatch");
+    EXPECT_EQ(r.printed.find("Error: "), r.printed.rfind("Error: ")) << r.printed;
+
+    // A damaged stream or structure under a wrong digest is reported as the
+    // digest, as when the digest is checked first.
+    Bytes damaged = good;
+    damaged[21] = char(damaged[21] ^ 0x40);
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x40);
+    r = readDeferred(damaged);
+    EXPECT_FALSE(r.read || r.matches);
+    EXPECT_EQ(r.error, "Qvm archive digest mismatch");
+    Bytes broken = Qvm(Body({Field("blob", Inflated(good))}, Root(5)));
+    r = readDeferred(broken);
+    EXPECT_FALSE(r.read);
+    EXPECT_NE(r.error, "Qvm archive digest mismatch");
+    broken[9] = char(broken[9] ^ 1);
+    r = readDeferred(broken);
+    EXPECT_FALSE(r.read || r.matches);
+    EXPECT_EQ(r.error, "Qvm archive digest mismatch");
+
+    // A container read out of one whose digest is wrong fails with that
+    // archive's report, however the inner bytes look.
+    juce::MemoryInputStream in(badDigest.data(), badDigest.size(), false);
+    Archive outer(in);
+    outer.DeferDigest();
+    BlobField record;
+    testing::internal::CaptureStdout();
+    outer.Load(record);
+    r = readDeferred("not a container at all", &outer, false);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(r.read);
+    EXPECT_EQ(r.error, "Qvm archive digest mismatch");
+    EXPECT_EQ(printed.find("not a Qvm archive"), std::string::npos) << printed;
+    EXPECT_FALSE(outer.CheckDigest());
+  }
+}
