@@ -114,6 +114,48 @@ bool readRest(juce::InputStream& in, juce::HeapBlock<std::uint8_t>& compressed, 
   data = compressed.get();
   return true;
 }
+
+// The Adler-32 sum of a block. zlib sums about a byte a cycle, as long as
+// it takes to inflate a large stored body; a large block is summed in
+// pieces on several threads and the sums combined.
+std::uint32_t adlerOf(const std::uint8_t* data, std::size_t size)
+{
+  const auto sum = [](const std::uint8_t* p, std::size_t n) {
+    uLong a = adler32(0, nullptr, 0);
+    for (std::size_t done = 0; done < n;)
+    {
+      const std::size_t step = std::min(n - done, zlibPiece);
+      a = adler32(a, p + done, uInt(step));
+      done += step;
+    }
+    return a;
+  };
+  constexpr std::size_t pieceBytes = std::size_t(8) << 20;
+  const std::size_t pieces = std::min<std::size_t>(4, size / pieceBytes);
+  if (pieces < 2)
+    return std::uint32_t(sum(data, size));
+  const std::size_t each = size / pieces;
+  std::vector<uLong> sums(pieces, 0);
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < pieces; ++i)
+    try
+    {
+      const std::size_t n = i + 1 == pieces ? size - i * each : each;
+      helpers.emplace_back([&sums, &sum, data, each, i, n] { sums[i] = sum(data + i * each, n); });
+    }
+    catch (const std::system_error&)
+    {
+      const std::size_t n = i + 1 == pieces ? size - i * each : each;
+      sums[i] = sum(data + i * each, n);
+    }
+  sums[0] = sum(data, each);
+  for (std::thread& helper : helpers)
+    helper.join();
+  uLong combined = sums[0];
+  for (std::size_t i = 1; i < pieces; ++i)
+    combined = adler32_combine(combined, sums[i], z_off_t(i + 1 == pieces ? size - i * each : each));
+  return std::uint32_t(combined);
+}
 } // namespace
 
 std::uint64_t InflateLimit(std::uint64_t compressedSize)
@@ -135,6 +177,9 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
     error = "Qvm archive cannot be inflated (out of memory)";
     return false;
   }
+  // The stream's Adler-32 trailer is compared below, against a sum taken
+  // in parallel, instead of by zlib byte by byte as it inflates.
+  const bool checkedHere = inflateValidate(&zs, 0) == Z_OK;
   // Start near a typical ratio and double as needed, never past limit + 1
   // (one byte more than allowed is how going over is noticed).
   std::size_t capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(size) * 8 + 4096));
@@ -178,7 +223,13 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
     outSize += before - zs.avail_out;
     if (r == Z_STREAM_END)
     {
-      if (zs.avail_in != 0 || inLeft != 0)
+      const auto* end = static_cast<const std::uint8_t*>(data) + size - zs.avail_in - inLeft;
+      if (checkedHere && (zs.total_in < 6 || adlerOf(out.get(), outSize) != (std::uint32_t(end[-4]) << 24 |
+                                                                              std::uint32_t(end[-3]) << 16 |
+                                                                              std::uint32_t(end[-2]) << 8 |
+                                                                              std::uint32_t(end[-1]))))
+        error = "Qvm archive body does not inflate (incorrect data check)";
+      else if (zs.avail_in != 0 || inLeft != 0)
         error = "Qvm archive has data after its compressed body";
       else if (outSize > limit)
         error = "Qvm archive inflates past its size limit";

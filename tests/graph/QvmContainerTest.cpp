@@ -121,12 +121,22 @@ TEST(QvmContainer, TheStreamMustInflateCleanlyToItsEnd)
     EXPECT_FALSE(loads(ContainerOf(c.compressed), &error)) << c.error;
     EXPECT_EQ(error, c.error);
   }
-  // A wrong Adler-32 trailer is damage too, though the digest matches.
-  Bytes badSum = compressed;
-  badSum.back() = char(badSum.back() ^ 1);
-  std::string error;
-  EXPECT_FALSE(loads(ContainerOf(badSum), &error));
-  EXPECT_EQ(error, "Qvm archive body does not inflate (incorrect data check)");
+  // A wrong Adler-32 trailer is damage too, though the digest matches:
+  // in a small body and in one large enough to be summed in pieces.
+  Bytes large(std::size_t(21) << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = char(i * 2654435761u >> 13);
+  const Bytes largeCompressed = Deflate(Body({Field("a", I32(7)) + Field("b", large)}, Root()), 0);
+  EXPECT_TRUE(loads(ContainerOf(largeCompressed)));
+  for (const Bytes& good : {compressed, largeCompressed})
+    for (std::size_t at : {std::size_t(1), std::size_t(4)})
+    {
+      Bytes badSum = good;
+      badSum[badSum.size() - at] = char(badSum[badSum.size() - at] ^ 1);
+      std::string error;
+      EXPECT_FALSE(loads(ContainerOf(badSum), &error)) << good.size() << " " << at;
+      EXPECT_EQ(error, "Qvm archive body does not inflate (incorrect data check)");
+    }
 }
 
 TEST(QvmContainer, InflationStopsAtItsLimit)
