@@ -13,7 +13,8 @@
 // colour), measured the same way.
 //
 // Times are the median of several runs; peak memory is the growth of the
-// resident set of a child process running the operation once.
+// resident set of a child process running the operation once. With --load
+// the program loads the large document once and stops, for callgrind.
 #include "app/core/Globals.h"
 #include "bench/Timing.h"
 #include "document/Document.h"
@@ -160,6 +161,10 @@ void fillText(Document& document)
   FlowTestAccess::appendObject(*document.getFlow(), box);
 }
 
+// With --load: one load of the large document and nothing else, to count
+// its instructions under callgrind.
+bool loadOnly = false;
+
 void measure(Globals& globals, const char* title, void (*make)(Document&))
 {
   Document& source = *new Document(globals);
@@ -190,6 +195,14 @@ void measure(Globals& globals, const char* title, void (*make)(Document&))
     if (reader.open())
       bench::sink = reader.body().Load(target) ? 1 : 0;
   };
+  if (loadOnly)
+  {
+    load();
+    std::printf("loaded %s: %d flow objects\n", title, int(target.getFlow()->getObjectCount()));
+    target.clear(true);
+    source.clear(true);
+    return;
+  }
   auto zdeflate = [&] { bench::sink = std::int64_t(deflate(body.data(), body.size()).size()); };
   auto zinflate = [&] { bench::sink = std::int64_t(inflate(compressed, body.size()).size()); };
   auto outerDeflate = [&] { bench::sink = std::int64_t(deflate(outerBody.data(), outerBody.size()).size()); };
@@ -222,8 +235,11 @@ const char* jpegPath = SNV_BENCH_JPEG;
 
 int main(int argc, char** argv)
 {
-  if (argc > 1)
-    jpegPath = argv[1];
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--load") == 0)
+      loadOnly = true;
+    else
+      jpegPath = argv[i];
   juce::ScopedJuceInitialiser_GUI gui;
   Globals globals;
   HeadlessShell shell;
@@ -231,6 +247,7 @@ int main(int argc, char** argv)
   globals.shell = &shell;
   const juce::ScopedLock hold(globals.lock);
   measure(globals, "20,000 flow objects and 40 MB of resources", [](Document& d) { fill(d, jpegPath); });
-  measure(globals, "a text box of 100,000 characters in 1,000 style runs", fillText);
+  if (!loadOnly)
+    measure(globals, "a text box of 100,000 characters in 1,000 style runs", fillText);
   return 0;
 }
