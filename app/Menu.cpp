@@ -62,8 +62,20 @@ juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
   case fileMenu:
   {
     addItems(menu, commands, {1, 2});
-    // Files deleted on disk leave the list; an empty list shows no submenu.
-    globals.recentFiles.removeNonExistentFiles();
+    // Files deleted on disk leave the list, and so does anything that is
+    // not a file (a folder in its place); an empty list shows no submenu.
+    // Names that are no absolute path (a stored name broken by a line feed)
+    // leave too.
+    juce::StringArray kept;
+    for (const juce::String& name : globals.recentFiles.getAllFilenames())
+      if (juce::File::isAbsolutePath(name) && juce::File(name).existsAsFile())
+        kept.add(name);
+    if (kept != globals.recentFiles.getAllFilenames())
+    {
+      globals.recentFiles.clear();
+      for (int i = kept.size(); --i >= 0;)
+        globals.recentFiles.addFile(juce::File(kept[i]));
+    }
     if (globals.recentFiles.getNumFiles() > 0)
     {
       juce::PopupMenu recent;
