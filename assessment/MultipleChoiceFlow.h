@@ -19,6 +19,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <vector>
 
 class Archive;
@@ -112,11 +113,27 @@ public:
   // right and top edges out); the answer text is not clickable.
   Choice* findChoiceAt(prim::planar::Vector point) const;
   void clearCorrectFlags();
+  // The editor's list operations. Each leaves the question as it is for an
+  // index outside its range.
+  // Removes the choice and hands it to the caller; none outside 0 .. count - 1.
+  std::unique_ptr<Choice> takeChoice(prim::int64 index);
+  // Puts the choice at the index (count appends) and takes it over; a
+  // choice refused for an index outside 0 .. count is handed back.
+  std::unique_ptr<Choice> insertChoice(prim::int64 index, std::unique_ptr<Choice> choice);
+  // Whole choices change places: texts, flags, explanation and typesetting.
+  void swapChoices(prim::int64 a, prim::int64 b);
+  void removeChoice(prim::int64 index);
+  // Lays out anew the selection outline over the question's regions.
+  void refreshSelection();
 
   // -- Style. Each setter retypesets the question and every choice.
   void setTextStyleId(prim::int32 styleId);
   void setTextSize(double size);
   void setTextColour(lumo::Color colour);
+  // Sets the background colour alone: nothing is typeset.
+  void setBackgroundColour(lumo::Color colour);
+  // Sets the question text and typesets it again.
+  void setText(const prim::String& newText);
   // The line height of the style's typeface (the regular text face when the
   // table lacks it) at the style's size, in inches.
   double getFontHeight() const;

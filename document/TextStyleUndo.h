@@ -10,6 +10,7 @@
 //
 // The classes stay in the global namespace: the document names a
 // transaction after its action's class ("21UndoTextBoxFontSlider").
+#include "document/ContinuedAction.h"
 #include "document/Document.h"
 #include "document/TextUndo.h"
 
@@ -149,22 +150,13 @@ public:
 template <class Action, class Value>
 void performStyleStep(TextBox& box, const Value& value)
 {
-  Document& document = box.getDocument();
-  for (juce::UndoableAction* candidate : document.getActionsInCurrentTransaction())
-    if (auto* action = dynamic_cast<Action*>(candidate))
-    {
-      if (action->mergesWith(box))
-      {
-        action->newValue = value;
-        action->perform();
-        // The merged step adds nothing to the history: after a save, the
-        // edit count alone would not tell that the document changed again.
-        if (!document.hasUnsavedChanges())
-          document.setChanged();
-        return;
-      }
-      break;
-    }
-  document.beginNewTransaction();
-  document.perform(new Action(box, value));
+  continueOrPerform<Action>(
+      box.getDocument(),
+      [&](Action& action) {
+        if (!action.mergesWith(box))
+          return false;
+        action.newValue = value;
+        return true;
+      },
+      [&] { return new Action(box, value); });
 }

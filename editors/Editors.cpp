@@ -1,5 +1,7 @@
 #include "editors/Editors.h"
 
+#include "editors/ImageEditor.h"
+#include "editors/MultipleChoiceEditor.h"
 #include "editors/TextBoxEditor.h"
 
 EditPanel::EditorFactory installEditors()
@@ -8,6 +10,10 @@ EditPanel::EditorFactory installEditors()
       [](int kind, Document& document, EditPanel& panel) -> std::unique_ptr<EditPanel::Editor> {
         if (kind == TextBoxEditor::kind)
           return std::make_unique<TextBoxEditor>(document, panel);
+        if (kind == ImageEditor::kind)
+          return std::make_unique<ImageEditor>(document, panel);
+        if (kind == MultipleChoiceEditor::kind)
+          return std::make_unique<MultipleChoiceEditor>(document, panel);
         return nullptr;
       });
 }

@@ -15,6 +15,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "document/Document.h"
+#include "editors/Editors.h"
 #include "media/AudioMidiManager.h"
 #include "media/MediaPanels.h"
 #include "primitives/String.h"
@@ -26,6 +27,7 @@
 
 #include <deque>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -385,6 +387,10 @@ static int appRun(const snvtool::Args& args)
       globals.log.setListener(
           [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
     };
+    // The window's edit panel holds the program's side-panel editors.
+    std::optional<EditPanel::EditorFactory> previousEditors;
+    if (window)
+      previousEditors = installEditors();
     // With windows the boxes and menus are the window's, answered by clicks.
     std::unique_ptr<snvtool::WindowDriver> driver;
     if (window)
@@ -425,6 +431,8 @@ static int appRun(const snvtool::Args& args)
     driver.reset();
     if (!window)
       installLaunchRecorder(std::move(previousLauncher));
+    if (previousEditors)
+      EditPanel::installEditorFactory(std::move(*previousEditors));
     installFileChooserLayer(previousChooser);
   }
   return status;
@@ -438,5 +446,6 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "audio-calls, counting on, downloaded-copy, zoom-state, register; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
-                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png",
+                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, and the side editors' mc-..., "
+                       "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h)",
                 appRun);
