@@ -139,13 +139,16 @@ void pickColour(Globals& globals, MultipleChoiceEditor& editor, juce::TextButton
     deliver(globals, 10);
 }
 
-void printControls(EditPanel::Editor& editor)
+// With screen, each control's bounds on the screen instead, as
+// "screen NAME X Y W H", for a pointer that operates it.
+void printControls(EditPanel::Editor& editor, bool screen)
 {
   for (juce::Component* child : editor.getChildren())
   {
     if (auto* group = dynamic_cast<juce::GroupComponent*>(child))
     {
-      say("group " + quoted(group->getText()) + " " + bounds(group->getBounds()));
+      if (!screen)
+        say("group " + quoted(group->getText()) + " " + bounds(group->getBounds()));
       continue;
     }
     juce::String name = child->getName();
@@ -155,6 +158,11 @@ void printControls(EditPanel::Editor& editor)
       name = "Attachments";
     else if (name.isEmpty())
       name = "Label";
+    if (screen)
+    {
+      say("screen " + name + " " + bounds(child->getScreenBounds()));
+      continue;
+    }
     auto* button = dynamic_cast<juce::Button*>(child);
     say("control " + name + " " + bounds(child->getBounds()) + " enabled " + juce::String(int(child->isEnabled())) +
         " on " + juce::String(int(button != nullptr && button->getToggleState())));
@@ -334,10 +342,10 @@ bool runSideEditorCommand(Globals& globals, Document& document, const juce::Stri
       printSliders(*current);
       return true;
     }
-    if (command == "controls" && words.size() == 1 &&
+    if (command == "controls" && (words.size() == 1 || (words.size() == 2 && words[1] == "screen")) &&
         (dynamic_cast<MultipleChoiceEditor*>(current) != nullptr || dynamic_cast<ImageEditor*>(current) != nullptr))
     {
-      printControls(*current);
+      printControls(*current, words.size() == 2);
       return true;
     }
     return false;

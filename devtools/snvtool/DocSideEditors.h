@@ -28,5 +28,6 @@ class Globals;
 //   sliders            the shown editor's sliders in order
 //   mc-style           the current question's styling and the colour
 //                      buttons' text colours
-//   controls           the shown editor's controls, when it is one of these
+//   controls [screen]  the shown editor's controls, when it is one of these;
+//                      with screen, their bounds on the screen
 bool runSideEditorCommand(Globals& globals, Document& document, const juce::StringArray& words);
