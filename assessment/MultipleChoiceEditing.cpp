@@ -148,8 +148,8 @@ bool UndoMCExplanationText::undo()
 }
 
 UndoMCCorrectButton::UndoMCCorrectButton(MultipleChoiceFlow& question, int index, bool after)
-    : question(&question), index(index), before(question.getChoice(index) != nullptr && question.getChoice(index)->isCorrect),
-      after(after)
+    : question(&question), index(index),
+      before(question.getChoice(index) != nullptr && question.getChoice(index)->isCorrect), after(after)
 {
 }
 

@@ -415,10 +415,8 @@ int MultipleChoiceEditor::getHighlightedRow()
 
 void MultipleChoiceEditor::selectAndFocus(int row)
 {
-  if (row >= 0 && row < list.getModel()->getNumRows())
-    list.selectRow(row);
-  else
-    list.deselectAllRows();
+  // A row outside the list selects nothing and leaves the selection.
+  list.selectRow(row);
   if (MCListComponent* component = getRowComponent(row))
     component->getAnswerEditor().grabKeyboardFocus();
 }

@@ -140,8 +140,8 @@ public:
   juce::Array<juce::ColourSelector*> getOpenColourSelectors() const;
 
 private:
-  // The row selected in the list (none outside it) and its answer field
-  // given the keyboard focus.
+  // The row selected in the list and its answer field given the keyboard
+  // focus.
   void selectAndFocus(int row);
   void colourChosen(juce::ColourSelector& selector);
 
