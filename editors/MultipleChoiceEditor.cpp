@@ -138,6 +138,7 @@ void MCListComponent::resized()
 
 void MCListComponent::update(int newRow, const juce::String& text, bool isCorrect, const juce::String& explanationText)
 {
+  bool answerTyped = false, explanationTyped = false;
   if (newRow != row)
   {
     row = newRow;
@@ -147,12 +148,26 @@ void MCListComponent::update(int newRow, const juce::String& text, bool isCorrec
       highlighted = nullptr;
     }
   }
-  if (answer.getText() != text)
+  else
+  {
+    // A field's text change reaches its listener later, as a message: a
+    // refresh that comes first must not put the choice's older text back
+    // over what was typed. The typed text is taken now.
+    answerTyped = answer.getText() != shownAnswer;
+    explanationTyped = explanation.getText() != shownExplanation;
+    if (answerTyped)
+      textEditorTextChanged(answer);
+    if (explanationTyped)
+      textEditorTextChanged(explanation);
+  }
+  if (!answerTyped && answer.getText() != text)
     answer.setText(text, false);
   if (correct.getToggleState() != isCorrect)
     correct.setToggleState(isCorrect, juce::dontSendNotification);
-  if (explanation.getText() != explanationText)
+  if (!explanationTyped && explanation.getText() != explanationText)
     explanation.setText(explanationText, false);
+  shownAnswer = answer.getText();
+  shownExplanation = explanation.getText();
 }
 
 void MCListComponent::highlight()
@@ -180,6 +195,7 @@ void MCListComponent::textEditorTextChanged(juce::TextEditor& editor)
     return;
   const prim::String text(editor.getText());
   const int index = row;
+  (&editor == &answer ? shownAnswer : shownExplanation) = editor.getText();
   if (&editor == &answer)
   {
     if (text != choice->text)
@@ -389,7 +405,14 @@ void MultipleChoiceEditor::updateControls()
     return;
   }
   setEnabled(true);
+  // A text change of the field reaches the handler later, as a message: a
+  // refresh that comes first takes what was typed into the question, rather
+  // than putting the older text back over it.
+  if (q == shownFor && question.getText() != shownQuestion)
+    textEditorTextChanged(question);
   question.setText(q->text.juceString(), true);
+  shownFor = q;
+  shownQuestion = question.getText();
   list.updateContent();
   multiSel.setToggleState(q->multiSelection, juce::dontSendNotification);
   columns.setValue(q->numColumns, juce::dontSendNotification);
@@ -513,6 +536,8 @@ void MultipleChoiceEditor::textEditorTextChanged(juce::TextEditor& editor)
   if (q == nullptr || &editor != &question)
     return;
   const prim::String text(question.getText());
+  shownFor = q;
+  shownQuestion = question.getText();
   if (text != q->text)
     continueOrPerformOn<UndoMCQuestion>(*q, text);
 }

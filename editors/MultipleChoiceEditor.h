@@ -86,6 +86,9 @@ private:
   juce::Colour normalColour;
   juce::Colour dimmedColour;
   juce::Component::SafePointer<MCListComponent>& highlighted;
+  // The fields' texts as last set or handled: a field that differs holds
+  // typed text whose change has not reached the handler yet.
+  juce::String shownAnswer, shownExplanation;
 };
 
 class MultipleChoiceEditor : public EditPanel::Editor,
@@ -166,4 +169,8 @@ private:
   // The call-out boxes of the colour selectors opened here: closed with the
   // editor, so that none reports to an editor that is gone.
   juce::Array<juce::Component::SafePointer<juce::CallOutBox>> selectors;
+  // The question field's text as last set or handled, and the question it
+  // was for (compared, never followed).
+  juce::String shownQuestion;
+  const MultipleChoiceFlow* shownFor = nullptr;
 };

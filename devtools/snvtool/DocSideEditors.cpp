@@ -111,14 +111,14 @@ void setSlider(Globals& globals, juce::Slider& slider, double value)
 }
 
 // The colour chosen in the selector that the button opens, then the
-// selector closed as a click elsewhere would; each waited for, three
-// seconds at most.
+// selector closed as a click elsewhere would; each waited for, ten seconds
+// at most (a sanitizer build under load is slow).
 void pickColour(Globals& globals, MultipleChoiceEditor& editor, juce::TextButton& button, juce::Colour colour)
 {
   const juce::Array<juce::ColourSelector*> before = editor.getOpenColourSelectors();
   button.triggerClick();
   juce::ColourSelector* selector = nullptr;
-  for (int i = 0; i < 300 && selector == nullptr; ++i)
+  for (int i = 0; i < 1000 && selector == nullptr; ++i)
   {
     deliver(globals, 10);
     for (juce::ColourSelector* open : editor.getOpenColourSelectors())
@@ -135,7 +135,7 @@ void pickColour(Globals& globals, MultipleChoiceEditor& editor, juce::TextButton
   const juce::Component::SafePointer<juce::ColourSelector> open(selector);
   if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
     callOut->dismiss();
-  for (int i = 0; i < 300 && open != nullptr; ++i)
+  for (int i = 0; i < 1000 && open != nullptr; ++i)
     deliver(globals, 10);
 }
 

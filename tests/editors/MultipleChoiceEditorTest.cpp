@@ -471,3 +471,28 @@ TEST_F(SideEditorTest, SliderTextsBeyondTheirRangesGiveTheirEnds)
   EXPECT_EQ(q.styling.size, 48);
   EXPECT_EQ(history(), juce::StringArray({"16UndoMCFontSlider", "18UndoMCPointsSlider"}));
 }
+
+TEST_F(SideEditorTest, ARefreshBeforeTheTextChangeArrivesKeepsWhatWasTyped)
+{
+  MultipleChoiceFlow& q = addQuestion();
+  // Typed, with the fields' change messages not yet delivered when the
+  // refresh comes.
+  mc->getQuestionEditor().selectAll();
+  mc->getQuestionEditor().insertTextAtCaret("Why");
+  row(1).getAnswerEditor().selectAll();
+  row(1).getAnswerEditor().insertTextAtCaret("Because");
+  mc->updateControls();
+  EXPECT_EQ(mc->getQuestionEditor().getText(), "Why");
+  EXPECT_EQ(row(1).getAnswerEditor().getText(), "Because");
+  EXPECT_EQ(q.text, "Why");
+  EXPECT_EQ(q.getChoice(1)->text, "Because");
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(history(), juce::StringArray({"16UndoMCAnswerText", "14UndoMCQuestion"}));
+
+  // An undo is shown: the fields were not typed in since.
+  document->undo();
+  document->undo();
+  refresh();
+  EXPECT_EQ(mc->getQuestionEditor().getText(), "Question");
+  EXPECT_EQ(row(1).getAnswerEditor().getText(), "Choice 2");
+}
