@@ -299,3 +299,29 @@ TEST_F(ScoreEditingTest, ATeachersMoveIsAnalysedAgainAndAStudentsAnswerIsNot)
   }
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScoreEditingTest, AChordIsEnteredAtItsFirstNoteUnlessEveryNoteIsLocked)
+{
+  NotationFlow& flow = addFlow(phrase);
+  graph::ChordToken* chord = snvtest::chordAt(flow, 1, 1);
+  graph::NoteNode* note = noteAt(flow, 1, 1);
+  EXPECT_TRUE(chordHasUnlockedNote(chord));
+  const prim::int64 counter = flow.counter;
+  EXPECT_EQ(NotationFlow::selectChordNote(flow, chord, false), note);
+  EXPECT_EQ(flow.counter, counter + 1) << "the note's graphic takes the next key";
+
+  note->locked = true;
+  EXPECT_FALSE(chordHasUnlockedNote(chord));
+  EXPECT_EQ(NotationFlow::selectChordNote(flow, chord, false), nullptr) << "no unlocked note";
+  EXPECT_EQ(NotationFlow::selectChordNote(flow, chord, true), note) << "any note will do";
+  EXPECT_EQ(NotationFlow::selectChordNote(flow, nullptr, true), nullptr);
+
+  // Before its island is typeset a note has no staff to read a position on.
+  auto alone = makeFlow(phrase);
+  ASSERT_GT(flow.systems.size(), 0);
+  EXPECT_EQ(alone->staffPositionAt(flow.systems[0], noteAt(*alone, 0, 1), prim::planar::Vector(0, 1)), 0);
+  EXPECT_EQ(flow.staffPositionAt(flow.systems[0], nullptr, prim::planar::Vector(0, 1)), 0);
+}
+} // namespace
