@@ -6,7 +6,7 @@
 #include "engraving/Piece.h"
 #include "import/AutoBeam.h"
 #include "import/MusicXmlImport.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "primitives/TemporaryFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -44,7 +44,7 @@ struct Engraving
 inline std::unique_ptr<menc::Music> readScore(const juce::MemoryBlock& bytes)
 {
   juce::MemoryInputStream in(bytes, false);
-  return ScoreChooser::readScore(in);
+  return menc::readScoreFile(in);
 }
 
 // The score file of a MusicXML file, imported as the program imports it;

@@ -14,7 +14,7 @@
 #include "bench/ChoralePhrases.h"
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "import/core/Music.h"
 #include "tests/support/Pitches.h"
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
   {
     if (!name.endsWith(".mgf") || !(name.startsWith("tulm/") || name.startsWith("exercises/")))
       continue;
-    const std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(*archive, prim::String(name));
+    const std::unique_ptr<menc::Music> music = menc::loadLibraryScore(*archive, prim::String(name));
     if (music == nullptr)
       continue;
     norv::AnalysisContext context{norv::AnalysisSettings()};

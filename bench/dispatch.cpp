@@ -14,7 +14,7 @@
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "engraving/House.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
@@ -44,7 +44,7 @@ std::vector<Score> exampleCorpus()
     if (!name.endsWith(".mgf") || !(name.startsWith("tulm/") || name.startsWith("exercises/")))
       continue;
     Score score;
-    score.music = ScoreChooser::loadScore(*archive, prim::String(name));
+    score.music = menc::loadLibraryScore(*archive, prim::String(name));
     if (score.music != nullptr)
       corpus.push_back(std::move(score));
   }

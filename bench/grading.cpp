@@ -138,7 +138,7 @@ int main()
   const auto archive = menc::openExampleScoreArchive();
   for (const juce::String& name : archive->getEntryNames())
     if (name.startsWith("tulm/") && name.endsWith(".mgf"))
-      if (auto score = ScoreChooser::loadScore(*archive, prim::String(name)))
+      if (auto score = menc::loadLibraryScore(*archive, prim::String(name)))
         measure(globals, services, std::move(score), archiveTimes);
   for (const juce::MemoryBlock& bytes : generated)
     measure(globals, services, bench::readScore(bytes), generatedTimes);

@@ -121,7 +121,7 @@ int main()
   const auto archive = menc::openExampleScoreArchive();
   for (const juce::String& name : archive->getEntryNames())
     if (name.startsWith("tulm/") && name.endsWith(".mgf"))
-      if (auto score = ScoreChooser::loadScore(*archive, prim::String(name)))
+      if (auto score = menc::loadLibraryScore(*archive, prim::String(name)))
       {
         score->beamStyle = 2;
         measure(globals, services, std::move(score), archiveTimes);

@@ -21,7 +21,7 @@
 #include "engraving/Piece.h"
 #include "import/AutoBeam.h"
 #include "import/MusicXmlImport.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "import/XercesPlatform.h"
 #include "primitives/PDFPainter.h"
@@ -243,11 +243,11 @@ int main(int argc, char** argv)
   {
     if (!name.startsWith("tulm/") || !name.endsWith(".mgf"))
       continue;
-    auto score = ScoreChooser::loadScore(*archive, prim::String(name));
+    auto score = menc::loadLibraryScore(*archive, prim::String(name));
     if (score == nullptr)
       continue;
     archiveFull.push_back(bestMs(rounds, [&] {
-      auto s = ScoreChooser::loadScore(*archive, prim::String(name));
+      auto s = menc::loadLibraryScore(*archive, prim::String(name));
       s->beamStyle = 2;
       auto piece = engraving.piece(std::move(s));
       Layout layout;
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
   std::vector<Share> shares;
   for (const char* name : {"piano/vadrel_prelude_op28_no20.mgf", "tulm/217.mgf"})
   {
-    auto score = ScoreChooser::loadScore(*archive, prim::String(name));
+    auto score = menc::loadLibraryScore(*archive, prim::String(name));
     if (score == nullptr)
       continue;
     score->beamStyle = juce::String(name).startsWith("piano/") ? 3 : 2;

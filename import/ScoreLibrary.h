@@ -9,6 +9,7 @@
 // A library name is a path on disk when it starts with "/" or "~"; any other
 // name is an entry of the archive, even when a file of that name exists
 // relative to the working folder.
+#include "import/core/Music.h"
 #include "primitives/String.h"
 
 #include <juce_core/juce_core.h>
@@ -78,4 +79,18 @@ bool createLibraryIndex(const juce::File& indexFile, const prim::String& title);
 bool addLibraryIndexRow(const ExampleScoreArchive& archive, const juce::File& indexFile, const prim::String& fileName,
                         const prim::String& title, const prim::String& composer, const prim::String& key,
                         const prim::String& meter);
+// Reads the score file of a library name into a new graph: a name starting
+// with "/" or "~" from disk, any other from the archive. A name ending in
+// ".xml" (in any letter case) names the MusicXML source of the score, whose
+// score file is the same name with ".mgf". Null, with an error line on the
+// console, when the file is missing, empty or not a readable score file.
+std::unique_ptr<Music> loadLibraryScore(const ExampleScoreArchive& archive, const prim::String& path);
+
+// Reads a whole score file from the stream into a new graph; null, with
+// nothing printed beyond what the archive reports, when it is not one.
+std::unique_ptr<Music> readScoreFile(juce::InputStream& in);
+
+// The name with an extension ".xml" (any letter case) replaced by ".mgf";
+// any other name unchanged.
+prim::String scoreFileName(const prim::String& path);
 } // namespace menc

@@ -10,6 +10,7 @@
 #include "app/SonavertApplication.h"
 #include "app/core/FileChoosers.h"
 #include "app/core/TaskView.h"
+#include "devtools/snvtool/AppRunScorePanels.h"
 #include "devtools/snvtool/AppRunWindow.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
@@ -286,6 +287,8 @@ struct Harness
       return true;
     else if (windowDriver != nullptr && windowDriver->run(g, words))
       return true;
+    else if (snvtool::runScorePanelCommand(g, words))
+      return true;
     else
       return snvtool::runDocCommand(g, words, crashFolder);
     return true;
@@ -443,7 +446,10 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
-                       "audio-calls, counting on, downloaded-copy, zoom-state, register; with --window the frame's frame, "
+                       "audio-calls, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "
+                       "import-page, import-messages, import-set FIELD VALUE, import-press choose|import and the score "
+                       "chooser's chooser, chooser-page, chooser-select ID, chooser-click ROW CLICKS, chooser-row ROW, "
+                       "chooser-keep on|off; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, and the side editors' mc-..., "

@@ -4,7 +4,7 @@
 #include "devtools/snvtool/ScoreFile.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "import/AutoBeam.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 
 #include <charconv>
@@ -38,7 +38,7 @@ std::unique_ptr<menc::Music> loadEngravingScore(Args& args)
   {
     std::unique_ptr<menc::ExampleScoreArchive> archive = menc::openExampleScoreArchive();
     if (archive != nullptr)
-      music = ScoreChooser::loadScore(*archive, prim::String(example.c_str()));
+      music = menc::loadLibraryScore(*archive, prim::String(example.c_str()));
     if (music != nullptr)
     {
       // The folders' beam styles, as the score chooser gives them.

@@ -7,7 +7,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/SampleScore.h"
 #include "graph/NodeArchive.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "primitives/String.h"
 
 namespace
@@ -81,7 +81,7 @@ int print(const snvtool::Args& args)
   const std::unique_ptr<juce::FileInputStream> in = snvtool::openFileArgument(args[0]);
   if (in == nullptr)
     return 1;
-  const std::unique_ptr<menc::Music> music = ScoreChooser::readScore(*in);
+  const std::unique_ptr<menc::Music> music = menc::readScoreFile(*in);
   if (music == nullptr)
     return 1;
   printHeader(*music);

@@ -3,7 +3,7 @@
 #include "graph/Archive.h"
 #include "graph/MusicNode.h"
 #include "import/MusicXmlImport.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "primitives/TemporaryFolder.h"
 #include "theory/core/KeyCode.h"
@@ -167,7 +167,7 @@ TEST_F(ImportTest, ImportWritesTheScoreFileThenItsRow)
   EXPECT_EQ(scoreFile.loadFileAsString().substring(0, 4), juce::String("Qvm2"));
 
   const menc::ExampleScoreArchive none;
-  std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(none, folder.getChildFile("Untitled Song.xml").getFullPathName());
+  std::unique_ptr<menc::Music> music = menc::loadLibraryScore(none, folder.getChildFile("Untitled Song.xml").getFullPathName());
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(music->beamStyle, 3);
   EXPECT_EQ(music->scoreInfo.title, juce::String("Untitled Song"));
@@ -334,7 +334,7 @@ TEST_F(ImportTest, PartsSharingASignatureMayDisagreeOnItsMode)
     EXPECT_EQ(header.key, c.key);
     header.analysisType = 1;
     ASSERT_TRUE(import.importScore(support, header));
-    std::unique_ptr<menc::Music> music = ScoreChooser::loadScore(none, folder.getChildFile("keys.xml").getFullPathName());
+    std::unique_ptr<menc::Music> music = menc::loadLibraryScore(none, folder.getChildFile("keys.xml").getFullPathName());
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->scoreInfo.key, c.key);
     const auto index = menc::readLibraryIndex(none, folder.getChildFile("index.xml").getFullPathName());
@@ -388,25 +388,25 @@ TEST_F(ImportTest, MisalignedScoreWritesNoScoreFile)
   EXPECT_FALSE(target.exists());
 }
 
-TEST(ScoreChooser, ScoreFileNames)
+TEST(ScoreLibrary, ScoreFileNames)
 {
   const std::pair<const char*, const char*> names[] = {
       {"tulm/001.xml", "tulm/001.mgf"},     {"/a/Song.XML", "/a/Song.mgf"}, {"x.xml.xml", "x.xml.mgf"},
       {"my.xml.scores/a.mgf", "my.xml.scores/a.mgf"}, {"plain", "plain"},   {".xml", ".mgf"},
   };
   for (const auto& n : names)
-    EXPECT_EQ(ScoreChooser::scoreFileName(n.first).utf8(), std::string(n.second)) << n.first;
+    EXPECT_EQ(menc::scoreFileName(n.first).utf8(), std::string(n.second)) << n.first;
 
   const menc::ExampleScoreArchive none;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ScoreChooser::loadScore(none, "tulm/999.xml"), nullptr);
+  EXPECT_EQ(menc::loadLibraryScore(none, "tulm/999.xml"), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: MGF loading of 'tulm/999.mgf' failed."),
             std::string::npos);
 
   const juce::File junk = juce::File::createTempFile("mgf");
   junk.replaceWithText("not a score file");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ScoreChooser::loadScore(none, junk.getFullPathName()), nullptr);
+  EXPECT_EQ(menc::loadLibraryScore(none, junk.getFullPathName()), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: couldn't read MGF data from storage"),
             std::string::npos);
   junk.deleteFile();

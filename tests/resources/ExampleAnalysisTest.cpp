@@ -2,7 +2,7 @@
 // the harmonic analysis and the part-writing checks: the engine reads the
 // Roman numerals the music was written with and finds no fault in it.
 #include "checker/AnalysisContext.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(ExampleAnalysis, ImportedScoresAnalyseAsWritten)
   const auto archive = menc::openExampleScoreArchive();
   for (const Expected& e : scores)
   {
-    auto music = ScoreChooser::loadScore(*archive, e.name);
+    auto music = menc::loadLibraryScore(*archive, e.name);
     ASSERT_NE(music, nullptr) << e.name;
     norv::AnalysisContext context{norv::AnalysisSettings()};
     context.run(*music, 1);

@@ -1,7 +1,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "import/AutoBeam.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace
 std::unique_ptr<menc::Music> load(const char* name)
 {
   const auto archive = menc::openExampleScoreArchive();
-  return ScoreChooser::loadScore(*archive, name);
+  return menc::loadLibraryScore(*archive, name);
 }
 
 graph::Node* below(graph::Node* island, int steps)
@@ -68,7 +68,7 @@ TEST(ExampleScores, EveryIndexRowHasItsScoreFile)
     {
       const juce::String file = row->getStringAttribute("file");
       EXPECT_TRUE(names.contains(file)) << file;
-      EXPECT_NE(ScoreChooser::loadScore(*archive, prim::String(file)), nullptr) << file;
+      EXPECT_NE(menc::loadLibraryScore(*archive, prim::String(file)), nullptr) << file;
       rows++;
     }
   }
