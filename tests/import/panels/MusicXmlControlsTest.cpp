@@ -286,4 +286,46 @@ TEST_F(MusicXmlControlsTest, ClosingThePanelWhileItsChooserIsOpenLoadsNothing)
   EXPECT_FALSE(document->isPanelOpen(17));
   installFileChooserLayer(previous);
 }
+TEST_F(MusicXmlControlsTest, TheCommandAndTheChooseButtonAskForMusicXml)
+{
+  // Answers each dialog with the next file and records what it was asked.
+  struct ScriptedChooser : FileChooserLayer
+  {
+    std::vector<juce::File> answers;
+    juce::StringArray asked;
+    juce::File chooseFileToOpen(const juce::String& title, const juce::File&, const juce::String& patterns) override
+    {
+      asked.add(title + " " + patterns);
+      if (answers.empty())
+        return {};
+      const juce::File next = answers.front();
+      answers.erase(answers.begin());
+      return next;
+    }
+    juce::File chooseFileToSave(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
+  } chooser;
+  FileChooserLayer* previous = installFileChooserLayer(&chooser);
+
+  importMusicXml(*document); // cancelled
+  EXPECT_FALSE(document->isPanelOpen(17));
+  chooser.answers = {fixture("minimal.xml"), fixture("four-part-chorale.xml")};
+  importMusicXml(*document);
+  MusicXmlControls* panel = findImportPanel(*document);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->getScoreInfoEditor().getFile(), fixture("minimal.xml"));
+  panel->getScoreInfoEditor().chooseButton.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(panel->getScoreInfoEditor().getFile(), fixture("four-part-chorale.xml"));
+  // A cancelled choice keeps what is loaded.
+  panel->getScoreInfoEditor().chooseButton.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_NE(panel->getScore(), nullptr);
+  const juce::String asked = translateKey("LabelImportMusicXML") + " *.xml;*.mxl";
+  ASSERT_EQ(chooser.asked.size(), 4);
+  for (const juce::String& question : chooser.asked)
+    EXPECT_EQ(question, asked);
+  installFileChooserLayer(previous);
+}
+
 } // namespace
