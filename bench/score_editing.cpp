@@ -21,7 +21,7 @@
 #include "document/Event.h"
 #include "document/Flow.h"
 #include "graph/AnalysisToken.h"
-#include "import/ScoreChooser.h"
+#include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
@@ -77,7 +77,7 @@ Score openChorale(Globals& globals, NotationServices& services)
 {
   Score s;
   const auto archive = menc::openExampleScoreArchive();
-  auto music = archive != nullptr ? ScoreChooser::loadScore(*archive, "tulm/001.mgf") : nullptr;
+  auto music = archive != nullptr ? menc::loadLibraryScore(*archive, "tulm/001.mgf") : nullptr;
   if (music == nullptr)
     return s;
   music->beamStyle = 2;
