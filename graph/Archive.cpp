@@ -129,7 +129,11 @@ bool Archive::Load()
   std::string why;
   if (deferDigest)
     pendingDigest = std::make_unique<graph::qvm::DigestCheck>();
-  if (!graph::qvm::Read(*input, body, why, pendingDigest.get()))
+  const bool read = graph::qvm::Read(*input, body, why, pendingDigest.get(), knownDigest.get(),
+                                     inflationWatcher ? &inflationWatcher : nullptr);
+  knownDigest.reset();
+  inflationWatcher = nullptr;
+  if (!read)
   {
     pendingDigest.reset(); // Read waited for it and reported a mismatch
     return Fail(why);

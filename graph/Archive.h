@@ -227,6 +227,11 @@ public:
   // still be pending: a failure here first checks that digest and, on a
   // mismatch, fails with the enclosing archive's report. Null to detach.
   void ReadInside(Archive* enclosingArchive) { enclosing = enclosingArchive; }
+  // A check already following this archive's bytes, which answers for
+  // their digest when it covers exactly them (read mode, before Load).
+  void UseDigestCheck(std::unique_ptr<graph::qvm::DigestCheck> check) { knownDigest = std::move(check); }
+  // Told as the body inflates (read mode, before Load).
+  void WatchInflation(graph::qvm::InflateProgress watcher) { inflationWatcher = std::move(watcher); }
 
   // Failure state. Fail records the first reason, prints it once as an
   // "Error: " console line and makes every later operation return false.
@@ -591,7 +596,8 @@ private:
   // Reader state.
   juce::InputStream* input = nullptr;
   bool deferDigest = false, keepBody = false;
-  std::unique_ptr<graph::qvm::DigestCheck> pendingDigest;
+  std::unique_ptr<graph::qvm::DigestCheck> pendingDigest, knownDigest;
+  graph::qvm::InflateProgress inflationWatcher;
   Archive* enclosing = nullptr;
   void* context = nullptr;
   void* owner = nullptr;

@@ -4,8 +4,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -167,7 +170,7 @@ std::uint64_t InflateLimit(std::uint64_t compressedSize)
 }
 
 bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::HeapBlock<std::uint8_t>& out,
-             std::size_t& outSize, std::string& error)
+             std::size_t& outSize, std::string& error, const InflateProgress* progress)
 {
   outSize = 0;
   z_stream zs;
@@ -210,6 +213,8 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
         break;
       }
       capacity = std::size_t(std::min<std::uint64_t>(limit + 1, std::uint64_t(capacity) * 2));
+      if (progress != nullptr)
+        (*progress)(nullptr, 0);
       if (!grow(out, capacity))
       {
         error = outOfMemory;
@@ -217,10 +222,13 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
       }
         }
     zs.next_out = out.get() + outSize;
-    zs.avail_out = uInt(std::min(capacity - outSize, zlibPiece));
+    // Watched, the body inflates a megabyte a step.
+    zs.avail_out = uInt(std::min(capacity - outSize, progress != nullptr ? std::size_t(1) << 20 : zlibPiece));
     const uInt before = zs.avail_out;
     const int r = inflate(&zs, Z_NO_FLUSH);
     outSize += before - zs.avail_out;
+    if (progress != nullptr)
+      (*progress)(out.get(), outSize);
     if (r == Z_STREAM_END)
     {
       const auto* end = static_cast<const std::uint8_t*>(data) + size - zs.avail_in - inLeft;
@@ -476,10 +484,121 @@ bool DigestMatches(const std::uint8_t* data, std::size_t size, const std::uint8_
 
 } // namespace
 
+// What a following check reads: the bytes from its start up to what has
+// been published, waiting for more while there is none; nothing once
+// abandoned.
+class DigestCheck::Following : public juce::InputStream
+{
+public:
+  Following(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+
+  void publish(std::size_t written)
+  {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      published.store(std::min(written, size), std::memory_order_release);
+    }
+    changed.notify_all();
+  }
+  void abandon()
+  {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      abandoned.store(true, std::memory_order_release);
+    }
+    changed.notify_all();
+  }
+  bool wasAbandoned() const { return abandoned.load(std::memory_order_acquire); }
+
+  juce::int64 getTotalLength() override { return juce::int64(size); }
+  bool isExhausted() override { return position >= size; }
+  juce::int64 getPosition() override { return juce::int64(position); }
+  bool setPosition(juce::int64) override { return false; }
+  int read(void* dest, int wanted) override
+  {
+    std::size_t ready = published.load(std::memory_order_acquire);
+    if (ready <= position)
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] {
+        return abandoned.load(std::memory_order_relaxed) || published.load(std::memory_order_relaxed) > position;
+      });
+      ready = published.load(std::memory_order_relaxed);
+    }
+    if (abandoned.load(std::memory_order_acquire) || ready <= position || wanted <= 0)
+      return 0;
+    const std::size_t n = std::min(std::size_t(wanted), ready - position);
+    std::memcpy(dest, data + position, n);
+    position += n;
+    return int(n);
+  }
+
+private:
+  const std::uint8_t* data;
+  std::size_t size, position = 0;
+  std::atomic<std::size_t> published{0};
+  std::atomic<bool> abandoned{false};
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+DigestCheck::DigestCheck() = default;
+
 DigestCheck::~DigestCheck()
 {
+  Abandon();
   if (thread.joinable())
     thread.join();
+}
+
+void DigestCheck::StartFollowing(const std::uint8_t* data, std::size_t n, const std::uint8_t* digest)
+{
+  if (started)
+    return;
+  std::memcpy(expected, digest, 16);
+  start = data;
+  size = n;
+  following = std::make_unique<Following>(data, n);
+  try
+  {
+    thread = std::thread([this] {
+      const juce::MD5 md5(*following, juce::int64(size));
+      const juce::MemoryBlock computed = md5.getRawChecksumData();
+      matches = !following->wasAbandoned() && computed.getSize() == 16 &&
+                std::memcmp(computed.getData(), expected, 16) == 0;
+    });
+  }
+  catch (const std::system_error&)
+  {
+    following.reset();
+    abandoned = true;
+    return;
+  }
+  started = true;
+}
+
+void DigestCheck::Publish(std::size_t written)
+{
+  if (following != nullptr)
+    following->publish(written);
+}
+
+void DigestCheck::Abandon()
+{
+  if (following == nullptr || abandoned)
+    return;
+  abandoned = true;
+  following->abandon();
+  if (thread.joinable())
+    thread.join();
+  matches = false;
+  answered = true;
+}
+
+bool DigestCheck::Covers(const std::uint8_t* data, std::size_t n, const std::uint8_t* digest) const
+{
+  return started && !abandoned && following != nullptr && data == start && n == size &&
+         std::memcmp(digest, expected, 16) == 0;
 }
 
 void DigestCheck::Start(const std::uint8_t* data, std::size_t size, const std::uint8_t* digest)
@@ -518,7 +637,8 @@ bool DigestCheck::Matches()
   return matches;
 }
 
-bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred)
+bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred, DigestCheck* known,
+          const InflateProgress* progress)
 {
   char magic[4] = {0, 0, 0, 0};
   readFully(in, magic, 4);
@@ -537,16 +657,20 @@ bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* de
 
   // The rest of the stream, up to the size ceiling.
   DigestCheck local;
-  DigestCheck& check = deferred != nullptr ? *deferred : local;
+  DigestCheck* chosen = deferred != nullptr ? deferred : &local;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  if (!readRest(in, check.ownedBytes, data, size, error))
+  if (!readRest(in, chosen->ownedBytes, data, size, error))
     return false;
 
   // Checked meanwhile; a damaged digest still fails the read before
   // anything inflated is used, with the digest's message. A small body is
   // checked first and not inflated at all when it does not match.
-  check.Start(data, size, digest);
+  if (known != nullptr && deferred == nullptr && known->Covers(data, size, digest))
+    chosen = known;
+  else
+    chosen->Start(data, size, digest);
+  DigestCheck& check = *chosen;
   const auto mismatch = [&] {
     body.bytes.free();
     body.size = 0;
@@ -556,7 +680,7 @@ bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* de
   };
   if (size < ParallelDigestBytes && !check.Matches())
     return mismatch();
-  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error))
+  if (!Inflate(data, size, InflateLimit(size), body.bytes, body.size, error, progress))
     return check.Matches() ? false : mismatch();
   if (deferred == nullptr)
   {

@@ -14,6 +14,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,8 +39,13 @@ std::uint64_t InflateLimit(std::uint64_t compressedSize);
 // Inflates one zlib stream. Fails when the stream is damaged or cut short,
 // when anything follows its end, or when it inflates past limit bytes. The
 // error text says which.
+// Told while a body inflates, after each step, where the bytes inflated so
+// far lie and how many there are; told null before the block grows, when
+// the bytes move and whatever was handed before is gone.
+using InflateProgress = std::function<void(const std::uint8_t* bytes, std::size_t inflated)>;
+
 bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::HeapBlock<std::uint8_t>& out,
-             std::size_t& outSize, std::string& error);
+             std::size_t& outSize, std::string& error, const InflateProgress* progress = nullptr);
 
 // An output stream that deflates what it is given (zlib format, default
 // level and window) into memory, in chunks.
@@ -95,7 +102,7 @@ struct Body
 class DigestCheck
 {
 public:
-  DigestCheck() = default;
+  DigestCheck();
   DigestCheck(const DigestCheck&) = delete;
   DigestCheck& operator=(const DigestCheck&) = delete;
   ~DigestCheck();
@@ -103,6 +110,15 @@ public:
   // Starts checking size bytes at data against the 16 expected bytes; the
   // bytes must stay where they are until Matches has answered.
   void Start(const std::uint8_t* data, std::size_t size, const std::uint8_t* expected);
+  // Starts checking bytes that are still being written: the thread reads
+  // only as far as Publish has released (a count from data on). Abandon
+  // stops it; an abandoned check covers nothing.
+  void StartFollowing(const std::uint8_t* data, std::size_t size, const std::uint8_t* expected);
+  void Publish(std::size_t written);
+  void Abandon();
+  // Whether this check is of exactly these bytes against this digest and
+  // can answer for them.
+  bool Covers(const std::uint8_t* data, std::size_t size, const std::uint8_t* expected) const;
   // Waits for the check; true when the digest matched. False before Start.
   bool Matches();
   bool IsStarted() const { return started; }
@@ -110,8 +126,12 @@ public:
   juce::HeapBlock<std::uint8_t> ownedBytes;
 
 private:
+  class Following;
+  std::unique_ptr<Following> following;
   std::thread thread;
-  bool started = false, answered = false, matches = false;
+  const std::uint8_t* start = nullptr;
+  std::size_t size = 0;
+  bool started = false, answered = false, matches = false, abandoned = false;
   std::uint8_t expected[16] = {};
 };
 
@@ -124,7 +144,11 @@ private:
 // (every reader treats it as hostile anyway) but trusts nothing read from it
 // before deferred->Matches(). A failure of the inflation or the split waits
 // for the digest and reports a mismatch first, as the plain Read does.
-bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred = nullptr);
+//
+// A known check that covers the container's bytes answers for them instead
+// of a digest computed anew; progress is told as the body inflates.
+bool Read(juce::InputStream& in, Body& body, std::string& error, DigestCheck* deferred = nullptr,
+          DigestCheck* known = nullptr, const InflateProgress* progress = nullptr);
 
 // Splits an inflated body (already in body.bytes / body.size).
 bool SplitBody(Body& body, std::string& error);

@@ -485,4 +485,46 @@ TEST_F(DocumentFileTest, LargeFilesLoadWholeOrNotAtAll)
     EXPECT_NE(dynamic_cast<FlowLineSpacer*>(untouched.getFlow()->getObject(0)), nullptr);
   }
 }
+
+// The body's digest is started from the first bytes of a large record, on
+// the record as the program writes it; a record laid out otherwise (its
+// root in another entry, whose first entry holds a decoy body) is read as
+// it is, the decoy never standing in for the body.
+TEST_F(DocumentFileTest, ARecordLaidOutOtherwiseLoadsItsOwnBody)
+{
+  auto bodyOf = [&](double spacer) {
+    // A body whose container is large enough for its digest to be computed
+    // on a thread of its own.
+    Document& source = makeDocument();
+    source.getFlow()->addObject(new FlowLineSpacer(source, spacer));
+    auto* video = new VideoResource(&source);
+    video->data = std::make_unique<juce::MemoryBlock>(std::size_t(2) << 20);
+    juce::Random(int(spacer)).fillBitsRandomly(video->data->getData(), video->data->getSize());
+    source.getResourceManager()->addResource(video);
+    DocumentFile record = saveBody(source);
+    return Bytes(static_cast<const char*>(record.document.getData()), record.document.getSize());
+  };
+  const auto recordFields = [](const Bytes& body) {
+    return Field("version", I32(0)) + Field("metaData", "") + Field("document", body);
+  };
+  const Bytes real = bodyOf(2);
+  // The decoy carries the body's digest over damaged bytes: taken for the
+  // body, it would fail the load.
+  Bytes decoy = real;
+  decoy[decoy.size() / 2] = char(decoy[decoy.size() / 2] ^ 1);
+  for (const Bytes& file : {Qvm(Body({recordFields(real)}, Root(0))),
+                            Qvm(Body({recordFields(decoy), recordFields(real)}, Root(1)))})
+  {
+    const juce::MemoryBlock bytes(file.data(), file.size());
+    Document& document = makeDocument();
+    testing::internal::CaptureStdout();
+    Document* loaded = document.load("laid-out.snv", true, &bytes);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, &document) << printed;
+    ASSERT_EQ(document.getFlow()->getObjectCount(), 1);
+    const auto* spacer = dynamic_cast<FlowLineSpacer*>(document.getFlow()->getObject(0));
+    ASSERT_NE(spacer, nullptr);
+    EXPECT_EQ(spacer->height, 2);
+  }
+}
 } // namespace
