@@ -229,6 +229,28 @@ void Window::setCountdownVisible(bool visible)
     framework->getTopBar().countdownLabel.setVisible(visible);
 }
 
+void Window::setCountdownText(const juce::String& text, juce::Colour colour)
+{
+  if (Framework* framework = getFramework())
+  {
+    juce::Label& label = framework->getTopBar().countdownLabel;
+    label.setText(text, juce::dontSendNotification);
+    label.setColour(juce::Label::textColourId, colour);
+  }
+}
+
+void Window::layoutTopBar()
+{
+  if (Framework* framework = getFramework())
+    framework->getTopBar().resized();
+}
+
+void Window::showCoverText(const juce::String& title, const juce::String& text, const juce::String& notes)
+{
+  if (Framework* framework = getFramework())
+    framework->showCoverText(title, text, notes);
+}
+
 void Window::hideCoverText()
 {
   if (Framework* framework = getFramework())

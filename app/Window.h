@@ -49,6 +49,9 @@ public:
   juce::Viewport* getViewport() override;
   void setStartTimerVisible(bool visible) override;
   void setCountdownVisible(bool visible) override;
+  void setCountdownText(const juce::String& text, juce::Colour colour) override;
+  void layoutTopBar() override;
+  void showCoverText(const juce::String& title, const juce::String& text, const juce::String& notes) override;
   void hideCoverText() override;
   bool hasCoverText() const override;
 };

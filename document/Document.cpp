@@ -10,6 +10,7 @@
 #include "document/Flow.h"
 #include "document/FlowEditing.h"
 #include "document/FlowObject.h"
+#include "document/Grading.h"
 #include "document/MouseCursorStack.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"
@@ -61,6 +62,7 @@ Document::Document(Globals& globals) : globals(&globals)
 
 Document::~Document()
 {
+  cancelInfoRefreshes();
   if (assignmentTimer != nullptr)
     assignmentTimer->stopTimer();
   pastDueTimer.stopTimer();
@@ -75,6 +77,7 @@ AssessmentServices* Document::assessments() const
 void Document::reset()
 {
   ready = false;
+  cancelInfoRefreshes();
   pastDue = false;
   pastDueTimer.stopTimer();
   showGradeTimer.stopTimer();
@@ -398,6 +401,9 @@ prim::planar::IntVector Document::getSelectedObjectRange() const
 
 int Document::confirmClose()
 {
+  // A running countdown is graded before the document may close.
+  if (isShowingTimer() && isCountingDown() && (!confirmGrade() || !GradeDocument(*this)))
+    return 0;
   if (!hasUnsavedChanges())
     return 1;
   if (window != nullptr)
@@ -443,35 +449,6 @@ juce::XmlElement* findGradeReportElement(const juce::XmlElement* metadata)
 {
   return metadata != nullptr ? metadata->getChildByName("gradereport") : nullptr;
 }
-
-void Document::refreshTimerDisplay()
-{
-  // Showing the countdown belongs to timed assignments in the student role,
-  // which are started and counted elsewhere; every other document hides it.
-  if (isShowingTimer())
-    return;
-  if (window != nullptr)
-  {
-    window->setStartTimerVisible(false);
-    window->setCountdownVisible(false);
-  }
-  if (assignmentTimer != nullptr)
-  {
-    assignmentTimer->stopTimer();
-    assignmentTimer.reset();
-  }
-  hideAssignmentInfo();
-}
-
-void Document::hideAssignmentInfo()
-{
-  if (window != nullptr)
-    window->hideCoverText();
-}
-
-void Document::countdownTick() {}
-
-void Document::queueAssignmentInfoRefresh(bool) {}
 
 bool Document::hasAssessment() const
 {

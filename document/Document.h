@@ -19,6 +19,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <vector>
 
 class Animation;
 class Archive;
@@ -32,6 +33,7 @@ class GlobalCursorBlink;
 class Globals;
 class MouseCursorStack;
 class PageGroup;
+struct PendingInfoRefresh;
 class ResourceId;
 class ResourceManager;
 class TaskView;
@@ -234,13 +236,42 @@ public:
   juce::XmlElement* getGradeReport() const;
   bool hasGradeReport() const { return getGradeReport() != nullptr; }
 
-  // Timer display: shows or hides the top bar's countdown controls.
-  void refreshTimerDisplay();
-  void hideAssignmentInfo();
-  // Message 9: one second of the countdown.
+  // The timed assignment (AssignmentTimers.cpp). Start: the start-timer
+  // command of a countdown waiting for its start; a tick a second follows.
+  void startCountdown();
+  // Message 9: one second of the countdown; a tick after the end stops the
+  // countdown timer instead.
   void countdownTick();
-  // Messages 11 and 12: asks the course server for the assignment's settings.
+  // The time is up: graded, then told.
+  void endCountdown();
+  // The countdown label's "m:ss" text and its colour (light red in the last
+  // twelfth of the time).
+  void updateCountdownLabel();
+  // Shows the countdown controls of a timed assignment in the student role
+  // (with the assignment information while it waits for its start), or
+  // hides them, the countdown timer and the information.
+  void refreshTimerDisplay();
+  // The assignment information as the window's cover text, unless one is
+  // shown or there is nothing to tell.
+  void showAssignmentInfo();
+  void hideAssignmentInfo();
+
+  // Grade release and due date: each check looks at the dates again and
+  // starts its timer (at most a day) when its date lies ahead.
+  void checkShowGrade();
+  void checkPastDue();
+  // Why the grade is not shown yet; empty when nothing stands in the way.
+  juce::String getGradeAvailabilityText() const;
+  // Asks the course server for the assignment's settings (messages 11 and
+  // 12, the load's set-up, and the user's command with showMessages).
   void queueAssignmentInfoRefresh(bool showMessages);
+  // The refreshes queued and neither completed nor cancelled.
+  int getPendingInfoRefreshCount() const { return int(pendingInfoRefreshes.size()); }
+  bool isShowGradeTimerRunning() const { return showGradeTimer.isTimerRunning(); }
+  int getShowGradeTimerInterval() const { return showGradeTimer.getTimerInterval(); }
+  bool isPastDueTimerRunning() const { return pastDueTimer.isTimerRunning(); }
+  int getPastDueTimerInterval() const { return pastDueTimer.getTimerInterval(); }
+  bool hasCountdownTimer() const { return assignmentTimer != nullptr; }
 
   // Panels floating over the pages, by panel type (14 the message boxes).
   static prim::String panelTitle(prim::uint32 type);
@@ -334,10 +365,13 @@ private:
   // holding the failed file's name, which the next Save would write over)
   // and the result is false.
   bool replaceWithBody(Archive& body, const juce::String& newFileName);
+  friend class UpdateAssignmentInfoTask;
   // Grading ends a running countdown.
   friend bool GradeDocument(Document& document);
 
   AssessmentServices* assessments() const;
+  // Every refresh still pending completes without touching the document.
+  void cancelInfoRefreshes();
   // Places a task view under the top bar, centred over the free width.
   void placeTaskView(TaskView& view);
 
@@ -382,6 +416,9 @@ private:
   ShowGradeTimer showGradeTimer{*this};
   bool pastDue = false;
   PastDueTimer pastDueTimer{*this};
+  // The refreshes queued for this document, each until it completes or is
+  // cancelled (when the document goes or its metadata is replaced).
+  std::vector<std::shared_ptr<PendingInfoRefresh>> pendingInfoRefreshes;
 };
 
 // The display text of an analysis type code ("Roman", "Chordal", ...);

@@ -58,7 +58,16 @@ public:
   // The top bar's "StartTimer" button and "Timer2" countdown label.
   virtual void setStartTimerVisible(bool visible) = 0;
   virtual void setCountdownVisible(bool visible) = 0;
-  // The cover text laid over the page view (the assignment information).
+  // The countdown label's text and text colour, set without notification.
+  virtual void setCountdownText(const juce::String& text, juce::Colour colour) { juce::ignoreUnused(text, colour); }
+  // Lays the top bar out again (it shows whether the assignment is past due).
+  virtual void layoutTopBar() {}
+  // The cover text laid over the page view (the assignment information):
+  // a title, an instruction and notes; a new one replaces the one shown.
+  virtual void showCoverText(const juce::String& title, const juce::String& text, const juce::String& notes)
+  {
+    juce::ignoreUnused(title, text, notes);
+  }
   virtual void hideCoverText() = 0;
   virtual bool hasCoverText() const = 0;
 };

@@ -3,7 +3,7 @@
 #include "document/Document.h"
 
 HeadlessWindow::HeadlessWindow(Document& document)
-    : frame(document, document.getGlobals()), content(std::make_unique<Content>(document))
+    : document(document), frame(document, document.getGlobals()), content(std::make_unique<Content>(document))
 {
   frame.setSize(1024, 704);
   frame.topBar.setBounds(0, 0, 1024, 48);
@@ -17,4 +17,16 @@ HeadlessWindow::~HeadlessWindow()
 {
   frame.pageView.setViewedComponent(nullptr, false);
   frame.removeAllChildren();
+}
+
+void HeadlessWindow::refreshControls()
+{
+  ++refreshControlsCalls;
+  document.refreshTimerDisplay();
+}
+
+void HeadlessWindow::refreshSignIn()
+{
+  ++refreshSignInCalls;
+  document.refreshTimerDisplay();
 }

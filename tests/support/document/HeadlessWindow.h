@@ -35,8 +35,9 @@ public:
   juce::Point<int> getViewPosition() const override { return frame.pageView.getViewPosition(); }
   void updatePageGroupWidth() override { ++pageGroupWidthUpdates; }
   void showEditor(int kind) override { editorKind = kind; }
-  void refreshControls() override { ++refreshControlsCalls; }
-  void refreshSignIn() override { ++refreshSignInCalls; }
+  // As the framework's: each runs the document's timer display.
+  void refreshControls() override;
+  void refreshSignIn() override;
   void showSignInState(bool isSignedIn) override { signedIn = isSignedIn; }
   void updateGradeControls() override { ++gradeControlUpdates; }
   void showAssignmentSettings() override { ++assignmentSettingsShown; }
@@ -55,9 +56,26 @@ public:
   }
   void setStartTimerVisible(bool visible) override { startTimerVisible = visible; }
   void setCountdownVisible(bool visible) override { countdownVisible = visible; }
-  void hideCoverText() override { coverText = false; }
+  void setCountdownText(const juce::String& text, juce::Colour colour) override
+  {
+    countdownText = text;
+    countdownColour = colour;
+  }
+  void layoutTopBar() override { ++topBarLayouts; }
+  void showCoverText(const juce::String& title, const juce::String& text, const juce::String& notes) override
+  {
+    coverText = true;
+    coverTexts = {title, text, notes};
+    ++coversShown;
+  }
+  void hideCoverText() override
+  {
+    coverText = false;
+    coverTexts.clear();
+  }
   bool hasCoverText() const override { return coverText; }
 
+  Document& document;
   HeadlessFrame frame;
   std::unique_ptr<Content> content;
   juce::String name;
@@ -69,6 +87,12 @@ public:
   juce::String tipText;
   juce::Colour tipColour;
   bool signedIn = false, startTimerVisible = true, countdownVisible = true, coverText = false;
+  // The countdown label, the top bar's layouts, and the cover's title, text
+  // and notes while one is shown.
+  juce::String countdownText;
+  juce::Colour countdownColour;
+  int topBarLayouts = 0, coversShown = 0;
+  juce::StringArray coverTexts;
   // Whether the window counts as the active one (the cursor shows only then).
   bool active = false;
 };
