@@ -33,7 +33,13 @@ prim::int64 Globals::getCurrentTime(bool fallbackToLocal, juce::String serverTim
 {
   const juce::uint32 counter = millisecondCounter ? millisecondCounter() : juce::Time::getMillisecondCounter();
   if (serverTimeAtSync >= 0)
-    return serverTimeAtSync + prim::int64(juce::uint32(counter - counterAtSync));
+  {
+    // A server time near the end of the range stays there.
+    prim::int64 now = 0;
+    if (__builtin_add_overflow(serverTimeAtSync, prim::int64(juce::uint32(counter - counterAtSync)), &now))
+      return std::numeric_limits<prim::int64>::max();
+    return now;
+  }
 
   const prim::int64 local = localClock ? localClock() : juce::Time::currentTimeMillis();
   if (serverTimeText.isEmpty() && network->getCurrentTime(serverTimeText) != 200)

@@ -8,6 +8,7 @@
 #include "assessment/NotationServices.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/DocAssignment.h"
 #include "devtools/snvtool/DocDump.h"
 #include "devtools/snvtool/DocFlowEdit.h"
 #include "devtools/snvtool/DocGradeReport.h"
@@ -271,6 +272,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
     return true;
   else if (snvtool::runGradingCommand(globals, *document, words))
     return true;
+  else if (snvtool::runAssignmentCommand(globals, *document, words))
+    return true;
   else if (command == "attach" && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
   {
     ResourceManager* manager = document->getResourceManager();
@@ -384,6 +387,8 @@ static int docRun(const snvtool::Args& args)
     globals.log.setListener(
         [](const juce::String& line, int timeWidth) { say("log" + line.substring(timeWidth)); });
     const SidePanelEditors editors(globals, window);
+    if (window)
+      snvtool::installStartTimerCommand(globals);
     ScriptedMessageBoxes boxes;
     boxes.answers = answers;
     boxes.onShow = [](const juce::String& line) { say(line); };
@@ -443,5 +448,7 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-signin S..., course TITLE ENTRY..., reply-time TEXT|fail, "
                        "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
                        "now [fallback], init-time, signed-in on|off [teacher], teacher, save PATH [keep-name], save-memory, "
-                       "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent)",
+                       "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent, "
+                       "server-clock DATE TIME|none, reply 200 [FIELD=VALUE]...|reply CODE, start, tick N, "
+                       "wait-counting MS, advance SECONDS, refresh, finish, assignment)",
                 docRun);

@@ -20,22 +20,6 @@ juce::String restOf(const juce::StringArray& words, int from)
 }
 
 // A local time from "YYYY-MM-DD" and "HH:MM:SS"; time 0 when malformed.
-juce::Time fixedTime(const juce::String& date, const juce::String& time)
-{
-  juce::StringArray d, t;
-  d.addTokens(date, "-", "");
-  t.addTokens(time, ":", "");
-  if (d.size() != 3 || t.size() != 3)
-    return juce::Time(0);
-  for (const juce::String& part : {d[0], d[1], d[2], t[0], t[1], t[2]})
-    if (part.isEmpty() || !part.containsOnly("0123456789") || part.length() > 4)
-      return juce::Time(0);
-  const int month = d[1].getIntValue(), day = d[2].getIntValue();
-  const int hours = t[0].getIntValue(), minutes = t[1].getIntValue(), seconds = t[2].getIntValue();
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hours > 23 || minutes > 59 || seconds > 59)
-    return juce::Time(0);
-  return juce::Time(d[0].getIntValue(), month - 1, day, hours, minutes, seconds, 0, true);
-}
 
 juce::String quoted(const juce::String& text)
 {
@@ -122,6 +106,23 @@ void printSettings(const Globals& globals)
   say(juce::String("cad64 ") + (globals.cad64IsV64 ? "1" : "0"));
 }
 } // namespace
+
+juce::Time snvtool::fixedTime(const juce::String& date, const juce::String& time)
+{
+  juce::StringArray d, t;
+  d.addTokens(date, "-", "");
+  t.addTokens(time, ":", "");
+  if (d.size() != 3 || t.size() != 3)
+    return juce::Time(0);
+  for (const juce::String& part : {d[0], d[1], d[2], t[0], t[1], t[2]})
+    if (part.isEmpty() || !part.containsOnly("0123456789") || part.length() > 4)
+      return juce::Time(0);
+  const int month = d[1].getIntValue(), day = d[2].getIntValue();
+  const int hours = t[0].getIntValue(), minutes = t[1].getIntValue(), seconds = t[2].getIntValue();
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hours > 23 || minutes > 59 || seconds > 59)
+    return juce::Time(0);
+  return juce::Time(d[0].getIntValue(), month - 1, day, hours, minutes, seconds, 0, true);
+}
 
 bool snvtool::runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder)
 {

@@ -12,6 +12,9 @@ namespace snvtool
 bool runDocCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
 // Runs the command when it is one of these; false when it is not.
 bool runPersistenceCommand(Globals& globals, const juce::StringArray& words, const juce::File& crashFolder);
-// The grade-report queue and the server time (DocRunQueue.cpp).
+// A local time written "YYYY-MM-DD" "HH:MM:SS"; the time 0 when it is not one.
+juce::Time fixedTime(const juce::String& date, const juce::String& time);
+// The grade-report queue, the server time, the scripted assignment
+// information replies and the advance of the clocks (DocRunQueue.cpp).
 bool runQueueCommand(Globals& globals, const juce::StringArray& words);
 } // namespace snvtool

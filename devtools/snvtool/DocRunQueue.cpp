@@ -2,6 +2,7 @@
 // server time against scripted course-server replies.
 #include "app/core/AsyncInitTime.h"
 #include "app/core/Globals.h"
+#include "document/Document.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "primitives/String.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace
@@ -31,6 +33,20 @@ public:
   std::mutex lock;
   std::deque<int> submitReplies, uploadReplies, signInReplies;
   std::deque<juce::String> timeReplies; // "fail" fails the request
+  // The assignment-information replies: a status and, for 200, the fields.
+  std::deque<std::pair<int, juce::StringPairArray>> infoReplies;
+
+  int updateAssignmentInfo(const juce::String& uuid, const juce::String&, juce::StringPairArray& reply) override
+  {
+    say("request info " + quoted(uuid));
+    std::lock_guard<std::mutex> hold(lock);
+    if (infoReplies.empty())
+      return 0;
+    const int status = infoReplies.front().first;
+    reply = infoReplies.front().second;
+    infoReplies.pop_front();
+    return status;
+  }
 
   int submitGradeReport(const juce::XmlElement& metadata) override
   {
@@ -146,6 +162,85 @@ void initTime(Globals& globals)
   if (!*completed)
     say("Error: the time request did not complete");
 }
+
+// "reply 200 FIELD=VALUE..." or "reply CODE": the answer of the next
+// assignment-information request.
+bool scriptInfoReply(ScriptedServer& server, const juce::StringArray& words)
+{
+  int status = 0;
+  if (words.size() < 2 || !snvtool::numberArgument(words[1].toStdString(), status))
+    return false;
+  juce::StringPairArray fields;
+  for (int i = 2; i < words.size(); ++i)
+  {
+    if (!words[i].containsChar('='))
+      return false;
+    fields.set(words[i].upToFirstOccurrenceOf("=", false, false), words[i].fromFirstOccurrenceOf("=", false, false));
+  }
+  std::lock_guard<std::mutex> hold(server.lock);
+  server.infoReplies.emplace_back(status, fields);
+  return true;
+}
+
+// Runs the messages until no refresh of the document is pending.
+void completeRefreshes(Globals& globals, Document& document)
+{
+  const juce::ScopedUnlock release(globals.lock);
+  for (int waited = 0; document.getPendingInfoRefreshCount() > 0 && waited < 10000; waited += 5)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+}
+
+// The scripted time each running timer of a document has run since it was
+// (re)started with its interval.
+struct TimerRun
+{
+  int interval = 0;
+  prim::int64 elapsed = 0;
+};
+std::map<std::pair<Document*, int>, TimerRun>& timerRuns()
+{
+  static std::map<std::pair<Document*, int>, TimerRun> runs;
+  return runs;
+}
+
+// Moves the local clock and the millisecond counter on, and delivers the
+// messages of the grade-release (12) and due-date (11) timers whose interval
+// has passed meanwhile, as the timers would, with their refreshes.
+void advanceClocks(Globals& globals, const juce::String& secondsText)
+{
+  const prim::int64 step = secondsText.getLargeIntValue() * 1000;
+  const prim::int64 local = (globals.localClock ? globals.localClock() : juce::Time::currentTimeMillis()) + step;
+  globals.localClock = [local] { return local; };
+  globals.log.clock = [local] { return juce::Time(local); };
+  advanceCounter(globals, juce::String(step));
+
+  auto& runs = timerRuns();
+  for (auto it = runs.begin(); it != runs.end();)
+    it = globals.documents.contains(it->first.first) ? std::next(it) : runs.erase(it);
+  const juce::Array<Document*> documents = globals.documents;
+  for (Document* document : documents)
+    for (const int code : {11, 12})
+    {
+      const bool running = code == 11 ? document->isPastDueTimerRunning() : document->isShowGradeTimerRunning();
+      const int interval = code == 11 ? document->getPastDueTimerInterval() : document->getShowGradeTimerInterval();
+      const auto key = std::make_pair(document, code);
+      if (!running)
+      {
+        runs.erase(key);
+        continue;
+      }
+      TimerRun& run = runs[key];
+      if (run.interval != interval)
+        run = TimerRun{interval, 0};
+      run.elapsed += step;
+      if (run.elapsed < interval)
+        continue;
+      run.elapsed = 0;
+      document->handleMessage(prim::uint64(code), 0, nullptr);
+      completeRefreshes(globals, *document);
+    }
+}
 } // namespace
 
 bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
@@ -165,6 +260,26 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
     std::lock_guard<std::mutex> hold(server.lock);
     server.timeReplies.push_back(words[1]);
   }
+  else if (command == "reply")
+  {
+    if (!scriptInfoReply(server, words))
+      say("Error: reply wants a status and FIELD=VALUE words");
+  }
+  else if (command == "server-clock" && words.size() == 2 && words[1] == "none")
+    globals.serverTimeAtSync = -1;
+  else if (command == "server-clock" && words.size() == 3)
+  {
+    const juce::Time time = snvtool::fixedTime(words[1], words[2]);
+    if (time.toMilliseconds() == 0)
+      say("Error: server-clock wants YYYY-MM-DD HH:MM:SS or none");
+    else
+    {
+      globals.serverTimeAtSync = time.toMilliseconds();
+      globals.counterAtSync = globals.millisecondCounter();
+    }
+  }
+  else if (command == "advance" && words.size() == 2 && words[1].containsOnly("0123456789") && words[1].isNotEmpty())
+    advanceClocks(globals, words[1]);
   else if (command == "counter-advance" && words.size() == 2)
     advanceCounter(globals, words[1]);
   else if (command == "queue-report" && (words.size() == 3 || words.size() == 4))
