@@ -122,6 +122,16 @@ bool snvtool::runAssignmentCommand(Globals& globals, Document& document, const j
       juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     say(juce::String("counting ") + (document.isCountingDown() ? "1" : "0"));
   }
+  else if (command == "wait-left" && words.size() == 3 && numberArgument(words[1].toStdString(), n))
+  {
+    // Until the real timer's ticks have counted down to that many seconds.
+    int limit = 0;
+    if (!numberArgument(words[2].toStdString(), limit))
+      return false;
+    const juce::ScopedUnlock release(globals.lock);
+    for (int waited = 0; document.getTimeCounter() > n && waited < limit; waited += 10)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+  }
   else if (command == "refresh" && words.size() == 1)
   {
     document.queueAssignmentInfoRefresh(true);
