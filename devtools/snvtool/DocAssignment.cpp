@@ -5,6 +5,7 @@
 #include "app/core/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "document/Document.h"
+#include "document/TextBox.h"
 #include "primitives/String.h"
 #include "tests/support/document/HeadlessWindow.h"
 
@@ -132,8 +133,9 @@ bool snvtool::runAssignmentCommand(Globals& globals, Document& document, const j
     for (int waited = 0; document.getTimeCounter() > n && waited < limit; waited += 10)
       juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
   }
-  else if (command == "refresh" && words.size() == 1)
+  else if (command == "refresh" && words.size() == 1 && document.getSelectedTextBox() == nullptr)
   {
+    // With a text box selected, "refresh" is its editor's.
     document.queueAssignmentInfoRefresh(true);
     completeRefreshes(globals, document);
   }

@@ -9,7 +9,8 @@ class Globals;
 namespace snvtool
 {
 // Runs "start", "tick N", "wait-counting MS", "wait-left SECONDS MS",
-// "refresh", "finish" and "assignment"; false when the words are none of them.
+// "refresh" (unless a text box is selected, whose editor has its own),
+// "finish" and "assignment"; false when the words are none of them.
 bool runAssignmentCommand(Globals& globals, Document& document, const juce::StringArray& words);
 // In a window run without a start-timer command of the shell, the top bar's
 // start button reaches the current document's countdown through this one.

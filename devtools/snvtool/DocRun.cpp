@@ -450,5 +450,5 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "now [fallback], init-time, signed-in on|off [teacher], teacher, save PATH [keep-name], save-memory, "
                        "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent, "
                        "server-clock DATE TIME|none, reply 200 [FIELD=VALUE]...|reply CODE, start, tick N, "
-                       "wait-counting MS, wait-left SECONDS MS, advance SECONDS, refresh, finish, assignment)",
+                       "wait-counting MS, wait-left SECONDS MS, advance SECONDS, refresh (without a selected text box), finish, assignment)",
                 docRun);
