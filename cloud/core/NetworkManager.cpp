@@ -119,9 +119,12 @@ private:
       queue->handover = handover;
     }
     std::shared_ptr<Queue> shared = queue;
+    // A task that runs once goes on the message thread right after its
+    // completion, before the next work starts.
     const bool posted = juce::MessageManager::callAsync([handover, shared] {
       if (!shared->stopping)
         handover->task->complete();
+      handover->owned.reset();
       handover->done.signal();
     });
     if (posted)
