@@ -496,3 +496,28 @@ TEST_F(SideEditorTest, ARefreshBeforeTheTextChangeArrivesKeepsWhatWasTyped)
   EXPECT_EQ(mc->getQuestionEditor().getText(), "Question");
   EXPECT_EQ(row(1).getAnswerEditor().getText(), "Choice 2");
 }
+
+TEST_F(SideEditorTest, LongTexts)
+{
+  MultipleChoiceFlow& q = addQuestion();
+  // A stored question longer than the field takes is shown whole and not
+  // cut by a refresh.
+  const juce::String stored = juce::String::repeatedString("x", 100000);
+  q.text = prim::String(stored);
+  refresh();
+  refresh();
+  EXPECT_EQ(q.text.juceString(), stored);
+  EXPECT_TRUE(history().isEmpty());
+
+  // Typing keeps to the field's 256 characters.
+  mc->getQuestionEditor().selectAll();
+  mc->getQuestionEditor().insertTextAtCaret(juce::String::repeatedString("ab", 200));
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(q.text.juceString().length(), MultipleChoiceEditor::maximumQuestionLength);
+
+  const juce::String answer = juce::String::repeatedString("y", 100000);
+  row(0).getAnswerEditor().setText(answer, true);
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(q.getChoice(0)->text.juceString(), answer);
+  EXPECT_EQ(history(), juce::StringArray({"16UndoMCAnswerText", "14UndoMCQuestion"}));
+}
