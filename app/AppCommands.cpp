@@ -22,17 +22,13 @@
 #include "document/Page.h"
 #include "document/ShellServices.h"
 #include "document/TextBox.h"
+#include "import/panels/ScorePanels.h"
 #include "primitives/File.h"
 #include "primitives/String.h"
 
 namespace
 {
 double lastNewTime = 0;
-
-// The import panel and the score chooser are not built yet: the chosen file
-// is not imported and no chooser opens.
-void importMusicXml(Document&, const juce::File&) {}
-void openScoreChooser(Document&) {}
 
 // The panel's task view is closed and deleted when open, else the media
 // services' component for it is opened (a student's document refuses the
@@ -322,13 +318,9 @@ bool SonavertApplication::perform(const InvocationInfo& info)
     g.recentFiles.clear();
     break;
   case 5:
+    // The file dialog, then the document's import panel with the file.
     if (doc != nullptr)
-    {
-      const juce::File chosen =
-          browseForFileToOpen(g, translateKey("LabelImportMusicXML"), {}, "*.xml;*.mxl");
-      if (chosen.existsAsFile())
-        importMusicXml(*doc, chosen);
-    }
+      importMusicXml(*doc);
     break;
   case 6:
     if (doc != nullptr)
