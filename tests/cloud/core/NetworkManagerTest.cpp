@@ -70,8 +70,11 @@ protected:
   }
   static void pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 
-  juce::ScopedJuceInitialiser_GUI gui;
+  // The trace outlives the framework: a completion still queued when a
+  // test ends owns its task, which is deleted (and traced) only when the
+  // framework's shutdown clears the message queue.
   Trace trace;
+  juce::ScopedJuceInitialiser_GUI gui;
 };
 
 TEST_F(NetworkThreadTest, TaskAddedWhileTheThreadSleepsRunsAtOnce)
