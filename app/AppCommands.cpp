@@ -372,6 +372,8 @@ bool SonavertApplication::perform(const InvocationInfo& info)
       uploadDocument(g, *doc);
     break;
   case 27:
+    if (doc != nullptr && doc->isWaitingForCountdown())
+      doc->startCountdown();
     break;
   case 48:
     if (doc != nullptr)
