@@ -445,15 +445,20 @@ TEST_F(CommandsTest, SignInWithoutAWindowIsADesktopViewThatSignsInAndCloses)
 
 TEST_F(CommandsTest, WindowCommandBringsTheNthDocumentWindowToTheFront)
 {
+  // The activation comes back from the X server: wait on it, not a time.
+  const auto becomesCurrent = [this](Document* expected) {
+    for (int waited = 0; waited < 10000 && globals().getCurrentDocument() != expected; waited += 20)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    return globals().getCurrentDocument() == expected;
+  };
   Document* first = &current();
   Document* second = globals().createDocument();
   ASSERT_NE(second, nullptr);
   perform(51, 0);
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-  EXPECT_EQ(globals().getCurrentDocument(), first);
+  EXPECT_TRUE(becomesCurrent(first));
   perform(51, 1);
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-  EXPECT_EQ(globals().getCurrentDocument(), second);
+  EXPECT_TRUE(becomesCurrent(second));
   perform(51, 7); // no such window: nothing
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
   EXPECT_EQ(globals().getCurrentDocument(), second);
 }
