@@ -116,7 +116,12 @@ juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && added < 8; ++i)
       if (auto* window = dynamic_cast<Window*>(juce::TopLevelWindow::getTopLevelWindow(i)))
       {
-        menu.addCommandItem(commands, makeCommandId(51) + added, window->getName());
+        // A title can be as long as a file name allows; the item keeps its
+        // start so the menu stays narrower than the screen.
+        juce::String title = window->getName();
+        if (title.length() > maxWindowItemLength)
+          title = title.substring(0, maxWindowItemLength - 3) + "...";
+        menu.addCommandItem(commands, makeCommandId(51) + added, title);
         ++added;
       }
     break;

@@ -22,6 +22,9 @@ public:
 
   static int makeCommandId(int kind) { return ::makeCommandId(kind); }
 
+  // The longest window title the Window menu shows whole.
+  static constexpr int maxWindowItemLength = 80;
+
 private:
   Globals& globals;
 };

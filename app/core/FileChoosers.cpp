@@ -38,6 +38,24 @@ FileChooserLayer& layer()
   return installed != nullptr ? *installed : framework;
 }
 
+// The folder the last dialog ended in (or the one a document was saved in)
+// may have been deleted or moved since: the dialog then starts in the
+// nearest folder above it that still exists, or in the user's documents
+// folder, with the same file name.
+juce::File startFile(Globals& globals, const juce::String& initialName)
+{
+  // Without a name the start is the folder itself.
+  const juce::File wanted = globals.documentsDirectory.getChildFile(initialName);
+  juce::File folder = initialName.isEmpty() ? wanted : wanted.getParentDirectory();
+  while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+    folder = folder.getParentDirectory();
+  if (!folder.isDirectory())
+    folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+  if (initialName.isEmpty())
+    return folder;
+  return folder == wanted.getParentDirectory() ? wanted : folder.getChildFile(wanted.getFileName());
+}
+
 juce::File remembered(Globals& globals, const juce::File& chosen)
 {
   if (chosen != juce::File())
@@ -55,14 +73,14 @@ juce::File browseForFileToOpen(Globals& globals, const juce::String& title, cons
                                const juce::String& patterns)
 {
   return remembered(globals,
-                    layer().chooseFileToOpen(title, globals.documentsDirectory.getChildFile(initialName), patterns));
+                    layer().chooseFileToOpen(title, startFile(globals, initialName), patterns));
 }
 
 juce::File browseForFileToSave(Globals& globals, const juce::String& title, const juce::String& initialName,
                                const juce::String& patterns)
 {
   return remembered(globals,
-                    layer().chooseFileToSave(title, globals.documentsDirectory.getChildFile(initialName), patterns));
+                    layer().chooseFileToSave(title, startFile(globals, initialName), patterns));
 }
 
 juce::File browseForDirectory(const juce::String& title, const juce::File& initial)

@@ -2,9 +2,12 @@
 // documents in every state, the actions that run without a dialog, the
 // save dialog's proposed names and the sign-in form without a window.
 #include "app/Commands.h"
+#include "app/Menu.h"
 #include "app/SignInControls.h"
 #include "app/SonavertApplication.h"
+#include "app/Window.h"
 #include "app/core/FileChoosers.h"
+#include "app/core/Translation.h"
 #include "app/core/TaskView.h"
 #include "document/Document.h"
 #include "document/Flow.h"
@@ -146,15 +149,18 @@ protected:
   struct Chooser : FileChooserLayer
   {
     juce::StringArray asked;
+    juce::Array<juce::File> starts;
     juce::File answer;
     juce::File chooseFileToOpen(const juce::String& title, const juce::File& start, const juce::String& patterns) override
     {
       asked.add("open " + title + " " + start.getFileName() + " " + patterns);
+      starts.add(start);
       return answer;
     }
     juce::File chooseFileToSave(const juce::String& title, const juce::File& start, const juce::String& patterns) override
     {
       asked.add("save " + title + " " + start.getFileName() + " " + patterns);
+      starts.add(start);
       return answer;
     }
     juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
@@ -461,4 +467,58 @@ TEST_F(CommandsTest, WindowCommandBringsTheNthDocumentWindowToTheFront)
   perform(51, 7); // no such window: nothing
   juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
   EXPECT_EQ(globals().getCurrentDocument(), second);
+}
+
+TEST_F(CommandsTest, DialogsAfterTheirFolderWasDeletedStartInTheNearestFolderLeft)
+{
+  // The first dialog ends in a folder that is deleted before the next one.
+  const juce::File folder = juce::File(support.path()).getChildFile("lessons").getChildFile("week 1");
+  ASSERT_TRUE(folder.createDirectory());
+  Document& d = current();
+  d.setChanged();
+  chooser.answer = folder.getChildFile("a.snv");
+  perform(8);
+  ASSERT_EQ(chooser.starts.size(), 1);
+  ASSERT_TRUE(juce::File(support.path()).getChildFile("lessons").deleteRecursively());
+  chooser.answer = juce::File();
+  perform(8);
+  perform(2);
+  ASSERT_EQ(chooser.starts.size(), 3);
+  // Save As keeps the file's name, Open starts in the folder itself.
+  EXPECT_EQ(chooser.starts[1], juce::File(support.path()).getChildFile("a.snv")) << chooser.starts[1].getFullPathName();
+  EXPECT_EQ(chooser.starts[2], juce::File(support.path())) << chooser.starts[2].getFullPathName();
+  // The document was saved where the first dialog said and is still whole.
+  EXPECT_EQ(globals().documents.size(), 1);
+  EXPECT_EQ(current().getFileName(), folder.getChildFile("a.snv").getFullPathName());
+}
+
+TEST_F(CommandsTest, WindowMenuShortensVeryLongTitles)
+{
+  Document* first = &current();
+  Document* second = globals().createDocument();
+  ASSERT_NE(second, nullptr);
+  auto* window = dynamic_cast<Window*>(second->getWindow());
+  ASSERT_NE(window, nullptr);
+  const juce::String title = juce::String::repeatedString("Chorale ", 1250);
+  window->setName(title);
+  Menu menu(globals());
+  juce::PopupMenu items = menu.getMenuForIndex(6, translateKey("LabelWindow"));
+  juce::StringArray texts;
+  for (juce::PopupMenu::MenuItemIterator it(items); it.next();)
+    texts.add(it.getItem().text);
+  ASSERT_EQ(texts.size(), 2) << texts.joinIntoString("|");
+  const juce::String& shown = texts[texts[0].length() > texts[1].length() ? 0 : 1];
+  EXPECT_EQ(shown.length(), Menu::maxWindowItemLength);
+  EXPECT_TRUE(title.startsWith(shown.dropLastCharacters(3)));
+  EXPECT_TRUE(shown.endsWith("..."));
+  // Its item still brings that window to the front.
+  const auto becomesCurrent = [this](Document* expected) {
+    for (int waited = 0; waited < 10000 && globals().getCurrentDocument() != expected; waited += 20)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    return globals().getCurrentDocument() == expected;
+  };
+  perform(51, 1 - texts.indexOf(shown));
+  EXPECT_TRUE(becomesCurrent(first));
+  perform(51, texts.indexOf(shown));
+  EXPECT_TRUE(becomesCurrent(second));
 }
