@@ -181,6 +181,7 @@ TEST(LogSaving, SaveAsAsksInTheDocumentsFolderAndACancelWritesNothing)
   Globals globals;
   globals.supportDirectory = f.root;
   globals.documentsDirectory = f.root.getChildFile("documents");
+  ASSERT_TRUE(globals.documentsDirectory.createDirectory());
   globals.log.clock = fixedTime;
   testing::internal::CaptureStdout();
   globals.openLog(f.crashes);
