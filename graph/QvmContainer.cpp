@@ -261,6 +261,10 @@ bool Inflate(const void* data, std::size_t size, std::uint64_t limit, juce::Heap
   inflateEnd(&zs);
   if (!ok)
   {
+    // A watcher may still be reading the bytes on another thread: it lets
+    // go of them before they are freed.
+    if (progress != nullptr)
+      (*progress)(nullptr, 0);
     out.free();
     outSize = 0;
   }
