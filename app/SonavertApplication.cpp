@@ -251,8 +251,12 @@ void SonavertApplication::systemRequestedQuit()
     last->clear(true);
   }
   quitRequested = true;
+  // Called from a timer rather than here: after a nested loop (Close
+  // Window's question about unsubmitted reports) the framework's main loop
+  // misses a quit made inside the same event and waits for another event,
+  // which never comes once the last window is gone.
   if (!keepRunningAfterQuit)
-    quit();
+    juce::Timer::callAfterDelay(1, [] { juce::JUCEApplicationBase::quit(); });
 }
 
 void SonavertApplication::warnAboutUnsubmittedGradeReports()
