@@ -130,10 +130,14 @@ void pickColour(Globals& globals, MultipleChoiceEditor& editor, juce::TextButton
     say("Error: no colour selector opened");
     return;
   }
+  // The call-out can close by itself while events are delivered, so the
+  // selector is only reached through a safe pointer from here on.
+  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
   selector->setCurrentColour(colour, juce::sendNotification);
   deliver(globals);
-  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
-  if (auto* callOut = selector->findParentComponentOfClass<juce::CallOutBox>())
+  if (open == nullptr)
+    return;
+  if (auto* callOut = open->findParentComponentOfClass<juce::CallOutBox>())
     callOut->dismiss();
   for (int i = 0; i < 1000 && open != nullptr; ++i)
     deliver(globals, 10);
