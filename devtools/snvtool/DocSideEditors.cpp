@@ -4,6 +4,7 @@
 #include "app/Window.h"
 #include "app/core/Globals.h"
 #include "assessment/MultipleChoiceFlow.h"
+#include "devtools/snvtool/ColourPick.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "document/Document.h"
 #include "editors/ImageEditor.h"
@@ -15,6 +16,7 @@
 
 namespace
 {
+using snvtool::deliver;
 void say(const juce::String& line)
 {
   prim::console << line << "\n";
@@ -63,13 +65,6 @@ juce::String bounds(const juce::Rectangle<int>& r)
          juce::String(r.getHeight());
 }
 
-// Lets posted clicks, text changes, focus changes and change messages
-// arrive.
-void deliver(Globals& globals, int milliseconds = 30)
-{
-  const juce::ScopedUnlock release(globals.lock);
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 
 void click(Globals& globals, juce::Button& button)
 {
@@ -110,38 +105,6 @@ void setSlider(Globals& globals, juce::Slider& slider, double value)
   deliver(globals, 10);
 }
 
-// The colour chosen in the selector that the button opens, then the
-// selector closed as a click elsewhere would; each waited for, ten seconds
-// at most (a sanitizer build under load is slow).
-void pickColour(Globals& globals, MultipleChoiceEditor& editor, juce::TextButton& button, juce::Colour colour)
-{
-  const juce::Array<juce::ColourSelector*> before = editor.getOpenColourSelectors();
-  button.triggerClick();
-  juce::ColourSelector* selector = nullptr;
-  for (int i = 0; i < 1000 && selector == nullptr; ++i)
-  {
-    deliver(globals, 10);
-    for (juce::ColourSelector* open : editor.getOpenColourSelectors())
-      if (!before.contains(open))
-        selector = open;
-  }
-  if (selector == nullptr)
-  {
-    say("Error: no colour selector opened");
-    return;
-  }
-  // The call-out can close by itself while events are delivered, so the
-  // selector is only reached through a safe pointer from here on.
-  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
-  selector->setCurrentColour(colour, juce::sendNotification);
-  deliver(globals);
-  if (open == nullptr)
-    return;
-  if (auto* callOut = open->findParentComponentOfClass<juce::CallOutBox>())
-    callOut->dismiss();
-  for (int i = 0; i < 1000 && open != nullptr; ++i)
-    deliver(globals, 10);
-}
 
 // With screen, each control's bounds on the screen instead, as
 // "screen NAME X Y W H", for a pointer that operates it.
@@ -292,8 +255,10 @@ bool runMcCommand(Globals& globals, Document& document, MultipleChoiceEditor& ed
            real(words[2], v[1]) && real(words[3], v[2]) && real(words[4], v[3]))
   {
     const auto channel = [](double x) { return juce::uint8(juce::jlimit(0, 255, int(x))); };
-    pickColour(globals, editor, command == "mc-colour" ? editor.getTextColourButton() : editor.getBackgroundButton(),
-               juce::Colour(channel(v[0]), channel(v[1]), channel(v[2]), channel(v[3])));
+    if (!snvtool::pickColour(globals, [&editor] { return editor.getOpenColourSelectors(); },
+                             command == "mc-colour" ? editor.getTextColourButton() : editor.getBackgroundButton(),
+                             juce::Colour(channel(v[0]), channel(v[1]), channel(v[2]), channel(v[3]))))
+      say("Error: no colour selector opened");
   }
   else if (command == "rows" && words.size() == 1)
     printRows(editor);

@@ -4,6 +4,7 @@
 #include "app/Window.h"
 #include "app/core/Globals.h"
 #include "app/core/ResourcesFolder.h"
+#include "devtools/snvtool/ColourPick.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Document.h"
@@ -17,6 +18,7 @@
 
 namespace
 {
+using snvtool::deliver;
 void say(const juce::String& line)
 {
   prim::console << line << "\n";
@@ -40,12 +42,6 @@ juce::String channels(const lumo::Color& c)
   return number(c.red) + " " + number(c.green) + " " + number(c.blue) + " " + number(c.alpha);
 }
 
-// Lets posted clicks, text changes and change messages arrive.
-void deliver(Globals& globals, int milliseconds = 30)
-{
-  const juce::ScopedUnlock release(globals.lock);
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 
 TextBoxEditor* findEditor(Document& document)
 {
@@ -103,40 +99,6 @@ void printControls(TextBoxEditor& editor, bool screen)
   }
 }
 
-// The colour chosen in the selector that the button opens, then the
-// selector closed as a click elsewhere would. Opening and closing are
-// asynchronous: each is waited for, three seconds at most.
-void pickColour(Globals& globals, TextBoxEditor& editor, juce::TextButton& button, const lumo::Color& colour)
-{
-  const juce::Array<juce::ColourSelector*> before = editor.getOpenColourSelectors();
-  button.triggerClick();
-  juce::ColourSelector* selector = nullptr;
-  for (int i = 0; i < 300 && selector == nullptr; ++i)
-  {
-    deliver(globals, 10);
-    for (juce::ColourSelector* open : editor.getOpenColourSelectors())
-      if (!before.contains(open))
-        selector = open;
-  }
-  if (selector == nullptr)
-  {
-    say("Error: no colour selector opened");
-    return;
-  }
-  // The call-out can close by itself while events are delivered (a focus
-  // change on a loaded machine), so the selector is only reached through a
-  // safe pointer from here on.
-  const juce::Component::SafePointer<juce::ColourSelector> open(selector);
-  selector->setCurrentColour(juce::Colour::fromFloatRGBA(colour.red, colour.green, colour.blue, colour.alpha),
-                             juce::sendNotification);
-  deliver(globals);
-  if (open == nullptr)
-    return;
-  if (auto* callOut = open->findParentComponentOfClass<juce::CallOutBox>())
-    callOut->dismiss();
-  for (int i = 0; i < 300 && open != nullptr; ++i)
-    deliver(globals, 10);
-}
 } // namespace
 
 bool runTextStyleCommand(Globals& globals, Document& document, const juce::StringArray& words)
@@ -185,8 +147,10 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
            real(words[2], v[1]) && real(words[3], v[2]) && real(words[4], v[3]))
   {
     const lumo::Color colour{float(v[0]), float(v[1]), float(v[2]), float(v[3])};
-    pickColour(globals, *editor, command == "colour" ? editor->getTextColourButton() : editor->getBackgroundButton(),
-               colour);
+    if (!snvtool::pickColour(globals, [editor] { return editor->getOpenColourSelectors(); },
+                             command == "colour" ? editor->getTextColourButton() : editor->getBackgroundButton(),
+                             juce::Colour::fromFloatRGBA(colour.red, colour.green, colour.blue, colour.alpha)))
+      say("Error: no colour selector opened");
   }
   else if (command == "student-edit" && words.size() == 2 && (words[1] == "on" || words[1] == "off"))
   {
