@@ -7,6 +7,8 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 
+#include <juce_core/juce_core.h>
+
 #include <cstring>
 
 namespace menc
@@ -72,7 +74,36 @@ const Module* moduleByPublicId(const std::string& publicId)
       return &m;
   return nullptr;
 }
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The last segment of a path or address.
+std::string fileNameOf(const std::string& systemId)
+{
+  const std::size_t slash = systemId.find_last_of("/\\");
+  return slash == std::string::npos ? systemId : systemId.substr(slash + 1);
+}
 } // namespace
+
+bool EmbeddedDtdResolver::namesDtd(const std::string& publicId, const std::string& systemId, const char* kind)
+{
+  // Programs write the declaration of the MusicXML version they export
+  // ("-//Recordare//DTD MusicXML 3.1 Partwise//EN") and the DTD's address in
+  // many forms (the current site, a versioned folder, a local copy); all of
+  // them mean the one grammar, which is never fetched.
+  const std::string publicStart = "-//Recordare//DTD MusicXML ";
+  const std::string publicEnd = std::string(" ") + kind + "//EN";
+  if (publicId.size() > publicStart.size() + publicEnd.size() && publicId.compare(0, publicStart.size(), publicStart) == 0 &&
+      endsWith(publicId, publicEnd))
+    return true;
+  if (!publicId.empty() && publicId.compare(0, publicStart.size(), publicStart) != 0)
+    return false; // some other grammar that merely reuses the file name
+  juce::String name = juce::String::fromUTF8(fileNameOf(systemId).c_str());
+  return name.equalsIgnoreCase(juce::String(kind).toLowerCase() + ".dtd");
+}
 
 EmbeddedDtdResolver::EmbeddedDtdResolver(RefusalHandler onRefusal) : onRefusal(std::move(onRefusal)) {}
 
@@ -90,7 +121,7 @@ xercesc::InputSource* EmbeddedDtdResolver::resolveEntity(xercesc::XMLResourceIde
 
   if (external)
   {
-    if (systemId == partwiseSystemId || publicId == partwisePublicId)
+    if (systemId == partwiseSystemId || publicId == partwisePublicId || namesDtd(publicId, systemId, "Partwise"))
       return makePartwiseSource();
     const Module* m = moduleByPublicId(publicId);
     if (m == nullptr && publicId.empty())
@@ -104,7 +135,7 @@ xercesc::InputSource* EmbeddedDtdResolver::resolveEntity(xercesc::XMLResourceIde
   if (const xercesc::Locator* where = resource->getLocator())
     line = static_cast<long>(where->getLineNumber());
   if (onRefusal)
-    onRefusal(systemId.empty() ? publicId : systemId, line);
+    onRefusal(systemId.empty() ? publicId : systemId, line, namesDtd(publicId, systemId, "Timewise"));
   // No source: the parser's own fetching is switched off, so nothing is read,
   // and the refusal already fails the parse.
   return nullptr;

@@ -17,8 +17,9 @@ public:
   static const char* const partwiseSystemId;
 
   // Called for each refused request with the requested system (or public)
-  // identifier and the line of the document that made it (0 when unknown).
-  using RefusalHandler = std::function<void(const std::string& id, long line)>;
+  // identifier, the line of the document that made it (0 when unknown) and
+  // whether it names the time-wise DTD.
+  using RefusalHandler = std::function<void(const std::string& id, long line, bool timewise)>;
 
   explicit EmbeddedDtdResolver(RefusalHandler onRefusal = nullptr);
 
@@ -31,6 +32,11 @@ public:
   static xercesc::InputSource* makePartwiseSource();
 
   int getNumRefusals() const { return refusals; }
+
+  // Whether a DOCTYPE's identifiers name the MusicXML DTD of a kind
+  // ("Partwise" or "Timewise") of any version: by the Recordare public
+  // identifier, or, without one, by the file name of the system identifier.
+  static bool namesDtd(const std::string& publicId, const std::string& systemId, const char* kind);
 
 private:
   RefusalHandler onRefusal;

@@ -28,7 +28,7 @@ xercesc::XMLGrammarPool* compileGrammar()
 {
   auto pool = std::make_unique<xercesc::XMLGrammarPoolImpl>(xercesc::XMLPlatformUtils::fgMemoryManager);
   bool refused = false;
-  EmbeddedDtdResolver resolver([&refused](const std::string&, long) { refused = true; });
+  EmbeddedDtdResolver resolver([&refused](const std::string&, long, bool) { refused = true; });
   try
   {
     xercesc::XercesDOMParser loader(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, pool.get());

@@ -127,7 +127,7 @@ xercesc::DOMElement* XercesXmlDocument::getRootElement() const
   return document != nullptr ? document->getDocumentElement() : nullptr;
 }
 
-void XercesXmlDocument::refuse(const std::string& id, long line)
+void XercesXmlDocument::refuse(const std::string& id, long line, bool timewise)
 {
   // Only the first problem of a parse is recorded.
   if (refused || hasErrors)
@@ -136,8 +136,11 @@ void XercesXmlDocument::refuse(const std::string& id, long line)
   prim::String message = "Error: XML validation";
   if (line > 0)
     message << " (line " << line << ")";
-  message << ": the document names the external resource \"" << fromUtf8(id)
-          << "\", which is not read; only the built-in MusicXML 3.0 part-wise DTD is used";
+  if (timewise)
+    message << ": time-wise MusicXML documents are not read; only part-wise documents are imported";
+  else
+    message << ": the document names the external resource \"" << fromUtf8(id)
+            << "\", which is not read; only the built-in MusicXML 3.0 part-wise DTD is used";
   addError(message);
 }
 
@@ -173,7 +176,7 @@ bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
   parser = static_cast<DOMImplementationLS*>(implementation)
                ->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, XMLPlatformUtils::fgMemoryManager,
                                 grammarPool);
-  resolver = std::make_unique<EmbeddedDtdResolver>([this](const std::string& id, long line) { refuse(id, line); });
+  resolver = std::make_unique<EmbeddedDtdResolver>([this](const std::string& id, long line, bool timewise) { refuse(id, line, timewise); });
 
   DOMConfiguration* config = parser->getDomConfig();
   config->setParameter(XMLUni::fgDOMValidate, true);

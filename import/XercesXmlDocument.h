@@ -62,7 +62,7 @@ protected:
   prim::Array<prim::String> messages;
 
 private:
-  void refuse(const std::string& id, long line);
+  void refuse(const std::string& id, long line, bool timewise);
   void addMessage(const prim::String& message);
 
   xercesc::DOMLSParser* parser = nullptr;

@@ -83,6 +83,37 @@ TEST(XercesXmlDocument, ValidDocumentsParseFromFileAndFromText)
                         false));
 }
 
+// Exporting programs declare the MusicXML version they write and name the
+// DTD's address in many forms; each means the built-in part-wise grammar.
+// Another grammar that reuses the file name is still refused.
+TEST(XercesXmlDocument, EveryPartwiseDeclarationMeansTheBuiltInGrammar)
+{
+  const char* const accepted[] = {
+      "PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" \"http://www.musicxml.org/dtds/partwise.dtd\"",
+      "PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" \"http://www.musicxml.org/dtds/4.0/partwise.dtd\"",
+      "PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\" \"https://example.org/schema/musicxml.dtd\"",
+      "PUBLIC \"-//Recordare//DTD MusicXML 1.0 Partwise//EN\" \"C:\\Program Files\\Notation\\partwise.dtd\"",
+      "SYSTEM \"partwise.dtd\"",
+      "SYSTEM \"https://www.musicxml.org/dtds/PARTWISE.DTD\"",
+  };
+  for (const char* ids : accepted)
+  {
+    SCOPED_TRACE(ids);
+    menc::XercesXmlDocument doc;
+    EXPECT_TRUE(doc.parse(score(juce::String("<!DOCTYPE score-partwise ") + ids + ">"), false))
+        << (doc.getNumMessages() > 0 ? doc.getMessage(0).utf8() : "");
+    EXPECT_EQ(doc.getNumMessages(), 0);
+    EXPECT_NE(doc.getRootElement(), nullptr);
+  }
+
+  menc::XercesXmlDocument doc;
+  EXPECT_FALSE(doc.parse(score("<!DOCTYPE score-partwise PUBLIC \"-//Other//DTD Partwise//EN\" \"partwise.dtd\">"), false));
+  EXPECT_EQ(messagesOf(doc),
+            std::vector<juce::String>{"Error: XML validation (line 2): the document names the external resource "
+                                      "\"partwise.dtd\", which is not read; only the built-in MusicXML 3.0 part-wise "
+                                      "DTD is used"});
+}
+
 TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
 {
   struct Case
@@ -100,6 +131,9 @@ TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
        "Error: XML validation (line 2): "},
       {"foreign public DTD", score("<!DOCTYPE score-partwise PUBLIC \"-//Other//DTD X//EN\" \"other.dtd\">"),
        "Error: XML validation (line 2): the document names the external resource \"other.dtd\""},
+      {"time-wise", "<?xml version=\"1.0\"?>\n<!DOCTYPE score-timewise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Timewise//EN\" "
+                    "\"http://www.musicxml.org/dtds/timewise.dtd\">\n<score-timewise version=\"3.1\"/>",
+       "Error: XML validation (line 2): time-wise MusicXML documents are not read; only part-wise documents are imported"},
   };
   for (const Case& c : cases)
   {
