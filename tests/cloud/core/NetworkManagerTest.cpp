@@ -97,11 +97,18 @@ TEST_F(NetworkThreadTest, TaskAddedWhileTheThreadSleepsRunsAtOnce)
 TEST_F(NetworkThreadTest, WorksAndCompletionsRunInQueueOrderOneAtATime)
 {
   NetworkManager manager;
-  // The first work queues a third task from the network thread itself.
+  // The first work queues a third task from the network thread itself,
+  // once the second is queued: the thread can start the first work before
+  // this thread has added the second.
+  juce::WaitableEvent secondQueued;
   auto* first = new TracedTask(trace, "A");
-  first->onExecute = [&] { manager.addTask(new TracedTask(trace, "C")); };
+  first->onExecute = [&] {
+    secondQueued.wait(5000);
+    manager.addTask(new TracedTask(trace, "C"));
+  };
   manager.addTask(first);
   manager.addTask(new TracedTask(trace, "B"));
+  secondQueued.signal();
   ASSERT_TRUE(pumpUntil([&] { return trace.get().contains("delete C"); }));
   EXPECT_EQ(trace.get(), juce::StringArray({"work A", "complete A", "delete A", "work B", "complete B", "delete B",
                                             "work C", "complete C", "delete C"}));
