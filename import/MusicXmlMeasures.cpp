@@ -138,9 +138,18 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     }
     else if (hasNameIgnoringCase(c, "time"))
     {
-      const XmlElement* first = firstChild(c);
-      const XmlElement* second = first != nullptr ? nextSibling(first) : nullptr;
-      const prim::String text = getText(first) + "/" + getText(second);
+      // Every beats and beat-type pair counts: a composite signature
+      // ("2/4+3/8") is no meter of the table and is refused as a whole
+      // rather than read as its first fraction; a time without a meter
+      // (senza misura) is refused by name.
+      prim::String text;
+      for (const XmlElement* t = firstChild(c); t != nullptr; t = nextSibling(t))
+        if (hasNameIgnoringCase(t, "beats"))
+          text << (text.isNotEmpty() ? "+" : "") << getText(t);
+        else if (hasNameIgnoringCase(t, "beat-type"))
+          text << "/" << getText(t);
+        else if (hasNameIgnoringCase(t, "senza-misura"))
+          text = "senza-misura";
       const int code = getMeterType(text);
       if (code == 0)
       {

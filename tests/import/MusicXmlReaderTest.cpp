@@ -294,7 +294,19 @@ TEST(MusicXmlReader, AttributeValues)
       {attrs(key0, "<time><beats>5</beats><beat-type>4</beat-type></time>", treble), "",
        "Error: MusicXML in part S measure 1: Failed to import meter element 5/4."},
       {attrs(key0, "<time><senza-misura/></time>", treble), "",
-       "Error: MusicXML in part S measure 1: Failed to import meter element /."},
+       "Error: MusicXML in part S measure 1: Failed to import meter element senza-misura."},
+      // A composite or additive signature is no meter of the table, not its
+      // first fraction.
+      {attrs(key0, "<time><beats>2</beats><beat-type>4</beat-type><beats>3</beats><beat-type>8</beat-type></time>",
+             treble),
+       "", "Error: MusicXML in part S measure 1: Failed to import meter element 2/4+3/8."},
+      {attrs(key0, "<time><beats>3+2</beats><beat-type>8</beat-type></time>", treble), "",
+       "Error: MusicXML in part S measure 1: Failed to import meter element 3+2/8."},
+      {attrs(key0,
+             "<time><beats>6</beats><beat-type>8</beat-type><interchangeable><time-relation>equals</time-relation>"
+             "<beats>2</beats><beat-type>4</beat-type></interchangeable></time>",
+             treble),
+       "<Meter type: 6/8 part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>C</sign><line>4</line></clef>"), "<Clef type: tenor-clef part: 1 staff: 1>",
        ""},
       {attrs(key0, time44, "<clef><sign>F</sign><line>5</line></clef>"),
