@@ -67,7 +67,18 @@ bool MusicXmlImport::loadFile(const juce::File& given)
 juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFile, XercesXmlDocument* report)
 {
   juce::ZipFile zip(archiveFile);
+  // The archive's container names its score (the first rootfile); that
+  // entry is tried first, then every entry in the archive's order, so an
+  // archive without a container, or whose container names nothing usable,
+  // still finds its score.
+  juce::Array<int> order;
+  const int named = rootfileEntry(zip);
+  if (named >= 0)
+    order.add(named);
   for (int i = 0; i < zip.getNumEntries(); i++)
+    if (i != named)
+      order.add(i);
+  for (const int i : order)
   {
     juce::MemoryBlock bytes;
     prim::String error;
@@ -77,11 +88,9 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
         report->addError(error);
       continue;
     }
-    // The bytes are searched as text but written unchanged, so an entry in
-    // another encoding reaches the parser as it was. Any entry may be binary
-    // (a picture, say), so the text searched is made well-formed first.
-    const juce::String text = prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize()));
-    if (!text.contains("<score-partwise") && !text.contains("<score-timewise"))
+    // The bytes are written unchanged, so an entry in another encoding
+    // reaches the parser as it was.
+    if (!holdsScore(bytes))
       continue;
     const juce::String name = archiveFile.getFileNameWithoutExtension() + ".xml";
     if (!temporaryFolder.writeFile(name.toStdString(), bytes.getData(), prim::count(bytes.getSize())))
@@ -89,6 +98,72 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
     return juce::File(juce::String(temporaryFolder.path())).getChildFile(name);
   }
   return {};
+}
+
+bool MusicXmlImport::holdsScore(const juce::MemoryBlock& bytes)
+{
+  const auto* b = static_cast<const unsigned char*>(bytes.getData());
+  const size_t n = bytes.getSize();
+  // UTF-16 text (as some programs write it, after its byte-order mark) is
+  // searched through its ASCII characters, the only ones the markers have.
+  const bool little = n >= 2 && b[0] == 0xff && b[1] == 0xfe;
+  const bool big = n >= 2 && b[0] == 0xfe && b[1] == 0xff;
+  if (little || big)
+  {
+    std::string ascii;
+    ascii.reserve(n / 2);
+    for (size_t i = 2; i + 1 < n; i += 2)
+    {
+      const unsigned char low = little ? b[i] : b[i + 1], high = little ? b[i + 1] : b[i];
+      ascii += high == 0 && low < 0x80 ? char(low) : '?';
+    }
+    return ascii.find("<score-partwise") != std::string::npos || ascii.find("<score-timewise") != std::string::npos;
+  }
+  // Anything else is taken as UTF-8. Any entry may be binary (a picture,
+  // say), so the text searched is made well-formed first.
+  const juce::String text = prim::TextFromUTF8(bytes.getData(), prim::count(n));
+  return text.contains("<score-partwise") || text.contains("<score-timewise");
+}
+
+int MusicXmlImport::rootfileEntry(juce::ZipFile& zip)
+{
+  int container = zip.getIndexOfFileName("META-INF/container.xml");
+  if (container < 0)
+    container = zip.getIndexOfFileName("META-INF/container.xml", true);
+  juce::MemoryBlock bytes;
+  prim::String error;
+  if (container < 0 || !readZipEntry(zip, container, bytes, error))
+    return -1;
+  // A plain text search, not a parse: the container is outside data and
+  // only one attribute of its first rootfile is wanted.
+  const juce::String text = prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize()));
+  // The first "rootfile" element (not the "rootfiles" around it).
+  int rootfile = -1;
+  for (int at = text.indexOf("<rootfile"); at >= 0 && rootfile < 0; at = text.indexOf(at + 1, "<rootfile"))
+    if (juce::CharacterFunctions::isWhitespace(text[at + 9]) || text[at + 9] == '/' || text[at + 9] == '>')
+      rootfile = at;
+  if (rootfile < 0)
+    return -1;
+  const int end = text.indexOfChar(rootfile, '>');
+  const juce::String tag = text.substring(rootfile, end < 0 ? text.length() : end);
+  int attribute = tag.indexOf("full-path");
+  if (attribute < 0)
+    return -1;
+  attribute = tag.indexOfChar(attribute, '=');
+  const int open = tag.indexOfAnyOf("\"'", attribute);
+  if (attribute < 0 || open < 0)
+    return -1;
+  const int close = tag.indexOfChar(open + 1, tag[open]);
+  if (close < 0)
+    return -1;
+  const juce::String path = tag.substring(open + 1, close)
+                                .replace("&quot;", "\"")
+                                .replace("&apos;", "'")
+                                .replace("&lt;", "<")
+                                .replace("&gt;", ">")
+                                .replace("&amp;", "&");
+  const int index = zip.getIndexOfFileName(path);
+  return index >= 0 ? index : zip.getIndexOfFileName(path, true);
 }
 
 int MusicXmlImport::countVoices(const Score& score)

@@ -37,10 +37,13 @@ public:
   // afresh with the "File:" line and the load's errors and warnings.
   bool loadFile(const juce::File& file);
 
-  // Writes the first entry of a ".mxl" archive that holds a part-wise or
-  // time-wise score to N.xml in the temporary folder (N the archive's base
-  // name) and answers that file; an invalid file when there is none. Entries
-  // that cannot be read are reported into the document when one is given.
+  // Writes the score of a ".mxl" archive to N.xml in the temporary folder
+  // (N the archive's base name) and answers that file; an invalid file when
+  // there is none. The score is the entry that the container
+  // ("META-INF/container.xml") names first when it holds a part-wise or
+  // time-wise score, else the first entry in archive order that does (in
+  // UTF-8 or UTF-16). Entries that cannot be read are reported into the
+  // document when one is given.
   juce::File unpackCompressedMusicXml(const juce::File& file, XercesXmlDocument* report = nullptr);
 
   const Score* getScore() const { return score.get(); }
@@ -81,6 +84,10 @@ public:
 
 private:
   void addMessage(const prim::String& text) { messages.add(text.juceString()); }
+  // Whether an entry's bytes hold a score element.
+  static bool holdsScore(const juce::MemoryBlock& bytes);
+  // The entry the archive's container names as its first rootfile, or -1.
+  static int rootfileEntry(juce::ZipFile& zip);
 
   const prim::TemporaryFolder& temporaryFolder;
   std::unique_ptr<Score> score;

@@ -135,6 +135,53 @@ TEST_F(ImportTest, CompressedMusicXml)
                                                      "Error: File does not exist."}));
 }
 
+// The container names the score; a score written in UTF-16 is found too and
+// unpacked byte for byte.
+TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
+{
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  const juce::String text(xml);
+  juce::MemoryOutputStream utf16;
+  utf16.writeShort(short(0xfeff));
+  const juce::String declared = text.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+  ASSERT_NE(declared, text);
+  for (const juce::juce_wchar c : declared)
+    utf16.writeShort(short(c));
+  const std::string wide(static_cast<const char*>(utf16.getData()), utf16.getDataSize());
+  const std::string named = "<?xml version=\"1.0\"?><container><rootfiles>"
+                            "<rootfile media-type=\"application/vnd.recordare.musicxml+xml\" "
+                            "full-path='Scores/Song &amp; Dance.musicxml'/></rootfiles></container>";
+  const std::string decoy = "<?xml version=\"1.0\"?><!-- <score-partwise> --><notes/>";
+
+  struct Case
+  {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string unpacked;
+  };
+  const Case cases[] = {
+      {"the named entry, not an earlier one that mentions a score",
+       {{"notes.xml", decoy}, {"Scores/Song & Dance.musicxml", xml}, {"META-INF/container.xml", named}},
+       xml},
+      {"a UTF-16 score", {{"META-INF/container.xml", container}, {"score.xml", wide}}, wide},
+      {"a UTF-16 score without a container", {{"thumb.png", "\x89PNG"}, {"score.xml", wide}}, wide},
+  };
+  int number = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::MusicXmlImport import(temporary);
+    // A new archive each time: the zip helper appends to an existing file.
+    const juce::File archive = zip(("Song" + std::to_string(++number) + ".mxl").c_str(), c.entries);
+    ASSERT_TRUE(import.loadFile(archive)) << lines(import).back();
+    EXPECT_EQ(std::string(import.getSummary().utf8()),
+              "Load successful.\nScore is monophonic with 1 part, 1 voice and 1 staff.\n");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(import.getFile().loadFileAsData(bytes));
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()), c.unpacked);
+  }
+}
+
 TEST_F(ImportTest, ImportWritesTheScoreFileThenItsRow)
 {
   const juce::File support = work.getChildFile("support");
