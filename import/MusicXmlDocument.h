@@ -88,6 +88,8 @@ public:
 
   // The reader's state while it works.
   prim::String currentPart;
+  // The voices of the current part that are counted once per staff.
+  juce::Array<int> splitVoices;
   int currentMeasure = 0;
   short firstClef = 0, firstKey = 0, firstMeter = 0;
   ScoreInfo info;
@@ -100,7 +102,17 @@ private:
 
 // The voice and staff numbers a part's notes use, each in order of first
 // appearance (grace, cue and chord notes included; 0 for a note without one).
-void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves);
+// The voices of splitVoices count once per staff (voiceKey).
+void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves,
+                         const juce::Array<int>& splitVoices = {});
+
+// The voice numbers of a part that two staves use at the same time: a voice
+// whose notes come back on another staff after a backup in one measure.
+juce::Array<int> findVoicesSharedByStaves(const XmlElement* part);
+
+// The number a note's voice is counted by: the voice number itself, or, for
+// a voice of splitVoices, a number of its own for each staff.
+int voiceKey(int voice, int staff, const juce::Array<int>& splitVoices);
 
 // The global number of a MusicXML staff or voice number: the list's base (its
 // first entry) plus the number's place among the found numbers; the base for a

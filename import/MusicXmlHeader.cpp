@@ -2,6 +2,9 @@
 // staves and voices, and the building of the score from the parts.
 #include "import/MusicXmlDocument.h"
 
+#include <limits>
+#include <map>
+#include <set>
 
 namespace menc
 {
@@ -177,15 +180,58 @@ bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlEleme
   return true;
 }
 
-void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves)
+void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves,
+                         const juce::Array<int>& splitVoices)
 {
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
       if (hasName(c, "note"))
       {
-        appendNew(voices, readInteger(getText(findChild(c, "voice"))));
-        appendNew(staves, readInteger(getText(findChild(c, "staff"))));
+        const int staff = readInteger(getText(findChild(c, "staff")));
+        appendNew(voices, voiceKey(readInteger(getText(findChild(c, "voice"))), staff, splitVoices));
+        appendNew(staves, staff);
       }
+}
+
+juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
+{
+  // Exports write a measure voice by voice, going back with a backup before
+  // each. A voice number that comes back after a backup on another staff is
+  // used by two staves at once (some programs number the voices of each
+  // staff from 1). A voice that only moves to the other staff for a while
+  // goes on without a backup and stays one voice.
+  juce::Array<int> shared;
+  for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
+  {
+    std::map<int, int> staffOf;  // voice number -> staff of its last note in the measure
+    std::set<int> backedUp;      // voices whose last note came before a backup
+    for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
+      if (hasName(c, "backup"))
+      {
+        for (const auto& entry : staffOf)
+          backedUp.insert(entry.first);
+      }
+      else if (hasName(c, "note"))
+      {
+        const int voice = readInteger(getText(findChild(c, "voice")));
+        const int staff = readInteger(getText(findChild(c, "staff")));
+        const auto found = staffOf.find(voice);
+        if (found != staffOf.end() && found->second != staff && backedUp.count(voice) != 0)
+          appendNew(shared, voice);
+        staffOf[voice] = staff;
+        backedUp.erase(voice);
+      }
+  }
+  return shared;
+}
+
+int voiceKey(int voice, int staff, const juce::Array<int>& splitVoices)
+{
+  if (!splitVoices.contains(voice))
+    return voice;
+  // A number no file writes: below every voice number read from text, one
+  // for each pair of voice and staff.
+  return std::numeric_limits<int>::min() / 2 + (voice & 0xffff) * 256 + (staff & 0xff);
 }
 
 int mapToGlobalNumber(const juce::Array<int>& numbers, int number)
@@ -223,10 +269,13 @@ Score* MusicXmlDocument::createScore()
     currentPart = names[p];
     currentMeasure = 0;
     juce::Array<int> foundVoices, foundStaves;
-    scanVoicesAndStaves(partElements[p], foundVoices, foundStaves);
+    splitVoices = findVoicesSharedByStaves(partElements[p]);
+    scanVoicesAndStaves(partElements[p], foundVoices, foundStaves, splitVoices);
     if (foundVoices.size() > MaxVoicesPerPart || foundStaves.size() > MaxStavesPerPart)
     {
-      const bool voices = foundVoices.size() > MaxVoicesPerPart;
+      // Too many staves are named first: a voice shared by the staves counts
+      // once for each of them.
+      const bool voices = foundStaves.size() <= MaxStavesPerPart;
       prim::String text = "Found ";
       text << (voices ? foundVoices.size() : foundStaves.size()) << (voices ? " voices" : " staves")
            << " in one part. Sonavert will not import parts with more than "

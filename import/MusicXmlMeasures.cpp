@@ -393,7 +393,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           return false;
         }
         const int staff = mapToGlobalNumber(staves, v.staff);
-        const int voice = mapToGlobalNumber(voices, v.voice);
+        const int voice = mapToGlobalNumber(voices, voiceKey(v.voice, v.staff, splitVoices));
         if (v.chord)
         {
           // A chord tone takes no time; an unreadable one is simply left out.

@@ -299,3 +299,62 @@ TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
   EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
 }
 } // namespace
+
+namespace
+{
+// Some programs number the voices of each staff from 1, so one voice number
+// stands for two lines sounding together: each staff's line becomes a voice
+// of its own. A voice that only moves to the other staff for a while (no
+// backup between) stays one voice.
+TEST(MusicXmlMeasures, AVoiceNumberOnTwoStavesAtOnceIsOneVoicePerStaff)
+{
+  const std::string piano = "<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key>"
+                            "<time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+                            "<clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                            "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string upper = "<staff>1</staff>", lower = "<staff>2</staff>";
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+    Strings notes; // the note records of each voice, voices separated by "|"
+  };
+  const Case cases[] = {
+      {"voice 1 on both staves",
+       measure(piano + note("C5", 4, "whole", 1, upper) + backup(4) + note("C3", 1, "quarter", 1, lower) +
+               note("D3", 1, "quarter", 1, lower) + note("E3", 2, "half", 1, lower)) +
+           measure(note("D5", 2, "half", 1, upper) + note("E5", 2, "half", 1, upper) + backup(4) +
+                   note("G2", 4, "whole", 1, lower)),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>", "|",
+        "<Note beat: 0/1 dur: 1/4 note: C3 part: 1 staff: 2 voice: 2>",
+        "<Note beat: 1/4 dur: 1/4 note: D3 part: 1 staff: 2 voice: 2>",
+        "<Note beat: 1/2 dur: 1/2 note: E3 part: 1 staff: 2 voice: 2>",
+        "<Note beat: 0/1 dur: 1/1 note: G2 part: 1 staff: 2 voice: 2>"}},
+      {"voice 1 crossing to the lower staff",
+       measure(piano + note("C5", 2, "half", 1, upper) + note("C4", 2, "half", 1, lower) + backup(4) +
+               note("C3", 4, "whole", 2, lower)),
+       {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: C4 part: 1 staff: 2 voice: 1>", "|",
+        "<Note beat: 0/1 dur: 1/1 note: C3 part: 1 staff: 2 voice: 2>"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.measures));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    Strings notes;
+    for (int v = 0; v < r.score->getPart(0)->getNumVoiceList(); v++)
+    {
+      if (v > 0)
+        notes.push_back("|");
+      for (const std::string& t : r.voice(0, v))
+        if (t.rfind("<Note", 0) == 0)
+          notes.push_back(t);
+    }
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
+  }
+}
+} // namespace
