@@ -285,5 +285,5 @@ void ImageResource::encode()
   juce::Image stored = decodeJpeg(data->getData(), data->getSize(), maximumPixels);
   if (stored.isValid())
     image = stored;
-  pdfImage.bytes = *data;
+  updatePdfImage();
 }

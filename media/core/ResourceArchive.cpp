@@ -101,7 +101,9 @@ void ImageResource::serialize(Archive& archive)
 
 void ImageResource::updatePdfImage()
 {
-  if (data != nullptr)
+  // The framework's copy of an empty block hands memcpy a null pointer, so
+  // a stored picture without bytes (a damaged file's) is not copied.
+  if (data != nullptr && data->getSize() > 0)
     pdfImage.bytes = *data;
   else
     pdfImage.bytes.reset();

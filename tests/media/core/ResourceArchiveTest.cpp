@@ -137,6 +137,20 @@ TEST_F(ResourceArchiveTest, StoredPicturesAreDecodedAsTheyAreOrNotAtAll)
   }
 }
 
+TEST_F(ResourceArchiveTest, AStoredPictureWithoutBytesReadsAsNoPicture)
+{
+  // A damaged file can store an image whose data is present but empty.
+  ResourceManager saved(nullptr);
+  saved.addResource(withData(new ImageResource(nullptr), juce::MemoryBlock(), ""));
+  ResourceManager loaded(nullptr);
+  ASSERT_TRUE(Load(Save(saved), loaded));
+  const auto* image = dynamic_cast<const ImageResource*>(loaded.getResource(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pdfImage.bytes.getSize(), 0u);
+  EXPECT_FALSE(image->image.isValid());
+  EXPECT_EQ(image->size.x, 0);
+}
+
 TEST_F(ResourceArchiveTest, IdentifiersOfAnyOtherLengthFailTheLoad)
 {
   // The manager (entry 0) lists one video (wrapper 1, object 2) whose
