@@ -24,18 +24,47 @@ prim::String fromUtf8(const std::string& text)
   return prim::String(text.data(), static_cast<prim::count>(text.size()));
 }
 
+// Markup as the document writes it: one byte a character, or, in UTF-16
+// text (which starts with its byte-order mark), two bytes in its order.
+struct Encoding
+{
+  bool utf16 = false, little = false;
+
+  explicit Encoding(const std::string& bytes)
+  {
+    const auto b = [&bytes](size_t i) { return bytes.size() > i ? static_cast<unsigned char>(bytes[i]) : 0; };
+    utf16 = (b(0) == 0xff && b(1) == 0xfe) || (b(0) == 0xfe && b(1) == 0xff);
+    little = b(0) == 0xff;
+  }
+
+  std::string encode(const std::string& ascii) const
+  {
+    if (!utf16)
+      return ascii;
+    std::string out;
+    for (const char c : ascii)
+      out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  }
+};
+
 // Where a part-wise document that declares no DTD begins its root element,
 // or npos. Some programs leave the declaration out; the document is then read
 // against the built-in part-wise grammar all the same. Only documents in an
-// encoding that writes markup in single bytes are recognised; the root must
-// start within the first bytes.
+// encoding that writes markup in single bytes, or in UTF-16 with its
+// byte-order mark, are recognised; the root must start within the first
+// characters.
 std::size_t undeclaredPartwiseRoot(const std::string& bytes)
 {
-  const std::string head = bytes.substr(0, 65536);
-  if (head.find('\0') != std::string::npos)
+  const Encoding encoding(bytes);
+  const std::string head = bytes.substr(0, encoding.utf16 ? 131072 : 65536);
+  if (!encoding.utf16 && head.find('\0') != std::string::npos)
     return std::string::npos;
-  const std::size_t root = head.find("<score-partwise");
-  if (root == std::string::npos || head.rfind("<!DOCTYPE", root) != std::string::npos)
+  std::size_t root = head.find(encoding.encode("<score-partwise"));
+  // A UTF-16 character starts at an even place.
+  while (encoding.utf16 && root != std::string::npos && root % 2 != 0)
+    root = head.find(encoding.encode("<score-partwise"), root + 1);
+  if (root == std::string::npos || head.rfind(encoding.encode("<!DOCTYPE"), root) != std::string::npos)
     return std::string::npos;
   return root;
 }
@@ -44,8 +73,9 @@ std::size_t undeclaredPartwiseRoot(const std::string& bytes)
 // the root's line, so the lines of messages stay those of the file.
 std::string declarePartwise(const std::string& bytes, std::size_t root)
 {
-  return bytes.substr(0, root) + "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" \"" +
-         EmbeddedDtdResolver::partwiseSystemId + "\">" + bytes.substr(root);
+  const std::string doctype = std::string("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" \"") +
+                              EmbeddedDtdResolver::partwiseSystemId + "\">";
+  return bytes.substr(0, root) + Encoding(bytes).encode(doctype) + bytes.substr(root);
 }
 
 // The file's bytes when it is a part-wise document without a declaration of
@@ -59,7 +89,7 @@ bool readUndeclaredFile(const std::string& path, std::string& bytes)
   juce::MemoryBlock head, block;
   {
     juce::FileInputStream in(file);
-    if (in.failedToOpen() || in.readIntoMemoryBlock(head, 65536) <= 0)
+    if (in.failedToOpen() || in.readIntoMemoryBlock(head, 131072) <= 0)
       return false;
   }
   if (undeclaredPartwiseRoot(std::string(static_cast<const char*>(head.getData()), head.getSize())) ==

@@ -66,6 +66,38 @@ TEST(XercesXmlDocument, DocumentsWithoutADeclarationAreReadAsPartWise)
   }
 }
 
+// The same for a file written in UTF-16 of either byte order; its lines
+// are still the file's own.
+TEST(XercesXmlDocument, UndeclaredDocumentsInUtf16AreReadAsPartWise)
+{
+  const juce::String text = score("").replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+  const juce::String invalid = text.replace("<type>whole</type>", "<type>whole</type><bogus/>");
+  for (const bool little : {true, false})
+  {
+    SCOPED_TRACE(little ? "little-endian" : "big-endian");
+    auto write = [little](const juce::File& file, const juce::String& t) {
+      juce::MemoryOutputStream bytes;
+      auto put = [&](juce::juce_wchar c) {
+        little ? bytes.writeShort(short(c)) : bytes.writeShortBigEndian(short(c));
+      };
+      put(0xfeff);
+      for (const juce::juce_wchar c : t)
+        put(c);
+      return file.replaceWithData(bytes.getData(), bytes.getDataSize());
+    };
+    juce::TemporaryFile file(".xml");
+    menc::XercesXmlDocument doc;
+    ASSERT_TRUE(write(file.getFile(), text));
+    EXPECT_TRUE(doc.parse(file.getFile().getFullPathName(), true))
+        << (doc.getNumMessages() > 0 ? doc.getMessage(0).juceString() : "");
+    EXPECT_NE(doc.getRootElement(), nullptr);
+    ASSERT_TRUE(write(file.getFile(), invalid));
+    EXPECT_FALSE(doc.parse(file.getFile().getFullPathName(), true));
+    EXPECT_EQ(messagesOf(doc), std::vector<juce::String>{"Error: XML validation (line 7): no declaration found for "
+                                                         "element 'bogus'"});
+  }
+}
+
 TEST(XercesXmlDocument, ValidDocumentsParseFromFileAndFromText)
 {
   menc::XercesXmlDocument doc;
