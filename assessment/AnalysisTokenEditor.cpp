@@ -49,13 +49,13 @@ AnalysisTokenEditor::~AnalysisTokenEditor()
 
 // -- Filling the field.
 
-prim::String AnalysisTokenEditor::entryTextForStyle(const menc::TheoryLineEntry& entry, int style)
+prim::String AnalysisTokenEditor::entryTextForStyle(const menc::TheoryLineEntry& entry, int style, int keyInEffect)
 {
   switch (style)
   {
   case 1:
   case 10:
-    return entry.getRomanNumeralText();
+    return entry.getRomanNumeralText(keyInEffect);
   case 3:
     return menc::entryChordSymbolText(entry, true);
   case 4:
@@ -91,17 +91,17 @@ void AnalysisTokenEditor::buildEditor()
       copy.setTonicization(prim::int16(copy.getTonicization() & ~menc::TheoryLineEntry::Direct));
       copy.setKey(0);
     }
-    text = copy.getRomanNumeralText();
+    text = copy.getRomanNumeralText(keyCode);
   }
   else
   {
-    text = entryTextForStyle(*entry, style);
+    text = entryTextForStyle(*entry, style, keyCode);
     // The teacher starts from the engine's reading. The student's layer has
     // no such fallback: in an assessment the engine's reading of the locked
     // notes is the answer.
     const bool hasReader = roman || style == 3 || style == 4 || style == 5 || style == 8 || style == 9 || style == 12;
     if (text.isEmpty() && !studentLayer && hasReader)
-      text = entryTextForStyle(token->automaticAnalysis, style);
+      text = entryTextForStyle(token->automaticAnalysis, style, keyCode);
   }
   // What the student typed last, kept when it did not parse.
   if (studentLayer && text.isEmpty())

@@ -65,8 +65,9 @@ public:
   bool isFriendlyKey() const;
 
   // The text shown for an entry in a theory-line style; "" for a style
-  // without a reader.
-  static prim::String entryTextForStyle(const menc::TheoryLineEntry& entry, int style);
+  // without a reader. Roman numerals are written for keyInEffect when the
+  // entry holds no key, so that the text reads back as the same chord.
+  static prim::String entryTextForStyle(const menc::TheoryLineEntry& entry, int style, int keyInEffect = 0);
   // The colour of a rejected override text.
   static juce::Colour rejectedColour();
 

@@ -120,7 +120,7 @@ int run(const snvtool::Args& args)
   const bool valid = result == 1;
   String printed;
   if (kind == "roman")
-    printed = entry.getRomanNumeralText();
+    printed = entry.getRomanNumeralText(keyCode);
   else if (kind == "chord" || kind == "chordtype")
     // The analysis token editor shows seventh chords with collapsed qualities.
     printed = kind == "chord" ? entryChordSymbolText(entry, true) : entryChordTypeText(entry, true);

@@ -217,6 +217,49 @@ TEST_F(TokenEditorTest, TheFriendlyKeyHidesAndSuppliesTheAuthorsKey)
   EXPECT_EQ(editor()->getField().getText(), "C:V");
 }
 
+// The numerals whose reading depends on the mode are shown for the key the
+// token stands in, so that reopening the token and pressing Return keeps the
+// chord that was typed.
+TEST_F(TokenEditorTest, ATypedChromaticNumeralReopensAsTheSameChord)
+{
+  struct Case
+  {
+    const char* earlier; // override of token 1 ("" keeps the engine's C major)
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"", "bVI"},  {"", "bVII7"}, {"", "bIII6"}, {"", "V/bVI"}, {"", "VI"},
+      {"c:i", "VI"}, {"c:i", "#vi"}, {"c:i", "III7"}, {"c:i", "#VI"},
+  };
+  for (const Case& c : cases)
+  {
+    NotationFlow& flow = score();
+    if (*c.earlier != 0)
+      tokens[1]->overrideAnalysis = roman(c.earlier);
+    ASSERT_TRUE(open(flow, 2));
+    editor()->getField().setText(c.typed, false);
+    editor()->textEditorReturnKeyPressed(editor()->getField());
+    ASSERT_EQ(editor(), nullptr) << c.typed;
+    const std::string typed = describe(tokens[2]->overrideAnalysis);
+
+    ASSERT_TRUE(open(flow, 2));
+    EXPECT_EQ(editor()->getField().getText(), c.typed) << c.earlier;
+    editor()->textEditorReturnKeyPressed(editor()->getField());
+    EXPECT_EQ(describe(tokens[2]->overrideAnalysis), typed) << c.typed << " in " << c.earlier;
+    document->getFlow()->clear();
+  }
+
+  // A student's answer under the friendly key is shown without the key and
+  // still written for it.
+  NotationFlow& flow = score();
+  flow.assessmentType = 0x111;
+  tokens[0]->overrideAnalysis = roman("C:I");
+  tokens[0]->studentAnalysis = roman("C:bVI");
+  tokens[0]->flags |= 1;
+  ASSERT_TRUE(open(flow, 0));
+  EXPECT_EQ(editor()->getField().getText(), "bVI");
+}
+
 TEST_F(TokenEditorTest, AnOpeningUndoesAsOneStepAndRefusesAfterTheAssessmentChanged)
 {
   NotationFlow& flow = score();

@@ -208,6 +208,32 @@ TEST(RomanNumeralParser, WhatAnalystsWritePrintsBackAsTyped)
   }
 }
 
+// Typed over in the key where it stands, an entry without a key of its own
+// is written so that it reads back as the same chord: the mode decides
+// whether the lowered third, sixth and seventh carry a flat.
+TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
+{
+  struct RoundTrip
+  {
+    const char* text;
+    int key;
+  };
+  const RoundTrip cases[] = {
+      {"bVI", cMajor}, {"bVI", 0},      {"bVII7", 0},     {"bIII6", cMajor}, {"VI", cMajor},
+      {"VI", cMinor},  {"#vi", cMinor}, {"III7", cMinor}, {"#III", cMinor},  {"V/bVI", cMajor},
+      {"V/VI", cMinor}, {"C:bVI", cMinor},
+  };
+  for (const RoundTrip& c : cases)
+  {
+    const Parsed p = parse(c.text, c.key);
+    ASSERT_TRUE(p.valid) << c.text << ": " << p.message;
+    const prim::String printed = p.entry.getRomanNumeralText(c.key);
+    EXPECT_STREQ(printed.utf8(), c.text) << c.key;
+    const Parsed again = parse(printed.utf8(), c.key);
+    EXPECT_EQ(describe(again.entry), describe(p.entry)) << c.text << " " << c.key;
+  }
+}
+
 TEST(RomanNumeralParser, KeyPrefix)
 {
   struct Prefix

@@ -188,8 +188,18 @@ public:
   // chord of a pivot or "/" and the target of an applied chord
   // ("C:I=G:IV6", "V7/V").
   prim::String getRomanNumeralText() const;
+  // The same text for typing over: the numerals of an entry that holds no
+  // key of its own are written for keyInEffect, the key where the entry
+  // stands and in which the text will be read again (the parser reads "VI"
+  // as the lowered sixth in minor and the natural one in major). With no
+  // key at all they are written as the parser reads them without one: as
+  // in major ("bVI", "bVII").
+  prim::String getRomanNumeralText(int keyInEffect) const;
 
 private:
+  // The Roman-numeral text with the numerals written for this key.
+  prim::String romanNumeralText(int key) const;
+
   // The archive routine lives with the archive (graph/NodeArchive.h).
   friend void serialize(::Archive& archive, TheoryLineEntry& entry);
 

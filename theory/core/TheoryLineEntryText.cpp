@@ -8,10 +8,23 @@ namespace menc
 {
 prim::String TheoryLineEntry::getRomanNumeralText() const
 {
+  return romanNumeralText(getKey());
+}
+
+prim::String TheoryLineEntry::getRomanNumeralText(int keyInEffect) const
+{
+  int key = getKey() != KeyCode::NoKey ? getKey() : keyInEffect;
+  if (key == KeyCode::NoKey)
+    key = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
+  return romanNumeralText(key);
+}
+
+prim::String TheoryLineEntry::romanNumeralText(int key) const
+{
   prim::String text;
   if (isDirect())
     text << KeyCode::formatName(keyTonic, keyMode, SymbolsStyle) << ":";
-  text << chordType.getRomanNumeralText(scaleDegree, getKey());
+  text << chordType.getRomanNumeralText(scaleDegree, key);
   if (isPivot())
   {
     // The second chord is read in the second key; a pivot that keeps its
@@ -21,7 +34,7 @@ prim::String TheoryLineEntry::getRomanNumeralText() const
          << second.getRomanNumeralText(scaleDegree2, getSecondaryKey());
   }
   else if (isSecondary())
-    text << "/" << chordType2.getRomanNumeralText(scaleDegree2, getKey());
+    text << "/" << chordType2.getRomanNumeralText(scaleDegree2, key);
   return text;
 }
 } // namespace menc
