@@ -146,6 +146,22 @@ TEST(ExportedScores, LoadWithTheirVoicesInTime)
        {"<Key type: A-major part: 1 staff: 1>", "<Key type: F-major part: 1 staff: 1>"},
        {"<Key type: F-major part: 2 staff: 2>"},
        0},
+      // A song with piano as a notation program writes it, declared as a
+      // newer MusicXML: layout, credits, a part group, lyrics, dynamics and
+      // harmony (all passed over), a pickup numbered 0, a written-out
+      // triplet, a tie over the barline, a repeat and a multi-measure rest.
+      {"song-with-piano.xml",
+       "Score is non-monophonic with 2 parts, 4 voices and 3 staffs.",
+       {},
+       {"<Tempo type: 88.0 marking: 'Gently' part: 1 staff: 1>",
+        "<Note beat: 1/2 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/12 dur: 1/12 note: Bf4 beams: [8th-continue] part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/2 note: G4 slurs: [tie-begin] part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 1/2 note: G4 slurs: [tie-end] part: 1 staff: 1 voice: 1>",
+        "<Barline type: end-repeat-barline part: 1 staff: 1>",
+        "<Note beat: 0/1 dur: 3/4 note: R part: 1 staff: 1 voice: 1>"},
+       {"<Note beat: 0/1 dur: 3/4 note: F2 part: 2 staff: 3 voice: 4>"},
+       88},
   };
   for (const Case& c : cases)
   {
