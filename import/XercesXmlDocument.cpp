@@ -11,6 +11,8 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cctype>
+
 namespace menc
 {
 namespace
@@ -76,6 +78,88 @@ std::string declarePartwise(const std::string& bytes, std::size_t root)
   const std::string doctype = std::string("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" \"") +
                               EmbeddedDtdResolver::partwiseSystemId + "\">";
   return bytes.substr(0, root) + Encoding(bytes).encode(doctype) + bytes.substr(root);
+}
+
+// Whether the document's root declares a MusicXML version above 3.0, read
+// from the root's version attribute within the first characters.
+bool declaresNewerVersion(const std::string& head)
+{
+  const Encoding encoding(head);
+  std::string text;
+  if (encoding.utf16)
+  {
+    for (size_t i = 2; i + 1 < head.size(); i += 2)
+    {
+      const char low = encoding.little ? head[i] : head[i + 1], high = encoding.little ? head[i + 1] : head[i];
+      text += high == 0 ? low : '?';
+    }
+  }
+  else
+  {
+    text = head;
+  }
+  const std::size_t root = text.find("<score-partwise");
+  if (root == std::string::npos)
+    return false;
+  const std::size_t end = text.find('>', root);
+  const std::string tag = text.substr(root, end == std::string::npos ? std::string::npos : end - root);
+  std::size_t at = tag.find("version");
+  if (at == std::string::npos || (at = tag.find_first_of("\"'", at)) == std::string::npos)
+    return false;
+  int major = 0, minor = 0;
+  std::size_t i = at + 1;
+  for (; i < tag.size() && std::isdigit(static_cast<unsigned char>(tag[i])) && major < 1000; i++)
+    major = major * 10 + (tag[i] - '0');
+  if (i < tag.size() && tag[i] == '.')
+    for (i++; i < tag.size() && std::isdigit(static_cast<unsigned char>(tag[i])) && minor < 1000; i++)
+      minor = minor * 10 + (tag[i] - '0');
+  return major > 3 || (major == 3 && minor > 0);
+}
+
+// The first characters of a file, or nothing.
+std::string fileHead(const std::string& path)
+{
+  juce::FileInputStream in(juce::File(juce::String::fromUTF8(path.c_str())));
+  juce::MemoryBlock head;
+  if (in.failedToOpen() || in.readIntoMemoryBlock(head, 131072) <= 0)
+    return {};
+  return std::string(static_cast<const char*>(head.getData()), head.getSize());
+}
+
+// An attribute the built-in grammar does not declare for its element, as the
+// parser words it: "attribute 'id' is not declared for element 'note'".
+bool isUndeclaredAttribute(const std::string& message)
+{
+  return message.rfind("attribute '", 0) == 0 && message.find("' is not declared for element '") != std::string::npos;
+}
+
+// An element the built-in grammar does not know, or an element out of its
+// parent's content model, as the parser words them.
+bool isUnknownOrMisplacedElement(const std::string& message)
+{
+  return message.rfind("no declaration found for element '", 0) == 0 ||
+         (message.rfind("element '", 0) == 0 && message.find("' is not allowed for content model '") != std::string::npos);
+}
+
+// Whether the node the parser was at lies in (or is) an element whose content
+// the reader never looks into, or looks into only by names: layout, credits,
+// encoding notes, print settings, direction symbols, sound settings,
+// articulations and other marks, harmony, lyrics and figured bass. Newer
+// MusicXML versions add elements there.
+bool inPassiveContent(const xercesc::DOMNode* node)
+{
+  static const char* const passive[] = {"defaults",     "credit",    "encoding", "print",   "direction-type",
+                                        "sound",        "articulations", "technical", "ornaments", "harmony",
+                                        "lyric",        "figured-bass"};
+  for (; node != nullptr; node = node->getParentNode())
+    if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+    {
+      const std::string name = toUtf8(node->getNodeName());
+      for (const char* p : passive)
+        if (name == p)
+          return true;
+    }
+  return false;
 }
 
 // The file's bytes when it is a part-wise document without a declaration of
@@ -180,12 +264,30 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
     return true;
   if (refused)
     return false; // the refusal already explains the failure
-  prim::String message = "Error: XML validation";
-  const xercesc::DOMLocator* where = error.getLocation();
-  if (where != nullptr && where->getLineNumber() > 0)
-    message << " (line " << where->getLineNumber() << ")";
-  message << ": " << fromUtf8(toUtf8(error.getMessage()));
-  addError(message);
+  prim::String where;
+  const xercesc::DOMLocator* location = error.getLocation();
+  if (location != nullptr && location->getLineNumber() > 0)
+    where << " (line " << location->getLineNumber() << ")";
+  const std::string text = toUtf8(error.getMessage());
+  // Newer MusicXML versions add attributes (identifiers, layout hints) to
+  // elements of the 3.0 grammar, and elements to its layout, credits and
+  // marks. An attribute changes no element's place in the document and the
+  // reader looks only at those it knows; the added elements stand where the
+  // reader reads nothing or only what it knows by name. So in a document of
+  // a newer version these are passed over, with one warning, while the
+  // notes, measures and attributes are still validated in full.
+  const bool passOver =
+      isUndeclaredAttribute(text) ||
+      (isUnknownOrMisplacedElement(text) && location != nullptr && inPassiveContent(location->getRelatedNode()));
+  if (passOverNewer && error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && passOver)
+  {
+    if (!passedOver)
+      addWarning("Warning: XML validation" + where + ": " + fromUtf8(text) +
+                 "; what is newer than MusicXML 3.0 is passed over.");
+    passedOver = true;
+    return true;
+  }
+  addError("Error: XML validation" + where + ": " + fromUtf8(text));
   return false;
 }
 
@@ -229,6 +331,8 @@ bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
   config->setParameter(XMLUni::fgXercesLoadSchema, false);
 
   std::string bytes = text.utf8();
+  passOverNewer = declaresNewerVersion(isFile ? fileHead(bytes) : bytes.substr(0, 131072));
+  passedOver = false;
   std::unique_ptr<InputSource> source;
   try
   {

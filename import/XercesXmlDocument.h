@@ -43,6 +43,9 @@ public:
 
   // The parser's callback for each validation or well-formedness problem:
   // warnings are dropped; the first error is recorded and stops the parse.
+  // In a document of a MusicXML version above 3.0, attributes the 3.0
+  // grammar does not declare, and elements it does not know inside layout,
+  // credits and marks, are passed over with one warning.
   bool handleError(const xercesc::DOMError& error) override;
 
   // Releases the parser with its tree; unless keepMessages, also forgets the
@@ -72,5 +75,9 @@ private:
   std::unique_ptr<EmbeddedDtdResolver> resolver;
   xercesc::SecurityManager securityManager;
   bool refused = false;
+  // Whether the document declares a MusicXML version above 3.0, and whether
+  // something unknown to the 3.0 grammar was passed over.
+  bool passOverNewer = false;
+  bool passedOver = false;
 };
 } // namespace menc

@@ -146,6 +146,62 @@ TEST(XercesXmlDocument, EveryPartwiseDeclarationMeansTheBuiltInGrammar)
                                       "DTD is used"});
 }
 
+// A document of a newer MusicXML version may carry attributes the 3.0
+// grammar lacks, and new elements in its layout and marks: these are passed
+// over with one warning. The 3.0 grammar still holds for the rest, and for
+// documents that declare 3.0.
+TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
+{
+  const juce::String note = "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+                            "<type>whole</type></note>";
+  const auto doc = [&](const char* version, const juce::String& defaults, const juce::String& newNote) {
+    return score(partwiseDoctype)
+        .replace("version=\"3.0\"", juce::String("version=\"") + version + "\"")
+        .replace("<part-list>", defaults + "<part-list>")
+        .replace(note, newNote);
+  };
+  const juce::String noDefaults;
+  const juce::String glyph = "<defaults><appearance><line-width type=\"stem\">0.8</line-width>"
+                             "<glyph type=\"quarter-rest\">restQuarterZ</glyph></appearance></defaults>\n";
+  struct Case
+  {
+    const char* what;
+    juce::String text;
+    const char* message; // the one message: a warning when the parse succeeds
+  };
+  const Case cases[] = {
+      {"an identifier on a note", doc("4.0", noDefaults, juce::String(note).replace("<note>", "<note id=\"n1\">")),
+       "Warning: XML validation (line 7): attribute 'id' is not declared for element 'note'; what is newer than "
+       "MusicXML 3.0 is passed over."},
+      {"a glyph among the layout", doc("3.1", glyph, note),
+       "Warning: XML validation (line 5): no declaration found for element 'glyph'; what is newer than MusicXML 3.0 "
+       "is passed over."},
+      {"a new articulation",
+       doc("4.0", noDefaults,
+           juce::String(note).replace("</type>", "</type><notations><articulations><soft-accent/></articulations>"
+                                                 "</notations>")),
+       "Warning: XML validation (line 7): no declaration found for element 'soft-accent'; what is newer than "
+       "MusicXML 3.0 is passed over."},
+      {"3.0 with an identifier", doc("3.0", noDefaults, juce::String(note).replace("<note>", "<note id=\"n1\">")),
+       "Error: XML validation (line 7): attribute 'id' is not declared for element 'note'"},
+      {"a new element in a note",
+       doc("4.0", noDefaults, juce::String(note).replace("</type>", "</type><listen><assess type=\"no\"/></listen>")),
+       "Error: XML validation (line 7): no declaration found for element 'listen'"},
+      {"an unknown element in a pitch",
+       doc("4.0", noDefaults, juce::String(note).replace("</octave>", "</octave><cents>10</cents>")),
+       "Error: XML validation (line 7): no declaration found for element 'cents'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::XercesXmlDocument document;
+    const bool warning = juce::String(c.message).startsWith("Warning:");
+    EXPECT_EQ(document.parse(c.text, false), warning);
+    EXPECT_EQ(messagesOf(document), std::vector<juce::String>{c.message});
+    EXPECT_EQ(document.getRootElement() != nullptr, warning);
+  }
+}
+
 TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
 {
   struct Case
