@@ -14,6 +14,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 namespace menc
 {
 class BarlineData;
@@ -86,8 +88,21 @@ public:
   // either way.
   void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone, int measureStart);
 
+  // How a transposing instrument's written notes move to the pitches they
+  // sound: letter steps and semitones (octave changes included).
+  struct Transposition
+  {
+    int diatonic = 0, chromatic = 0;
+  };
+  // Reads the transpose elements of an attributes element into the part's
+  // transpositions (one for the staff it numbers, or for every staff).
+  void readTranspositions(const XmlElement* attributes, const juce::Array<int>& staves);
+  // The transposition in force on a global staff of the current part.
+  Transposition transpositionOf(int staff) const;
+
   // The reader's state while it works.
   prim::String currentPart;
+  std::map<int, Transposition> transpositions;
   // The voices of the current part that are counted once per staff.
   juce::Array<int> splitVoices;
   int currentMeasure = 0;
@@ -130,6 +145,11 @@ prim::Rational<long> getNoteDuration(const NoteData::Marks& rhythm);
 // The fraction nearest to x with a denominator up to largest (only powers of
 // two when asked), normalised.
 prim::Rational<long> approximateRational(double x, int largest, bool powersOfTwo);
+
+// The pitch a written note sounds under a transposition; the invalid note
+// when that needs more than a double sharp or flat or leaves octaves 0 to 9.
+// Rests and invalid notes stay as they are.
+Note soundingPitch(const Note& written, const MusicXmlDocument::Transposition& transposition);
 
 // A pitch from its text: letter, accidental ("s", "#", "Sharp", "f", "b",
 // "Flat", doubled or "Double..." forms, "n"/"Natural" or none) and one octave

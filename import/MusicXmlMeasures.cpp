@@ -7,6 +7,9 @@
 #include "import/core/TempoData.h"
 #include "theory/core/KeyCode.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace menc
 {
 namespace
@@ -66,6 +69,25 @@ int usualLine(const prim::String& sign)
   return textIs(sign, "G") ? 2 : textIs(sign, "F") ? 4 : textIs(sign, "C") ? 3 : 0;
 }
 
+// Semitones of the natural letters C to B above C.
+const int letterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+// Places of the natural letters C to B on the line of fifths (C 0, G 1, F -1).
+const int letterFifths[7] = {0, 2, 4, -1, 1, 3, 5};
+
+int floorDivide(int a, int b)
+{
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The letter step and accidental of C moved by a transposition, as a place
+// on the line of fifths: how many fifths a key moves.
+int transpositionFifths(const MusicXmlDocument::Transposition& t)
+{
+  const int octave = floorDivide(t.diatonic, 7), letter = t.diatonic - 7 * octave;
+  const int accidental = t.chromatic - (12 * octave + letterSemitones[letter]);
+  return letterFifths[letter] + 7 * accidental;
+}
+
 prim::String accidentalCount(int fifths)
 {
   if (fifths == 0)
@@ -79,10 +101,72 @@ prim::String accidentalCount(int fifths)
 }
 } // namespace
 
+Note soundingPitch(const Note& written, const MusicXmlDocument::Transposition& t)
+{
+  if ((t.diatonic == 0 && t.chromatic == 0) || written.isEmpty() || written.isRest() || written.getLetter() > 6 ||
+      written.getAccidental() > DoubleSharp)
+    return written;
+  const int position = written.getDiatonicPosition() + t.diatonic;
+  const int octave = floorDivide(position, 7), letter = position - 7 * octave;
+  const int semitones = 12 * written.getOctave() + letterSemitones[written.getLetter()] +
+                        (written.getAccidental() - Natural) + t.chromatic;
+  const int accidental = semitones - (12 * octave + letterSemitones[letter]);
+  if (accidental < -2 || accidental > 2 || octave < 0 || octave > 9)
+    return Note::invalid();
+  return Note(letter, accidental + Natural, octave);
+}
+
+void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const juce::Array<int>& staves)
+{
+  for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
+    if (hasNameIgnoringCase(c, "transpose"))
+    {
+      Transposition t;
+      const XmlElement* chromatic = findChild(c, "chromatic");
+      const XmlElement* diatonic = findChild(c, "diatonic");
+      t.chromatic = chromatic != nullptr ? readInteger(getText(chromatic)) : 0;
+      // Without a letter step the nearest one is meant (a major second down
+      // for -2, a perfect fifth down for -7).
+      t.diatonic = diatonic != nullptr ? readInteger(getText(diatonic))
+                                       : int(std::lround(double(t.chromatic) * 7.0 / 12.0));
+      if (const XmlElement* octaves = findChild(c, "octave-change"))
+      {
+        const int n = readInteger(getText(octaves));
+        t.chromatic += 12 * n;
+        t.diatonic += 7 * n;
+      }
+      // A file may say anything; a transposition of more than a few octaves
+      // is none a player reads.
+      if (std::abs(t.chromatic) > 48 || std::abs(t.diatonic) > 28)
+        t = Transposition();
+      const prim::String number = getAttribute(c, "number");
+      if (number.isEmpty())
+      {
+        transpositions.clear();
+        for (int i = 0; i < staves.size(); i++)
+          transpositions[mapToGlobalNumber(staves, i == 0 ? 0 : staves[i])] = t;
+      }
+      else
+      {
+        transpositions[mapToGlobalNumber(staves, readInteger(number))] = t;
+      }
+    }
+}
+
+MusicXmlDocument::Transposition MusicXmlDocument::transpositionOf(int staff) const
+{
+  const auto found = transpositions.find(staff);
+  return found != transpositions.end() ? found->second : Transposition();
+}
+
 bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumber, const juce::Array<int>& staves,
                                       int& divisions, Rational& measureLength, juce::Array<ScoreData*>& clefs,
                                       juce::Array<ScoreData*>& keys, juce::Array<ScoreData*>& meters)
 {
+  // A transposing instrument's notes and keys are written as it reads them;
+  // the score holds them as they sound. The transposition stands after the
+  // keys in the element but holds for them too.
+  readTranspositions(attributes, staves);
   for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
   {
     if (hasNameIgnoringCase(c, "divisions"))
@@ -106,8 +190,9 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
         reportError("Unsupported key signature: only key signatures given by their number of fifths are read.");
         return false;
       }
+      const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
       const prim::String fifthsText = getText(fifthsElement);
-      const int fifths = readInteger(fifthsText);
+      const int fifths = readInteger(fifthsText) + transpositionFifths(transpositionOf(staff));
       const XmlElement* modeElement = findChild(c, "mode");
       // A mode of "none" says only that the file names no mode.
       const prim::String modeText = modeElement != nullptr ? prim::String(getText(modeElement).juceString().trim()) : prim::String();
@@ -132,7 +217,6 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
         reportWarning("A key-signature element with " + accidentalCount(fifths) + " does not have a mode." +
                       " You must assign modes to all key-signature elements.");
       const int code = KeyCode::make(fifths + 8, mode);
-      const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
       keys.add(new KeyData(code, partNumber, staff));
       firstKey = static_cast<short>(code);
     }
@@ -334,6 +418,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
 {
   currentMeasure = 0;
   firstClef = firstKey = firstMeter = 0;
+  transpositions.clear();
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;
@@ -381,7 +466,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       else if (hasNameIgnoringCase(c, "note"))
       {
         NoteValues v;
-        const NoteReading reading = readNote(c, divisions, v);
+        NoteReading reading = readNote(c, divisions, v);
         // An unreadable note whose length is not known either is left out.
         if (reading == NoteReading::drop ||
             (reading == NoteReading::replaceRest && !(v.duration > Rational(0))))
@@ -394,6 +479,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         }
         const int staff = mapToGlobalNumber(staves, v.staff);
         const int voice = mapToGlobalNumber(voices, voiceKey(v.voice, v.staff, splitVoices));
+        if (reading == NoteReading::use)
+        {
+          const Note written = v.pitch;
+          v.pitch = soundingPitch(written, transpositionOf(staff));
+          if (v.pitch.isEmpty())
+          {
+            reportWarning("Cannot transpose note " + Note::toString(written, 1) + " to the pitch it sounds.");
+            reading = NoteReading::replaceRest;
+          }
+        }
         if (v.chord)
         {
           // A chord tone takes no time; an unreadable one is simply left out.

@@ -342,3 +342,71 @@ TEST(MusicXmlReader, AttributeValues)
   }
 }
 } // namespace
+
+namespace
+{
+// A transposing instrument writes its notes and keys as it reads them; the
+// score holds them as they sound, so a clarinet in B flat written in D major
+// plays with a piano in C major.
+TEST(MusicXmlReader, TransposingPartsAreReadAtTheirSoundingPitch)
+{
+  const auto part = [](int fifths, const std::string& transpose, const std::string& notes) {
+    return measure("<attributes><divisions>1</divisions><key><fifths>" + std::to_string(fifths) +
+                   "</fifths><mode>major</mode></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+                   "<clef><sign>G</sign><line>2</line></clef>" +
+                   transpose + "</attributes>" + notes);
+  };
+  const std::string piano = part(0, "", note("C5", 4, "whole"));
+  const std::string clarinet = "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>";
+  struct Case
+  {
+    const char* what;
+    std::string part;
+    Strings records; // of the transposing part's voice, from its key on
+    Strings messages;
+  };
+  const Case cases[] = {
+      {"a clarinet in B flat", part(2, clarinet, note("D5", 2, "half") + note("F#5", 2, "half")),
+       {"<Key type: C-major part: 1 staff: 1>", fourFour,
+        "<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"the same without its letter step",
+       part(2, "<transpose><chromatic>-2</chromatic></transpose>", note("E5", 4, "whole")),
+       {"<Key type: C-major part: 1 staff: 1>", fourFour, "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"an instrument sounding an octave lower",
+       part(0, "<transpose><diatonic>0</diatonic><chromatic>0</chromatic><octave-change>-1</octave-change></transpose>",
+            note("Bb4", 4, "whole")),
+       {cMajor, fourFour, "<Note beat: 0/1 dur: 1/1 note: Bf3 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"a note that would need a triple sharp",
+       part(4, "<transpose><diatonic>1</diatonic><chromatic>2</chromatic></transpose>",
+            "<note><pitch><step>B</step><alter>2</alter><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
+            "<type>whole</type></note>"),
+       {"<Key type: F#-major part: 1 staff: 1>", fourFour, "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>"},
+       {"Warning: MusicXML in part T measure 1: Cannot transpose note Bss4 to the pitch it sounds."}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const bool alone = c.messages.size() == 1;
+    const Reading r = readText(alone ? document({{"T", c.part}}) : document({{"T", c.part}, {"P", piano}}));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    Strings records = r.voice(0, 0);
+    records.erase(records.begin()); // the clef
+    records.pop_back();             // the barline
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(r.messages, c.messages);
+  }
+
+  // A horn in F written without a key signature sounds in F major, which is
+  // not the piano's key.
+  const Reading horn = readText(document(
+      {{"P", piano},
+       {"H", part(0, "<transpose><diatonic>-4</diatonic><chromatic>-7</chromatic></transpose>", note("G4", 4, "whole"))}}));
+  EXPECT_EQ(horn.score, nullptr);
+  EXPECT_EQ(horn.messages, Strings{"Error: MusicXML in part H measure 1: Parts use different key signatures C-major and "
+                                   "F-major. Sonavert will only import scores with the same key signature in all parts."});
+}
+} // namespace
