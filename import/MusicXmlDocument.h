@@ -103,6 +103,9 @@ public:
   // The reader's state while it works.
   prim::String currentPart;
   std::map<int, Transposition> transpositions;
+  // Whether the score is written at concert pitch, its transpositions only
+  // telling how the parts are written out.
+  bool concertScore = false;
   // The voices of the current part that are counted once per staff.
   juce::Array<int> splitVoices;
   int currentMeasure = 0;

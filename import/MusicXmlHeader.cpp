@@ -256,6 +256,9 @@ Score* MusicXmlDocument::createScore()
 
   Header header;
   readHeader(root, header);
+  // A score written at concert pitch (a newer version's choice) holds its
+  // transposing parts as they sound already.
+  concertScore = findChild(root, "defaults/concert-score") != nullptr;
   juce::Array<XmlElement*> partElements;
   juce::StringArray names;
   juce::Array<int> instruments;

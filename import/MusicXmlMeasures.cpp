@@ -118,6 +118,8 @@ Note soundingPitch(const Note& written, const MusicXmlDocument::Transposition& t
 
 void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const juce::Array<int>& staves)
 {
+  if (concertScore)
+    return;
   for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
     if (hasNameIgnoringCase(c, "transpose"))
     {

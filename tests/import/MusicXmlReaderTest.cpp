@@ -400,6 +400,15 @@ TEST(MusicXmlReader, TransposingPartsAreReadAtTheirSoundingPitch)
     EXPECT_EQ(r.messages, c.messages);
   }
 
+  // A score written at concert pitch (as a newer version may say among its
+  // layout) holds the sounding notes already.
+  std::string concertXml = document({{"T", part(0, clarinet, note("C5", 4, "whole"))}, {"P", piano}},
+                                    "<work><work-title>T</work-title></work><defaults><concert-score/></defaults>");
+  concertXml.replace(concertXml.find("version=\"3.0\""), 13, "version=\"4.0\"");
+  const Reading concert = readText(concertXml);
+  ASSERT_NE(concert.score, nullptr) << (concert.messages.empty() ? "" : concert.messages[0]);
+  EXPECT_EQ(concert.voice(0, 0)[3], "<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>");
+
   // A horn in F written without a key signature sounds in F major, which is
   // not the piano's key.
   const Reading horn = readText(document(
