@@ -133,12 +133,17 @@ bool isUndeclaredAttribute(const std::string& message)
   return message.rfind("attribute '", 0) == 0 && message.find("' is not declared for element '") != std::string::npos;
 }
 
-// An element the built-in grammar does not know, or an element out of its
-// parent's content model, as the parser words them.
-bool isUnknownOrMisplacedElement(const std::string& message)
+// An element the built-in grammar does not know, as the parser words it.
+bool isUnknownElement(const std::string& message)
 {
-  return message.rfind("no declaration found for element '", 0) == 0 ||
-         (message.rfind("element '", 0) == 0 && message.find("' is not allowed for content model '") != std::string::npos);
+  return message.rfind("no declaration found for element '", 0) == 0;
+}
+
+// An element out of its parent's content model, as the parser words it. The
+// parser reports it at the parent's end, at the parent's last child.
+bool isMisplacedElement(const std::string& message)
+{
+  return message.rfind("element '", 0) == 0 && message.find("' is not allowed for content model '") != std::string::npos;
 }
 
 // Whether the node the parser was at lies in (or is) an element whose content
@@ -146,8 +151,10 @@ bool isUnknownOrMisplacedElement(const std::string& message)
 // encoding notes, print settings, direction symbols, sound settings,
 // articulations and other marks, harmony, lyrics and figured bass. Newer
 // MusicXML versions add elements there.
-bool inPassiveContent(const xercesc::DOMNode* node)
+bool inPassiveContent(const xercesc::DOMNode* node, bool includingItself)
 {
+  if (node != nullptr && !includingItself)
+    node = node->getParentNode();
   static const char* const passive[] = {"defaults",     "credit",    "encoding", "print",   "direction-type",
                                         "sound",        "articulations", "technical", "ornaments", "harmony",
                                         "lyric",        "figured-bass"};
@@ -276,9 +283,13 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
   // reader reads nothing or only what it knows by name. So in a document of
   // a newer version these are passed over, with one warning, while the
   // notes, measures and attributes are still validated in full.
-  const bool passOver =
-      isUndeclaredAttribute(text) ||
-      (isUnknownOrMisplacedElement(text) && location != nullptr && inPassiveContent(location->getRelatedNode()));
+  // An unknown element is let be where the parser stands in passive content
+  // (it is at the element's previous sibling or its parent); whether it may
+  // stand there at all is the parent's content model, which is let go only
+  // for a parent inside passive content.
+  const xercesc::DOMNode* node = location != nullptr ? location->getRelatedNode() : nullptr;
+  const bool passOver = isUndeclaredAttribute(text) || (isUnknownElement(text) && inPassiveContent(node, true)) ||
+                        (isMisplacedElement(text) && inPassiveContent(node, false));
   if (passOverNewer && error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && passOver)
   {
     if (!passedOver)
