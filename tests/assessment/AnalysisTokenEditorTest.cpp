@@ -218,9 +218,9 @@ TEST_F(TokenEditorTest, TheFriendlyKeyHidesAndSuppliesTheAuthorsKey)
 }
 
 // The numerals whose reading depends on the mode are shown for the key the
-// token stands in, so that reopening the token and pressing Return keeps the
-// chord that was typed.
-TEST_F(TokenEditorTest, ATypedChromaticNumeralReopensAsTheSameChord)
+// token stands in, and a cadential six-four as "Cad64", so that reopening
+// the token and pressing Return keeps what was typed.
+TEST_F(TokenEditorTest, ATypedNumeralReopensAsTheSameChord)
 {
   struct Case
   {
@@ -229,7 +229,7 @@ TEST_F(TokenEditorTest, ATypedChromaticNumeralReopensAsTheSameChord)
   };
   const Case cases[] = {
       {"", "bVI"},  {"", "bVII7"}, {"", "bIII6"}, {"", "V/bVI"}, {"", "VI"},
-      {"c:i", "VI"}, {"c:i", "#vi"}, {"c:i", "III7"}, {"c:i", "#VI"},
+      {"c:i", "VI"}, {"c:i", "#vi"}, {"c:i", "III7"}, {"c:i", "#VI"}, {"", "Cad64"},
   };
   for (const Case& c : cases)
   {

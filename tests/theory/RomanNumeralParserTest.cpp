@@ -222,6 +222,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"bVI", cMajor}, {"bVI", 0},      {"bVII7", 0},     {"bIII6", cMajor}, {"VI", cMajor},
       {"VI", cMinor},  {"#vi", cMinor}, {"III7", cMinor}, {"#III", cMinor},  {"V/bVI", cMajor},
       {"V/VI", cMinor}, {"C:bVI", cMinor},
+      // The cadential six-four keeps its usage.
+      {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
   };
   for (const RoundTrip& c : cases)
   {

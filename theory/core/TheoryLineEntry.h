@@ -193,12 +193,14 @@ public:
   // stands and in which the text will be read again (the parser reads "VI"
   // as the lowered sixth in minor and the natural one in major). With no
   // key at all they are written as the parser reads them without one: as
-  // in major ("bVI", "bVII").
+  // in major ("bVI", "bVII"). A cadential six-four on the tonic is
+  // written "Cad64" ("cad64" in minor), which is how its usage is typed.
   prim::String getRomanNumeralText(int keyInEffect) const;
 
 private:
-  // The Roman-numeral text with the numerals written for this key.
-  prim::String romanNumeralText(int key) const;
+  // The Roman-numeral text with the numerals written for this key; with
+  // typingOver, the cadential six-four keeps its usage.
+  prim::String romanNumeralText(int key, bool typingOver) const;
 
   // The archive routine lives with the archive (graph/NodeArchive.h).
   friend void serialize(::Archive& archive, TheoryLineEntry& entry);
