@@ -8,13 +8,18 @@ namespace archive_detail
 // The framework's XML parser recurses once per nested element and expands
 // entities declared in a document type without bound, so text from a file
 // is parsed only when it declares no document type and nests moderately.
-// The scan is a conservative outline of the markup: it counts every tag that
-// can open an element.
+// It also loops for ever on a processing instruction inside an element that
+// text follows (it skips the instruction, sees text, goes back to the
+// instruction to read the text, and stops there), so "<?" is allowed only
+// before the first element: the declaration is the one we write. The scan is
+// a conservative outline of the markup: it counts every tag that can open an
+// element.
 bool XmlLooksSafe(const char* text, std::size_t n)
 {
   constexpr int maxDepth = 256;
   const std::string_view s(text, n);
   int depth = 0;
+  bool elementSeen = false;
   std::size_t i = 0;
   auto skipPast = [&](std::string_view terminator) {
     const std::size_t at = s.find(terminator, i);
@@ -42,7 +47,15 @@ bool XmlLooksSafe(const char* text, std::size_t n)
     }
     else
     {
-      // An opening tag: find its end outside quoted attribute values.
+      // An opening tag: find its end outside quoted attribute values. From
+      // the first one on, the bytes "<?" are refused wherever they stand,
+      // since the parser's idea of where a tag ends need not be this scan's.
+      if (!elementSeen)
+      {
+        elementSeen = true;
+        if (s.find("<?", i) != std::string_view::npos)
+          return false;
+      }
       ++i;
       char quote = 0;
       bool selfClosing = false;

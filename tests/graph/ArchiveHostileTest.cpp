@@ -229,13 +229,16 @@ TEST(ArchiveHostile, NestingAndRepeatedReferencesAreBounded)
   EXPECT_EQ(failure<Fan>(Qvm(Body(entries, Root()))), "Qvm archive refers to its entries too often");
 }
 
-TEST(ArchiveHostile, XmlWithADocumentTypeOrDeepNestingGivesNoElement)
+TEST(ArchiveHostile, XmlWithADocumentTypeDeepNestingOrAnInnerInstructionGivesNoElement)
 {
   const Bytes laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><l>&a;</l>";
   Bytes deep;
   for (int i = 0; i < 100000; ++i)
     deep += "<a>";
-  const Bytes cases[] = {laughs, deep, "not xml"};
+  // The parser loops for ever on an instruction inside an element that text
+  // follows, also where a broken tag hides it from a simpler reading.
+  const Bytes instructions[] = {"<a><?x?>b</a>", "<?xml version=\"1.0\"?><a><b\x01<?x y=\"1\"?>c</a>"};
+  const Bytes cases[] = {laughs, deep, "not xml", instructions[0], instructions[1]};
   for (const auto& xml : cases)
   {
     Texts t;
@@ -244,7 +247,7 @@ TEST(ArchiveHostile, XmlWithADocumentTypeOrDeepNestingGivesNoElement)
     EXPECT_EQ(t.xml, nullptr) << xml.substr(0, 20);
   }
   Texts t;
-  ASSERT_TRUE(Load(Qvm(Body({Field("xml", "<a><!-- <b> --><![CDATA[<c>]]><d/></a>")}, Root())), t));
+  ASSERT_TRUE(Load(Qvm(Body({Field("xml", "<?xml version=\"1.0\"?><a><!-- <b> --><![CDATA[<c>]]><d/></a>")}, Root())), t));
   ASSERT_NE(t.xml, nullptr);
   EXPECT_NE(t.xml->getChildByName("d"), nullptr);
 }
