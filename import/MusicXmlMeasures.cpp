@@ -124,16 +124,18 @@ void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const ju
     if (hasNameIgnoringCase(c, "transpose"))
     {
       Transposition t;
+      // Numbers are cut to a range no transposition leaves, so that the
+      // sums below stay small whatever a file says.
+      const auto bounded = [](const XmlElement* e) { return juce::jlimit(-1000, 1000, readInteger(getText(e))); };
       const XmlElement* chromatic = findChild(c, "chromatic");
       const XmlElement* diatonic = findChild(c, "diatonic");
-      t.chromatic = chromatic != nullptr ? readInteger(getText(chromatic)) : 0;
+      t.chromatic = chromatic != nullptr ? bounded(chromatic) : 0;
       // Without a letter step the nearest one is meant (a major second down
       // for -2, a perfect fifth down for -7).
-      t.diatonic = diatonic != nullptr ? readInteger(getText(diatonic))
-                                       : int(std::lround(double(t.chromatic) * 7.0 / 12.0));
+      t.diatonic = diatonic != nullptr ? bounded(diatonic) : int(std::lround(double(t.chromatic) * 7.0 / 12.0));
       if (const XmlElement* octaves = findChild(c, "octave-change"))
       {
-        const int n = readInteger(getText(octaves));
+        const int n = bounded(octaves);
         t.chromatic += 12 * n;
         t.diatonic += 7 * n;
       }
@@ -194,7 +196,10 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
       }
       const int staff = mapToGlobalNumber(staves, readInteger(getAttribute(c, "number")));
       const prim::String fifthsText = getText(fifthsElement);
-      const int fifths = readInteger(fifthsText) + transpositionFifths(transpositionOf(staff));
+      // Cut to a range the check below refuses, before the transposition
+      // is added.
+      const int fifths =
+          juce::jlimit(-1000, 1000, readInteger(fifthsText)) + transpositionFifths(transpositionOf(staff));
       const XmlElement* modeElement = findChild(c, "mode");
       // A mode of "none" says only that the file names no mode.
       const prim::String modeText = modeElement != nullptr ? prim::String(getText(modeElement).juceString().trim()) : prim::String();
