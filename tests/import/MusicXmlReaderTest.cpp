@@ -409,6 +409,17 @@ TEST(MusicXmlReader, TransposingPartsAreReadAtTheirSoundingPitch)
   ASSERT_NE(concert.score, nullptr) << (concert.messages.empty() ? "" : concert.messages[0]);
   EXPECT_EQ(concert.voice(0, 0)[3], "<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>");
 
+  // Numbers at the ends of the integers neither overflow nor transpose: the
+  // key is refused for its fifths.
+  const Reading extreme = readText(document(measure(
+      "<attributes><divisions>1</divisions><key><fifths>2147483647</fifths><mode>major</mode></key>"
+      "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+      "<transpose><diatonic>-2147483648</diatonic><chromatic>-2147483648</chromatic>"
+      "<octave-change>2147483647</octave-change></transpose></attributes>" +
+      note("C5", 4, "whole"))));
+  EXPECT_EQ(extreme.score, nullptr);
+  EXPECT_EQ(extreme.messages, Strings{"Error: MusicXML in part S measure 1: Unrecognized key signature fifths 2147483647."});
+
   // A horn in F written without a key signature sounds in F major, which is
   // not the piano's key.
   const Reading horn = readText(document(
