@@ -6,6 +6,7 @@
 #include "graph/AnalysisToken.h"
 #include "theory/core/KeyCode.h"
 #include "theory/core/Note.h"
+#include "theory/core/TextStyle.h"
 
 #include <unordered_set>
 
@@ -61,7 +62,9 @@ prim::String AnalysisTokenEditor::entryTextForStyle(const menc::TheoryLineEntry&
   case 4:
     return menc::entryChordTypeText(entry, true);
   case 5:
-    return menc::entryIntervalText(entry, 2);
+    // A descending interval shows its "-": without it the text would be
+    // read back as the ascending interval ("M3" and "M3+" read the same).
+    return menc::entryIntervalText(entry, entry.getInterval().isAscending() ? 2 : 2 | menc::ShowDirection);
   case 8:
     return menc::entryPitchText(entry, true);
   case 9:

@@ -135,6 +135,8 @@ TEST_F(TokenEditorTest, EachTextIsStoredKeptAsTypedOrRejectedByLayerAndStyle)
       {1, true, "V/x", true, "", "V/x", white},     // a student's text is kept as typed
       {1, true, "  V65 ", true, "V65", "", white},  // trimmed
       {5, false, " M3 ", true, "M3", "M3", white},  // the interval reader keeps the text
+      {5, false, "m6-", true, "m6-", "m6-", white}, // a descending interval shows its direction
+      {5, false, "P5+", true, "P5", "P5+", white},  // an ascending one does not need it
       {5, false, "M4", false, "", "", salmon},      // a quality the number cannot take
       {5, true, "M4", true, "M4", "M4", white},     // which a student may store, to be marked wrong
       {0, false, "V", false, "ii6", "", salmon},    // no reader: every text is refused
