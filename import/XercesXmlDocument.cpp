@@ -148,16 +148,17 @@ bool isMisplacedElement(const std::string& message)
 
 // Whether the node the parser was at lies in (or is) an element whose content
 // the reader never looks into, or looks into only by names: layout, credits,
-// encoding notes, print settings, direction symbols, sound settings,
-// articulations and other marks, harmony, lyrics and figured bass. Newer
-// MusicXML versions add elements there.
+// encoding notes, a part's instruments and players, print settings, a
+// measure's attributes, direction symbols, sound settings, articulations and
+// other marks, harmony, lyrics and figured bass. Newer MusicXML versions add
+// elements there.
 bool inPassiveContent(const xercesc::DOMNode* node, bool includingItself)
 {
   if (node != nullptr && !includingItself)
     node = node->getParentNode();
-  static const char* const passive[] = {"defaults",     "credit",    "encoding", "print",   "direction-type",
-                                        "sound",        "articulations", "technical", "ornaments", "harmony",
-                                        "lyric",        "figured-bass"};
+  static const char* const passive[] = {"defaults",       "credit",        "encoding",  "score-part", "print",
+                                        "attributes",     "direction-type", "sound",    "articulations",
+                                        "technical",      "ornaments",     "harmony",   "lyric",      "figured-bass"};
   for (; node != nullptr; node = node->getParentNode())
     if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
     {

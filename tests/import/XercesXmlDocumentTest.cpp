@@ -182,6 +182,12 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
                                                  "</notations>")),
        "Warning: XML validation (line 7): no declaration found for element 'soft-accent'; what is newer than "
        "MusicXML 3.0 is passed over."},
+      {"a player of a part",
+       doc("4.0", noDefaults, note)
+           .replace("<part-name>S</part-name>", "<part-name>S</part-name><player id=\"PL1\"><player-name>Ann</player-name>"
+                                                 "</player>"),
+       "Warning: XML validation (line 5): no declaration found for element 'player'; what is newer than MusicXML 3.0 "
+       "is passed over."},
       {"3.0 with an identifier", doc("3.0", noDefaults, juce::String(note).replace("<note>", "<note id=\"n1\">")),
        "Error: XML validation (line 7): attribute 'id' is not declared for element 'note'"},
       {"a new element in a note",
