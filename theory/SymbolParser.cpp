@@ -72,7 +72,20 @@ bool parsePitchPrefix(std::string& text, int& spelling)
   std::size_t n = 0;
   while (n < 2 && 1 + n < text.size() && isAccidentalCharacter(static_cast<unsigned char>(text[1 + n])))
     ++n;
-  const int accidental = n > 0 ? parseAccidental(std::string_view(text).substr(1, n)) : int(Natural);
+  int accidental = n > 0 ? parseAccidental(std::string_view(text).substr(1, n)) : int(Natural);
+  // 'F' and 'S' are accidental characters and also begin the French and
+  // Swiss sixths: when the run reads as no accidental and "Fr" or "Sw"
+  // starts inside it, the root ends before that word ("AbFr43", "CSw"),
+  // as the chord-symbol texts write these chords.
+  for (std::size_t k = n; accidental == -1 && k-- > 0;)
+  {
+    const std::string_view word = std::string_view(text).substr(1 + k, 2);
+    if (equalsIgnoringCase(word, "fr") || equalsIgnoringCase(word, "sw"))
+    {
+      n = k;
+      accidental = n > 0 ? parseAccidental(std::string_view(text).substr(1, n)) : int(Natural);
+    }
+  }
   if (accidental == -1)
     return false;
   spelling = makeSpellingIndex(letter, accidental);

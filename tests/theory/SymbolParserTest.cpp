@@ -237,6 +237,10 @@ TEST(SymbolParser, EntriesPrintBackInTheirGrammar)
   const RoundTrip cases[] = {
       {ChordSymbol, "CMm7", "CMm7", true},   {ChordSymbol, "Bbom43", "Bbom43", true},
       {ChordSymbol, "AbGer7", "AbGer7", true}, {ChordSymbol, "BMM65", "BM65", true},
+      // The French and Swiss sixths begin with letters that are accidentals too.
+      {ChordSymbol, "AbFr43", "AbFr43", true}, {ChordSymbol, "CFr", "CFr43", true},
+      {ChordSymbol, "F#Fr7", "F#Fr7", true}, {ChordSymbol, "DSw43", "DSw43", true},
+      {ChordSymbol, "EbbFr43", "EbbFr43", true},
       {ChordSymbol, "Bbo7", "Bbo7", true},   {ChordTypeOnly, "m6", "m6", true},
       {ChordTypeOnly, "It6", "It6", true},   {ChordTypeOnly, "Fr", "Fr43", true},
       {IntervalKind, "M10", "M10", true},    {IntervalKind, "dd3", "oo3", true},
