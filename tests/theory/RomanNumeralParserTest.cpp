@@ -224,6 +224,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"V/VI", cMinor}, {"C:bVI", cMinor},
       // The cadential six-four keeps its usage.
       {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
+      // The Swiss sixth is written "Ger" in major, where "Ger" reads as it.
+      {"Sw43", cMinor}, {"Sw65", 0},      {"Ger43", cMajor}, {"Ger65", cMinor}, {"C:I=c:Sw43", 0},
   };
   for (const RoundTrip& c : cases)
   {

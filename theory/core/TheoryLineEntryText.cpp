@@ -6,6 +6,26 @@
 
 namespace menc
 {
+namespace
+{
+// The numeral text of one chord read in key. Typed over, it is written so
+// that the parser reads it back as the same chord in that key: without a
+// key the numerals are those of major, and the Swiss sixth, which the
+// numeral text writes "Ger", is written "Sw" outside major, where "Ger"
+// reads as the German sixth on the raised fourth.
+prim::String numeralText(ChordType chord, int degree, int key, bool typingOver)
+{
+  if (typingOver)
+  {
+    if (chord.isSwissSixth() && KeyCode::getMode(key) != KeyCode::Ionian)
+      return prim::String("Sw") << chord.getInversionFigures(false);
+    if (key == KeyCode::NoKey)
+      key = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
+  }
+  return chord.getRomanNumeralText(degree, key);
+}
+} // namespace
+
 prim::String TheoryLineEntry::getRomanNumeralText() const
 {
   return romanNumeralText(getKey(), false);
@@ -13,10 +33,7 @@ prim::String TheoryLineEntry::getRomanNumeralText() const
 
 prim::String TheoryLineEntry::getRomanNumeralText(int keyInEffect) const
 {
-  int key = getKey() != KeyCode::NoKey ? getKey() : keyInEffect;
-  if (key == KeyCode::NoKey)
-    key = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
-  return romanNumeralText(key, true);
+  return romanNumeralText(getKey() != KeyCode::NoKey ? getKey() : keyInEffect, true);
 }
 
 prim::String TheoryLineEntry::romanNumeralText(int key, bool typingOver) const
@@ -31,17 +48,17 @@ prim::String TheoryLineEntry::romanNumeralText(int key, bool typingOver) const
   if (typingOver && chordUsage == 1 && scaleDegree == 0x12 && chordType.isTriad() && (triad == 2 || triad == 3) &&
       !isPivot() && !isSecondary())
     return text << (triad == 3 ? "Cad" : "cad") << chordType.getInversionFigures(false);
-  text << chordType.getRomanNumeralText(scaleDegree, key);
+  text << numeralText(chordType, scaleDegree, key, typingOver);
   if (isPivot())
   {
     // The second chord is read in the second key; a pivot that keeps its
     // chord repeats the first one.
     const ChordType second = chordType2.getKind() != 0 ? chordType2 : chordType;
     text << "=" << KeyCode::formatName(keyTonic2, keyMode2, SymbolsStyle) << ":"
-         << second.getRomanNumeralText(scaleDegree2, getSecondaryKey());
+         << numeralText(second, scaleDegree2, getSecondaryKey(), typingOver);
   }
   else if (isSecondary())
-    text << "/" << chordType2.getRomanNumeralText(scaleDegree2, key);
+    text << "/" << numeralText(chordType2, scaleDegree2, key, typingOver);
   return text;
 }
 } // namespace menc
