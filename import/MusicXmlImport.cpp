@@ -150,8 +150,10 @@ int MusicXmlImport::rootfileEntry(juce::ZipFile& zip)
   if (attribute < 0)
     return -1;
   attribute = tag.indexOfChar(attribute, '=');
+  if (attribute < 0)
+    return -1;
   const int open = tag.indexOfAnyOf("\"'", attribute);
-  if (attribute < 0 || open < 0)
+  if (open < 0)
     return -1;
   const int close = tag.indexOfChar(open + 1, tag[open]);
   if (close < 0)
