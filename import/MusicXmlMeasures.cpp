@@ -490,7 +490,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         {
           const Note written = v.pitch;
           v.pitch = soundingPitch(written, transpositionOf(staff));
-          if (v.pitch.isEmpty())
+          if (v.pitch.isEmpty() && !written.isEmpty())
           {
             reportWarning("Cannot transpose note " + Note::toString(written, 1) + " to the pitch it sounds.");
             reading = NoteReading::replaceRest;
