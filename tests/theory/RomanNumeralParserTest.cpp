@@ -226,6 +226,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
       // The Swiss sixth is written "Ger" in major, where "Ger" reads as it.
       {"Sw43", cMinor}, {"Sw65", 0},      {"Ger43", cMajor}, {"Ger65", cMinor}, {"C:I=c:Sw43", 0},
+      // The minor chord on the lowered second, which the theory line writes "n".
+      {"bii6", cMajor}, {"bii7", 0},      {"V/bii", 0},
   };
   for (const RoundTrip& c : cases)
   {

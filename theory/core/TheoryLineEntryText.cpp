@@ -19,6 +19,11 @@ prim::String numeralText(ChordType chord, int degree, int key, bool typingOver)
   {
     if (chord.isSwissSixth() && KeyCode::getMode(key) != KeyCode::Ionian)
       return prim::String("Sw") << chord.getInversionFigures(false);
+    // The numeral text writes a minor chord on the lowered second "n",
+    // which the parser does not read; "bii" is read as that chord (with a
+    // major seventh when it has one).
+    if (degree == 0x21 && chord.getTriadQuality() == 2 && (!chord.isSeventhChord() || chord.getSeventhQuality() == 3))
+      return prim::String("bii") << chord.getInversionFigures(false);
     if (key == KeyCode::NoKey)
       key = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
   }
