@@ -11,13 +11,21 @@ namespace archive_detail
 // It also loops for ever on a processing instruction inside an element that
 // text follows (it skips the instruction, sees text, goes back to the
 // instruction to read the text, and stops there), so "<?" is allowed only
-// before the first element: the declaration is the one we write. The scan is
-// a conservative outline of the markup: it counts every tag that can open an
-// element.
+// before the first element: the declaration is the one we write. A
+// hexadecimal character reference that the end of the text cuts off makes it
+// step past the text's terminator and read on beyond it, so every "&#" needs
+// a ";" after it, and a zero byte (where the parser's text would end) is
+// refused. The scan is a conservative outline of the markup: it counts every
+// tag that can open an element.
 bool XmlLooksSafe(const char* text, std::size_t n)
 {
   constexpr int maxDepth = 256;
   const std::string_view s(text, n);
+  if (s.find('\0') != std::string_view::npos)
+    return false;
+  if (const std::size_t reference = s.rfind("&#");
+      reference != std::string_view::npos && s.find(';', reference) == std::string_view::npos)
+    return false;
   int depth = 0;
   bool elementSeen = false;
   std::size_t i = 0;

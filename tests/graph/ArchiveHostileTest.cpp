@@ -238,7 +238,11 @@ TEST(ArchiveHostile, XmlWithADocumentTypeDeepNestingOrAnInnerInstructionGivesNoE
   // The parser loops for ever on an instruction inside an element that text
   // follows, also where a broken tag hides it from a simpler reading.
   const Bytes instructions[] = {"<a><?x?>b</a>", "<?xml version=\"1.0\"?><a><b\x01<?x y=\"1\"?>c</a>"};
-  const Bytes cases[] = {laughs, deep, "not xml", instructions[0], instructions[1]};
+  // Its reading of a hexadecimal character reference that the text's end
+  // cuts off runs past the end.
+  const Bytes cutReferences[] = {"<a>&#x", "<a>&#x4", "<a b=\"&#X41", "<a>&#x41;&#x"};
+  const Bytes cases[] = {laughs,          deep,           "not xml",       instructions[0], instructions[1],
+                         cutReferences[0], cutReferences[1], cutReferences[2], cutReferences[3]};
   for (const auto& xml : cases)
   {
     Texts t;
@@ -250,6 +254,12 @@ TEST(ArchiveHostile, XmlWithADocumentTypeDeepNestingOrAnInnerInstructionGivesNoE
   ASSERT_TRUE(Load(Qvm(Body({Field("xml", "<?xml version=\"1.0\"?><a><!-- <b> --><![CDATA[<c>]]><d/></a>")}, Root())), t));
   ASSERT_NE(t.xml, nullptr);
   EXPECT_NE(t.xml->getChildByName("d"), nullptr);
+  ASSERT_TRUE(Load(Qvm(Body({Field("xml", "<a b=\"&#x41;\">&#66;&#x43;</a>")}, Root())), t));
+  ASSERT_NE(t.xml, nullptr);
+  EXPECT_EQ(t.xml->getStringAttribute("b"), "A");
+  EXPECT_EQ(t.xml->getAllSubText(), "BC");
+  // Where the parser's text would end early, at a zero byte, nothing is parsed.
+  EXPECT_FALSE(archive_detail::XmlLooksSafe("<a>&#x\0;</a>", 12));
 }
 
 TEST(ArchiveHostile, TextsEndAtAZeroByteAndMapsDropAKeyWithoutValue)
