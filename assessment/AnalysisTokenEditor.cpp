@@ -58,9 +58,15 @@ prim::String AnalysisTokenEditor::entryTextForStyle(const menc::TheoryLineEntry&
   case 10:
     return entry.getRomanNumeralText(keyInEffect);
   case 3:
-    return menc::entryChordSymbolText(entry, true);
   case 4:
-    return menc::entryChordTypeText(entry, true);
+  {
+    // Seventh chords show one quality letter when triad and seventh agree
+    // ("M7", "o7"), except the augmented one: "+7" reads back as the
+    // augmented triad with a minor seventh.
+    const menc::ChordType chord = entry.getChordType();
+    const bool collapse = !(chord.getTriadQuality() == 4 && chord.getSeventhQuality() == 4);
+    return style == 3 ? menc::entryChordSymbolText(entry, collapse) : menc::entryChordTypeText(entry, collapse);
+  }
   case 5:
     // A descending interval shows its "-": without it the text would be
     // read back as the ascending interval ("M3" and "M3+" read the same).

@@ -262,6 +262,32 @@ TEST_F(TokenEditorTest, ATypedNumeralReopensAsTheSameChord)
   EXPECT_EQ(editor()->getField().getText(), "bVI");
 }
 
+// Chord symbols and chord types are shown with one quality letter for a
+// seventh chord whose qualities agree, in the form that reads back as it.
+TEST(TokenEditorTexts, ChordSymbolsAndTypesReadBackAsTheSameChord)
+{
+  struct Case
+  {
+    int style;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {3, "CMM7", "CM7"},   {3, "Bboo65", "Bbo65"}, {3, "Amm43", "Am43"}, {3, "GMm7", "GMm7"},
+      {3, "CAA7", "C++7"},  {4, "++65", "++65"},    {4, "+M7", "+M7"},    {4, "Fr", "Fr43"},
+  };
+  for (const Case& c : cases)
+  {
+    menc::TheoryLineEntry entry, again;
+    prim::String message;
+    ASSERT_TRUE(menc::SymbolParsers::parseChordSymbol(entry, c.typed, c.style == 3, 0, message)) << c.typed;
+    const prim::String shown = AnalysisTokenEditor::entryTextForStyle(entry, c.style);
+    EXPECT_STREQ(shown.utf8(), c.shown) << c.typed;
+    ASSERT_TRUE(menc::SymbolParsers::parseChordSymbol(again, shown, c.style == 3, 0, message)) << c.shown;
+    EXPECT_EQ(describe(again), describe(entry)) << c.typed;
+  }
+}
+
 TEST_F(TokenEditorTest, AnOpeningUndoesAsOneStepAndRefusesAfterTheAssessmentChanged)
 {
   NotationFlow& flow = score();
