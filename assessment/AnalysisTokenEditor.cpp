@@ -65,7 +65,13 @@ prim::String AnalysisTokenEditor::entryTextForStyle(const menc::TheoryLineEntry&
     // augmented triad with a minor seventh.
     const menc::ChordType chord = entry.getChordType();
     const bool collapse = !(chord.getTriadQuality() == 4 && chord.getSeventhQuality() == 4);
-    return style == 3 ? menc::entryChordSymbolText(entry, collapse) : menc::entryChordTypeText(entry, collapse);
+    if (style == 4)
+      return menc::entryChordTypeText(entry, collapse);
+    // A root typed without a quality is a valid chord symbol of its own:
+    // shown empty, it would be lost by Return on the reopened editor.
+    if (!entry.hasChordType())
+      return menc::entryPitchText(entry, false);
+    return menc::entryChordSymbolText(entry, collapse);
   }
   case 5:
     // A descending interval shows its "-": without it the text would be
