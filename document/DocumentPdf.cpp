@@ -90,7 +90,11 @@ Document* Document::loadFromPdf(const juce::String& path, bool intoThisDocument,
   // parser cannot be trusted with is no metadata, like any other.
   if (metadata == nullptr && codesign.isNotEmpty() &&
       archive_detail::XmlLooksSafe(codesign.toRawUTF8(), codesign.getNumBytesAsUTF8()))
+  {
     metadata = juce::parseXML(codesign);
+    if (metadata != nullptr && archive_detail::XmlCannotBeWrittenOnOneLine(*metadata))
+      metadata.reset();
+  }
 
   pdfBody.reset();
   finishLoading();

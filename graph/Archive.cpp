@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace archive_detail
 {
@@ -25,6 +26,11 @@ bool XmlLooksSafe(const char* text, std::size_t n)
     return false;
   if (const std::size_t reference = s.rfind("&#");
       reference != std::string_view::npos && s.find(';', reference) == std::string_view::npos)
+    return false;
+  // An unknown entity stands for its own name, and a name that starts with
+  // "<" is parsed again as markup, up to the ";" that ends it: a text of its
+  // own whose end the checks here do not see.
+  if (s.find("&<") != std::string_view::npos)
     return false;
   int depth = 0;
   bool elementSeen = false;
@@ -89,6 +95,30 @@ bool XmlLooksSafe(const char* text, std::size_t n)
     }
   }
   return true;
+}
+
+bool XmlCannotBeWrittenOnOneLine(const juce::XmlElement& root)
+{
+  std::vector<const juce::XmlElement*> pending{&root};
+  while (!pending.empty())
+  {
+    const juce::XmlElement* element = pending.back();
+    pending.pop_back();
+    bool afterText = false;
+    for (const juce::XmlElement* child = element->getFirstChildElement(); child != nullptr;
+         child = child->getNextElement())
+    {
+      if (child->isTextElement())
+      {
+        afterText = true;
+        continue;
+      }
+      if (afterText && (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 0))
+        return true;
+      pending.push_back(child);
+    }
+  }
+  return false;
 }
 } // namespace archive_detail
 
@@ -458,10 +488,12 @@ bool Archive::readXml(const ArchiveReadNode& node, std::unique_ptr<juce::XmlElem
   if (!readText(node, text))
     return false;
   element.reset();
-  // Empty text, text that does not parse and text the parser cannot be
-  // trusted with all give no element.
+  // Empty text, text that does not parse, text the parser cannot be trusted
+  // with and an element that could not be written back all give no element.
   if (text.isNotEmpty() && archive_detail::XmlLooksSafe(text.toRawUTF8(), text.getNumBytesAsUTF8()))
     element = juce::parseXML(text);
+  if (element != nullptr && archive_detail::XmlCannotBeWrittenOnOneLine(*element))
+    element.reset();
   return true;
 }
 

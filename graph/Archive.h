@@ -171,6 +171,14 @@ void CallSerialize(Archive& archive, T& value)
 }
 
 bool XmlLooksSafe(const char* text, std::size_t n);
+
+// Whether an element anywhere in the tree follows text among its siblings
+// and has attributes or child elements: the framework's one-line writer
+// indents such an element and its content, and dereferences a null line
+// ending where it breaks a line in it (before a child element, or in a long
+// list of attributes), so parsed text with one is not kept (none of ours has
+// such content).
+bool XmlCannotBeWrittenOnOneLine(const juce::XmlElement& root);
 } // namespace archive_detail
 
 class Archive

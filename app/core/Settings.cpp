@@ -102,6 +102,8 @@ void Globals::openSettings()
       if (name.isEmpty())
         continue;
       const juce::XmlElement* child = e->getFirstChildElement();
+      if (child != nullptr && archive_detail::XmlCannotBeWrittenOnOneLine(*child))
+        continue;
       settings->getAllProperties().set(
           name, child != nullptr ? child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                  : e->getStringAttribute(valueAttribute));

@@ -229,7 +229,7 @@ TEST(ArchiveHostile, NestingAndRepeatedReferencesAreBounded)
   EXPECT_EQ(failure<Fan>(Qvm(Body(entries, Root()))), "Qvm archive refers to its entries too often");
 }
 
-TEST(ArchiveHostile, XmlWithADocumentTypeDeepNestingOrAnInnerInstructionGivesNoElement)
+TEST(ArchiveHostile, XmlThatTheParserOrItsWriterMishandlesGivesNoElement)
 {
   const Bytes laughs = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><l>&a;</l>";
   Bytes deep;
@@ -239,10 +239,15 @@ TEST(ArchiveHostile, XmlWithADocumentTypeDeepNestingOrAnInnerInstructionGivesNoE
   // follows, also where a broken tag hides it from a simpler reading.
   const Bytes instructions[] = {"<a><?x?>b</a>", "<?xml version=\"1.0\"?><a><b\x01<?x y=\"1\"?>c</a>"};
   // Its reading of a hexadecimal character reference that the text's end
-  // cuts off runs past the end.
-  const Bytes cutReferences[] = {"<a>&#x", "<a>&#x4", "<a b=\"&#X41", "<a>&#x41;&#x"};
+  // cuts off runs past the end, also inside an unknown entity whose name is
+  // parsed again as markup.
+  const Bytes cutReferences[] = {"<a>&#x", "<a>&#x4", "<a b=\"&#X41", "<a>&#x41;&#x", "<a>&<b>&#x4;</a>"};
+  // The one-line writer dereferences a null line ending writing an element
+  // that follows text and has children of its own or a long attribute list.
+  const Bytes mixed[] = {"<a>t<b><c/></b></a>", "<a>t<b x=\"" + Bytes(70, 'x') + "\" y=\"2\"/></a>"};
   const Bytes cases[] = {laughs,          deep,           "not xml",       instructions[0], instructions[1],
-                         cutReferences[0], cutReferences[1], cutReferences[2], cutReferences[3]};
+                         cutReferences[0], cutReferences[1], cutReferences[2], cutReferences[3],
+                         cutReferences[4], mixed[0],         mixed[1]};
   for (const auto& xml : cases)
   {
     Texts t;
