@@ -109,6 +109,63 @@ void setAnswer(MultipleChoiceFlow& question, int index, const prim::String& text
   }
   relayoutWithSelection(question);
 }
+
+// Sets one of a question's values through the setter, unless the question
+// has left its flow since the action was made. Both directions of every
+// value action go through here.
+template <class Value, class Setter>
+bool change(MultipleChoiceFlow* question, const Value& value, Setter set)
+{
+  if (isThere(question))
+    set(*question, value);
+  return true;
+}
+
+void setTextSize(MultipleChoiceFlow& q, double size)
+{
+  q.setTextSize(size);
+  relayoutWithSelection(q);
+}
+
+void setPoints(MultipleChoiceFlow& q, double points)
+{
+  q.points = points;
+}
+
+void setNumColumns(MultipleChoiceFlow& q, prim::int32 columns)
+{
+  q.numColumns = columns;
+  relayoutWithSelection(q);
+}
+
+void setStyle(MultipleChoiceFlow& q, prim::int32 style)
+{
+  q.setTextStyleId(style);
+  relayoutWithSelection(q);
+}
+
+void setMultiSelection(MultipleChoiceFlow& q, bool multiple)
+{
+  q.multiSelection = multiple;
+}
+
+void setQuestionText(MultipleChoiceFlow& q, const prim::String& text)
+{
+  q.setText(text);
+  relayoutWithSelection(q);
+}
+
+void setTextColour(MultipleChoiceFlow& q, lumo::Color colour)
+{
+  q.setTextColour(colour);
+  relayout(q);
+}
+
+void setBackgroundColour(MultipleChoiceFlow& q, lumo::Color colour)
+{
+  q.setBackgroundColour(colour);
+  relayout(q);
+}
 } // namespace
 
 UndoMCAnswerText::UndoMCAnswerText(MultipleChoiceFlow& question, int index, const prim::String& after)
@@ -195,22 +252,12 @@ UndoMCFontSlider::UndoMCFontSlider(MultipleChoiceFlow& question, double after)
 
 bool UndoMCFontSlider::perform()
 {
-  if (isThere(question))
-  {
-    question->setTextSize(after);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, after, setTextSize);
 }
 
 bool UndoMCFontSlider::undo()
 {
-  if (isThere(question))
-  {
-    question->setTextSize(before);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, before, setTextSize);
 }
 
 UndoMCPointsSlider::UndoMCPointsSlider(MultipleChoiceFlow& question, double after)
@@ -220,16 +267,12 @@ UndoMCPointsSlider::UndoMCPointsSlider(MultipleChoiceFlow& question, double afte
 
 bool UndoMCPointsSlider::perform()
 {
-  if (isThere(question))
-    question->points = after;
-  return true;
+  return change(question, after, setPoints);
 }
 
 bool UndoMCPointsSlider::undo()
 {
-  if (isThere(question))
-    question->points = before;
-  return true;
+  return change(question, before, setPoints);
 }
 
 UndoMCNumColumnsSlider::UndoMCNumColumnsSlider(MultipleChoiceFlow& question, prim::int32 after)
@@ -239,22 +282,12 @@ UndoMCNumColumnsSlider::UndoMCNumColumnsSlider(MultipleChoiceFlow& question, pri
 
 bool UndoMCNumColumnsSlider::perform()
 {
-  if (isThere(question))
-  {
-    question->numColumns = after;
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, after, setNumColumns);
 }
 
 bool UndoMCNumColumnsSlider::undo()
 {
-  if (isThere(question))
-  {
-    question->numColumns = before;
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, before, setNumColumns);
 }
 
 UndoMCStyleButton::UndoMCStyleButton(MultipleChoiceFlow& question, prim::int32 after)
@@ -264,22 +297,12 @@ UndoMCStyleButton::UndoMCStyleButton(MultipleChoiceFlow& question, prim::int32 a
 
 bool UndoMCStyleButton::perform()
 {
-  if (isThere(question))
-  {
-    question->setTextStyleId(after);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, after, setStyle);
 }
 
 bool UndoMCStyleButton::undo()
 {
-  if (isThere(question))
-  {
-    question->setTextStyleId(before);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, before, setStyle);
 }
 
 UndoMCMultiSelButton::UndoMCMultiSelButton(MultipleChoiceFlow& question, bool after)
@@ -289,16 +312,12 @@ UndoMCMultiSelButton::UndoMCMultiSelButton(MultipleChoiceFlow& question, bool af
 
 bool UndoMCMultiSelButton::perform()
 {
-  if (isThere(question))
-    question->multiSelection = after;
-  return true;
+  return change(question, after, setMultiSelection);
 }
 
 bool UndoMCMultiSelButton::undo()
 {
-  if (isThere(question))
-    question->multiSelection = before;
-  return true;
+  return change(question, before, setMultiSelection);
 }
 
 UndoMCPlusButton::UndoMCPlusButton(MultipleChoiceFlow& question) : question(&question) {}
@@ -389,22 +408,12 @@ UndoMCQuestion::UndoMCQuestion(MultipleChoiceFlow& question, const prim::String&
 
 bool UndoMCQuestion::perform()
 {
-  if (isThere(question))
-  {
-    question->setText(after);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, after, setQuestionText);
 }
 
 bool UndoMCQuestion::undo()
 {
-  if (isThere(question))
-  {
-    question->setText(before);
-    relayoutWithSelection(*question);
-  }
-  return true;
+  return change(question, before, setQuestionText);
 }
 
 UndoMCColorButton::UndoMCColorButton(MultipleChoiceFlow& question, lumo::Color after)
@@ -414,22 +423,12 @@ UndoMCColorButton::UndoMCColorButton(MultipleChoiceFlow& question, lumo::Color a
 
 bool UndoMCColorButton::perform()
 {
-  if (isThere(question))
-  {
-    question->setTextColour(after);
-    relayout(*question);
-  }
-  return true;
+  return change(question, after, setTextColour);
 }
 
 bool UndoMCColorButton::undo()
 {
-  if (isThere(question))
-  {
-    question->setTextColour(before);
-    relayout(*question);
-  }
-  return true;
+  return change(question, before, setTextColour);
 }
 
 UndoMCBackgroundColorButton::UndoMCBackgroundColorButton(MultipleChoiceFlow& question, lumo::Color after)
@@ -439,20 +438,10 @@ UndoMCBackgroundColorButton::UndoMCBackgroundColorButton(MultipleChoiceFlow& que
 
 bool UndoMCBackgroundColorButton::perform()
 {
-  if (isThere(question))
-  {
-    question->setBackgroundColour(after);
-    relayout(*question);
-  }
-  return true;
+  return change(question, after, setBackgroundColour);
 }
 
 bool UndoMCBackgroundColorButton::undo()
 {
-  if (isThere(question))
-  {
-    question->setBackgroundColour(before);
-    relayout(*question);
-  }
-  return true;
+  return change(question, before, setBackgroundColour);
 }
