@@ -197,6 +197,46 @@ juce::CallOutBox* EditPanel::showColourSelector(juce::Colour colour, juce::Compo
   return &juce::CallOutBox::launchAsynchronously(std::move(selector), button.getScreenBounds(), nullptr);
 }
 
+ColourCallOuts::~ColourCallOuts()
+{
+  for (juce::ColourSelector* selector : getOpen())
+    selector->removeChangeListener(&listener);
+  // The framework owns the call-out boxes: they close, and go, by
+  // themselves.
+  for (auto& box : boxes)
+    if (box != nullptr)
+      box->dismiss();
+}
+
+void ColourCallOuts::open(juce::TextButton& button)
+{
+  juce::CallOutBox* callOut =
+      EditPanel::showColourSelector(button.findColour(juce::TextButton::textColourOffId), button, &listener);
+  boxes.removeIf([](const juce::Component::SafePointer<juce::CallOutBox>& p) { return p == nullptr; });
+  if (callOut != nullptr)
+    boxes.add(callOut);
+}
+
+juce::Array<juce::ColourSelector*> ColourCallOuts::getOpen() const
+{
+  juce::Array<juce::ColourSelector*> open;
+  for (const auto& box : boxes)
+    if (box != nullptr)
+      for (juce::Component* child : box->getChildren())
+        if (auto* selector = dynamic_cast<juce::ColourSelector*>(child))
+          open.add(selector);
+  return open;
+}
+
+juce::TextButton* ColourCallOuts::findButton(const juce::Component& owner, const juce::ColourSelector& selector)
+{
+  for (juce::Component* child : owner.getChildren())
+    if (child->getComponentID() == selector.getComponentID())
+      if (auto* button = dynamic_cast<juce::TextButton*>(child))
+        return button;
+  return nullptr;
+}
+
 void EditPanel::styleTextEditor(juce::TextEditor& editor)
 {
   editor.setReadOnly(true);

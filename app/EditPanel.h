@@ -13,6 +13,11 @@
 
 class Framework;
 
+namespace juce
+{
+class ColourSelector;
+}
+
 class EditPanel : public DocumentHandler, public juce::Component
 {
 public:
@@ -94,6 +99,30 @@ private:
   Framework& frame;
   Editor* current = nullptr;
   std::vector<std::unique_ptr<Editor>> editors;
+};
+
+// The colour selectors an editor opens from its colour buttons, each in a
+// call-out box the framework owns. The editor listens to them while they are
+// open; they stop reporting to it and close when it goes.
+class ColourCallOuts
+{
+public:
+  explicit ColourCallOuts(juce::ChangeListener& listener) : listener(listener) {}
+  ~ColourCallOuts();
+  ColourCallOuts(const ColourCallOuts&) = delete;
+  ColourCallOuts& operator=(const ColourCallOuts&) = delete;
+
+  // Opens a selector at the button, starting from the button's text colour.
+  void open(juce::TextButton& button);
+  // The selectors that are still open.
+  juce::Array<juce::ColourSelector*> getOpen() const;
+  // The text button among the owner's children that opened the selector, or
+  // none.
+  static juce::TextButton* findButton(const juce::Component& owner, const juce::ColourSelector& selector);
+
+private:
+  juce::ChangeListener& listener;
+  juce::Array<juce::Component::SafePointer<juce::CallOutBox>> boxes;
 };
 
 // The editor shown when nothing is selected: it says so, and on its first

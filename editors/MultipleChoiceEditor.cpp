@@ -304,13 +304,6 @@ MultipleChoiceEditor::MultipleChoiceEditor(Document& document, EditPanel& panel)
 MultipleChoiceEditor::~MultipleChoiceEditor()
 {
   stopTimer();
-  for (juce::ColourSelector* selector : getOpenColourSelectors())
-    selector->removeChangeListener(this);
-  // The framework owns the call-out boxes: they close, and go, by
-  // themselves.
-  for (auto& box : selectors)
-    if (box != nullptr)
-      box->dismiss();
   for (juce::DrawableButton* button : {&plus, &minus, &up, &down})
     button->removeMouseListener(this);
   // The rows go while the model they share is still there.
@@ -319,13 +312,7 @@ MultipleChoiceEditor::~MultipleChoiceEditor()
 
 juce::Array<juce::ColourSelector*> MultipleChoiceEditor::getOpenColourSelectors() const
 {
-  juce::Array<juce::ColourSelector*> open;
-  for (const auto& box : selectors)
-    if (box != nullptr)
-      for (juce::Component* child : box->getChildren())
-        if (auto* selector = dynamic_cast<juce::ColourSelector*>(child))
-          open.add(selector);
-  return open;
+  return colourCallOuts.getOpen();
 }
 
 MCListComponent* MultipleChoiceEditor::getRowComponent(int row)
@@ -492,12 +479,7 @@ void MultipleChoiceEditor::buttonClicked(juce::Button* button)
   }
   else if (button == &textColour || button == &background)
   {
-    auto* text = static_cast<juce::TextButton*>(button);
-    juce::CallOutBox* callOut =
-        EditPanel::showColourSelector(text->findColour(juce::TextButton::textColourOffId), *text, this);
-    selectors.removeIf([](const juce::Component::SafePointer<juce::CallOutBox>& p) { return p == nullptr; });
-    if (callOut != nullptr)
-      selectors.add(callOut);
+    colourCallOuts.open(*static_cast<juce::TextButton*>(button));
   }
   else if (button == &multiSel)
   {
@@ -554,11 +536,7 @@ void MultipleChoiceEditor::colourChosen(juce::ColourSelector& selector)
   MultipleChoiceFlow* q = getActiveMultipleChoiceFlow(getDocument());
   if (q == nullptr)
     return;
-  juce::TextButton* button = nullptr;
-  for (juce::Component* child : getChildren())
-    if (child->getComponentID() == selector.getComponentID())
-      if ((button = dynamic_cast<juce::TextButton*>(child)) != nullptr)
-        break;
+  juce::TextButton* button = ColourCallOuts::findButton(*this, selector);
   if (button == nullptr)
     return;
   const juce::Colour chosen = selector.getCurrentColour();

@@ -166,9 +166,7 @@ private:
   juce::TextButton background{"Background"};
   std::unique_ptr<AttachmentsMenu> attachments;
   juce::GroupComponent editGroup, pointsGroup, styleGroup, sizeGroup, colourGroup, attachmentsGroup;
-  // The call-out boxes of the colour selectors opened here: closed with the
-  // editor, so that none reports to an editor that is gone.
-  juce::Array<juce::Component::SafePointer<juce::CallOutBox>> selectors;
+  ColourCallOuts colourCallOuts{*this};
   // The question field's text as last set or handled, and the question it
   // was for (compared, never followed).
   juce::String shownQuestion;

@@ -171,25 +171,12 @@ TextBoxEditor::TextBoxEditor(Document& document, EditPanel& panel)
 TextBoxEditor::~TextBoxEditor()
 {
   stopTimer();
-  for (juce::ColourSelector* selector : getOpenColourSelectors())
-    selector->removeChangeListener(this);
-  // The framework owns the call-out boxes: they close, and go, by
-  // themselves.
-  for (auto& box : selectors)
-    if (box != nullptr)
-      box->dismiss();
   symbols.clear();
 }
 
 juce::Array<juce::ColourSelector*> TextBoxEditor::getOpenColourSelectors() const
 {
-  juce::Array<juce::ColourSelector*> open;
-  for (const auto& box : selectors)
-    if (box != nullptr)
-      for (juce::Component* child : box->getChildren())
-        if (auto* selector = dynamic_cast<juce::ColourSelector*>(child))
-          open.add(selector);
-  return open;
+  return colourCallOuts.getOpen();
 }
 
 juce::DrawableButton& TextBoxEditor::getJustifyButton(int justification)
@@ -308,12 +295,7 @@ void TextBoxEditor::buttonClicked(juce::Button* button)
   }
   else if (button == &textColour || button == &background)
   {
-    auto* text = static_cast<juce::TextButton*>(button);
-    juce::CallOutBox* callOut =
-        EditPanel::showColourSelector(text->findColour(juce::TextButton::textColourOffId), *text, this);
-    selectors.removeIf([](const juce::Component::SafePointer<juce::CallOutBox>& p) { return p == nullptr; });
-    if (callOut != nullptr)
-      selectors.add(callOut);
+    colourCallOuts.open(*static_cast<juce::TextButton*>(button));
   }
   else if (button == &student)
   {
@@ -369,11 +351,7 @@ void TextBoxEditor::colourChosen(juce::ColourSelector& selector)
   TextBox* box = selectedBox();
   if (box == nullptr)
     return;
-  juce::TextButton* button = nullptr;
-  for (juce::Component* child : getChildren())
-    if (child->getComponentID() == selector.getComponentID())
-      if ((button = dynamic_cast<juce::TextButton*>(child)) != nullptr)
-        break;
+  juce::TextButton* button = ColourCallOuts::findButton(*this, selector);
   if (button == nullptr)
     return;
   const juce::Colour chosen = selector.getCurrentColour();

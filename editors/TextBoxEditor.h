@@ -76,7 +76,5 @@ private:
   juce::GroupComponent styleGroup, justificationGroup, sizeGroup, colourGroup, attachmentsGroup, otherGroup,
       symbolsGroup;
   std::vector<std::unique_ptr<juce::DrawableButton>> symbols;
-  // The call-out boxes of the colour selectors opened here: closed with the
-  // editor, so that none reports to an editor that is gone.
-  juce::Array<juce::Component::SafePointer<juce::CallOutBox>> selectors;
+  ColourCallOuts colourCallOuts{*this};
 };
