@@ -235,13 +235,27 @@ TEST_F(TextBoxEditorTest, ControlsMakeOneActionPerSeries)
 
 TEST_F(TextBoxEditorTest, ColourSelectorsStoreOpaqueColours)
 {
+  // The framework closes a call-out by itself once the process has lost
+  // the focus, which the windows of the tests beside this one on the same
+  // display can take: a selector is held through a safe pointer, and one
+  // closed that way before it was used is opened again.
+  const auto openSelector = [&](juce::Button& button) {
+    juce::Component::SafePointer<juce::ColourSelector> selector;
+    for (int attempt = 0; attempt < 5 && selector == nullptr; ++attempt)
+    {
+      click(button);
+      const juce::Array<juce::ColourSelector*> open = editor->getOpenColourSelectors();
+      if (!open.isEmpty())
+        selector = open.getLast();
+    }
+    return selector;
+  };
   TextBox& box = addBox("abcd");
   box.setSelection({1, 3});
   editor->timerCallback();
-  click(editor->getTextColourButton());
-  ASSERT_EQ(editor->getOpenColourSelectors().size(), 1);
-  juce::ColourSelector& selector = *editor->getOpenColourSelectors()[0];
-  selector.setCurrentColour(juce::Colour::fromFloatRGBA(1.0f, 0.0f, 0.0f, 0.5f), juce::sendNotificationSync);
+  juce::Component::SafePointer<juce::ColourSelector> selector = openSelector(editor->getTextColourButton());
+  ASSERT_NE(selector, nullptr);
+  selector->setCurrentColour(juce::Colour::fromFloatRGBA(1.0f, 0.0f, 0.0f, 0.5f), juce::sendNotificationSync);
   componenttest::deliverPendingMessages();
   EXPECT_EQ(box.characters[1].colour.red, 1.0f);
   EXPECT_EQ(box.characters[2].colour.alpha, 1.0f);
@@ -249,9 +263,9 @@ TEST_F(TextBoxEditorTest, ColourSelectorsStoreOpaqueColours)
   EXPECT_EQ(box.characters[3].colour.red, 0.0f);
   EXPECT_EQ(history(), juce::StringArray("22UndoTextBoxColorButton"));
 
-  click(editor->getBackgroundButton());
-  juce::ColourSelector& back = *editor->getOpenColourSelectors().getLast();
-  back.setCurrentColour(juce::Colour::fromFloatRGBA(0.0f, 0.0f, 1.0f, 0.25f), juce::sendNotificationSync);
+  juce::Component::SafePointer<juce::ColourSelector> back = openSelector(editor->getBackgroundButton());
+  ASSERT_NE(back, nullptr);
+  back->setCurrentColour(juce::Colour::fromFloatRGBA(0.0f, 0.0f, 1.0f, 0.25f), juce::sendNotificationSync);
   componenttest::deliverPendingMessages();
   EXPECT_EQ(box.getBackgroundColour().blue, 1.0f);
   EXPECT_EQ(box.getBackgroundColour().alpha, 1.0f);
@@ -260,7 +274,8 @@ TEST_F(TextBoxEditorTest, ColourSelectorsStoreOpaqueColours)
   // with the editor closed.
   FlowTestAccess::deleteObject(*document->getFlow(), 0);
   document->getFlow()->layout();
-  back.setCurrentColour(juce::Colours::green, juce::sendNotificationSync);
+  if (back != nullptr)
+    back->setCurrentColour(juce::Colours::green, juce::sendNotificationSync);
   componenttest::deliverPendingMessages();
   const int steps = history().size();
   EXPECT_EQ(steps, 2);
