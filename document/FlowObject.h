@@ -5,7 +5,7 @@
 // and page.
 #include "app/core/DocumentHandler.h"
 #include "document/FlowRegion.h"
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/Array.h"
 #include "primitives/List.h"
 #include "primitives/Planar.h"

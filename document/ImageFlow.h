@@ -6,7 +6,7 @@
 // page workspace as one undo step.
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/Planar.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -8,7 +8,7 @@
 // the page and y growing upwards. The current transform composes the stack:
 // the most recently pushed transform acts first on a drawing coordinate, as
 // nested PDF "cm" operators do. Every Transform is closed by one unit of Revert.
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/Color.h"
 #include "primitives/Planar.h"
 #include "primitives/List.h"

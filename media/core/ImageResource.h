@@ -8,7 +8,7 @@
 // Only the part the painters rely on is here; file import and export and
 // persistence build on it.
 #include "media/core/Resource.h"
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/PainterImages.h"
 
 #include <juce_graphics/juce_graphics.h>

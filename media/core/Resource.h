@@ -4,7 +4,7 @@
 // names a resource by its identifier, never by pointer.
 //
 // They sit below the document: each keeps its document as a pointer alone.
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/String.h"
 
 #include <juce_core/juce_core.h>

@@ -5,7 +5,7 @@
 // the bytes, and the registry of the resource classes.
 #include "graph/Archive.h"
 #include "media/core/Resource.h"
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 
 #include <memory>
 

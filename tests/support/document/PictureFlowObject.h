@@ -3,7 +3,7 @@
 // size that draws the image resource with the given painter identifier
 // stretched to it, to see pictures on the screen.
 #include "document/FlowObject.h"
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/Painter.h"
 
 class PictureFlowObject : public FlowObject

@@ -1,4 +1,4 @@
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 #include "primitives/Array.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // that text (fromName), so importing the same text twice finds the same
 // resource.
 //
-// Apart from fromName the type is header-only: the painter interface in the
-// primitives layer names resources by it without linking this library.
+// It sits with the primitives because the painter interface names images by
+// resource identifier.
 #include "primitives/Relocatable.h"
 
 #include <juce_core/juce_core.h>

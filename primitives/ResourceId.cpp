@@ -1,4 +1,4 @@
-#include "media/core/ResourceId.h"
+#include "primitives/ResourceId.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
