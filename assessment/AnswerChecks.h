@@ -5,7 +5,7 @@
 // and adds one error annotation per finding, worded for the student. The
 // checks read the flow's points and the document's incremental-grading flag
 // from their caller, so they run without a document.
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "primitives/String.h"
 #include "theory/core/TheoryAnnotation.h"
 #include "theory/core/TheoryLineEntry.h"

@@ -4,7 +4,7 @@
 // systems of its last layout and, when it is an assessment, the assessment
 // settings. At each layout it cuts itself into one region per system; each
 // region paints its system.
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
 #include "engraving/Layout.h"

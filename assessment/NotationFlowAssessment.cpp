@@ -3,7 +3,7 @@
 // and how the theory line is shown.
 #include "assessment/AssessmentSetting.h"
 #include "assessment/NotationFlow.h"
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 #include "document/Document.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"

@@ -1,7 +1,7 @@
 // The operations every edit of a notation flow ends with, the house-style
 // switch around a withheld grade, and the score queries of the editors.
 #include "assessment/NotationFlow.h"
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "graph/AnalysisToken.h"

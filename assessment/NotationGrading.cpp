@@ -2,7 +2,7 @@
 
 #include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 #include "document/Document.h"
 #include "engraving/House.h"
 #include "graph/AnalysisToken.h"

@@ -4,7 +4,7 @@
 // zlib inflating the same archive body, measured in the same run. The peer is
 // the floor of any load: every load inflates its body first. Best of several
 // rounds of each.
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "bench/ScoreGrid.h"
 #include "bench/Timing.h"
 #include "graph/AnalysisToken.h"

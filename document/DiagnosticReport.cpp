@@ -4,7 +4,7 @@
 #include "document/Document.h"
 
 #include "app/core/Globals.h"
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 #include "document/AssessmentServices.h"
 #include "document/Flow.h"
 #include "document/FlowArchive.h"

@@ -1,6 +1,6 @@
 #include "document/GradeReportTexts.h"
 
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 #include "document/AssignmentMetadata.h"
 
 namespace

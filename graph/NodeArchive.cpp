@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "theory/core/TheoryLineEntry.h"

@@ -3,7 +3,7 @@
 // the position counts, the gradee's sixteen point slots, its annotations
 // and both entries.
 #include "assessment/AnswerChecks.h"
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/EngraveScore.h"

@@ -1,7 +1,7 @@
 // Answer checking: the findings, deductions and worded feedback of one
 // student entry against its answer, for each answer kind.
 #include "assessment/AnswerChecks.h"
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "theory/SymbolParsers.h"
 #include "theory/SymbolText.h"
 

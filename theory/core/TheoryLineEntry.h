@@ -2,7 +2,7 @@
 // One sonority's analysis: what stands on the theory line under it, whether
 // the engine computed it, a teacher set it or a student typed it. A plain
 // record copied by value; its findings (annotations) are kept sorted.
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 #include "primitives/Rational.h"
 #include "primitives/String.h"
 #include "primitives/Types.h"

@@ -1,5 +1,5 @@
 // What an assessment type code assesses, strictly and loosely.
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 
 #include <gtest/gtest.h>
 

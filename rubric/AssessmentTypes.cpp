@@ -1,4 +1,4 @@
-#include "assessment/core/AssessmentTypes.h"
+#include "rubric/AssessmentTypes.h"
 
 bool isAnalysisAssessmentType(int code, bool strict)
 {

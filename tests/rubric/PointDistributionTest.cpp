@@ -1,4 +1,4 @@
-#include "assessment/core/PointDistribution.h"
+#include "rubric/PointDistribution.h"
 
 #include <gtest/gtest.h>
 
