@@ -4,9 +4,9 @@
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "graph/AnalysisToken.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
+#include "tonal/TextStyle.h"
 
 #include <unordered_set>
 

@@ -12,7 +12,7 @@
 #include "app/core/DocumentHandler.h"
 #include "primitives/String.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,12 +5,12 @@
 #include "checker/ErrorCodes.h"
 #include "theory/SymbolParsers.h"
 #include "theory/SymbolText.h"
-#include "theory/core/DegreeText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
-#include "theory/core/ScaleDegree.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/DegreeText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
+#include "tonal/ScaleDegree.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 
 #include <string>
 #include <unordered_map>

@@ -7,8 +7,8 @@
 // from their caller, so they run without a document.
 #include "rubric/PointDistribution.h"
 #include "primitives/String.h"
-#include "theory/core/TheoryAnnotation.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryAnnotation.h"
+#include "tonal/TheoryLineEntry.h"
 
 // -- Grading one position.
 

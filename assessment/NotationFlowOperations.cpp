@@ -9,7 +9,7 @@
 #include "graph/MusicNode.h"
 #include "import/AutoBeam.h"
 #include "primitives/String.h"
-#include "theory/core/NonHarmonicToneCode.h"
+#include "tonal/NonHarmonicToneCode.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // anew) and the analysis pass (the student's entries checked against the
 // answers), the markings that show every finding on the score, and the
 // flow's part of the grade report.
-#include "theory/core/TheoryAnnotation.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryAnnotation.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,7 +5,7 @@
 // that list only, so undo gives every note its own earlier state back even
 // when the voice or sonority changed in between. The classes stay in the
 // global namespace: the document logs actions by their type names.
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 #include "primitives/Types.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -17,7 +17,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "graph/MusicNode.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <cstdlib>
 

@@ -8,9 +8,9 @@
 #include "graph/MusicNode.h"
 #include "primitives/Random.h"
 #include "primitives/String.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
+#include "tonal/TheoryText.h"
 
 #include <unordered_set>
 

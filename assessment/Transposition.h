@@ -3,7 +3,7 @@
 // the spellings in the analysis answers) and of its parts, for the random
 // key of an assignment.
 #include "primitives/Types.h"
-#include "theory/core/Interval.h"
+#include "tonal/Interval.h"
 
 namespace graph
 {

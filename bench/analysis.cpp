@@ -19,8 +19,8 @@
 #include "import/core/Music.h"
 #include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 
 #include <cstdio>
 #include <cstdlib>

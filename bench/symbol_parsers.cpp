@@ -9,7 +9,7 @@
 // recognises the same grammar (no fields, no messages).
 #include "bench/Timing.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <algorithm>
 #include <chrono>

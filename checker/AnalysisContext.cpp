@@ -2,8 +2,8 @@
 
 #include "checker/GraphToSonorityParser.h"
 #include "graph/ScoreNames.h"
-#include "theory/core/ChordNaming.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/ChordNaming.h"
+#include "tonal/TextStyle.h"
 
 namespace norv
 {

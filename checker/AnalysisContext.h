@@ -8,8 +8,8 @@
 #include "theory/AnalysisSettings.h"
 #include "theory/ChordTables.h"
 #include "theory/Sonority.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

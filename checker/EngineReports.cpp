@@ -2,9 +2,9 @@
 // Roman-numeral or function line, figured bass and the tonal-centre table.
 // Their formats stay fixed so that outputs of two runs can be compared.
 #include "checker/AnalysisContext.h"
-#include "theory/core/DegreeText.h"
-#include "theory/core/Note.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/DegreeText.h"
+#include "tonal/Note.h"
+#include "tonal/TextStyle.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "checker/ErrorCodes.h"
 
 #include "checker/AnalysisContext.h"
-#include "theory/core/ChordNaming.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/ChordNaming.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // findings through AnalysisContext::addError, which fills in all three.
 #include "primitives/String.h"
 #include "primitives/Types.h"
-#include "theory/core/TheoryAnnotation.h"
+#include "tonal/TheoryAnnotation.h"
 
 namespace norv
 {

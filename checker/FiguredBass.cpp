@@ -2,9 +2,9 @@
 // bass, abbreviated as figured bass writes them, each with the accidental the
 // key signature does not give, and a suspension written as its figure pair.
 #include "checker/AnalysisContext.h"
-#include "theory/core/ChordSpelling.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/ChordSpelling.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TheoryText.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // Interval numbers are those of menc::Interval::between: simple numbers with
 // the octaves counted apart, so a ninth passes as a second and a tenth as a
 // third.
-#include "theory/core/ChordType.h"
-#include "theory/core/Interval.h"
+#include "tonal/ChordType.h"
+#include "tonal/Interval.h"
 
 namespace norv
 {

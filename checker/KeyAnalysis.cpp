@@ -1,7 +1,7 @@
 #include "checker/KeyAnalysis.h"
 
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
 
 #include <cstdlib>
 

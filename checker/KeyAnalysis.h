@@ -2,8 +2,8 @@
 // Interval and key helpers of the key analysis. Spellings are letter * 8 +
 // accidental; -1 is no spelling and stands for no pitch: no helper treats it
 // as a pitch.
-#include "theory/core/ChordType.h"
-#include "theory/core/Interval.h"
+#include "tonal/ChordType.h"
+#include "tonal/Interval.h"
 
 namespace norv
 {

@@ -3,8 +3,8 @@
 #include "checker/ErrorCodes.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 
 namespace norv
 {

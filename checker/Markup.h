@@ -5,7 +5,7 @@
 // from the sonority's analysis token.
 #include "graph/MarkupToken.h"
 #include "theory/Sonority.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 namespace graph
 {

@@ -2,9 +2,9 @@
 // chords, pivots, figured bass) and the harmonic functions read from them.
 #include "checker/AnalysisContext.h"
 #include "checker/KeyAnalysis.h"
-#include "theory/core/DegreeText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/ScaleDegree.h"
+#include "tonal/DegreeText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/ScaleDegree.h"
 
 namespace norv
 {

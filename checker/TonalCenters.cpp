@@ -3,7 +3,7 @@
 // pruning of keys that explain nothing of their own.
 #include "checker/AnalysisContext.h"
 #include "checker/KeyAnalysis.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <set>
 

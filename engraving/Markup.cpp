@@ -3,7 +3,7 @@
 #include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
 #include "primitives/Shapes.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 #include <cmath>
 

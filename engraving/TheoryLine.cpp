@@ -5,11 +5,11 @@
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/DegreeText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/ScaleDegree.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/DegreeText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/ScaleDegree.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "engraving/Stamp.h"
 #include "engraving/TokenEngraving.h"
 #include "graph/AnalysisToken.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,7 +6,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // is the text. Whatever the text, a parser must return with a message
 // exactly when it refuses the text.
 #include "theory/SymbolParsers.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 
 #include <cstdint>
 #include <cstdlib>

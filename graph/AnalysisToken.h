@@ -4,8 +4,8 @@
 // the teacher's override and the student's entry. The author layer, the
 // answer, is the override when it holds anything and the engine's otherwise.
 #include "graph/MusicNode.h"
-#include "theory/core/NonHarmonicToneCode.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/NonHarmonicToneCode.h"
+#include "tonal/TheoryLineEntry.h"
 
 namespace graph
 {

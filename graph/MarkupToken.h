@@ -4,7 +4,7 @@
 // the sonority's analysis token. Both carry the same node kind and are told
 // apart by their class.
 #include "graph/MusicNode.h"
-#include "theory/core/TheoryAnnotation.h"
+#include "tonal/TheoryAnnotation.h"
 
 namespace graph
 {

@@ -2,7 +2,7 @@
 
 #include "graph/AnalysisToken.h"
 #include "graph/ScoreNames.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 namespace graph
 {

@@ -8,7 +8,7 @@
 #include "primitives/CountedPointer.h"
 #include "primitives/Rational.h"
 #include "primitives/StringMap.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 #include <juce_core/juce_core.h>
 

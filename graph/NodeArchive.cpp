@@ -5,7 +5,7 @@
 #include "rubric/PointDistribution.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // holds them.
 #include "primitives/Rational.h"
 #include "primitives/String.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 #include <juce_core/juce_core.h>
 

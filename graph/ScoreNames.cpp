@@ -1,6 +1,6 @@
 #include "graph/ScoreNames.h"
 
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 namespace menc
 {

@@ -5,7 +5,7 @@
 #include "import/ScoreLibrary.h"
 #include "import/ScoreWalker.h"
 #include "primitives/TemporaryFolder.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 namespace menc
 {

@@ -5,7 +5,7 @@
 #include "graph/ScoreNames.h"
 #include "import/core/BarlineData.h"
 #include "import/core/TempoData.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "import/XercesXmlDocument.h"
 #include "import/core/BarlineData.h"
 #include "import/core/TempoData.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 namespace menc
 {

@@ -1,6 +1,6 @@
 #include "theory/ChordTables.h"
 
-#include "theory/core/ScaleDegree.h"
+#include "tonal/ScaleDegree.h"
 
 namespace norv
 {

@@ -6,9 +6,9 @@
 // accepted on it. Both are built in code by their owner and only read
 // afterwards; every lookup is a linear scan where the first match wins, so
 // the order of the entries decides.
-#include "theory/core/ChordType.h"
-#include "theory/core/Interval.h"
-#include "theory/core/Note.h"
+#include "tonal/ChordType.h"
+#include "tonal/Interval.h"
+#include "tonal/Note.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "theory/ParserText.h"
 
 #include "theory/TextMatch.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/TheoryText.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 
 #include "theory/ParserText.h"
 #include "theory/TextMatch.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TheoryText.h"
 
 namespace menc
 {

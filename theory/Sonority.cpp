@@ -1,6 +1,6 @@
 #include "theory/Sonority.h"
 
-#include "theory/core/NoteOrder.h"
+#include "tonal/NoteOrder.h"
 
 #include <algorithm>
 

@@ -13,10 +13,10 @@
 // a sonority does not have reads as a rest.
 #include "primitives/Rational.h"
 #include "theory/ChordTables.h"
-#include "theory/core/ChordType.h"
-#include "theory/core/Interval.h"
-#include "theory/core/NonHarmonicToneCode.h"
-#include "theory/core/Note.h"
+#include "tonal/ChordType.h"
+#include "tonal/Interval.h"
+#include "tonal/NonHarmonicToneCode.h"
+#include "tonal/Note.h"
 
 #include <juce_core/juce_core.h>
 

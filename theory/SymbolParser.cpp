@@ -4,10 +4,10 @@
 #include "theory/ParserText.h"
 #include "theory/SymbolParsers.h"
 #include "theory/TextMatch.h"
-#include "theory/core/Note.h"
-#include "theory/core/ScaleDegree.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/Note.h"
+#include "tonal/ScaleDegree.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 
 #include <limits>
 

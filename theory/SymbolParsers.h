@@ -9,7 +9,7 @@
 // bounded, so no text, however long, can overflow a count.
 #include "primitives/String.h"
 #include "theory/SymbolText.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "theory/SymbolText.h"
 
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
 #include "theory/TextMatch.h"
 
 namespace menc

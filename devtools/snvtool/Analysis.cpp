@@ -17,8 +17,8 @@
 #include "import/Score.h"
 #include "import/core/Music.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 
 namespace

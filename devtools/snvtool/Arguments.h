@@ -1,7 +1,7 @@
 #pragma once
 // Arguments on snvtool's command line.
 #include "primitives/String.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

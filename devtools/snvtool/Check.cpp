@@ -20,7 +20,7 @@
 #include "graph/AnalysisToken.h"
 #include "import/core/Music.h"
 #include "primitives/String.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/TextStyle.h"
 
 #include <map>
 

@@ -13,8 +13,8 @@
 #include "graph/ScoreNames.h"
 #include "import/core/Music.h"
 #include "primitives/String.h"
-#include "theory/core/ChordNaming.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/ChordNaming.h"
+#include "tonal/TextStyle.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TheoryText.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "import/MusicXmlDocument.h"
 #include "import/XercesPlatform.h"
 #include "primitives/String.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <memory>
 

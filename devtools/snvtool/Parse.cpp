@@ -5,9 +5,9 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
+#include "tonal/TextStyle.h"
 
 #include <cstdio>
 #include <iostream>

@@ -7,7 +7,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "graph/ScoreNames.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 namespace snvtool
 {

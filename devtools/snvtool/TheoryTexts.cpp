@@ -2,14 +2,14 @@
 // (Roman numerals, chord symbols, intervals, chord spellings and names, tone
 // labels) for a fixed set of examples, one per line as "what -> text".
 #include "devtools/snvtool/Command.h"
-#include "theory/core/ChordNaming.h"
-#include "theory/core/ChordSpelling.h"
-#include "theory/core/ChordType.h"
-#include "theory/core/Interval.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/NonHarmonicToneCode.h"
-#include "theory/core/Note.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/ChordNaming.h"
+#include "tonal/ChordSpelling.h"
+#include "tonal/ChordType.h"
+#include "tonal/Interval.h"
+#include "tonal/KeyCode.h"
+#include "tonal/NonHarmonicToneCode.h"
+#include "tonal/Note.h"
+#include "tonal/TheoryText.h"
 
 #include <iostream>
 

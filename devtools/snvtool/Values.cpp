@@ -7,9 +7,9 @@
 #include "import/core/BarlineData.h"
 #include "import/core/TempoData.h"
 #include "primitives/String.h"
-#include "theory/core/Interval.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
+#include "tonal/Interval.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
 
 namespace
 {

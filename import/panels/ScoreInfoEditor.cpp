@@ -2,7 +2,7 @@
 
 #include "app/core/Translation.h"
 #include "graph/ScoreNames.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 namespace
 {

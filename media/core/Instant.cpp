@@ -1,7 +1,7 @@
 #include "media/core/Instant.h"
 
 #include "graph/MusicNode.h"
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 namespace menc
 {

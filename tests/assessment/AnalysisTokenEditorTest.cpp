@@ -8,7 +8,7 @@
 #include "assessment/AnswerChecks.h"
 #include "document/Content.h"
 #include "graph/AnalysisToken.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <functional>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "assessment/Transposition.h"
 #include "graph/AnalysisToken.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TheoryText.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Names, labels and explanation sentences of the findings.
 #include "checker/ErrorCodes.h"
 #include "tests/checker/Checked.h"
-#include "theory/core/ChordNaming.h"
+#include "tonal/ChordNaming.h"
 
 #include <gtest/gtest.h>
 

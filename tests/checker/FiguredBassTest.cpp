@@ -1,6 +1,6 @@
 #include "tests/checker/Harmony.h"
 
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <gtest/gtest.h>
 

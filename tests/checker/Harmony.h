@@ -4,7 +4,7 @@
 #include "checker/AnalysisContext.h"
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
-#include "theory/core/ChordNaming.h"
+#include "tonal/ChordNaming.h"
 
 #include <memory>
 

@@ -5,9 +5,9 @@
 #include "import/core/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/DegreeText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/ScaleDegree.h"
+#include "tonal/DegreeText.h"
+#include "tonal/KeyCode.h"
+#include "tonal/ScaleDegree.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "checker/Markup.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
-#include "theory/core/TextStyle.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/TextStyle.h"
+#include "tonal/TheoryText.h"
 #include "tests/checker/Checked.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "tests/graph/GraphFixtures.h"
 #include "theory/SymbolParsers.h"
 #include "theory/SymbolText.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "graph/ScoreData.h"
 
 #include "graph/ScoreNames.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
 #include "primitives/TemporaryFolder.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Pitches written as text for tests: a letter, an accidental ("bb", "b", "#",
 // "##", or none for natural) and an octave, e.g. "F#3", "Bbb4", "C5"; "R" is
 // a rest. Lists separate pitches by blanks.
-#include "theory/core/Note.h"
+#include "tonal/Note.h"
 
 #include <juce_core/juce_core.h>
 

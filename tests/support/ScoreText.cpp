@@ -3,7 +3,7 @@
 #include "graph/MusicNode.h"
 #include "graph/ScoreNames.h"
 #include "tests/support/Pitches.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <cstdio>
 #include <cstdlib>

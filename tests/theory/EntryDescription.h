@@ -3,8 +3,8 @@
 // so that tables of cases can state the expected entry in one string:
 // "t=13 key=CM deg=12 ct=603/1 key2=GM deg2=42 ct2=603/2". Chord types are
 // kind/inversion in hex, degrees hex, keys in the letters style.
-#include "theory/core/KeyCode.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <cstdio>
 #include <string>

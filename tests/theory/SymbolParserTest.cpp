@@ -1,6 +1,6 @@
 #include "EntryDescription.h"
 #include "theory/SymbolParsers.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/TextStyle.h"
 
 #include <gtest/gtest.h>
 

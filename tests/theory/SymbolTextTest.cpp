@@ -1,6 +1,6 @@
 #include "theory/SymbolText.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/Note.h"
+#include "tonal/KeyCode.h"
+#include "tonal/Note.h"
 
 #include <gtest/gtest.h>
 

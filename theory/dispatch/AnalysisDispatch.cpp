@@ -6,7 +6,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "import/core/Music.h"
-#include "theory/core/NonHarmonicToneCode.h"
+#include "tonal/NonHarmonicToneCode.h"
 #include "theory/dispatch/SimpleAnalyses.h"
 
 namespace norv

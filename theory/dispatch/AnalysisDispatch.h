@@ -9,7 +9,7 @@
 #include "primitives/Color.h"
 #include "theory/AnalysisSettings.h"
 #include "theory/Sonority.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,8 +3,8 @@
 #include "checker/AnalysisContext.h"
 #include "checker/ErrorCodes.h"
 #include "graph/MusicNode.h"
-#include "theory/core/KeyCode.h"
-#include "theory/core/TextStyle.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 
 namespace norv
 {

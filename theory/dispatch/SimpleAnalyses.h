@@ -13,7 +13,7 @@
 #include "theory/GraphWalk.h"
 #include "theory/Sonority.h"
 #include "theory/SonorityParser.h"
-#include "theory/core/TheoryLineEntry.h"
+#include "tonal/TheoryLineEntry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,7 +6,7 @@
 #include "import/panels/MusicXmlControls.h"
 #include "import/panels/ScorePanels.h"
 #include "tests/import/panels/PanelFixture.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "app/core/Translation.h"
 #include "import/panels/ScoreInfoEditor.h"
 #include "tests/support/ComponentTesting.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 
 #include <gtest/gtest.h>
 

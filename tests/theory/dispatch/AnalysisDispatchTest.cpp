@@ -3,7 +3,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "tests/support/ScoreText.h"
-#include "theory/core/TheoryText.h"
+#include "tonal/TheoryText.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
 #include "tests/theory/EntryDescription.h"
-#include "theory/core/KeyCode.h"
+#include "tonal/KeyCode.h"
 #include "theory/dispatch/SimpleAnalyses.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,78 @@
+#include "tonal/ChordSpelling.h"
+
+#include "tonal/Interval.h"
+
+namespace menc
+{
+namespace
+{
+struct Spelling
+{
+  int kind;
+  /// Interval codes above the bass for inversions 1 .. 4; 0 ends a row.
+  short rows[4][3];
+};
+
+// Intervals above the bass, quality x 16 + number, all ascending.
+const Spelling spellings[] = {
+    {0x601, {{0x53, 0x45}, {0x53, 0x76}, {0x84, 0x76}, {}}},
+    {0x602, {{0x53, 0x65}, {0x73, 0x76}, {0x64, 0x56}, {}}},
+    {0x603, {{0x73, 0x65}, {0x53, 0x56}, {0x64, 0x76}, {}}},
+    {0x604, {{0x73, 0x85}, {0x73, 0x56}, {0x44, 0x56}, {}}},
+    {0xA11, {{0x53, 0x45, 0x47}, {0x53, 0x45, 0x76}, {0x53, 0x84, 0x76}, {0x82, 0x84, 0x76}}},
+    {0xA21, {{0x53, 0x45, 0x57}, {0x53, 0x65, 0x76}, {0x73, 0x84, 0x76}, {0x72, 0x64, 0x56}}},
+    {0xA22, {{0x53, 0x65, 0x57}, {0x73, 0x65, 0x76}, {0x53, 0x64, 0x56}, {0x72, 0x64, 0x76}}},
+    {0xA23, {{0x73, 0x65, 0x57}, {0x53, 0x45, 0x56}, {0x53, 0x64, 0x76}, {0x72, 0x84, 0x76}}},
+    {0xA32, {{0x53, 0x65, 0x77}, {0x73, 0x85, 0x76}, {0x73, 0x64, 0x56}, {0x52, 0x44, 0x56}}},
+    {0xA33, {{0x73, 0x65, 0x77}, {0x53, 0x65, 0x56}, {0x73, 0x64, 0x76}, {0x52, 0x64, 0x56}}},
+    {0xA34, {{0x73, 0x85, 0x77}, {0x73, 0x65, 0x56}, {0x53, 0x44, 0x56}, {0x52, 0x64, 0x76}}},
+};
+
+// The augmented sixths are spelt the same whatever their inversion code.
+const Spelling augmentedSixths[] = {
+    {0x505, {{0x73, 0x86}}},
+    {0x915, {{0x73, 0x65, 0x86}}},
+    {0xB26, {{0x73, 0x84, 0x86}}},
+    {0xB17, {{0x73, 0x94, 0x86}}},
+};
+
+const short* findRow(const ChordType& chord)
+{
+  const int kind = chord.getKind();
+  for (const auto& s : augmentedSixths)
+    if (s.kind == kind)
+      return s.rows[0];
+  const int inversion = chord.getInversion();
+  if (inversion < 1 || inversion > 4)
+    return nullptr;
+  for (const auto& s : spellings)
+    if (s.kind == kind)
+      return s.rows[inversion - 1][0] != 0 ? s.rows[inversion - 1] : nullptr;
+  return nullptr;
+}
+} // namespace
+
+int spellChord(ChordType chord, Note (&notes)[4], Note bass)
+{
+  const short* row = findRow(chord);
+  if (row == nullptr || !bass.isValid() || bass.isRest())
+    return 0;
+  int count = 0;
+  notes[count++] = bass;
+  for (int i = 0; i < 3 && row[i] != 0; ++i)
+    notes[count++] = bass.transpose(Interval(row[i]));
+  return count;
+}
+
+void spellChord(ChordType chord, juce::Array<Note>& notes, Note bass)
+{
+  Note spelled[4];
+  const int count = spellChord(chord, spelled, bass);
+  if (count == 0)
+    return;
+  // The members after what the list held, the bass before it.
+  for (int i = 1; i < count; ++i)
+    notes.add(spelled[i]);
+  notes.insert(0, spelled[0]);
+}
+} // namespace menc
