@@ -9,7 +9,7 @@
 #include "document/FlowRegion.h"
 #include "engraving/Layout.h"
 #include "engraving/Piece.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "theory/AnalysisSettings.h"
 
 #include <juce_core/juce_core.h>

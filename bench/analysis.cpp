@@ -16,7 +16,7 @@
 #include "checker/AnalysisContext.h"
 #include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
 #include "tonal/KeyCode.h"

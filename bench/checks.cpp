@@ -21,7 +21,7 @@
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "checker/ErrorCodes.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/ScoreText.h"
 

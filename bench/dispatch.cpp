@@ -16,7 +16,7 @@
 #include "engraving/House.h"
 #include "import/ScoreLibrary.h"
 #include "import/ScoreLibrary.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 

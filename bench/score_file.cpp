@@ -9,7 +9,7 @@
 #include "bench/Timing.h"
 #include "graph/AnalysisToken.h"
 #include "graph/NodeArchive.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <juce_core/juce_core.h>
 #include <zlib.h>

@@ -14,7 +14,7 @@
 #include "bench/Timing.h"
 #include "checker/AnalysisContext.h"
 #include "checker/GraphToSonorityParser.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/GraphWalk.h"
 

@@ -1,7 +1,7 @@
 #include "checker/GraphToSonorityParser.h"
 
 #include "checker/AnalysisContext.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 namespace norv
 {

@@ -2,7 +2,7 @@
 // The score and question operations the document calls. The assessments
 // library implements them above the document and installs them in the
 // Globals; without them no flow object is a score.
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <juce_core/juce_core.h>
 

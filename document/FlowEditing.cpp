@@ -12,7 +12,7 @@
 #include "document/TextBox.h"
 #include "document/TextStyle.h"
 #include "graph/Archive.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "media/core/ImageResource.h"
 #include "primitives/String.h"
 

@@ -4,7 +4,7 @@
 #include "engraving/Piece.h"
 #include "engraving/Spanning.h"
 
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/Shapes.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // archive body, which is deflated and given a correct digest first (bit 1
 // picks the version), so the fuzzer works on the structure itself.
 #include "graph/NodeArchive.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/graph/ArchiveTestModel.h"
 
 #include "fuzz/ArchiveInput.h"

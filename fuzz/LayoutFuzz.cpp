@@ -4,7 +4,7 @@
 // typeset, laid out at two widths and painted to a recording painter.
 #include "app/core/TypefaceTable.h"
 #include "engraving/Piece.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/RecordingPainter.h"
 
 #include "fuzz/ArchiveInput.h"

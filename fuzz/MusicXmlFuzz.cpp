@@ -12,7 +12,7 @@
 #include "import/MusicXmlDocument.h"
 #include "import/ScoreWalker.h"
 #include "import/XercesPlatform.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <cstdio>
 #include <memory>

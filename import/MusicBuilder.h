@@ -11,7 +11,7 @@
 // any column, merges the clef, meter and key moments that follow one another,
 // and then makes one column per remaining moment.
 #include "import/ScoreWalker.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <vector>
 

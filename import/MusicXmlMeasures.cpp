@@ -3,8 +3,8 @@
 #include "import/MusicXmlDocument.h"
 
 #include "graph/ScoreNames.h"
-#include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
+#include "score/BarlineData.h"
+#include "score/TempoData.h"
 #include "tonal/KeyCode.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 //
 // A score owns its parts, a part its voices, a voice its records.
 #include "graph/ScoreData.h"
-#include "import/core/ScoreInfo.h"
+#include "score/ScoreInfo.h"
 #include "primitives/String.h"
 
 #include <juce_core/juce_core.h>

@@ -9,7 +9,7 @@
 // A library name is a path on disk when it starts with "/" or "~"; any other
 // name is an entry of the archive, even when a file of that name exists
 // relative to the working folder.
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 
 #include <juce_core/juce_core.h>

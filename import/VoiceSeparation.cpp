@@ -1,7 +1,7 @@
 // Distributing a part's flat record list over its monophonic voices.
 #include "import/MusicXmlDocument.h"
 
-#include "import/core/BarlineData.h"
+#include "score/BarlineData.h"
 
 namespace menc
 {

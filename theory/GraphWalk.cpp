@@ -1,8 +1,8 @@
 #include "theory/GraphWalk.h"
 
 #include "graph/MusicNode.h"
-#include "import/core/Music.h"
-#include "media/core/Instant.h"
+#include "score/Music.h"
+#include "score/Instant.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The walk of a score's music graph instant by instant. The walk reads each
-// instant's score records (media/core/Instant.h) and hands them, with the
+// instant's score records (score/Instant.h) and hands them, with the
 // instant's start and duration, to a handler; the analyses plug in their own
 // handlers, which pass the records on to a sonority parser.
 #include "graph/ScoreData.h"

@@ -15,7 +15,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/NodeArchive.h"
 #include "import/Score.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "theory/SymbolParsers.h"
 #include "tonal/KeyCode.h"
 #include "tonal/TextStyle.h"

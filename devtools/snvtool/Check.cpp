@@ -18,7 +18,7 @@
 #include "devtools/snvtool/ScoreFile.h"
 #include "engraving/House.h"
 #include "graph/AnalysisToken.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 #include "tonal/TextStyle.h"
 

@@ -11,7 +11,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/ScoreFile.h"
 #include "graph/ScoreNames.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 #include "tonal/ChordNaming.h"
 #include "tonal/TextStyle.h"

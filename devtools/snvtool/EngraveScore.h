@@ -6,7 +6,7 @@
 #include "app/core/TypefaceTable.h"
 #include "devtools/snvtool/Command.h"
 #include "engraving/Piece.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 
 #include <cmath>

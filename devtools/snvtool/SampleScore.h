@@ -1,7 +1,7 @@
 #pragma once
 // The score snvtool builds for its demonstrations, and the printout of a
 // score graph that they share.
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 namespace snvtool
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Score files named on snvtool's command line.
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <memory>
 #include <string>

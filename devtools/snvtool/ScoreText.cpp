@@ -4,7 +4,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "graph/NodeArchive.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 #include "tests/support/ScoreText.h"
 

@@ -5,7 +5,7 @@
 #include "checker/AnalysisContext.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/ScoreFile.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 
 namespace

@@ -6,7 +6,7 @@
 // score's score file, beams it and inserts it at the document's cursor.
 #include "app/core/DocumentHandler.h"
 #include "import/XmlTableViewer.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "primitives/String.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "checker/AnalysisContext.h"
 
 #include "graph/MusicNode.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/Pitches.h"
 #include "tests/support/ScoreText.h"
 

@@ -2,7 +2,7 @@
 // A score written as text (tests/support/ScoreText.h) after a full harmonic
 // run with its part-writing checks, and its findings as short text.
 #include "checker/AnalysisContext.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A score written as text (tests/support/ScoreText.h) analysed by a harmonic
 // run, with the chord and tone codes of each sonority as short text.
 #include "checker/AnalysisContext.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 #include "tonal/ChordNaming.h"
 

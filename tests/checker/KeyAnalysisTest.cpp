@@ -2,7 +2,7 @@
 #include "checker/KeyAnalysis.h"
 
 #include "graph/MusicNode.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/SymbolParsers.h"
 #include "tonal/DegreeText.h"

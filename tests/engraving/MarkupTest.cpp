@@ -2,7 +2,7 @@
 #include "engraving/Markup.h"
 #include "engraving/Piece.h"
 #include "graph/AnalysisToken.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 #include "theory/dispatch/AnalysisDispatch.h"
 

@@ -3,8 +3,8 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "import/MusicBuilder.h"
-#include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
+#include "score/BarlineData.h"
+#include "score/TempoData.h"
 
 #include <gtest/gtest.h>
 

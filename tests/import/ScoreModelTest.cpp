@@ -2,7 +2,7 @@
 #include "import/MusicXmlDocument.h"
 
 #include "graph/ScoreNames.h"
-#include "import/core/BarlineData.h"
+#include "score/BarlineData.h"
 
 #include <gtest/gtest.h>
 

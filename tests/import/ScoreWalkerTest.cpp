@@ -2,8 +2,8 @@
 
 #include "graph/ScoreNames.h"
 #include "import/ScoreWalker.h"
-#include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
+#include "score/BarlineData.h"
+#include "score/TempoData.h"
 
 #include <gtest/gtest.h>
 

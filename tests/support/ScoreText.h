@@ -22,7 +22,7 @@
 // "meter:6/8", "clef:bass" (every staff) and "bar" make instants of their own.
 // Instants start where the previous instant's shortest sounding note ends.
 // An empty text is the empty score (no islands).
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "theory/GraphWalk.h"
 
 #include "graph/MusicNode.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/support/ScoreText.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "engraving/House.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tonal/NonHarmonicToneCode.h"
 #include "theory/dispatch/SimpleAnalyses.h"
 

@@ -8,7 +8,7 @@
 // A run: construct the context, the parser on the score and the context,
 // walk, the context's makeEntries (and, for chord symbols, the findings),
 // store the entries; the parser goes before the context.
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "theory/ChordTables.h"
 #include "theory/GraphWalk.h"
 #include "theory/Sonority.h"

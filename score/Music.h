@@ -3,7 +3,7 @@
 // grid with its tokens, notes, marks and ties, the score header and the beam
 // style.
 #include "graph/Graph.h"
-#include "import/core/ScoreInfo.h"
+#include "score/ScoreInfo.h"
 
 namespace menc
 {

@@ -1,4 +1,4 @@
-#include "media/core/Instant.h"
+#include "score/Instant.h"
 
 #include "graph/MusicNode.h"
 #include "tests/support/Pitches.h"

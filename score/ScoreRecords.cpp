@@ -1,6 +1,6 @@
 #include "graph/ScoreNames.h"
-#include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
+#include "score/BarlineData.h"
+#include "score/TempoData.h"
 
 namespace menc
 {

@@ -1,4 +1,4 @@
-#include "import/core/Music.h"
+#include "score/Music.h"
 
 #include "graph/AnalysisToken.h"
 

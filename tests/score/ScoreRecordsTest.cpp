@@ -1,5 +1,5 @@
-#include "import/core/BarlineData.h"
-#include "import/core/TempoData.h"
+#include "score/BarlineData.h"
+#include "score/TempoData.h"
 
 #include <gtest/gtest.h>
 

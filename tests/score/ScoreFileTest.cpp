@@ -3,7 +3,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "graph/NodeArchive.h"
-#include "import/core/Music.h"
+#include "score/Music.h"
 #include "tests/graph/ArchiveTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The score file (".mgf"): a Qvm archive whose root object is the score,
 // menc::Music, with its header as entry 1 and every node of its graph after.
 #include "graph/NodeArchive.h"
-#include "import/core/Music.h"
-#include "import/core/ScoreInfo.h"
+#include "score/Music.h"
+#include "score/ScoreInfo.h"
 
 namespace menc
 {
