@@ -7,7 +7,7 @@
 #include "document/Document.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 
 namespace
 {

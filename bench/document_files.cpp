@@ -24,7 +24,7 @@
 #include "document/TextStyle.h"
 #include "document/core/DocumentFile.h"
 #include "graph/QvmContainer.h"
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "tests/support/document/FlowTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"

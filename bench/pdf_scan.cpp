@@ -21,7 +21,7 @@
 #include "document/FlowBreaks.h"
 #include "document/Page.h"
 #include "document/PdfEmbeddedData.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/File.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/HeadlessWindow.h"

@@ -15,7 +15,7 @@
 #include "document/Page.h"
 #include "document/ShellServices.h"
 #include "document/TextBox.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 
 #include <atomic>
 #include <utility>

@@ -12,8 +12,8 @@
 #include "document/ShellServices.h"
 #include "document/core/DocumentFile.h"
 #include "graph/Archive.h"
-#include "media/core/Resource.h"
-#include "media/core/ResourceArchive.h"
+#include "assets/Resource.h"
+#include "assets/ResourceArchive.h"
 
 namespace
 {

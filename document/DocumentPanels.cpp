@@ -6,7 +6,7 @@
 #include "document/Document.h"
 #include "document/MediaServices.h"
 #include "document/ShellServices.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/String.h"
 
 namespace

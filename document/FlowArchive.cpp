@@ -6,7 +6,7 @@
 #include "document/FlowRegion.h"
 #include "document/ImageFlow.h"
 #include "document/TextBox.h"
-#include "media/core/ResourceArchive.h"
+#include "assets/ResourceArchive.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "document/TextStyle.h"
 #include "graph/Archive.h"
 #include "score/Music.h"
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/String.h"
 
 namespace

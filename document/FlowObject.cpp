@@ -5,7 +5,7 @@
 #include "app/core/Globals.h"
 #include "app/core/Icons.h"
 #include "icons/IconOutline.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/Painter.h"
 #include "primitives/Path.h"
 #include "primitives/Math.h"

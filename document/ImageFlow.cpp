@@ -8,8 +8,8 @@
 #include "document/Page.h"
 #include "document/ShellServices.h"
 #include "graph/Archive.h"
-#include "media/core/ImageResource.h"
-#include "media/core/ResourceArchive.h"
+#include "assets/ImageResource.h"
+#include "assets/ResourceArchive.h"
 #include "primitives/Painter.h"
 
 #include <cmath>

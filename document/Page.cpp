@@ -8,7 +8,7 @@
 #include "document/MouseCursorStack.h"
 #include "document/ScreenPainter.h"
 #include "app/core/PageGraphics.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/Math.h"
 
 #include <cmath>

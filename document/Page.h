@@ -16,7 +16,7 @@
 #include "app/core/DocumentHandler.h"
 #include "document/Animation.h"
 #include "document/Event.h"
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/Painter.h"
 
 #include <memory>

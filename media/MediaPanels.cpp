@@ -3,7 +3,7 @@
 #include "document/Document.h"
 #include "media/AudioControls.h"
 #include "media/VideoViewer.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/String.h"
 
 namespace

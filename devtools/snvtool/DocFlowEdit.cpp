@@ -11,8 +11,8 @@
 #include "document/ImageFlow.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
-#include "media/core/ImageResource.h"
-#include "media/core/Resource.h"
+#include "assets/ImageResource.h"
+#include "assets/Resource.h"
 #include "primitives/String.h"
 #include "tests/support/document/DocumentTestAccess.h"
 

@@ -28,7 +28,7 @@
 #include "media/AudioControls.h"
 #include "media/MediaPanels.h"
 #include "media/VideoViewer.h"
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/String.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"

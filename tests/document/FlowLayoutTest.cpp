@@ -6,7 +6,7 @@
 #include "document/FlowObject.h"
 #include "document/MediaServices.h"
 #include "document/Page.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "tests/support/document/FlowTestAccess.h"
 
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "document/ImageFlow.h"
 #include "document/Page.h"
 #include "document/core/DocumentFile.h"
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/document/DocumentFixture.h"
-#include "tests/media/core/TestImages.h"
+#include "tests/assets/TestImages.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "document/Page.h"
 #include "tests/document/DocumentFixture.h"
 
-#include "tests/media/core/TestImages.h"
+#include "tests/assets/TestImages.h"
 
 #include <gtest/gtest.h>
 

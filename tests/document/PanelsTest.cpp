@@ -3,8 +3,8 @@
 #include "app/core/TaskView.h"
 #include "document/Content.h"
 #include "document/MediaServices.h"
-#include "media/core/ImageResource.h"
-#include "media/core/Resource.h"
+#include "assets/ImageResource.h"
+#include "assets/Resource.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Importing picture files into a document's resources: one resource per
 // path, the stored size and JPEG form, and files that hold no usable picture.
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/TemporaryFolder.h"
 
-#include "tests/media/core/TestImages.h"
+#include "tests/assets/TestImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 
 bool ResourceManager::Resource::importFile(const prim::String&)
 {

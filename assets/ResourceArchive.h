@@ -4,7 +4,7 @@
 // owned block of bytes as an entry of its own holding a presence flag and
 // the bytes, and the registry of the resource classes.
 #include "graph/Archive.h"
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/ResourceId.h"
 
 #include <memory>

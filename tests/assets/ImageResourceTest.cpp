@@ -1,6 +1,6 @@
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 
-#include "tests/media/core/TestImages.h"
+#include "tests/assets/TestImages.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 
 #include <png.h>
 // jpeglib.h needs the standard C declarations first.

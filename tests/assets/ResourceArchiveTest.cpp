@@ -1,10 +1,10 @@
 // Resources saved and read back through the archive: identifiers, comments,
 // bytes and the audio numbers; the upload copy; stored pictures decoded as
 // they are, and pictures whose header declares too many pixels.
-#include "media/core/ImageResource.h"
-#include "media/core/ResourceArchive.h"
+#include "assets/ImageResource.h"
+#include "assets/ResourceArchive.h"
 #include "tests/graph/ArchiveTestUtil.h"
-#include "tests/media/core/TestImages.h"
+#include "tests/assets/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace archive_test;
 juce::MemoryBlock fixture(const char* name)
 {
   juce::MemoryBlock bytes;
-  juce::File(SNV_TEST_DATA_DIR "/../../primitives/fixtures/jpeg").getChildFile(name).loadFileAsData(bytes);
+  juce::File(SNV_TEST_DATA_DIR "/../primitives/fixtures/jpeg").getChildFile(name).loadFileAsData(bytes);
   return bytes;
 }
 

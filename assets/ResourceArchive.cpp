@@ -1,6 +1,6 @@
-#include "media/core/ResourceArchive.h"
+#include "assets/ResourceArchive.h"
 
-#include "media/core/ImageResource.h"
+#include "assets/ImageResource.h"
 #include "primitives/List.h"
 
 namespace

@@ -7,7 +7,7 @@
 //
 // Only the part the painters rely on is here; file import and export and
 // persistence build on it.
-#include "media/core/Resource.h"
+#include "assets/Resource.h"
 #include "primitives/ResourceId.h"
 #include "primitives/PainterImages.h"
 
