@@ -22,7 +22,7 @@
 #include "document/FlowBreaks.h"
 #include "document/TextBox.h"
 #include "document/TextStyle.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "graph/QvmContainer.h"
 #include "assets/ImageResource.h"
 #include "tests/support/document/FlowTestAccess.h"

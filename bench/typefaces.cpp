@@ -9,7 +9,7 @@
 //    second and the ratio.
 #include "app/core/TypefaceTable.h"
 #include "bench/Timing.h"
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

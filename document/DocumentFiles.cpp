@@ -10,7 +10,7 @@
 #include "document/FlowObject.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "graph/Archive.h"
 #include "assets/Resource.h"
 #include "assets/ResourceArchive.h"

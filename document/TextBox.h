@@ -9,7 +9,7 @@
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
 #include "document/TextStyle.h"
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 #include "primitives/Array.h"
 #include "primitives/Planar.h"
 #include "primitives/String.h"

@@ -2,7 +2,7 @@
 // for, the answer boxes of empty entries, its colour and the search
 // highlight; and the sonority numbers above the top staff.
 #include "app/core/TypefaceTable.h"
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 #include "engraving/EngravingSupport.h"
 #include "engraving/TheoryLine.h"
 #include "graph/MarkupToken.h"

@@ -1,7 +1,7 @@
 #include "engraving/Stamp.h"
 
 #include "app/core/TypefaceTable.h"
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 #include "graph/MarkupToken.h"
 
 #include <juce_graphics/juce_graphics.h>

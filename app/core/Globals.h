@@ -12,7 +12,7 @@
 #include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
 #include "cloud/core/NetworkManager.h"
-#include "document/core/TextCharacter.h"
+#include "text/TextCharacter.h"
 #include "primitives/Array.h"
 #include "primitives/List.h"
 

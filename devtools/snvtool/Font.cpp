@@ -11,7 +11,7 @@
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/RasterPainter.h"
 #include "devtools/snvtool/Typefaces.h"
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 #include "engraving/House.h"
 #include "primitives/String.h"
 

@@ -6,7 +6,7 @@
 #include "document/FlowArchive.h"
 #include "document/FlowBreaks.h"
 #include "document/Page.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
 #include "tests/support/document/BoxFlowObject.h"

@@ -5,7 +5,7 @@
 #include "document/FlowBreaks.h"
 #include "document/ImageFlow.h"
 #include "document/Page.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "assets/ImageResource.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/document/DocumentFixture.h"

@@ -6,7 +6,7 @@
 #include "document/FlowBreaks.h"
 #include "document/Page.h"
 #include "document/PdfEmbeddedData.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "assets/ImageResource.h"
 #include "assets/Resource.h"
 #include "primitives/TemporaryFolder.h"

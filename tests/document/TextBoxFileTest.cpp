@@ -2,7 +2,7 @@
 // leaves out, and that no two boxes share an entry.
 #include "document/Flow.h"
 #include "document/TextBox.h"
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 #include "graph/QvmContainer.h"
 #include "tests/document/DocumentFixture.h"
 

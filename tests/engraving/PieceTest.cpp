@@ -1,4 +1,4 @@
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 #include "tests/engraving/PieceFixture.h"
 #include "tests/support/RecordingPainter.h"
 #include "tests/support/ScoreText.h"

@@ -1,4 +1,4 @@
-#include "document/core/DocumentFile.h"
+#include "document/DocumentFile.h"
 
 #include <cstring>
 

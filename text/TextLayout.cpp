@@ -1,4 +1,4 @@
-#include "document/core/TextLayout.h"
+#include "text/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // Calling order: construct; typesetCharacters (or typeset); setWidth;
 // breakLines; getSize; then paint as often as needed. After a change of width
 // alone: clearLines, setWidth, breakLines, getSize.
-#include "document/core/TextCharacter.h"
+#include "text/TextCharacter.h"
 #include "primitives/Array.h"
 #include "primitives/Painter.h"
 #include "primitives/String.h"
