@@ -2,7 +2,7 @@
 // The refresh of an assignment's settings from the course server: a task of
 // the network thread whose request runs there and whose completion writes
 // the reply into the document's metadata on the message thread.
-#include "cloud/core/NetworkManager.h"
+#include "network/NetworkManager.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one-shot task that asks the course server for its time at start-up
 // and fills the server-time cache of the Globals when it answers.
-#include "cloud/core/NetworkManager.h"
+#include "network/NetworkManager.h"
 
 #include <functional>
 

@@ -11,7 +11,7 @@
 #include "app/core/MarkupShapes.h"
 #include "app/core/QueuedFile.h"
 #include "app/core/TypefaceTable.h"
-#include "cloud/core/NetworkManager.h"
+#include "network/NetworkManager.h"
 #include "text/TextCharacter.h"
 #include "primitives/Array.h"
 #include "primitives/List.h"

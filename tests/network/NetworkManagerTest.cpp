@@ -1,6 +1,6 @@
 // The network thread: when tasks run, the order of works and completions,
 // timed tasks, the stop, and the assignment-information request.
-#include "cloud/core/NetworkManager.h"
+#include "network/NetworkManager.h"
 
 #include <juce_events/juce_events.h>
 

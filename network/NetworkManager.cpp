@@ -1,4 +1,4 @@
-#include "cloud/core/NetworkManager.h"
+#include "network/NetworkManager.h"
 
 #include "primitives/String.h"
 

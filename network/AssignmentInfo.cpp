@@ -1,4 +1,4 @@
-#include "cloud/core/AssignmentInfo.h"
+#include "network/AssignmentInfo.h"
 
 namespace
 {

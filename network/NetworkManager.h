@@ -5,7 +5,7 @@
 // The requests go to an installed CourseServer (tests and snvtool install
 // scripted replies); with none installed every request answers
 // NetworkManager::notConnected, never 200.
-#include "cloud/core/AssignmentInfo.h"
+#include "network/AssignmentInfo.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
