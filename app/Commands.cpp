@@ -1,9 +1,9 @@
 #include "app/Commands.h"
 
-#include "app/core/FileChoosers.h"
-#include "app/core/Globals.h"
-#include "app/core/Links.h"
-#include "app/core/Translation.h"
+#include "services/FileChoosers.h"
+#include "services/Globals.h"
+#include "services/Links.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 #include "document/Page.h"
 #include "document/TextBox.h"

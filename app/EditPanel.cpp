@@ -1,8 +1,8 @@
 #include "app/EditPanel.h"
 
 #include "app/Framework.h"
-#include "app/core/Globals.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/Translation.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "primitives/String.h"

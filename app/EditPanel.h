@@ -3,7 +3,7 @@
 // each kind and shows one at a time (the frame switches them); an editor's
 // refresh timer runs only while it is shown. It also holds the layout and
 // styling helpers the editors share.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

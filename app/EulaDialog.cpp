@@ -1,7 +1,7 @@
 #include "app/EulaDialog.h"
 
-#include "app/core/Globals.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 
 namespace

@@ -2,7 +2,7 @@
 // The end-user agreement shown at the first start of each login name: the
 // agreement's text with a button to accept it and one to quit. Its caller
 // runs it modally and reads accepted afterwards.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,7 +6,7 @@
 #include "app/EditPanel.h"
 #include "app/Tip.h"
 #include "app/TopBar.h"
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "app/Commands.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/Translation.h"
 
 namespace
 {

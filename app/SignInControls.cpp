@@ -1,8 +1,8 @@
 #include "app/SignInControls.h"
 
-#include "app/core/Globals.h"
-#include "app/core/TaskView.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/TaskView.h"
+#include "services/Translation.h"
 
 SignInControls::SignInControls(Globals& globals, const juce::String& user, const juce::String& password)
     : globals(globals)

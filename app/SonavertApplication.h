@@ -5,7 +5,7 @@
 // parts of the Globals whose types lie in this library or above it.
 #include "app/Window.h"
 #include "app/WindowMessageBoxes.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

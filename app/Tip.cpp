@@ -1,7 +1,7 @@
 #include "app/Tip.h"
 
-#include "app/core/Icons.h"
-#include "app/core/Translation.h"
+#include "services/Icons.h"
+#include "services/Translation.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "app/Framework.h"
 #include "app/Menu.h"
-#include "app/core/Globals.h"
-#include "app/core/Icons.h"
-#include "app/core/Links.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/Icons.h"
+#include "services/Links.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 
 #include <cmath>

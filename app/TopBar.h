@@ -3,7 +3,7 @@
 // signing in, the community links, the grade, the buttons that add content,
 // the timer, the grade button, "Past Due", the settings buttons and the
 // edit-panel toggle.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "app/Translation.h"
 
-#include "app/core/Translation.h"
+#include "services/Translation.h"
 
 // The English text embedded at build time.
 extern const char snvEnglishTranslation[];

@@ -1,7 +1,7 @@
 #include "app/Window.h"
 
 #include "app/SonavertApplication.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "primitives/String.h"

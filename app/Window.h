@@ -3,7 +3,7 @@
 // document's Content), placed in a cascade, turning its close button into
 // the question whether to save and then closing the document.
 #include "app/Framework.h"
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "document/ShellServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

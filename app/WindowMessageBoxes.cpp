@@ -1,8 +1,8 @@
 #include "app/WindowMessageBoxes.h"
 
-#include "app/core/InfoComponent.h"
-#include "app/core/TaskView.h"
-#include "app/core/Translation.h"
+#include "services/InfoComponent.h"
+#include "services/TaskView.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 
 void WindowMessageBoxes::announce(InfoComponent& box)

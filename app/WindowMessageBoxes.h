@@ -3,7 +3,7 @@
 // task view over the document's pages, run modally. Without a document,
 // information and warnings go to the framework's alert window and a
 // question becomes a task view of its own on the desktop.
-#include "app/core/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "assessment/AnalysisTokenEditor.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "graph/AnalysisToken.h"

@@ -9,7 +9,7 @@
 // The notation flow finds the open editor among its document Content's
 // children by the component identifier "AnalysisTokenEditor"; there is at
 // most one per document.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "primitives/String.h"
 #include "theory/SymbolParsers.h"
 #include "tonal/TheoryLineEntry.h"

@@ -1,6 +1,6 @@
 #include "assessment/MultipleChoiceFlow.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/ChoiceLabel.h"
 #include "document/Document.h"
 #include "document/Event.h"

@@ -1,6 +1,6 @@
 // The question's keys in a document file, read and written by one routine.
 #include "assessment/MultipleChoiceFlow.h"
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "graph/Archive.h"
 
 #include <cmath>

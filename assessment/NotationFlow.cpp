@@ -1,6 +1,6 @@
 #include "assessment/NotationFlow.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/AnalysisTokenEditor.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"

@@ -1,6 +1,6 @@
 #include "assessment/NotationServices.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/MultipleChoiceFlow.h"
 #include "assessment/NotationFlow.h"
 #include "document/FlowArchive.h"

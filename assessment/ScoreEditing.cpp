@@ -5,7 +5,7 @@
 // gesture undoes as one step.
 #include "assessment/NotationFlow.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/NoteActions.h"
 #include "assessment/ScoreWalks.h"
 #include "document/Document.h"

@@ -2,7 +2,7 @@
 // What the engraving benchmarks share: the typefaces and shapes of the
 // program's resources, pieces of score files, and MusicXML imported to score
 // files in a temporary folder.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "engraving/Piece.h"
 #include "import/AutoBeam.h"
 #include "import/MusicXmlImport.h"

@@ -15,7 +15,7 @@
 // Times are the median of several runs; peak memory is the growth of the
 // resident set of a child process running the operation once. With --load
 // the program loads the large document once and stops, for callgrind.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "bench/Timing.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -7,7 +7,7 @@
 // document.
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"

@@ -6,7 +6,7 @@
 // all. No goal beyond reporting the times.
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -13,7 +13,7 @@
 #include "bench/MusicXmlFiles.h"
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"

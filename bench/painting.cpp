@@ -12,7 +12,7 @@
 //    should cost next to nothing (within 2 times).
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"

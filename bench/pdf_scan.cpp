@@ -14,7 +14,7 @@
 // file as compressed hex text.
 //
 // Times are the median of three runs.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "bench/Timing.h"
 #include "document/Document.h"
 #include "document/Flow.h"

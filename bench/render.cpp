@@ -13,7 +13,7 @@
 // The chorales are written by the benchmark (bench/MusicXmlFiles.h) and
 // imported to score files in a private temporary folder, with the example
 // archive's chorales beside them.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "bench/EngravingScores.h"
 #include "bench/MusicXmlFiles.h"
 #include "bench/Timing.h"

@@ -11,7 +11,7 @@
 // teacher's within three.
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/AnalysisTokenEditor.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"

@@ -8,7 +8,7 @@
 // 95th percentile under 16 ms (one 60 Hz frame) at 20,000 characters.
 #include "bench/Timing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/Event.h"
 #include "document/Flow.h"

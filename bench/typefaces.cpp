@@ -7,7 +7,7 @@
 //    TextLayout, against the framework's GlyphArrangement::addJustifiedText
 //    over the same text with the same font loaded from its TTF. Words per
 //    second and the ratio.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "bench/Timing.h"
 #include "text/TextLayout.h"
 

@@ -4,7 +4,7 @@
 // The flow owns them; each belongs to one page and keeps its geometry in that
 // page's coordinates (inches, y up), so a layout neither invalidates nor
 // moves them.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "primitives/Planar.h"
 #include "primitives/Types.h"
 

@@ -2,9 +2,9 @@
 // bar controls, the assignment information over the pages, the grade
 // release and due-date timers, and the refresh of the assignment's settings
 // from the course server.
-#include "app/core/Globals.h"
-#include "app/core/MessageBoxes.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "services/Translation.h"
 #include "document/AssessmentServices.h"
 #include "document/AssignmentInfoRefresh.h"
 #include "document/AssignmentMetadata.h"

@@ -2,9 +2,9 @@
 
 #include "document/TextBox.h"
 
-#include "app/core/Globals.h"
-#include "app/core/PageGraphics.h"
-#include "app/core/TaskView.h"
+#include "services/Globals.h"
+#include "services/PageGraphics.h"
+#include "services/TaskView.h"
 #include "document/Document.h"
 #include "document/Page.h"
 #include "document/ShellServices.h"

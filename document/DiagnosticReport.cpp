@@ -3,7 +3,7 @@
 // outside, and the page is opened in a browser.
 #include "document/Document.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "rubric/AssessmentTypes.h"
 #include "document/AssessmentServices.h"
 #include "document/Flow.h"

@@ -1,8 +1,8 @@
 #include "document/Document.h"
 
-#include "app/core/Globals.h"
-#include "app/core/MessageBoxes.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "services/Translation.h"
 #include "document/Animation.h"
 #include "document/AssessmentServices.h"
 #include "document/Content.h"

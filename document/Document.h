@@ -8,7 +8,7 @@
 // No object owns a Document. It enters the open-documents list of the Globals
 // when it is reset, leaves it when it is cleared, and deletes itself when it
 // is cleared with destruction.
-#include "app/core/GradeDistribution.h"
+#include "services/GradeDistribution.h"
 #include "document/Messenger.h"
 #include "primitives/List.h"
 #include "primitives/Planar.h"

@@ -1,7 +1,7 @@
 // Saving and loading documents, the body's keys and the set-up after a load.
-#include "app/core/Globals.h"
-#include "app/core/MessageBoxes.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "services/Translation.h"
 #include "document/AssessmentServices.h"
 #include "document/AssignmentMetadata.h"
 #include "document/Document.h"

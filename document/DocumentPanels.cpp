@@ -1,8 +1,8 @@
 // The panels a document floats over its pages, as task views of its window's
 // frame: opening, finding, running modally and closing them by panel type,
 // and opening an attached audio or video resource in its panel.
-#include "app/core/Globals.h"
-#include "app/core/TaskView.h"
+#include "services/Globals.h"
+#include "services/TaskView.h"
 #include "document/Document.h"
 #include "document/MediaServices.h"
 #include "document/ShellServices.h"

@@ -1,9 +1,9 @@
 // Exporting a document as a PDF that carries its body, and opening such a
 // PDF as the document again.
-#include "app/core/Globals.h"
-#include "app/core/MessageBoxes.h"
-#include "app/core/Paths.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "services/Paths.h"
+#include "services/Translation.h"
 #include "document/AssessmentServices.h"
 #include "document/Document.h"
 #include "document/Flow.h"

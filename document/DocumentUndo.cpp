@@ -2,7 +2,7 @@
 // named after the action's class. From the edit count, the saved mark and
 // the changed flag the document knows whether it has unsaved changes, which
 // the window title shows with a trailing " *".
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
 

@@ -3,7 +3,7 @@
 // the top of the stack down until a handler consumes it; painting goes from
 // the bottom up. A handler may answer an event with a new handler, which then
 // joins the stack and receives the event in its turn.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "primitives/List.h"
 #include "primitives/Planar.h"
 

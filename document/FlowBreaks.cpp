@@ -1,6 +1,6 @@
 #include "document/FlowBreaks.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/Event.h"
 #include "document/Page.h"

@@ -1,6 +1,6 @@
 #include "document/FlowEditing.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/AssessmentServices.h"
 #include "document/Content.h"
 #include "document/Document.h"

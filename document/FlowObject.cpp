@@ -2,8 +2,8 @@
 
 #include "document/Document.h"
 
-#include "app/core/Globals.h"
-#include "app/core/Icons.h"
+#include "services/Globals.h"
+#include "services/Icons.h"
 #include "icons/IconOutline.h"
 #include "assets/Resource.h"
 #include "primitives/Painter.h"

@@ -3,7 +3,7 @@
 // break or fill, a score, a question. At each layout the flow asks every
 // object to cut itself into regions for the space left on the current line
 // and page.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "document/FlowRegion.h"
 #include "primitives/ResourceId.h"
 #include "primitives/Array.h"

@@ -1,6 +1,6 @@
 #include "document/FlowRegion.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/Page.h"
 #include "primitives/Math.h"

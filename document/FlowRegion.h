@@ -2,7 +2,7 @@
 // A piece of a flow object as one layout cut it: its size and, once placed,
 // its bottom-left corner on a page, in inches with y upward. Sizes and
 // positions are kept on a grid of 1/1024 inch.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "primitives/Color.h"
 #include "primitives/Planar.h"
 

@@ -1,6 +1,6 @@
 #include "document/Grading.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/AssessmentServices.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -4,7 +4,7 @@
 // letter grade and the students' text answers, and the report goes into the
 // assignment metadata before the document is saved and the report queued
 // and submitted.
-#include "app/core/GradeDistribution.h"
+#include "services/GradeDistribution.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "document/ImageFlow.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -1,13 +1,13 @@
 #include "document/Page.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "document/FlowObject.h"
 #include "document/MouseCursorStack.h"
 #include "document/ScreenPainter.h"
-#include "app/core/PageGraphics.h"
+#include "services/PageGraphics.h"
 #include "assets/Resource.h"
 #include "primitives/Math.h"
 

@@ -13,7 +13,7 @@
 // bottom-left corner, y up; workspace space in 64-bit pixels of the Content,
 // origin at its bottom-left corner, y up. A page inch is the Globals' pixels
 // per inch (110) times the zoom factor.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "document/Animation.h"
 #include "document/Event.h"
 #include "assets/ImageResource.h"

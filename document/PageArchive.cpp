@@ -1,4 +1,4 @@
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Page.h"
 #include "graph/ArchivePlanar.h"
 

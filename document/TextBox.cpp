@@ -1,6 +1,6 @@
 #include "document/TextBox.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/TextValueKey.h"
 #include "engraving/House.h"

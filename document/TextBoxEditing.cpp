@@ -8,7 +8,7 @@
 // users and files give them.
 #include "document/TextBox.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -1,6 +1,6 @@
 #include "document/TextUndo.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "primitives/String.h"

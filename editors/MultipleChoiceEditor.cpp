@@ -1,8 +1,8 @@
 #include "editors/MultipleChoiceEditor.h"
 
-#include "app/core/Globals.h"
-#include "app/core/Icons.h"
-#include "app/core/Translation.h"
+#include "services/Globals.h"
+#include "services/Icons.h"
+#include "services/Translation.h"
 #include "assessment/MultipleChoiceEditing.h"
 #include "document/Document.h"
 #include "editors/SteppedRange.h"

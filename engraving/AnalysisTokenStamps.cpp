@@ -1,7 +1,7 @@
 // The analysis token on the theory line: which notation its style asks
 // for, the answer boxes of empty entries, its colour and the search
 // highlight; and the sonority numbers above the top staff.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "text/TextLayout.h"
 #include "engraving/EngravingSupport.h"
 #include "engraving/TheoryLine.h"

@@ -1,6 +1,6 @@
 #include "engraving/NotationShapes.h"
 
-#include "app/core/MarkupShapes.h"
+#include "services/MarkupShapes.h"
 
 namespace modern
 {

@@ -2,7 +2,7 @@
 // The 17 notation outlines every piece shares: noteheads, ledger lines,
 // accidentals and the rhythmic dot, prepared once from the application's house
 // style and music typeface. Graphics refer to them without copying.
-#include "app/core/MarkupShapes.h"
+#include "services/MarkupShapes.h"
 #include "engraving/House.h"
 #include "primitives/Path.h"
 #include "primitives/Typeface.h"

@@ -1,6 +1,6 @@
 #include "engraving/Stamp.h"
 
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "text/TextLayout.h"
 #include "graph/MarkupToken.h"
 

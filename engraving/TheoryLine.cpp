@@ -1,6 +1,6 @@
 #include "engraving/TheoryLine.h"
 
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "checker/KeyAnalysis.h"
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"

@@ -6,7 +6,7 @@
 // and, with bit 2, whether the container is a document file opened by
 // Document::load or a body read straight into the document. Whatever was
 // read must save again.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "tests/support/document/HeadlessWindow.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"

@@ -2,7 +2,7 @@
 // Each input that loads as a score file (as the archive target makes its
 // files: the first byte chooses a whole file or a body to be wrapped) is
 // typeset, laid out at two widths and painted to a recording painter.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "engraving/Piece.h"
 #include "score/Music.h"
 #include "tests/support/RecordingPainter.h"

@@ -3,7 +3,7 @@
 // As in the archive target, the first input byte chooses: even, the rest is
 // a whole state file as it is; odd, the rest is an archive body that gets a
 // correct digest and zlib stream first, so mutations reach the structure.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "graph/Archive.h"
 #include "primitives/TemporaryFolder.h"
 

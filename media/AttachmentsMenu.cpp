@@ -1,6 +1,6 @@
 #include "media/AttachmentsMenu.h"
 
-#include "app/core/Translation.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 
 AttachmentsMenu::AttachmentsMenu(Document& document) : DocumentHandler(document, document.getGlobals())

@@ -2,7 +2,7 @@
 // The "A/V Resources" combo box that the object editors place, through
 // which the selected flow object's audio and video attachments are chosen.
 // It is placed and sized here; choosing an item changes nothing yet.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 // The application-wide audio and MIDI service. Devices, the synthesiser and
 // playback are not built yet: the settings windows and the test playback do
 // nothing, and each call is counted.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 
 class AudioMidiManager : public AudioMidiService
 {

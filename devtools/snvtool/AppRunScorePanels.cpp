@@ -3,7 +3,7 @@
 // their pages, setting their fields and pressing, clicking and ticking.
 #include "devtools/snvtool/AppRunScorePanels.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"

@@ -1,6 +1,6 @@
 // snvtool base64 encode|decode TEXT and snvtool cipher: the base64 coder and
 // the credential cipher with key files named on the command line.
-#include "app/core/Cipher.h"
+#include "services/Cipher.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "primitives/String.h"

@@ -1,6 +1,6 @@
 #include "devtools/snvtool/ColourPick.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 
 namespace snvtool
 {

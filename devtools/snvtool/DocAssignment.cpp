@@ -2,7 +2,7 @@
 
 #include "app/Menu.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "document/Document.h"
 #include "document/TextBox.h"

@@ -1,7 +1,7 @@
 #include "devtools/snvtool/DocFlowEdit.h"
 
-#include "app/core/Globals.h"
-#include "app/core/ResourcesFolder.h"
+#include "services/Globals.h"
+#include "services/ResourcesFolder.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"
 #include "document/Content.h"

@@ -3,7 +3,7 @@
 #include "app/Framework.h"
 #include "app/TopBar.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocText.h"
 #include "document/Document.h"

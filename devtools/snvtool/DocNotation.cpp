@@ -2,7 +2,7 @@
 // "flow K ..." looks at and works on the K-th score of the flow.
 #include "devtools/snvtool/DocNotation.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/AnswerChecks.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"

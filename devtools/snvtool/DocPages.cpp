@@ -7,7 +7,7 @@
 // placed region.
 #include "devtools/snvtool/DocPages.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"

@@ -2,8 +2,8 @@
 // into the flow; "mc K ..." looks at and works on the K-th question.
 #include "devtools/snvtool/DocQuestion.h"
 
-#include "app/core/Globals.h"
-#include "app/core/ResourcesFolder.h"
+#include "services/Globals.h"
+#include "services/ResourcesFolder.h"
 #include "assessment/MultipleChoiceFlow.h"
 #include "assessment/NotationServices.h"
 #include "devtools/snvtool/EngraveScore.h"

@@ -3,8 +3,8 @@
 // text replaced by "log"), the message boxes (answered from the --answer
 // values in order, then 0) and what each command prints.
 #include "app/Window.h"
-#include "app/core/Globals.h"
-#include "app/core/TaskView.h"
+#include "services/Globals.h"
+#include "services/TaskView.h"
 #include "assessment/NotationServices.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"

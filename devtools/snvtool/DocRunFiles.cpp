@@ -1,6 +1,6 @@
 #include "devtools/snvtool/DocRunFiles.h"
 
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocGradeReport.h"
 #include "devtools/snvtool/DocText.h"

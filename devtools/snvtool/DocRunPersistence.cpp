@@ -1,7 +1,7 @@
 #include "devtools/snvtool/DocRunPersistence.h"
 
-#include "app/core/FileChoosers.h"
-#include "app/core/Globals.h"
+#include "services/FileChoosers.h"
+#include "services/Globals.h"
 #include "primitives/String.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The commands of snvtool doc run that drive the grade-report queue and the
 // server time against scripted course-server replies.
-#include "app/core/AsyncInitTime.h"
-#include "app/core/Globals.h"
+#include "services/AsyncInitTime.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocRunPersistence.h"

@@ -2,7 +2,7 @@
 
 #include "app/Framework.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/MultipleChoiceFlow.h"
 #include "devtools/snvtool/ColourPick.h"
 #include "devtools/snvtool/EngraveScore.h"

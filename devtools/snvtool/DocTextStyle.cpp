@@ -2,8 +2,8 @@
 
 #include "app/Framework.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
-#include "app/core/ResourcesFolder.h"
+#include "services/Globals.h"
+#include "services/ResourcesFolder.h"
 #include "devtools/snvtool/ColourPick.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "devtools/snvtool/Typefaces.h"

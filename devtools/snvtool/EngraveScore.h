@@ -3,7 +3,7 @@
 // command line (a score file, or an example of the built-in archive with its
 // folder's beam style), beamed; the typefaces and shapes; a piece over them;
 // numbers in their shortest text.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "devtools/snvtool/Command.h"
 #include "engraving/Piece.h"
 #include "score/Music.h"

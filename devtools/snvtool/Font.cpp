@@ -5,8 +5,8 @@
 //   font lookup U+XXXX --style K [--resources DIR]
 //                                           the index of the typeface that supplies it
 //   font sample OUT.png [--resources DIR]   text and symbols typeset into a picture
-#include "app/core/ResourcesFolder.h"
-#include "app/core/TypefaceTable.h"
+#include "services/ResourcesFolder.h"
+#include "services/TypefaceTable.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/RasterPainter.h"

@@ -2,8 +2,8 @@
 // and consumes every input event, so real X key and pointer events can be
 // checked against what the document's handlers receive.
 #include "app/Window.h"
-#include "app/core/ResourcesFolder.h"
-#include "app/core/Globals.h"
+#include "services/ResourcesFolder.h"
+#include "services/Globals.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "document/Content.h"

@@ -1,6 +1,6 @@
 #include "devtools/snvtool/Typefaces.h"
 
-#include "app/core/ResourcesFolder.h"
+#include "services/ResourcesFolder.h"
 #include "devtools/snvtool/Arguments.h"
 #include "primitives/String.h"
 

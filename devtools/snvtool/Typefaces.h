@@ -1,7 +1,7 @@
 #pragma once
 // The typeface table on snvtool's command line: the resources folder it is
 // read from (beside the executable, or "--resources DIR") and the loading.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "devtools/snvtool/Command.h"
 
 #include <juce_core/juce_core.h>

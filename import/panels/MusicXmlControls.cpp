@@ -1,10 +1,10 @@
 #include "import/panels/MusicXmlControls.h"
 
-#include "app/core/FileChoosers.h"
-#include "app/core/Globals.h"
-#include "app/core/MessageBoxes.h"
-#include "app/core/TaskView.h"
-#include "app/core/Translation.h"
+#include "services/FileChoosers.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "services/TaskView.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 
 const juce::Colour MusicXmlControls::colours[5] = {juce::Colour(0xFFFFFFFF), juce::Colour(0xFFFFCBCB),

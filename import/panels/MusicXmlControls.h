@@ -5,7 +5,7 @@
 // load's errors and warnings in colour on the second and explains importing
 // on the third. Import saves the score into the support folder's "Imported
 // Scores" and closes the task view that holds the panel.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "import/MusicXmlImport.h"
 #include "import/XercesPlatform.h"
 #include "import/panels/ScoreInfoEditor.h"

@@ -1,7 +1,7 @@
 #include "import/panels/ScoreChooser.h"
 
-#include "app/core/Globals.h"
-#include "app/core/TaskView.h"
+#include "services/Globals.h"
+#include "services/TaskView.h"
 #include "document/Document.h"
 #include "import/AutoBeam.h"
 #include "import/MusicXmlImport.h"

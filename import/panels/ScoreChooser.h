@@ -4,7 +4,7 @@
 // imported into the support folder), a tick box that keeps the panel open,
 // and the list of the chosen table. A double click on a row loads that
 // score's score file, beams it and inserts it at the document's cursor.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "import/XmlTableViewer.h"
 #include "score/Music.h"
 #include "primitives/String.h"

@@ -1,6 +1,6 @@
 #include "import/panels/ScoreInfoEditor.h"
 
-#include "app/core/Translation.h"
+#include "services/Translation.h"
 #include "graph/ScoreNames.h"
 #include "tonal/KeyCode.h"
 

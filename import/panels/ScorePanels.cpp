@@ -1,7 +1,7 @@
 #include "import/panels/ScorePanels.h"
 
-#include "app/core/FileChoosers.h"
-#include "app/core/Translation.h"
+#include "services/FileChoosers.h"
+#include "services/Translation.h"
 #include "document/Document.h"
 #include "import/panels/MusicXmlControls.h"
 #include "import/panels/ScoreChooser.h"

@@ -1,8 +1,8 @@
 // The document's desktop window, under the test run's X server.
 #include "app/SonavertApplication.h"
 #include "app/Window.h"
-#include "app/core/FileChoosers.h"
-#include "app/core/Globals.h"
+#include "services/FileChoosers.h"
+#include "services/Globals.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "tests/support/document/DesktopSession.h"

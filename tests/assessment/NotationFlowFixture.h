@@ -1,7 +1,7 @@
 #pragma once
 // A Globals with box typefaces, the notation services installed and a
 // document whose flow the tests put scores into.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"

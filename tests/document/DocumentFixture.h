@@ -1,7 +1,7 @@
 #pragma once
 // A Globals with the headless window host and scripted message boxes, and
 // the documents made in a test, all closed at its end.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "document/Document.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"

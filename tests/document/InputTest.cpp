@@ -1,6 +1,6 @@
 #include "tests/document/DocumentFixture.h"
 
-#include "app/core/PageGraphics.h"
+#include "services/PageGraphics.h"
 #include "document/Content.h"
 #include "document/Page.h"
 #include "document/Event.h"

@@ -1,6 +1,6 @@
 #include "tests/document/DocumentFixture.h"
 
-#include "app/core/TaskView.h"
+#include "services/TaskView.h"
 #include "document/Content.h"
 #include "document/MediaServices.h"
 #include "assets/ImageResource.h"

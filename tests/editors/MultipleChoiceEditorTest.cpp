@@ -5,7 +5,7 @@
 #include "app/EditPanel.h"
 #include "app/Framework.h"
 #include "app/Window.h"
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/MultipleChoiceFlow.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -1,4 +1,4 @@
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "engraving/Markup.h"
 #include "engraving/Piece.h"
 #include "graph/AnalysisToken.h"

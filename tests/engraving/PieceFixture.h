@@ -1,7 +1,7 @@
 #pragma once
 // A piece over a score written as text, with a typeface table of box glyphs,
 // for the tests of the piece's typesetting and layout.
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "engraving/Piece.h"
 #include "tests/support/ScoreText.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/TypefaceTable.h"
+#include "services/TypefaceTable.h"
 #include "engraving/EngravingSupport.h"
 #include "engraving/TheoryLine.h"
 #include "graph/MarkupToken.h"

@@ -1,8 +1,8 @@
 // The import panel in a document: its pages, a load's summary, header and
 // coloured messages, failed loads, and importing into the support folder.
-#include "app/core/FileChoosers.h"
-#include "app/core/TaskView.h"
-#include "app/core/Translation.h"
+#include "services/FileChoosers.h"
+#include "services/TaskView.h"
+#include "services/Translation.h"
 #include "import/panels/MusicXmlControls.h"
 #include "import/panels/ScorePanels.h"
 #include "tests/import/panels/PanelFixture.h"

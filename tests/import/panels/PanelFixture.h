@@ -2,7 +2,7 @@
 // A document with the notation services in a headless window, a support
 // folder and a temporary folder of its own, for the import panel and the
 // score chooser.
-#include "app/core/Globals.h"
+#include "services/Globals.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"
 #include "document/Flow.h"

@@ -1,7 +1,7 @@
 // The import panel's header page on its own: its layout, the meter and key
 // choosers, the beam styles, clearing and enabling, the description that
 // follows the analysis type, and the limits of the text fields.
-#include "app/core/Translation.h"
+#include "services/Translation.h"
 #include "import/panels/ScoreInfoEditor.h"
 #include "tests/support/ComponentTesting.h"
 #include "tonal/KeyCode.h"

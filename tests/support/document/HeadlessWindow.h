@@ -3,7 +3,7 @@
 // display. Its frame mirrors the shell's: a 48-pixel top bar over the page
 // view that holds the document's Content (1024 by 704 in all); task views
 // are the frame's children. Every call the document makes is recorded.
-#include "app/core/DocumentHandler.h"
+#include "services/DocumentHandler.h"
 #include "document/Content.h"
 #include "document/ShellServices.h"
 

@@ -2,7 +2,7 @@
 // A message-box layer that answers questions from a list of set answers
 // (then 0) and records every box in its console form. While it lives it is
 // the installed layer.
-#include "app/core/MessageBoxes.h"
+#include "services/MessageBoxes.h"
 
 #include <deque>
 #include <functional>

@@ -1,9 +1,0 @@
-#include "app/core/JThread.h"
-
-const char* const JThread::threadName = "Application Support Thread";
-
-JThread::JThread() : juce::Thread(threadName) {}
-
-JThread::~JThread() = default;
-
-void JThread::run() { threadWork(); }

@@ -1,6 +1,0 @@
-#include "app/core/Translation.h"
-
-juce::String translateKey(const juce::String& key)
-{
-  return juce::LocalisedStrings::translateWithCurrentMappings(key);
-}
