@@ -10,7 +10,7 @@
 #include "import/AutoBeam.h"
 #include "primitives/String.h"
 #include "tonal/NonHarmonicToneCode.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include <cmath>
 #include <unordered_set>

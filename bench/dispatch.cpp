@@ -18,7 +18,7 @@
 #include "import/ScoreLibrary.h"
 #include "score/Music.h"
 #include "tests/support/ScoreText.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -19,7 +19,7 @@
 #include "theory/SymbolParsers.h"
 #include "tonal/KeyCode.h"
 #include "tonal/TextStyle.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 namespace
 {

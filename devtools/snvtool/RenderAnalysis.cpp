@@ -6,7 +6,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "score/Music.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include <cmath>
 #include <iostream>

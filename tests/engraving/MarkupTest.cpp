@@ -4,7 +4,7 @@
 #include "graph/AnalysisToken.h"
 #include "score/Music.h"
 #include "tests/support/ScoreText.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include <gtest/gtest.h>
 

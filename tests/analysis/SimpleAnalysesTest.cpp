@@ -4,7 +4,7 @@
 #include "tests/support/ScoreText.h"
 #include "tests/theory/EntryDescription.h"
 #include "tonal/KeyCode.h"
-#include "theory/dispatch/SimpleAnalyses.h"
+#include "analysis/SimpleAnalyses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include "checker/AnalysisContext.h"
 #include "checker/Markup.h"
@@ -7,7 +7,7 @@
 #include "graph/MarkupToken.h"
 #include "score/Music.h"
 #include "tonal/NonHarmonicToneCode.h"
-#include "theory/dispatch/SimpleAnalyses.h"
+#include "analysis/SimpleAnalyses.h"
 
 namespace norv
 {

@@ -4,7 +4,7 @@
 #include "graph/MarkupToken.h"
 #include "tests/support/ScoreText.h"
 #include "tonal/TheoryText.h"
-#include "theory/dispatch/AnalysisDispatch.h"
+#include "analysis/AnalysisDispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "theory/dispatch/SimpleAnalyses.h"
+#include "analysis/SimpleAnalyses.h"
 
 #include "checker/AnalysisContext.h"
 #include "checker/ErrorCodes.h"
