@@ -22,7 +22,7 @@
 #include "document/Page.h"
 #include "document/ShellServices.h"
 #include "document/TextBox.h"
-#include "import/panels/ScorePanels.h"
+#include "scorepanels/ScorePanels.h"
 #include "primitives/File.h"
 #include "primitives/String.h"
 

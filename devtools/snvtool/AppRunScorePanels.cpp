@@ -8,9 +8,9 @@
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "document/Flow.h"
-#include "import/panels/MusicXmlControls.h"
-#include "import/panels/ScoreChooser.h"
-#include "import/panels/ScorePanels.h"
+#include "scorepanels/MusicXmlControls.h"
+#include "scorepanels/ScoreChooser.h"
+#include "scorepanels/ScorePanels.h"
 #include "primitives/String.h"
 #include "tests/support/ComponentTesting.h"
 

@@ -38,7 +38,7 @@ protected:
 
   static juce::File fixture(const char* name)
   {
-    return juce::File(SNV_TEST_DATA_DIR "/../fixtures").getChildFile(name);
+    return juce::File(SNV_TEST_DATA_DIR "/../import/fixtures").getChildFile(name);
   }
   juce::File importedFolder() const { return globals.supportDirectory.getChildFile("Imported Scores"); }
   prim::count flowObjects() const { return document->getFlow()->getObjectCount(); }

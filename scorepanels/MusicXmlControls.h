@@ -8,7 +8,7 @@
 #include "services/DocumentHandler.h"
 #include "import/MusicXmlImport.h"
 #include "import/XercesPlatform.h"
-#include "import/panels/ScoreInfoEditor.h"
+#include "scorepanels/ScoreInfoEditor.h"
 #include "primitives/TemporaryFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

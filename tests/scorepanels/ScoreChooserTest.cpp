@@ -5,9 +5,9 @@
 #include "import/MusicXmlImport.h"
 #include "import/ScoreLibrary.h"
 #include "import/XercesPlatform.h"
-#include "import/panels/ScoreChooser.h"
-#include "import/panels/ScorePanels.h"
-#include "tests/import/panels/PanelFixture.h"
+#include "scorepanels/ScoreChooser.h"
+#include "scorepanels/ScorePanels.h"
+#include "tests/scorepanels/PanelFixture.h"
 
 #include <string>
 #include <vector>

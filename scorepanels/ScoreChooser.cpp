@@ -1,4 +1,4 @@
-#include "import/panels/ScoreChooser.h"
+#include "scorepanels/ScoreChooser.h"
 
 #include "services/Globals.h"
 #include "services/TaskView.h"

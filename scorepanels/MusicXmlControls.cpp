@@ -1,4 +1,4 @@
-#include "import/panels/MusicXmlControls.h"
+#include "scorepanels/MusicXmlControls.h"
 
 #include "services/FileChoosers.h"
 #include "services/Globals.h"

@@ -2,7 +2,7 @@
 // choosers, the beam styles, clearing and enabling, the description that
 // follows the analysis type, and the limits of the text fields.
 #include "services/Translation.h"
-#include "import/panels/ScoreInfoEditor.h"
+#include "scorepanels/ScoreInfoEditor.h"
 #include "tests/support/ComponentTesting.h"
 #include "tonal/KeyCode.h"
 

@@ -1,10 +1,10 @@
-#include "import/panels/ScorePanels.h"
+#include "scorepanels/ScorePanels.h"
 
 #include "services/FileChoosers.h"
 #include "services/Translation.h"
 #include "document/Document.h"
-#include "import/panels/MusicXmlControls.h"
-#include "import/panels/ScoreChooser.h"
+#include "scorepanels/MusicXmlControls.h"
+#include "scorepanels/ScoreChooser.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "import/panels/ScoreInfoEditor.h"
+#include "scorepanels/ScoreInfoEditor.h"
 
 #include "services/Translation.h"
 #include "graph/ScoreNames.h"

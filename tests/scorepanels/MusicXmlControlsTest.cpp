@@ -3,9 +3,9 @@
 #include "services/FileChoosers.h"
 #include "services/TaskView.h"
 #include "services/Translation.h"
-#include "import/panels/MusicXmlControls.h"
-#include "import/panels/ScorePanels.h"
-#include "tests/import/panels/PanelFixture.h"
+#include "scorepanels/MusicXmlControls.h"
+#include "scorepanels/ScorePanels.h"
+#include "tests/scorepanels/PanelFixture.h"
 #include "tonal/KeyCode.h"
 
 #include <string>
