@@ -138,4 +138,17 @@ inline std::string piano(int measures)
   return xml + "  </part>\n</score-partwise>\n";
 }
 
+// One measure of one staff holding the given number of eighths, beamed in
+// pairs and closed by a final barline: far longer than its meter, which the
+// import takes as written.
+inline std::string longMeasure(int notes)
+{
+  std::string xml = header(1) + "  <part id=\"P1\">\n    <measure number=\"1\">\n" + attributes(1, "G", 2);
+  for (int i = 0; i < notes; i++)
+    xml += note(i * 3, 4 + (i / 5) % 2, 1, "eighth", 1, 0,
+                i % 2 == 0 ? "        <beam number=\"1\">begin</beam>\n" : "        <beam number=\"1\">end</beam>\n");
+  xml += "      <barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n";
+  return xml + "    </measure>\n  </part>\n</score-partwise>\n";
+}
+
 } // namespace bench::musicxml
