@@ -3,6 +3,7 @@
 #include "app/SonavertApplication.h"
 #include "editors/Editors.h"
 #include "media/AudioMidiManager.h"
+#include "media/VideoConversion.h"
 
 namespace
 {
@@ -22,5 +23,8 @@ int main(int argc, char* argv[])
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
   // The edit panels of the windows make their editors with these.
   installEditors();
+  // Outside programs the program starts run under a progress window with Cancel.
+  static WindowProgressLayer progressWindows;
+  installProcessProgressLayer(&progressWindows);
   return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

@@ -25,6 +25,14 @@ static void printUsage()
 
 int main(int argc, char** argv)
 {
+  // Two files registering one name would leave one of them unreachable.
+  for (const auto& a : snvtool::commands())
+    if (std::count_if(snvtool::commands().begin(), snvtool::commands().end(),
+                      [&](const snvtool::Command& b) { return std::strcmp(a.name, b.name) == 0; }) > 1)
+    {
+      std::cerr << "Error: command '" << a.name << "' is registered twice\n";
+      return 70;
+    }
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)
   {
     printUsage();

@@ -1,0 +1,28 @@
+#pragma once
+// Starting an outside program without a shell: an absolute path and an
+// argument vector, so that no file name can become a second command or an
+// option of the shell, and an empty environment, so that nothing of ours
+// steers the program. Its standard input and output go to /dev/null; its
+// standard error to the given descriptor, or /dev/null.
+//
+// The caller owns the child: it polls it with isProcessRunning, may stop it
+// with stopChild, and must see it ended (isProcessRunning false) so that no
+// zombie is left.
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+// The child's process identifier, or 0 when it could not be started (the
+// path is not absolute, not an executable file, or the spawn failed).
+pid_t startChildProcess(const juce::String& executable, const juce::StringArray& arguments, int standardError = -1);
+
+// True while the child has not ended; the check that sees it ended also
+// collects it. A process that is not our child counts as ended.
+bool isProcessRunning(pid_t pid);
+
+// Sends the termination signal.
+void terminateProcess(pid_t pid);
+
+// Terminates the child, waits up to the given time for it to end, then
+// kills it, and always collects it.
+void stopChild(pid_t pid, int graceMilliseconds);
