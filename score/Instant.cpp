@@ -151,11 +151,7 @@ int chordToNoteData(juce::Array<ScoreData*>& records, Node* node, int clef, cons
     if (rules.mergeTies)
     {
       if (note->getTiedFromNote() != nullptr)
-      {
-        if (rules.tieEndDropsRestOfChord)
-          return 0;
         continue;
-      }
       if (note->getTiedToNote() != nullptr)
       {
         duration = note->getTiedDuration();

@@ -47,18 +47,16 @@ private:
 struct MomentRules
 {
   // A note tied to later notes gets the duration and marks of the whole tie,
-  // and a note continuing a tie from an earlier one yields no record.
+  // and a note continuing a tie from an earlier one yields no record (the
+  // other notes of its chord still do).
   bool mergeTies = true;
-  // With merged ties, a note continuing a tie also drops the notes after it
-  // in its chord (playback); otherwise only that note is left out (the walk).
-  bool tieEndDropsRestOfChord = false;
   // Clefs are taken from islands whose first token is a clef, before the
   // instant is read (playback); otherwise every clef token sets its staff's
   // clef where it is met, before the notes after it (the walk).
   bool clefsFromFirstToken = false;
 
-  static MomentRules forWalk(bool mergeTies) { return {mergeTies, false, false}; }
-  static MomentRules forPlayback() { return {true, true, true}; }
+  static MomentRules forWalk(bool mergeTies) { return {mergeTies, false}; }
+  static MomentRules forPlayback() { return {true, true}; }
 };
 
 // Kind, start and duration of an instant (instantKind, instantStart and

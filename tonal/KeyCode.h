@@ -48,6 +48,20 @@ struct KeyCode
     return c >= 0 ? c / 16 : -((-c + 15) / 16);
   }
 
+  // Sharps of the key signature, flats negative: the key index minus 8.
+  static constexpr int getSharps(int code) noexcept { return getIndex(code) - 8; }
+
+  // The class a mode belongs to: 0 for no mode and any mode (0 and 8), 6 for
+  // the minor-like modes (dorian, phrygian, aeolian, locrian), 1 for the rest.
+  static constexpr int getModeClass(int mode) noexcept
+  {
+    if (mode == NoMode || mode == AnyMode)
+      return 0;
+    if (mode == Dorian || mode == Phrygian || mode == Aeolian || mode == Locrian)
+      return 6;
+    return 1;
+  }
+
   // i + 1 for a list position 0..14, else 0.
   static constexpr std::int16_t fromIndex(int i) noexcept { return i >= 0 && i <= 14 ? std::int16_t(i + 1) : 0; }
 

@@ -130,15 +130,15 @@ TEST(Instant, TiesMergedOrNot)
 
 TEST(Instant, TieEndInAChordWalkAndPlayback)
 {
-  // The middle note of the second chord continues a tie: the walk leaves out
-  // only that note, playback drops it and the notes after it.
+  // The middle note of the second chord continues a tie: the walk and
+  // playback leave out only that note.
   auto music = snvtest::scoreFromText("chordal | C4 E4~ G4 | C4 E4 G4");
   const auto walkLines = walk(*music, MomentRules::forWalk(true));
   const auto playbackLines = walk(*music, MomentRules::forPlayback());
   EXPECT_EQ(walkLines[1], "2: C4 1/4, E4 1/2, G4 1/4");
   EXPECT_EQ(walkLines[2], "2: C4 1/4, G4 1/4");
   EXPECT_EQ(playbackLines[1], "2: C4 1/4, E4 1/2, G4 1/4");
-  EXPECT_EQ(playbackLines[2], "2: C4 1/4");
+  EXPECT_EQ(playbackLines[2], "2: C4 1/4, G4 1/4");
 }
 
 TEST(Instant, WhichClefTokensSetTheStaffClef)
