@@ -54,6 +54,11 @@ public:
     int interval;
   };
 
+  // The bases of the editors whose body is a row of tabs over pages, and of
+  // their pages (editors/TabbedEditor.h).
+  class TabbedEditor;
+  class TabbedEditorPage;
+
   // Makes the editor of a kind for a panel, or none when it cannot (the
   // editors live in a library above the shell, which installs the maker).
   using EditorFactory = std::function<std::unique_ptr<Editor>(int kind, Document& document, EditPanel& panel)>;

@@ -87,6 +87,22 @@ SonavertApplication* SonavertApplication::getInstance()
   return dynamic_cast<SonavertApplication*>(juce::JUCEApplicationBase::getInstance());
 }
 
+void refreshMainMenu()
+{
+  SonavertApplication* application = SonavertApplication::getInstance();
+  if (application != nullptr && application->globals != nullptr && application->globals->menu != nullptr)
+    application->globals->menu->menuItemsChanged();
+}
+
+juce::String getTemporaryFolderPath(const juce::String& name)
+{
+  SonavertApplication* application = SonavertApplication::getInstance();
+  if (application == nullptr || application->globals == nullptr ||
+      application->globals->temporaryFolder == juce::File())
+    return {};
+  return application->globals->temporaryFolder.getFullPathName() + "/" + name;
+}
+
 double SonavertApplication::getHighResolutionSeconds()
 {
   return juce::Time::getMillisecondCounterHiRes() / 1000.0;
@@ -264,7 +280,7 @@ void SonavertApplication::warnAboutUnsubmittedGradeReports()
   if (unsubmittedReportsAsked)
     return;
   unsubmittedReportsAsked = true;
-  SonavertApplication* application = getInstance();
+  SonavertApplication* application = SonavertApplication::getInstance();
   if (application == nullptr || application->globals == nullptr)
     return;
   Globals& globals = *application->globals;

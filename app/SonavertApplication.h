@@ -142,3 +142,11 @@ bool saveDocument(Document& document, bool saveAs, bool pdf);
 
 // Whether every path is a document file ("snv" in any case).
 bool areDocumentFiles(const juce::StringArray& paths);
+
+// Every window's menu bar reads the menu model of the Globals again (there
+// is no main menu of the system here); nothing without a running
+// application.
+void refreshMainMenu();
+// The run's private temporary folder (never the shared one), "/" and the
+// name; empty without a running application or its folder.
+juce::String getTemporaryFolderPath(const juce::String& name);

@@ -1,5 +1,7 @@
 #include "services/Paths.h"
 
+#include "services/ResourcesFolder.h"
+
 namespace
 {
 // The framework's file of an absolute path; "~" is the home folder.
@@ -44,4 +46,14 @@ juce::String getFileExtension(const juce::String& path)
 {
   const juce::String last = lastPart(path);
   return last.containsChar('.') ? last.fromLastOccurrenceOf(".", true, false) : juce::String();
+}
+
+juce::String getBundleResourcePath(const juce::String& name)
+{
+  return findResourcesFolder().getFullPathName() + "/" + name;
+}
+
+juce::String getDesktopPath(const juce::String& name)
+{
+  return juce::File::getSpecialLocation(juce::File::userDesktopDirectory).getFullPathName() + "/" + name;
 }

@@ -12,3 +12,8 @@ bool hasFileExtension(const juce::String& path, const juce::String& extension);
 juce::String getFileNameWithoutExtension(const juce::String& path);
 // The extension with its dot; empty when the last part of the path has none.
 juce::String getFileExtension(const juce::String& path);
+// The resources folder beside the executable (findResourcesFolder), "/" and
+// the name.
+juce::String getBundleResourcePath(const juce::String& name);
+// The user's desktop folder, "/" and the name.
+juce::String getDesktopPath(const juce::String& name);

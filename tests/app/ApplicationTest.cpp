@@ -348,7 +348,8 @@ TEST_F(ApplicationTest, SaveAtQuitWritesTheOwnFileAndAFailedSaveStopsTheQuit)
   EXPECT_FALSE(app.quitRequested);
   EXPECT_EQ(globals.documents, juce::Array<Document*>({document}));
   EXPECT_TRUE(document->isChanged());
-  EXPECT_TRUE(boxes.shown.joinIntoString("\n").contains("LabelSaveError")) << boxes.shown.joinIntoString("\n");
+  EXPECT_TRUE(boxes.shown.joinIntoString("\n").contains("warning \"" + translateKey("LabelSaveError") + "\""))
+      << boxes.shown.joinIntoString("\n");
 
   // With the folder back, Save writes the document's own file without a
   // dialog and the quit goes on.
