@@ -5,9 +5,6 @@
 
 namespace
 {
-// The clock face's table is not drawn yet: the cover keeps its place empty.
-const IconOutline clockIcon = nullptr;
-
 void layOut(juce::TextLayout& layout, const juce::String& text, const juce::Font& font, float width)
 {
   juce::AttributedString attributed;
@@ -65,7 +62,7 @@ CoverText::CoverText(const juce::String& title, const juce::String& text, const 
   titleArea = areaOf(titleLayout);
   if (withText)
   {
-    setDrawableIcon(icon, clockIcon, juce::Colours::black);
+    setDrawableIcon(icon, IconClock, juce::Colours::black);
     iconArea = {0.0f, 0.0f, 32.0f, 32.0f};
     layOut(textLayout, text, juce::Font(), 260.0f);
     textArea = areaOf(textLayout);

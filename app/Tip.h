@@ -44,6 +44,7 @@ public:
   juce::TextButton* getOkButton() const { return okButton.get(); }
   juce::Rectangle<float> getTitleArea() const { return titleArea; }
   juce::Rectangle<float> getIconArea() const { return iconArea; }
+  const juce::DrawablePath& getIcon() const { return icon; }
   juce::Rectangle<float> getTextArea() const { return textArea; }
   juce::Rectangle<float> getNotesArea() const { return notesArea; }
   bool hasText() const { return withText; }

@@ -12,22 +12,6 @@
 
 namespace
 {
-// The icon tables not drawn yet: their buttons show an empty image.
-const IconOutline IconCloud = nullptr;
-const IconOutline IconSpeechBubble = nullptr;
-const IconOutline IconAtSignSquare = nullptr;
-const IconOutline IconFacebookSquare = nullptr;
-const IconOutline IconMortarboard = nullptr;
-const IconOutline IconNoteList = nullptr;
-const IconOutline IconTextBox = nullptr;
-const IconOutline IconBulletList = nullptr;
-const IconOutline IconPicture = nullptr;
-const IconOutline IconClock = nullptr;
-const IconOutline IconDocument = nullptr;
-const IconOutline IconCheckMark = nullptr;
-const IconOutline IconCog = nullptr;
-const IconOutline IconPencil = nullptr;
-
 const juce::Colour barColour(118, 118, 118);
 const juce::Colour alertColour(255, 128, 128);
 const juce::Colour lightBlue(128, 217, 255);

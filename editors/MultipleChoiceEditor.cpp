@@ -22,14 +22,6 @@ bool sameColour(const lumo::Color& a, const lumo::Color& b)
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-// The list buttons' symbols are not drawn yet: a clear image stands in.
-void setBlankImage(juce::DrawableButton& button)
-{
-  juce::DrawableImage blank;
-  blank.setImage(juce::Image(juce::Image::ARGB, 16, 16, true));
-  button.setImages(&blank);
-}
-
 void styleSlider(juce::Slider& slider, const char* tooltip, double low, double high, double step)
 {
   slider.setTooltip(translateKey(tooltip));
@@ -244,9 +236,10 @@ MultipleChoiceEditor::MultipleChoiceEditor(Document& document, EditPanel& panel)
 
   const char* listTips[] = {"TipMCPlusButton", "TipMCMinusButton", "TipMCUpButton", "TipMCDownButton"};
   juce::DrawableButton* listButtons[] = {&plus, &minus, &up, &down};
+  const IconOutline listIcons[] = {IconPlus, IconMinus, IconArrowUp, IconArrowDown};
   for (int i = 0; i < 4; ++i)
   {
-    setBlankImage(*listButtons[i]);
+    setButtonIcon(*listButtons[i], listIcons[i]);
     listButtons[i]->setClickingTogglesState(false);
     listButtons[i]->setTooltip(translateKey(listTips[i]));
     listButtons[i]->addMouseListener(this, false);

@@ -1,15 +1,19 @@
 #pragma once
-// The built-in icons: each is a constant table of drawing records in a design
-// box of 0 to 1000 units, y pointing down, read from its first record up to
-// its end record ('0'). A reader walks a table by its name and needs no
-// length. Icons are filled (non-zero winding), never stroked; the tables hold
-// no colour.
+// The built-in icons: each is a constant table of drawing records in design
+// units, y pointing down, read from its first record up to its end record
+// ('0'). A reader walks a table by its name and needs no length. Icons are
+// filled (non-zero winding), never stroked; the tables hold no colour. Most
+// are drawn in a box of 0 to 1000 units; some keep a small box of their own,
+// which a button fitting the icon by its bounds makes no matter. The tables
+// are constant data, complete before any code runs. icons/IconIndex.h lists
+// them by catalogue number.
 #include "primitives/Planar.h"
 
 struct IconPathRecord
 {
   // 'm' move to p1, 'l' line to p1, 'c' cubic through p1 and p2 to p3,
-  // 'z' close, '0' end of table; any other code draws nothing.
+  // 'z' close, '0' end of table; any other code draws nothing. Points an
+  // operation does not use are (0, 0).
   char op;
   prim::Complex<double> p1;
   prim::Complex<double> p2;
@@ -18,18 +22,102 @@ struct IconPathRecord
 
 using IconOutline = const IconPathRecord*;
 
-// A diagonal cross: the task view's close button.
-extern const IconPathRecord IconCross[];
-// Headphones: the mark of attached audio on a page.
+// Arrows, at-sign, headphones, half-filled circle, book, speech bubble, the
+// message-box badges, clock, cloud, cog and document.
+extern const IconPathRecord IconArrowLeft[];
+extern const IconPathRecord IconArrowRight[];
+extern const IconPathRecord IconAtSign[];
 extern const IconPathRecord IconHeadphones[];
-// A film strip: the mark of an attached video on a page.
-extern const IconPathRecord IconFilmStrip[];
-// The letters of the bold and italic text styles: the style buttons of the
-// text editors.
+extern const IconPathRecord IconHalfFilledCircle[];
+extern const IconPathRecord IconBook[];
+extern const IconPathRecord IconSpeechBubble[];
+extern const IconPathRecord IconExclamationCircle[];
+extern const IconPathRecord IconCheckCircle[];
+extern const IconPathRecord IconClock[];
+extern const IconPathRecord IconCloud[];
+extern const IconPathRecord IconCog[];
+extern const IconPathRecord IconDocument[];
+extern const IconPathRecord IconArrowDown[];
+
+// Notation glyphs: flats, double sharp, eighth and half rests (centred on
+// (500, 552.36); no close records).
+extern const IconPathRecord IconDoubleFlat[];
+extern const IconPathRecord IconDoubleSharp[];
+extern const IconPathRecord IconEighthRest[];
+extern const IconPathRecord IconFlat[];
+extern const IconPathRecord IconHalfRest[];
+
+// Mail and Facebook squares, eyedropper, text styles, globe, check mark,
+// group, house and picture.
+extern const IconPathRecord IconAtSignSquare[];
+extern const IconPathRecord IconFacebookSquare[];
+extern const IconPathRecord IconEyedropper[];
 extern const IconPathRecord IconBold[];
 extern const IconPathRecord IconItalic[];
-// Four text lines centred, flush left and flush right: the justification
-// buttons.
+extern const IconPathRecord IconGlobe[];
+extern const IconPathRecord IconCheckMark[];
+extern const IconPathRecord IconGroup[];
+extern const IconPathRecord IconHome[];
+extern const IconPathRecord IconPicture[];
+
+// Text alignment, piano keys, line break, bulleted list, envelope, man and
+// minus.
 extern const IconPathRecord IconAlignCenter[];
+extern const IconPathRecord IconAlignJustify[];
 extern const IconPathRecord IconAlignLeft[];
 extern const IconPathRecord IconAlignRight[];
+extern const IconPathRecord IconPianoKeys[];
+extern const IconPathRecord IconLineBreak[];
+extern const IconPathRecord IconBulletList[];
+extern const IconPathRecord IconEnvelope[];
+extern const IconPathRecord IconMan[];
+extern const IconPathRecord IconMinus[];
+
+// Notation glyphs: natural, sharp, quarter, sixteenth, thirty-second and
+// whole rests.
+extern const IconPathRecord IconNatural[];
+extern const IconPathRecord IconQuarterRest[];
+extern const IconPathRecord IconSharp[];
+extern const IconPathRecord IconSixteenthRest[];
+extern const IconPathRecord IconThirtySecondRest[];
+extern const IconPathRecord IconWholeRest[];
+
+// Transport and volume: the speaker is the same records at the same place in
+// the four volume icons.
+extern const IconPathRecord IconFastBackward[];
+extern const IconPathRecord IconFastForward[];
+extern const IconPathRecord IconPause[];
+extern const IconPathRecord IconPlay[];
+extern const IconPathRecord IconBarPlay[];
+extern const IconPathRecord IconSkipToStart[];
+extern const IconPathRecord IconSkipToEnd[];
+extern const IconPathRecord IconVolumeHigh[];
+extern const IconPathRecord IconVolumeLow[];
+extern const IconPathRecord IconVolumeMedium[];
+extern const IconPathRecord IconVolumeOff[];
+
+// Mortarboard, padlock, page, pencil, plus, curved arrow, text box, drops and
+// tools; and the empty table, one all-zero record that no reader is given.
+extern const IconPathRecord IconMortarboard[];
+extern const IconPathRecord IconLock[];
+extern const IconPathRecord IconPage[];
+extern const IconPathRecord IconPencil[];
+extern const IconPathRecord IconPlus[];
+extern const IconPathRecord IconCurvedArrow[];
+extern const IconPathRecord IconEmpty[];
+extern const IconPathRecord IconTextBox[];
+extern const IconPathRecord IconDrops[];
+extern const IconPathRecord IconTools[];
+
+// Note list, bird square, open padlock, up arrow, film strip, signal, woman,
+// cross and magnifiers.
+extern const IconPathRecord IconNoteList[];
+extern const IconPathRecord IconTwitterSquare[];
+extern const IconPathRecord IconUnlock[];
+extern const IconPathRecord IconArrowUp[];
+extern const IconPathRecord IconFilmStrip[];
+extern const IconPathRecord IconWifi[];
+extern const IconPathRecord IconWoman[];
+extern const IconPathRecord IconCross[];
+extern const IconPathRecord IconZoom[];
+extern const IconPathRecord IconZoomArrows[];

@@ -26,52 +26,89 @@ juce::Point<float> point(const prim::Complex<double>& p)
 {
   return {float(p.x), float(p.y)};
 }
+
+// A subpath left open fills as if a straight edge closed it; the framework
+// does not add that edge itself, so the readers draw it (as a line, the
+// subpath staying open) when the subpath ends away from its first point.
+struct OpenEnd
+{
+  prim::Complex<double> start, at;
+  bool open = false;
+
+  template <typename Line>
+  void finish(Line line)
+  {
+    if (open && (at.x != start.x || at.y != start.y))
+      line(start);
+    open = false;
+  }
+};
 } // namespace
 
 void iconToPath(IconOutline table, juce::Path& path)
 {
   if (table == nullptr)
     return;
+  OpenEnd end;
+  const auto line = [&path](const prim::Complex<double>& p) { path.lineTo(point(p)); };
   for (const IconPathRecord* r = table; r->op != '0'; ++r)
     switch (r->op)
     {
     case 'm':
+      end.finish(line);
       path.startNewSubPath(point(r->p1));
+      end.start = end.at = r->p1;
+      end.open = true;
       break;
     case 'l':
       path.lineTo(point(r->p1));
+      end.at = r->p1;
       break;
     case 'c':
       path.cubicTo(point(r->p1), point(r->p2), point(r->p3));
+      end.at = r->p3;
       break;
     case 'z':
       path.closeSubPath();
+      end.open = false;
       break;
     default:
       break;
     }
+  end.finish(line);
 }
 
 void iconToLumoPath(IconOutline table, lumo::Path& path)
 {
   if (table == nullptr)
     return;
+  OpenEnd end;
+  const auto line = [&path](const prim::Complex<double>& p) { path.Add(lumo::Instruction(p, false)); };
   for (const IconPathRecord* r = table; r->op != '0'; ++r)
     switch (r->op)
     {
     case 'm':
+      end.finish(line);
+      path.Add(lumo::Instruction(r->p1, true));
+      end.start = end.at = r->p1;
+      end.open = true;
+      break;
     case 'l':
-      path.Add(lumo::Instruction(r->p1, r->op == 'm'));
+      path.Add(lumo::Instruction(r->p1, false));
+      end.at = r->p1;
       break;
     case 'c':
       path.Add(lumo::Instruction(r->p1, r->p2, r->p3));
+      end.at = r->p3;
       break;
     case 'z':
       path.Add(lumo::Instruction());
+      end.open = false;
       break;
     default:
       break;
     }
+  end.finish(line);
 }
 
 void setButtonIcon(juce::DrawableButton& button, IconOutline table)

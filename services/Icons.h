@@ -11,9 +11,12 @@ namespace lumo
 class Path;
 }
 
-// Appends the table to a framework path, points as they stand.
+// Appends the table to a framework path, points as they stand. A subpath
+// without a close record that ends away from its first point gets a line
+// back to it, so that it fills as if closed.
 void iconToPath(IconOutline table, juce::Path& path);
-// Appends the table to a drawing path as instructions, points as they stand.
+// Appends the table to a drawing path as instructions, points as they
+// stand, open subpaths as iconToPath does.
 void iconToLumoPath(IconOutline table, lumo::Path& path);
 
 // The table, filled white, as the button's only image; the button colour is

@@ -3,14 +3,6 @@
 #include "services/Icons.h"
 #include "services/Translation.h"
 
-namespace
-{
-// The icon tables of the boxes are not drawn yet: the icon keeps its place
-// and shows nothing.
-const IconOutline successIcon = nullptr;
-const IconOutline warningIcon = nullptr;
-} // namespace
-
 InfoComponent::InfoComponent(int kind, const juce::String& title, const juce::String& message, bool yesNo,
                              const juce::String& firstText, const juce::String& secondText,
                              const juce::String& thirdText, int width, int height, int lines, bool withProgress)
@@ -81,7 +73,7 @@ InfoComponent::InfoComponent(int kind, const juce::String& title, const juce::St
   if (kind == 1 || kind == 2)
   {
     icon = std::make_unique<juce::DrawablePath>();
-    setDrawableIcon(*icon, kind == 1 ? successIcon : warningIcon,
+    setDrawableIcon(*icon, kind == 1 ? IconCheckCircle : IconExclamationCircle,
                     kind == 1 ? juce::Colour(96, 255, 96) : juce::Colour(255, 128, 128));
     icon->setBounds(0, 0, iconWidth, iconWidth);
     addAndMakeVisible(*icon);

@@ -30,6 +30,11 @@ bool writePagePNG(lumo::Portfolio& portfolio, prim::int64 page, double pixelsPer
     painter.Paint(one, &properties);
   }
 
+  return writeImagePNG(image, path);
+}
+
+bool writeImagePNG(const juce::Image& image, const std::string& path)
+{
   const juce::File out = fileArgument(path);
   juce::TemporaryFile temporary(out);
   bool written = false;

@@ -79,6 +79,10 @@ private:
 // (juce::ScopedJuceInitialiser_GUI) while it runs.
 bool writePagePNG(lumo::Portfolio& portfolio, prim::int64 page, double pixelsPerInch, const std::string& path);
 
+// Writes the image as PNG through a temporary file beside the target; false
+// after an "Error: cannot write PATH" line.
+bool writeImagePNG(const juce::Image& image, const std::string& path);
+
 // Writes every page of the portfolio as one PDF file; false when the PDF
 // painter could not write it (it prints why).
 bool writePortfolioPDF(lumo::Portfolio& portfolio, const std::string& path);

@@ -386,6 +386,25 @@ TEST_F(FrameTest, TopBarLaysOutItsGroups)
   }
 }
 
+TEST_F(FrameTest, TopBarButtonsAndTheCoverClockShowTheirIcons)
+{
+  Framework& frame = openFrame();
+  int buttons = 0;
+  for (juce::Component* child : frame.getTopBar().getChildren())
+    if (auto* button = dynamic_cast<juce::DrawableButton*>(child))
+    {
+      SCOPED_TRACE(button->getName());
+      auto* image = dynamic_cast<juce::DrawablePath*>(button->getNormalImage());
+      ASSERT_NE(image, nullptr);
+      EXPECT_FALSE(image->getPath().isEmpty());
+      ++buttons;
+    }
+  EXPECT_GE(buttons, 16);
+  frame.showCoverText("Timed", "Start the timer.", "Notes");
+  ASSERT_NE(frame.getCoverText(), nullptr);
+  EXPECT_FALSE(frame.getCoverText()->getIcon().getPath().isEmpty());
+}
+
 TEST_F(FrameTest, TopBarButtonsInvokeTheirCommandsFromTheButton)
 {
   TopBar& bar = openFrame().getTopBar();

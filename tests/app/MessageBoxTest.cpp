@@ -209,3 +209,26 @@ TEST_F(WindowBoxTest, DocumentOrViewGoneDuringTheLoop)
   boxes.onShown = [this](InfoComponent&) { document->clear(true); };
   EXPECT_EQ(showQuestion("T", "Q?", "", "", "", document), 0);
 }
+
+TEST_F(InfoComponentTest, ConfirmationsAndWarningsShowTheirBadgeAtItsDesignPlace)
+{
+  // The badges are drawn at their design coordinates in the icon column:
+  // the disc's centre 24 from the top and left, its top at y 11.75.
+  const juce::Colour green(96, 255, 96), red(255, 128, 128);
+  InfoComponent confirmation(1, "Title", "Done.", false, {}, {}, {}, 0, 0, 1, false);
+  const juce::Image a = componenttest::snapshot(confirmation);
+  const juce::Colour background = a.getPixelAt(24, 60);
+  EXPECT_EQ(a.getPixelAt(24, 14), green);
+  EXPECT_EQ(a.getPixelAt(14, 24), green);
+  // The check mark is cut out: background on the centre line of each arm.
+  EXPECT_EQ(a.getPixelAt(19, 26), background);
+  EXPECT_EQ(a.getPixelAt(27, 24), background);
+  EXPECT_EQ(a.getPixelAt(5, 5), background);
+
+  InfoComponent warning(2, "Title", "Careful.", false, {}, {}, {}, 0, 0, 1, false);
+  const juce::Image b = componenttest::snapshot(warning);
+  EXPECT_EQ(b.getPixelAt(24, 14), red);
+  EXPECT_EQ(b.getPixelAt(14, 24), red);
+  EXPECT_EQ(b.getPixelAt(24, 18), background) << "the bar";
+  EXPECT_EQ(b.getPixelAt(24, 30), background) << "the dot";
+}

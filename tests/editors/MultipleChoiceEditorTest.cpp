@@ -253,6 +253,25 @@ TEST_F(SideEditorTest, RowsHighlightThroughFocusAndLoseItWhenReused)
   EXPECT_EQ(mc->getHighlightedRow(), MultipleChoiceEditor::noRow);
 }
 
+TEST_F(SideEditorTest, ListButtonsShowThePlusMinusAndArrowIcons)
+{
+  for (juce::DrawableButton* button : {&mc->getPlusButton(), &mc->getMinusButton(), &mc->getUpButton(), &mc->getDownButton()})
+  {
+    SCOPED_TRACE(button->getName());
+    auto* image = dynamic_cast<juce::DrawablePath*>(button->getNormalImage());
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->getPath().isEmpty());
+  }
+  // Up is down turned round: the same box, the point at the other end.
+  const auto path = [](juce::DrawableButton& b) { return dynamic_cast<juce::DrawablePath*>(b.getNormalImage())->getPath(); };
+  const juce::Rectangle<float> up = path(mc->getUpButton()).getBounds(), down = path(mc->getDownButton()).getBounds();
+  EXPECT_NEAR(up.getWidth(), down.getWidth(), 0.01f);
+  EXPECT_TRUE(path(mc->getUpButton()).contains(24.0f, 15.0f));
+  EXPECT_FALSE(path(mc->getDownButton()).contains(24.0f, 15.0f) && path(mc->getDownButton()).contains(17.0f, 15.0f));
+  EXPECT_TRUE(path(mc->getPlusButton()).contains(500.0f, 150.0f));
+  EXPECT_FALSE(path(mc->getMinusButton()).contains(500.0f, 150.0f));
+}
+
 TEST_F(SideEditorTest, ListButtonsShowTheirBackgroundWhileHovered)
 {
   for (juce::DrawableButton* button : {&mc->getPlusButton(), &mc->getMinusButton(), &mc->getUpButton(), &mc->getDownButton()})
