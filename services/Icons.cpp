@@ -4,22 +4,6 @@
 
 #include <cmath>
 
-// The transport, speaker, lock and sign tables of the icon set. Declared
-// weak: a table not linked into the program is null, and iconToPath gives
-// its button no artwork rather than the link failing.
-extern const IconPathRecord IconPlay[] __attribute__((weak));
-extern const IconPathRecord IconPause[] __attribute__((weak));
-extern const IconPathRecord IconSkipToStart[] __attribute__((weak));
-extern const IconPathRecord IconSkipToEnd[] __attribute__((weak));
-extern const IconPathRecord IconVolumeOff[] __attribute__((weak));
-extern const IconPathRecord IconVolumeLow[] __attribute__((weak));
-extern const IconPathRecord IconVolumeMedium[] __attribute__((weak));
-extern const IconPathRecord IconVolumeHigh[] __attribute__((weak));
-extern const IconPathRecord IconUnlock[] __attribute__((weak));
-extern const IconPathRecord IconLock[] __attribute__((weak));
-extern const IconPathRecord IconPlus[] __attribute__((weak));
-extern const IconPathRecord IconMinus[] __attribute__((weak));
-
 namespace
 {
 juce::Point<float> point(const prim::Complex<double>& p)
