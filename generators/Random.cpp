@@ -1,0 +1,103 @@
+#include "generators/Random.h"
+
+#include <optional>
+
+namespace
+{
+// The test sequence while a seed is set. Generators run on the message
+// thread only, as does everything that seeds them.
+std::optional<juce::Random>& testSequence()
+{
+  static std::optional<juce::Random> sequence;
+  return sequence;
+}
+} // namespace
+
+void setGeneratorTestSeed(juce::int64 seed)
+{
+  testSequence().emplace(seed);
+}
+
+void clearGeneratorTestSeed()
+{
+  testSequence().reset();
+}
+
+juce::Random& getGeneratorSystemRandom()
+{
+  auto& sequence = testSequence();
+  return sequence ? *sequence : juce::Random::getSystemRandom();
+}
+
+juce::Random makeGeneratorRandom()
+{
+  auto& sequence = testSequence();
+  return sequence ? juce::Random(sequence->nextInt64()) : juce::Random();
+}
+
+ShuffleBag::ShuffleBag(int n) : random(makeGeneratorRandom())
+{
+  for (int i = 0; i < n; ++i)
+    indices.add(i);
+  position = indices.size();
+}
+
+ShuffleBag::ShuffleBag(const juce::Array<int>& values) : random(makeGeneratorRandom()), indices(values)
+{
+  position = indices.size();
+}
+
+int pickFromShuffleBag(ShuffleBag& bag, bool avoidRepeat)
+{
+  const int n = bag.indices.size();
+  if (bag.position >= n)
+  {
+    shuffleIndices(bag.indices, bag.random);
+    if (avoidRepeat && n > 1 && bag.indices.getFirst() == bag.last)
+      bag.indices.swap(0, n - 1);
+    bag.position = 0;
+  }
+  const int result = bag.indices[bag.position]; // 0 when the bag is empty
+  ++bag.position;
+  bag.last = result;
+  return result;
+}
+
+void shuffleIndices(juce::Array<int>& array, juce::Random& random)
+{
+  for (int i = array.size() - 1; i >= 1; --i)
+    array.swap(i, random.nextInt(i + 1));
+}
+
+WeightedChooser::WeightedChooser(const juce::Array<int>& values, const juce::Array<double>& weights)
+    : values(values), random(makeGeneratorRandom())
+{
+  double total = 0;
+  for (int i = 0; i < values.size(); ++i)
+    total += weights[i];
+  double sum = 0;
+  for (int i = 0; i < values.size(); ++i)
+  {
+    sum += weights[i];
+    cumulative.add(sum / total);
+  }
+}
+
+int WeightedChooser::choose()
+{
+  const double r = random.nextDouble();
+  int index = 0;
+  while (index < cumulative.size() && !(cumulative.getUnchecked(index) > r))
+    ++index;
+  return values[index]; // 0 past the end
+}
+
+int drawFavouringMiddle(int n)
+{
+  if (n < 1)
+    return 0;
+  juce::Random& random = getGeneratorSystemRandom();
+  const int a = random.nextInt(n);
+  const int b = random.nextInt(n);
+  return (a + b) / 2;
+}
