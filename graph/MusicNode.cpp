@@ -377,25 +377,32 @@ bool TieSpan::getTiedNotes(NoteNode*& first, NoteNode*& second)
     return false;
   ChordToken* a = chords[0];
   ChordToken* b = chords[1];
-  const prim::int64 count = a->getLinkCount();
-  for (prim::int64 i = 0; i < count; i++)
+  // The chords' continuity link orders the notes. A voice that holds its
+  // note while another voice moves has none (its next chord does not follow
+  // on in the next moment): there the voice link, which joins every chord of
+  // a voice to its next, orders them.
+  for (int kind : {ContinuityLink, VoiceLink})
   {
-    const Link link = a->getLink(i);
-    if (link.kind != ContinuityLink)
-      continue;
-    if (link.source == a && link.target == b)
+    const prim::int64 count = a->getLinkCount();
+    for (prim::int64 i = 0; i < count; i++)
     {
-      first = notes[0];
-      second = notes[1];
+      const Link link = a->getLink(i);
+      if (link.kind != kind)
+        continue;
+      if (link.source == a && link.target == b)
+      {
+        first = notes[0];
+        second = notes[1];
+      }
+      else if (link.source == b && link.target == a)
+      {
+        first = notes[1];
+        second = notes[0];
+      }
     }
-    else if (link.source == b && link.target == a)
-    {
-      first = notes[1];
-      second = notes[0];
-    }
+    if (first && second)
+      return true;
   }
-  if (first && second)
-    return true;
   first = nullptr;
   second = nullptr;
   return false;

@@ -85,6 +85,7 @@ void MusicBuilder::SortScoreData(Records& records)
 void MusicBuilder::scoreWalkerBegin(const Score& score)
 {
   music.clearIslands();
+  pitchKeys.clear();
   column.clear();
   firstStaff = 1;
   lastStaff = 0;
@@ -182,8 +183,17 @@ void MusicBuilder::scoreWalkerMomentsCollected(const Score&, juce::Array<Rationa
   durations.resize(int(kept));
 }
 
+void MusicBuilder::noteSilences(const Records& records)
+{
+  for (const ScoreData* r : records)
+    if (auto* note = dynamic_cast<const NoteData*>(r); note != nullptr && note->getStaff() == 0)
+      if (const int v = note->getVoice(); v >= 1 && v <= int(voices.size()))
+        voices[size_t(v - 1)].silentSinceLast = true;
+}
+
 void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duration, const Records& records)
 {
+  noteSilences(records);
   if (!records.isEmpty() && dynamic_cast<const TempoData*>(records[0]) != nullptr)
     return;
   bool placed = false;
@@ -223,11 +233,13 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
       Info& info = voices[size_t(v - 1)];
       if (info.current != nullptr)
       {
-        addNote(*info.current, *note, staff - 1, info.continuing);
+        addNote(*info.current, *note, staff - 1, info.tiedFrom);
         continue;
       }
+      info.tiedFrom = info.silentSinceLast ? nullptr : info.last;
+      info.silentSinceLast = false;
       auto* chord = static_cast<graph::ChordToken*>(
-          ScoreDataToToken(*note, staff - 1, duration, info.continuing, info.last));
+          ScoreDataToToken(*note, staff - 1, duration, info.continuing, info.last, info.tiedFrom));
       chord->staffIndexID = staff;
       chord->measure = barlines;
       info.current = chord;
@@ -273,7 +285,8 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
 }
 
 graph::Token* MusicBuilder::ScoreDataToToken(const ScoreData& record, int staffIndex, const Rational& duration,
-                                             graph::ChordToken* continuing, graph::ChordToken* last)
+                                             graph::ChordToken* continuing, graph::ChordToken* last,
+                                             graph::ChordToken* tiedFrom)
 {
   if (auto* note = dynamic_cast<const NoteData*>(&record))
   {
@@ -291,7 +304,7 @@ graph::Token* MusicBuilder::ScoreDataToToken(const ScoreData& record, int staffI
     chord->tupletNum1 = note->rhythm.actualNotes > 0 ? note->rhythm.actualNotes : 1;
     chord->tupletNum2a = note->rhythm.normalNotes > 0 ? note->rhythm.normalNotes : 1;
     chord->tupletNum2 = graph::ChordToken::derivedTupletNumber(chord->tupletNum2a);
-    addNote(*chord, *note, staffIndex, continuing);
+    addNote(*chord, *note, staffIndex, tiedFrom);
     if (continuing != nullptr)
       continuing->connect(chord, graph::ContinuityLink, graph::Forward);
     if (last != nullptr)
@@ -344,25 +357,31 @@ graph::Token* MusicBuilder::ScoreDataToToken(const ScoreData& record, int staffI
 }
 
 void MusicBuilder::addNote(graph::ChordToken& chord, const NoteData& record, int staffIndex,
-                           graph::ChordToken* continuing)
+                           graph::ChordToken* tiedFrom)
 {
   auto* noteNode = new graph::NoteNode;
   noteNode->raw = Note(clefOf(staffIndex), record.getNote());
   noteNode->restPosition = music.getRestPosition(record.getStaff(), record.getVoice());
   chord.connect(noteNode, graph::NoteLink, graph::Forward);
-  tieToContinuing(*noteNode, record, staffIndex, continuing);
+  if (!record.getNote().isRest())
+    pitchKeys[noteNode] = record.getNote().getPitchKey();
+  tieTo(*noteNode, record, tiedFrom);
 }
 
-void MusicBuilder::tieToContinuing(graph::Node& note, const NoteData& record, int staffIndex,
-                                   graph::ChordToken* continuing)
+void MusicBuilder::tieTo(graph::Node& note, const NoteData& record, graph::ChordToken* tiedFrom)
 {
-  if (continuing == nullptr || !endsTie(record))
+  if (tiedFrom == nullptr || !endsTie(record) || record.getNote().isRest())
     return;
   prim::Array<graph::NoteNode*> earlier;
-  continuing->getNotes(earlier);
+  tiedFrom->getNotes(earlier);
   const int key = record.getNote().getPitchKey();
+  // The earlier notes are compared by the pitches they were made from, not
+  // read back through today's clef: a clef may have changed in between, or
+  // the voice crossed to another staff. A note tied on already (a unison in
+  // the chord) leaves the tie to the next one of its pitch.
   for (graph::NoteNode* candidate : earlier)
-    if (MakePitch(candidate->raw, clefOf(staffIndex)).getPitchKey() == key)
+    if (const auto found = pitchKeys.find(candidate);
+        found != pitchKeys.end() && found->second == key && candidate->getTiedToNote() == nullptr)
     {
       auto* tie = new graph::TieSpan;
       candidate->connect(tie, graph::FloatLink, graph::Forward);

@@ -13,6 +13,7 @@
 #include "import/ScoreWalker.h"
 #include "score/Music.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace graph
@@ -39,11 +40,12 @@ public:
 
   // The token for one record hung from no island yet: a chord token with its
   // first note (linked from the continuing chord by a ContinuityLink and from
-  // the voice's last chord by a VoiceLink, tied to the continuing chord where
-  // the record ends a tie, with its marks), or a clef, key, meter or barline
-  // token; null for any other record.
+  // the voice's last chord by a VoiceLink, tied to a note of the same pitch in
+  // tiedFrom where the record ends a tie, with its marks), or a clef, key,
+  // meter or barline token; null for any other record.
   graph::Token* ScoreDataToToken(const ScoreData& record, int staffIndex, const Rational& duration,
-                                 graph::ChordToken* continuing, graph::ChordToken* last);
+                                 graph::ChordToken* continuing, graph::ChordToken* last,
+                                 graph::ChordToken* tiedFrom = nullptr);
 
   // Orders a moment's records: empty slots last, then by part, then by staff.
   static void SortScoreData(Records& records);
@@ -57,13 +59,24 @@ private:
     graph::ChordToken* last = nullptr;
     graph::ChordToken* current = nullptr;
     bool started = false;
+    // The chord the notes of the current chord may be tied from: the voice's
+    // chord before it, however many moments (barlines, other voices' notes,
+    // clefs, tempo marks) lie between them, unless the voice fell silent in
+    // between. The continuing chord cannot serve: it is forgotten in every
+    // moment in which another voice moves while this one holds its note.
+    graph::ChordToken* tiedFrom = nullptr;
+    // Set when the voice was silent (a rest the voice separation added)
+    // since its last chord.
+    bool silentSinceLast = false;
   };
 
   void makeColumn();
   graph::Island* island(int staff) const; // staff number from 1; null outside
   void hang(int staff, graph::Token* token);
-  void addNote(graph::ChordToken& chord, const NoteData& record, int staffIndex, graph::ChordToken* continuing);
-  void tieToContinuing(graph::Node& note, const NoteData& record, int staffIndex, graph::ChordToken* continuing);
+  void addNote(graph::ChordToken& chord, const NoteData& record, int staffIndex, graph::ChordToken* tiedFrom);
+  void tieTo(graph::Node& note, const NoteData& record, graph::ChordToken* tiedFrom);
+  // Notes that a voice's silence between two chords: no tie reaches across.
+  void noteSilences(const Records& records);
   short clefOf(int staffIndex) const;
   void addAnalysisRow();
 
@@ -72,6 +85,8 @@ private:
   std::vector<short> clefs;           // current clef per staff index
   int firstStaff = 1, lastStaff = 0, staffCount = 0;
   std::vector<Info> voices; // index = voice number - 1
+  // The written pitch of every note node made in this walk, for the ties.
+  std::unordered_map<const graph::Node*, int> pitchKeys;
 };
 
 // Builds the graph of the music from the score (a deferred walk); false when

@@ -180,7 +180,7 @@ TEST(MusicBuilder, ChordsTiesAndVoiceLinks)
   graph::NoteNode* lateNote = nullptr;
   graph::Node::findLinked(late, lateNote, graph::NoteLink, graph::Forward);
   EXPECT_FALSE(graph::Node::findLinked(lateNote, span, graph::FloatLink, graph::Forward))
-      << "no continuing chord to tie from";
+      << "the voice's note before has another pitch";
 
   graph::NoteNode* tiedFrom = nullptr;
   graph::NoteNode* tiedTo = nullptr;
