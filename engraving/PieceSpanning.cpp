@@ -91,6 +91,106 @@ std::string number(double value) { return shortestFloatText(float(value)).toStdS
 
 namespace
 {
+// The votes of two chords of one staff that sound together, y walked before
+// z: a beamed chord's stem turns from an unbeamed one's, and of two beamed
+// chords the higher one's goes up.
+void vote(graph::ChordToken* y, graph::ChordToken* z)
+{
+  const bool yBeamed = !y->beams.isEmpty(), zBeamed = !z->beams.isEmpty();
+  if (!yBeamed && zBeamed)
+    z->stemScore -= 2 * y->direction;
+  else if (yBeamed && !zBeamed)
+    y->stemScore -= 2 * z->direction;
+  else if (yBeamed && zBeamed)
+  {
+    const bool zHigher = !(y->middlePosition > z->middlePosition);
+    z->stemScore += zHigher ? 2 : -2;
+    y->stemScore += zHigher ? -2 : 2;
+  }
+}
+
+bool soundTogether(const graph::ChordToken* y, const graph::ChordToken* z)
+{
+  return y->staffIndexID == z->staffIndexID && endOf(z) > y->beat && endOf(y) > z->beat;
+}
+
+// The beats and ends of the chords as integers over one common denominator.
+// Possible when every denominator is positive and their least common multiple
+// and the numerators are small enough that the difference of any two of the
+// fractions is exact: the integers then compare as the fractions do.
+bool commonScale(const std::vector<graph::ChordToken*>& chords, std::vector<std::pair<prim::int64, prim::int64>>& spans)
+{
+  constexpr prim::int64 largestDenominator = prim::int64(1) << 20, largestNumerator = prim::int64(1) << 40;
+  prim::int64 common = 1;
+  spans.clear();
+  for (const graph::ChordToken* chord : chords)
+    for (const prim::Rational<long>& r : {chord->beat, endOf(chord)})
+    {
+      const prim::int64 n = r.Numerator(), d = r.Denominator();
+      if (d <= 0 || n > largestNumerator || n < -largestNumerator)
+        return false;
+      common = prim::lcm(common, d);
+      if (common == 0 || common > largestDenominator)
+        return false;
+    }
+  for (const graph::ChordToken* chord : chords)
+  {
+    const prim::Rational<long> beat = chord->beat, end = endOf(chord);
+    spans.emplace_back(beat.Numerator() * (common / beat.Denominator()), end.Numerator() * (common / end.Denominator()));
+  }
+  return true;
+}
+} // namespace
+
+void voteStemsOfSoundingChords(const std::vector<graph::ChordToken*>& chords)
+{
+  std::vector<std::pair<prim::int64, prim::int64>> spans;
+  if (!commonScale(chords, spans))
+  {
+    // Fractions a file made too fine for one denominator: pair by pair.
+    for (std::size_t y = 0; y < chords.size(); ++y)
+      for (std::size_t z = y + 1; z < chords.size(); ++z)
+        if (soundTogether(chords[y], chords[z]))
+          vote(chords[y], chords[z]);
+    return;
+  }
+  // Each staff's chords by beat, swept with those still sounding: the work
+  // grows with the pairs that sound together, not with every pair.
+  std::vector<std::size_t> order(chords.size());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const prim::int32 sa = chords[a]->staffIndexID, sb = chords[b]->staffIndexID;
+    return sa != sb ? sa < sb : spans[a].first < spans[b].first;
+  });
+  std::vector<std::size_t> sounding;
+  for (std::size_t i = 0; i < order.size(); ++i)
+  {
+    const std::size_t k = order[i];
+    if (i > 0 && chords[order[i - 1]]->staffIndexID != chords[k]->staffIndexID)
+      sounding.clear();
+    std::size_t kept = 0;
+    for (std::size_t a : sounding)
+    {
+      // Ended before this beat, so before every later one of the staff.
+      if (spans[a].second <= spans[k].first)
+        continue;
+      sounding[kept++] = a;
+      if (spans[k].second > spans[a].first)
+      {
+        if (a < k)
+          vote(chords[a], chords[k]);
+        else
+          vote(chords[k], chords[a]);
+      }
+    }
+    sounding.resize(kept);
+    sounding.push_back(k);
+  }
+}
+
+namespace
+{
 void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<const Placed*>& group,
                    std::vector<std::string>* log)
 {
@@ -309,25 +409,7 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
   // 1. Stem votes, compared within each measure of a staff.
   std::vector<graph::ChordToken*> measure;
   auto resolve = [&]() {
-    for (std::size_t y = 0; y < measure.size(); ++y)
-      for (std::size_t z = y + 1; z < measure.size(); ++z)
-      {
-        graph::ChordToken* Y = measure[y];
-        graph::ChordToken* Z = measure[z];
-        if (Y->staffIndexID != Z->staffIndexID || !(endOf(Z) > Y->beat && endOf(Y) > Z->beat))
-          continue;
-        const bool yBeamed = !Y->beams.isEmpty(), zBeamed = !Z->beams.isEmpty();
-        if (!yBeamed && zBeamed)
-          Z->stemScore -= 2 * Y->direction;
-        else if (yBeamed && !zBeamed)
-          Y->stemScore -= 2 * Z->direction;
-        else if (yBeamed && zBeamed)
-        {
-          const bool zHigher = !(Y->middlePosition > Z->middlePosition);
-          Z->stemScore += zHigher ? 2 : -2;
-          Y->stemScore += zHigher ? -2 : 2;
-        }
-      }
+    voteStemsOfSoundingChords(measure);
     measure.clear();
   };
   for (const Placed& p : chords)

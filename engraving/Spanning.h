@@ -5,6 +5,13 @@
 #include "engraving/Stamp.h"
 #include "primitives/String.h"
 
+#include <vector>
+
+namespace graph
+{
+class ChordToken;
+}
+
 namespace modern
 {
 // Appends a parallelogram of vertical thickness t from p1 to p2 (a beam) to
@@ -20,4 +27,8 @@ prim::String tupletRatioText(prim::int32 first, prim::int32 second);
 // caps stand out by capAspect / 2 of it.
 void addCurve(StampGraphic& graphic, prim::planar::Vector start, prim::planar::Vector end, double scale,
               double bulgeRatio, double spread, double thickness, float endThickness, float capAspect);
+// The stem votes of a measure's chords: every two chords of one staff that
+// sound together (each ends after the other begins) add their votes to each
+// other's stem score once, the earlier of the two in the list voting first.
+void voteStemsOfSoundingChords(const std::vector<graph::ChordToken*>& chords);
 } // namespace modern

@@ -1,9 +1,11 @@
 #include "engraving/Spanning.h"
+#include "primitives/Random.h"
 #include "tests/engraving/PieceFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -401,5 +403,73 @@ TEST(Spanning, BadInputDrawsNothingUndefined)
   {
     s.layOut(width);
     EXPECT_TRUE(allFinite(*s.piece)) << width;
+  }
+}
+
+namespace
+{
+// The stem votes of a measure counted pair by pair, as the votes are defined.
+std::vector<prim::int32> votesPairByPair(const std::vector<graph::ChordToken*>& chords)
+{
+  std::vector<prim::int32> scores;
+  for (graph::ChordToken* c : chords)
+    scores.push_back(c->stemScore);
+  for (std::size_t y = 0; y < chords.size(); ++y)
+    for (std::size_t z = y + 1; z < chords.size(); ++z)
+    {
+      graph::ChordToken *Y = chords[y], *Z = chords[z];
+      if (Y->staffIndexID != Z->staffIndexID || !(Z->beat + Z->duration > Y->beat && Y->beat + Y->duration > Z->beat))
+        continue;
+      const bool yBeamed = !Y->beams.isEmpty(), zBeamed = !Z->beams.isEmpty();
+      if (!yBeamed && zBeamed)
+        scores[z] -= 2 * Y->direction;
+      else if (yBeamed && !zBeamed)
+        scores[y] -= 2 * Z->direction;
+      else if (yBeamed && zBeamed)
+      {
+        const bool zHigher = !(Y->middlePosition > Z->middlePosition);
+        scores[z] += zHigher ? 2 : -2;
+        scores[y] += zHigher ? -2 : 2;
+      }
+    }
+  return scores;
+}
+} // namespace
+
+// Two staves of voices that overlap in every way (equal starts, one chord
+// inside another, chords that only touch, equal middle positions, walked in
+// any order), in fractions of one small denominator and in fractions too fine
+// for one: the votes are those of every pair that sounds together.
+TEST(StemVotes, EveryPairThatSoundsTogetherVotesOnce)
+{
+  struct Case
+  {
+    const char* name;
+    long fine; // above 1: a denominator of its own for every third chord
+  };
+  for (const Case& c : {Case{"quarters and eighths", 1}, Case{"fractions too fine for one denominator", 1000003}})
+  {
+    std::vector<std::unique_ptr<graph::ChordToken>> owned;
+    std::vector<graph::ChordToken*> chords;
+    prim::Random random(7);
+    for (int i = 0; i < 400; ++i)
+    {
+      auto chord = std::make_unique<graph::ChordToken>();
+      const long den = 8 * (c.fine > 1 && i % 3 == 0 ? c.fine + i : 1);
+      chord->beat = prim::Rational<long>(long(random.between(0, 63)) * (den / 8), den);
+      chord->duration = prim::Rational<long>(long(random.between(0, 8)) * (den / 8) + (i % 7 == 0 ? 1 : 0), den);
+      chord->staffIndexID = i % 2;
+      chord->direction = random.between(0, 1) == 0 ? 1 : -1;
+      chord->middlePosition = float(random.between(-3, 3));
+      chord->stemScore = prim::int32(random.between(-100, 100));
+      if (random.between(0, 2) != 0)
+        chord->beams.add(prim::uint16(0x8000 | 1));
+      chords.push_back(chord.get());
+      owned.push_back(std::move(chord));
+    }
+    const std::vector<prim::int32> expected = votesPairByPair(chords);
+    modern::voteStemsOfSoundingChords(chords);
+    for (std::size_t k = 0; k < chords.size(); ++k)
+      EXPECT_EQ(chords[k]->stemScore, expected[k]) << c.name << ", chord " << k;
   }
 }
