@@ -227,12 +227,42 @@ void findProperties(graph::Node* node, prim::Array<graph::Property*>& properties
   graph::Node::collectLinked<graph::Property>(node, properties, linkKind, direction, chain);
 }
 
+namespace
+{
+// Whether making the flags' properties anew would leave the graph as it is:
+// the properties hold the flags' values in order, are plain (one link, no
+// label, name-value properties, stamp or colour of their own) and their
+// links close the node's list in that order, where new ones would go. Every
+// layout writes the flags of the top row again; this spares the graph (and
+// the heap) a deletion and a creation per instant.
+bool holdFlagsAlready(graph::Node* node, const prim::Array<graph::Property*>& old, const InstantFlags& flags)
+{
+  const prim::count n = flags.n(), links = node->links.size();
+  if (old.n() != n || links < n)
+    return false;
+  const lumo::Color plain;
+  for (prim::count k = 0; k < n; ++k)
+  {
+    graph::Property* p = old[k];
+    const graph::Link* link = node->links[links - n + k];
+    if (p->value != flags[k] || link->kind != graph::PropertyLink || link->source != node || link->target != p ||
+        p->links.size() != 1 || p->label.isNotEmpty() || p->properties.n() != 0 || p->hasTypesettingInfo() ||
+        p->color.red != plain.red || p->color.green != plain.green || p->color.blue != plain.blue ||
+        p->color.alpha != plain.alpha)
+      return false;
+  }
+  return true;
+}
+} // namespace
+
 void writeInstantFlags(const InstantFlags& flags, graph::Node* node)
 {
   if (!graph::MusicNode::topOfInstant(node))
     return;
   prim::Array<graph::Property*> old;
   findProperties(node, old, graph::PropertyLink, graph::Forward, false);
+  if (holdFlagsAlready(node, old, flags))
+    return;
   for (prim::count i = old.n() - 1; i >= 0; --i)
     delete old[i];
   for (prim::int64 code : flags)

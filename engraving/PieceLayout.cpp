@@ -450,7 +450,7 @@ void Piece::engraveSystems(prim::List<System>& systems, const std::function<doub
     if (twice)
       engraveSystem(system, house->StaffDistance, house->analysisDistance, 0.0);
     engraveSystem(system, house->StaffDistance, house->analysisDistance, width(i, system));
-    engraveSystemParts(prim::List<Instant>(system.instants), system.box.Left(), system.box.Right());
+    engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
     system.parts = std::move(partsLog);
     partsLog.clear();
   }

@@ -100,7 +100,7 @@ void Graph::deleteTables(Node* const* nodes, std::size_t nodeCount, Link* const*
   // With every list emptied and every link kept, no node deletes another or
   // touches a link, so each node and each link is freed exactly once.
   for (std::size_t i = 0; i < nodeCount; i++)
-    nodes[i]->links = prim::List<Link*>();
+    nodes[i]->links = LinkList();
   for (std::size_t i = 0; i < linkCount; i++)
     links[i]->keep = true;
   for (std::size_t i = nodeCount; i-- > 0;)

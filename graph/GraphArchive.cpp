@@ -227,7 +227,7 @@ bool readLinks(Archive& archive, std::vector<Node*>& nodes, std::vector<Link*>& 
   {
     Node* node = nodes[k];
     const prim::int64 count = node->links.size();
-    prim::List<Link*> ordered;
+    LinkList ordered;
     for (prim::int64 j = 0; j < count; ++j)
     {
       prim::int64 id = -1;

@@ -12,7 +12,9 @@
 #include "primitives/Types.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <type_traits>
+#include <vector>
 
 namespace graph
 {
@@ -96,13 +98,42 @@ public:
   static Node* follow(const Node* node, const Link* link, int kind, int direction);
 };
 
+// The links of a node in the order made. Their pointers lie side by side:
+// walking a node's links is what every search of the graph does, and a
+// chain of list cells would cost a memory read per link before its link is
+// even reached. Indexed as prim::List is: an index outside 0..size()-1
+// yields a null link (reset on every such access).
+class LinkList
+{
+public:
+  prim::count size() const { return prim::count(items.size()); }
+  Link*& operator[](prim::count i) { return i >= 0 && i < size() ? items[std::size_t(i)] : scratch(); }
+  Link* operator[](prim::count i) const { return i >= 0 && i < size() ? items[std::size_t(i)] : nullptr; }
+  void append(Link* link) { items.push_back(link); }
+  // Removes the link at index i (nothing for an index out of range).
+  void removeAt(prim::count i)
+  {
+    if (i >= 0 && i < size())
+      items.erase(items.begin() + std::ptrdiff_t(i));
+  }
+
+private:
+  static Link*& scratch()
+  {
+    static thread_local Link* spare = nullptr;
+    spare = nullptr;
+    return spare;
+  }
+  std::vector<Link*> items;
+};
+
 class Node
 {
 public:
   const prim::int32 kind;
   // Every link that has this node as source or target, in the order made.
   // Public so that the score-file reader can restore a node's link order.
-  prim::List<Link*> links;
+  LinkList links;
   prim::String label;
   // Position in the node table while a graph is numbered or saved; -1 at rest.
   prim::int64 id = -1;

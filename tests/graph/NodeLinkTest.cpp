@@ -89,7 +89,7 @@ TEST(NodeLinks, SelfLinkWithEntriesApartIsRemovedWhole)
   a.connect(&b, PartWiseLink, Forward);
   Link* self = a.links[0];
   Link* other = a.links[2];
-  a.links = prim::List<Link*>(); // restore a file's order: self, other, self
+  a.links = graph::LinkList(); // restore a file's order: self, other, self
   a.links.append(self);
   a.links.append(other);
   a.links.append(self);
@@ -105,7 +105,7 @@ TEST(NodeLinks, SelfLinkWithEntriesApartIsRemovedWhole)
   c->connect(&b, PartWiseLink, Forward);
   Link* selfC = c->links[0];
   Link* toB = c->links[2];
-  c->links = prim::List<Link*>();
+  c->links = graph::LinkList();
   c->links.append(selfC);
   c->links.append(toB);
   c->links.append(selfC);
