@@ -5,10 +5,14 @@
 //   a layout again without the restamp flag;
 // - verovio (node, one process): loadData and renderToSVG of every page; and
 //   its redoLayout.
-// Goals: both ratios below 1; the chorale at 4x and 16x its length grows
-// about linearly. Then the step that joins chords (beams, tuplets, ties):
-// its share of the layout of the piano example and of chorale 217, the whole
-// layout against verovio's load and first-page layout, and its growth.
+// Then the step that joins chords (beams, tuplets, ties): its share of the
+// layout of the piano example and of chorale 217, the whole layout against
+// verovio's load and first-page layout. Then how the cost grows: one chorale
+// at 1x, 4x and 16x its length (load, layout and PDF; the reflow; the joining
+// step; the preparation), and one measure of 100 and of 1,200 eighths laid
+// out anew.
+//
+// Every goal is printed beside its ratio; a missed goal makes the run fail.
 //
 // The chorales are written by the benchmark (bench/MusicXmlFiles.h) and
 // imported to score files in a private temporary folder, with the example
@@ -169,12 +173,41 @@ void stepShare(Engraving& engraving, std::unique_ptr<menc::Music> score, double&
   });
 }
 
+// The median of runs of a layout anew (the restamp flag set) of one score.
+double measureLayout(Engraving& engraving, const juce::MemoryBlock& bytes, int runs)
+{
+  auto piece = engraving.piece(readScore(bytes));
+  Layout layout;
+  return 1000.0 * bench::medianOf(runs, [&] {
+    piece->restamp = true;
+    layout.run(*piece);
+    bench::sink = layout.systems.size();
+  });
+}
+
+// The goals: each printed beside its value; the run fails on any missed.
+struct Goals
+{
+  int missed = 0;
+
+  // "(goal < limit, met)" or "(goal < limit, MISSED)".
+  std::string below(double value, double limit, bool orEqual = false)
+  {
+    const bool met = orEqual ? value <= limit : value < limit;
+    missed += met ? 0 : 1;
+    char text[64];
+    std::snprintf(text, sizeof text, "(goal %s %g, %s)", orEqual ? "<=" : "<", limit, met ? "met" : "MISSED");
+    return text;
+  }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
   // With --growth only the joining step and the preparation of the chorale
-  // at three lengths are run (for callgrind's instruction counts).
+  // at three lengths and the layouts of the long measures are run (for
+  // callgrind's instruction counts).
   const bool growthOnly = argc > 1 && std::string(argv[1]) == "--growth";
   const juce::ScopedJuceInitialiser_GUI framework;
   menc::XercesPlatform platform;
@@ -216,6 +249,17 @@ int main(int argc, char** argv)
     scaledXml.push_back(write("scaled" + std::to_string(factor), bench::musicxml::chorale(12 * factor)));
     scaled.push_back(importToScoreFile(scaledXml.back(), temporary, support));
   }
+  std::vector<juce::MemoryBlock> measures;
+  for (int notes : {100, 1200})
+    measures.push_back(
+        importToScoreFile(write("measure" + std::to_string(notes), bench::musicxml::longMeasure(notes)), temporary,
+                          support));
+  for (const juce::MemoryBlock& bytes : measures)
+    if (bytes.isEmpty())
+    {
+      std::printf("Error: a long measure did not import\n");
+      return 1;
+    }
 
   // Keep the console quiet while measuring.
   std::fflush(stdout);
@@ -229,6 +273,8 @@ int main(int argc, char** argv)
       double layoutMs = 0, stepMs = 0, prepareMs = 0;
       stepShare(engraving, readScore(bytes), layoutMs, stepMs, &prepareMs);
     }
+    for (const juce::MemoryBlock& bytes : measures)
+      measureLayout(engraving, bytes, 1);
     return 0;
   }
   std::vector<double> full, reflow;
@@ -281,6 +327,9 @@ int main(int argc, char** argv)
   }
   Share piano{"generated piano, 32 measures"};
   stepShare(engraving, readScore(pianoFile), piano.layout, piano.step);
+  std::vector<double> measureMs;
+  for (const juce::MemoryBlock& bytes : measures)
+    measureMs.push_back(measureLayout(engraving, bytes, rounds * 2));
   std::vector<double> scaledSteps, scaledPrepares;
   for (const juce::MemoryBlock& bytes : scaled)
   {
@@ -324,28 +373,27 @@ console.log('times first ' + first.join(' '));
                                       : std::vector<double>();
   };
 
+  Goals goals;
   std::printf("Rendering %zu generated chorales (12 to 40 measures) at %.1f inches, median ms per score:\n", nc,
               pageWidth);
   const double ours = bench::median(full), oursReflow = bench::median(reflow);
   std::printf("  ours: load score file + layout + PDF of every page  %.3f ms\n", ours);
   std::printf("  ours: reflow (layout without restamping)            %.3f ms\n", oursReflow);
   if (peer.empty())
+  {
     std::printf("  verovio: not measured (%s)\n", problem.toRawUTF8());
+    ++goals.missed;
+  }
   else
   {
     const double render = bench::median(slice("render", 0, nc)), redo = bench::median(slice("redo", 0, nc));
-    std::printf("  verovio %s loadData + renderToSVG of every page  %.3f ms  ratio %.2f (goal < 1)\n",
-                bench::verovio::version(), render, ours / render);
-    std::printf("  verovio %s redoLayout                             %.3f ms  ratio %.2f (goal < 1)\n",
-                bench::verovio::version(), redo, oursReflow / redo);
+    std::printf("  verovio %s loadData + renderToSVG of every page  %.3f ms  ratio %.2f %s\n",
+                bench::verovio::version(), render, ours / render, goals.below(ours / render, 0.6).c_str());
+    std::printf("  verovio %s redoLayout                             %.3f ms  ratio %.2f %s\n",
+                bench::verovio::version(), redo, oursReflow / redo, goals.below(oursReflow / redo, 1).c_str());
   }
   std::printf("The example archive's %zu chorales: load + layout + PDF %.3f ms, reflow %.3f ms (median)\n",
               archiveFull.size(), bench::median(archiveFull), bench::median(archiveReflow));
-  std::printf("One chorale at 1x, 4x, 16x length (12, 48, 192 measures): load + layout + PDF %.3f, %.3f, %.3f ms "
-              "(x%.2f, x%.2f); reflow %.3f, %.3f, %.3f ms (x%.2f, x%.2f)\n",
-              scaledFull[0], scaledFull[1], scaledFull[2], scaledFull[1] / scaledFull[0],
-              scaledFull[2] / scaledFull[0], scaledReflow[0], scaledReflow[1], scaledReflow[2],
-              scaledReflow[1] / scaledReflow[0], scaledReflow[2] / scaledReflow[0]);
 
   std::printf("Beams, tuplets and ties (the step that joins chords), best of %d:\n", rounds * 2);
   for (const Share& s : shares)
@@ -357,16 +405,32 @@ console.log('times first ' + first.join(' '));
   {
     const double pianoFirst = slice("first", peerFiles.size() - 1, 1).front();
     const double choraleFirst = slice("first", nc, 1).front();
-    std::printf("  the whole layout against verovio's load + first-page layout: piano %.3f / %.3f ms ratio %.2f, "
-                "12-measure chorale %.3f / %.3f ms ratio %.2f (goal < 1)\n",
-                piano.layout, pianoFirst, piano.layout / pianoFirst, scaledReflow[0], choraleFirst,
-                scaledReflow[0] / choraleFirst);
+    std::printf("  the whole layout against verovio's load + first-page layout: piano %.3f / %.3f ms ratio %.2f %s, "
+                "12-measure chorale %.3f / %.3f ms ratio %.2f %s\n",
+                piano.layout, pianoFirst, piano.layout / pianoFirst, goals.below(piano.layout / pianoFirst, 1).c_str(),
+                scaledReflow[0], choraleFirst, scaledReflow[0] / choraleFirst,
+                goals.below(scaledReflow[0] / choraleFirst, 1).c_str());
   }
-  std::printf("  the step at 1x, 4x, 16x length: %.3f, %.3f, %.3f ms (x%.2f, x%.2f)\n", scaledSteps[0], scaledSteps[1],
-              scaledSteps[2], scaledSteps[1] / scaledSteps[0], scaledSteps[2] / scaledSteps[0]);
-  std::printf("  the preparation (stamps kept, staff ordering) within the reflow at 1x, 4x, 16x: %.3f, %.3f, %.3f ms "
-              "(x%.2f, x%.2f)\n",
-              scaledPrepares[0], scaledPrepares[1], scaledPrepares[2], scaledPrepares[1] / scaledPrepares[0],
-              scaledPrepares[2] / scaledPrepares[0]);
+
+  std::printf("Growth with the length of a chorale (12, 48, 192 measures), best of %d at 1x, 4x, 16x:\n", rounds);
+  auto growth = [&](const char* what, const std::vector<double>& ms, double limit) {
+    const double x4 = ms[1] / ms[0], x16 = ms[2] / ms[0];
+    std::printf("  %-36s %.3f, %.3f, %.3f ms (x%.2f, x%.2f %s)\n", what, ms[0], ms[1], ms[2], x4, x16,
+                goals.below(x16, limit, true).c_str());
+  };
+  growth("load + layout + PDF", scaledFull, 17);
+  growth("reflow (layout without restamping)", scaledReflow, 18);
+  growth("the joining step", scaledSteps, 18);
+  growth("the preparation within the reflow", scaledPrepares, 18);
+  std::printf("One measure of 100 and of 1,200 eighths laid out anew, median of %d: %.3f, %.3f ms (x%.2f %s) %s\n",
+              rounds * 2, measureMs[0], measureMs[1], measureMs[1] / measureMs[0],
+              goals.below(measureMs[1] / measureMs[0], 20, true).c_str(), goals.below(measureMs[1], 100).c_str());
+
+  if (goals.missed > 0)
+  {
+    std::printf("%d goal(s) missed\n", goals.missed);
+    return 1;
+  }
+  std::printf("Every goal met\n");
   return 0;
 }

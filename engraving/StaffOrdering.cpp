@@ -2,6 +2,7 @@
 
 #include "engraving/EngravingSupport.h"
 
+#include <algorithm>
 #include <list>
 #include <unordered_set>
 #include <vector>
@@ -192,10 +193,28 @@ void columnOf(graph::Island* island, std::vector<graph::Island*>& column)
       top = above;
     }
   }
+  // The islands met so far are the column itself, one per staff: looking
+  // through it costs less than a hash set of its own for every column. A
+  // long one (only a damaged graph has it) is looked up in a set.
+  constexpr std::size_t searched = 64;
   std::unordered_set<graph::Island*> met;
-  for (graph::Island* current = top; current != nullptr && met.insert(current).second;
+  for (graph::Island* current = top; current != nullptr;
        current = nextAlong(current, graph::InstantWiseLink, graph::Forward))
+  {
+    if (column.size() < searched)
+    {
+      if (std::find(column.begin(), column.end(), current) != column.end())
+        break;
+    }
+    else
+    {
+      if (met.empty())
+        met.insert(column.begin(), column.end());
+      if (!met.insert(current).second)
+        break;
+    }
     column.push_back(current);
+  }
 }
 } // namespace
 
