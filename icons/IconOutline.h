@@ -39,12 +39,16 @@ extern const IconPathRecord IconCog[];
 extern const IconPathRecord IconDocument[];
 extern const IconPathRecord IconArrowDown[];
 
-// Notation glyphs: flats, double sharp, eighth and half rests (centred on
-// (500, 552.36); no close records).
+// Notation glyphs: common and cut time, flats, double sharp, eighth and half
+// rests (centred on (500, 552.36); no close records); and the flip-note
+// pictogram, which fills the box and closes its three subpaths.
+extern const IconPathRecord IconCommonTime[];
+extern const IconPathRecord IconCutTime[];
 extern const IconPathRecord IconDoubleFlat[];
 extern const IconPathRecord IconDoubleSharp[];
 extern const IconPathRecord IconEighthRest[];
 extern const IconPathRecord IconFlat[];
+extern const IconPathRecord IconFlipNote[];
 extern const IconPathRecord IconHalfRest[];
 
 // Mail and Facebook squares, eyedropper, text styles, globe, check mark,

@@ -374,7 +374,8 @@ TEST(IconTables, NotationGlyphsEndEverySubpathWithALineToItsStartAndNeverClose)
   // The notation glyphs carry no close record: each subpath's last record
   // is a line back to its own first point (of no length where the last
   // curve already ends there).
-  const char* const glyphs[] = {"IconDoubleFlat",  "IconDoubleSharp", "IconEighthRest",       "IconFlat",
+  const char* const glyphs[] = {"IconCommonTime",  "IconCutTime",     "IconDoubleFlat",       "IconDoubleSharp",
+                                "IconEighthRest",  "IconFlat",
                                 "IconHalfRest",    "IconNatural",     "IconQuarterRest",      "IconSharp",
                                 "IconSixteenthRest", "IconThirtySecondRest", "IconWholeRest"};
   for (const char* name : glyphs)

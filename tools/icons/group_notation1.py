@@ -1,7 +1,7 @@
 """Clefs, metre signs, flats, double sharp, rests and the flip-note pictogram.
 No subpath here but the flip note's has a close record: each ends with a
 line back to its own first point."""
-from geometry import Outline, centre_drawn, conform, fit, fit_centred, orient, translate
+from geometry import Outline, centre_drawn, conform, drawn_extent, fit, fit_centred, orient, translate
 
 
 def flat_outline(split=True):
@@ -249,10 +249,169 @@ def eighth_rest(knob=348.0, foot=770.0):
 
 def icons():
     return [
+        ('IconCommonTime', 'The common-time sign: a serif C whose upper end curls into a ball.', common_time()),
+        ('IconCutTime', 'The cut-time sign: the common-time C crossed by a vertical stroke.', cut_time()),
         ('IconDoubleFlat', 'Two flats side by side, the counters first, then one outline round both.',
          double_flat()),
         ('IconDoubleSharp', 'The double sharp: five cushion-shaped squares as one outline.', double_sharp()),
         ('IconFlat', 'The flat: its outline, then the counter of its bowl cut out.', flat()),
+        ('IconFlipNote', 'A quarter note with a curved arrow round its right side.', flip_note()),
         ('IconEighthRest', 'The eighth rest: a slanting stem with a flag ending in a knob.', eighth_rest()),
         ('IconHalfRest', 'The half rest standing on its staff line.', half_rest()),
     ]
+
+
+def flip_note():
+    # A quarter note, its head tilted up to the right and merging with the
+    # stem; a band that leaves a square end right of the stem, sweeps round
+    # to the right and back to a head pointing left; and a speck wound
+    # against the band where it narrows at the far right.
+    note = Outline()
+    note.m((465.9, 89.5))
+    note.c((465.9, 84.0), (470.2, 79.5), (475.39, 79.5))
+    note.c((480.6, 79.5), (484.88, 84.0), (484.88, 89.5))
+    note.l((484.88, 640.0))
+    note.c((490.0, 700.0), (440.0, 745.0), (375.0, 754.3))
+    note.c((310.0, 763.0), (246.7, 735.0), (246.7, 680.0))
+    note.c((246.7, 630.0), (300.0, 590.0), (365.0, 580.5))
+    note.c((410.0, 574.0), (450.0, 585.0), (465.9, 605.0))
+    note.l((465.9, 89.5))
+    note.z()
+    band = Outline()
+    band.m((527.15, 328.29))
+    band.c((700.0, 328.29), (913.0, 430.0), (913.0, 640.0))
+    band.c((913.0, 760.0), (850.0, 850.0), (760.0, 890.0))
+    band.c((720.0, 912.0), (680.0, 935.0), (627.0, 950.0))
+    band.l((627.0, 1006.4))
+    band.l((528.24, 916.92))
+    band.l((624.0, 810.0))
+    band.l((624.0, 850.0))
+    band.c((700.0, 830.0), (800.0, 780.0), (904.25, 646.93))
+    band.c((850.0, 490.0), (700.0, 428.01), (527.15, 428.01))
+    band.l((527.15, 328.29))
+    band.z()
+    speck = Outline()
+    speck.m((909.7, 669.5))
+    speck.l((909.7, 672.5))
+    speck.l((910.4, 672.5))
+    speck.l((910.3, 669.8))
+    speck.z()
+    note_recs = conform(note.recs, c=12)
+    band_recs = conform(band.recs, l=9, c=23)
+    recs = orient(note_recs, True) + orient(band_recs, True) + orient(speck.recs, False)
+    return recs
+
+
+def common_c(dy=0.0, left_curves=2):
+    """The serif C of common time as pieces, moved dy down: (top part from
+    the top of the outer edge round the ball to the stroke's underside,
+    the lower end from the inner bottom edge round the cut and the beak to
+    the outer bottom, and the left side's outer and inner edges)."""
+    def p(x, y):
+        return (x, y + dy)
+
+    upper = [
+        ('c', p(560.0, 338.12), p(640.0, 352.0), p(655.0, 400.0)),
+        ('c', p(662.0, 420.0), p(665.4, 445.0), p(665.4, 470.0)),
+        ('c', p(665.4, 520.0), p(630.0, 555.9), p(588.85, 555.9)),
+        ('c', p(545.0, 555.9), p(512.3, 525.0), p(512.3, 485.0)),
+        ('c', p(512.3, 455.0), p(530.0, 430.0), p(556.0, 414.2)),
+        ('c', p(540.0, 385.0), p(520.0, 370.03), p(500.0, 370.03)),
+    ]
+    lower = [
+        ('c', p(545.0, 731.76), p(600.0, 700.0), p(629.67, 639.47)),
+        ('l', p(637.75, 622.05)),
+        ('c', p(650.0, 625.0), p(662.0, 626.0), p(672.19, 628.15)),
+        ('c', p(650.0, 720.0), p(580.0, 766.59), p(500.0, 766.59)),
+    ]
+    if left_curves == 2:
+        outer_left = [('c', p(390.0, 766.59), p(327.8, 670.0), p(327.8, 551.55)),
+                      ('c', p(327.8, 430.0), p(400.0, 338.12), p(500.0, 338.12))]
+        inner_left = [('c', p(450.0, 370.03), p(419.64, 450.0), p(419.64, 551.55)),
+                      ('c', p(419.64, 650.0), p(450.0, 731.76), p(500.0, 731.76))]
+    return upper, lower, outer_left, inner_left
+
+
+def common_time_outline():
+    upper, lower, outer_left, inner_left = common_c()
+    return ([('m', lower[1][1])] + lower[2:] + outer_left + upper
+            + [('c', (460.0, 370.03), (419.64, 450.0), (419.64, 551.55))] + inner_left[1:] + lower[:1]
+            + [('l', lower[1][1])])
+
+
+def common_time():
+    # The C: the outer edge from the top round the ball, the inner edge of
+    # the top stroke, down the inner left side to the bottom, the lower end
+    # up to its cut, the beak, and the outer edge back round the left.
+    # start at the top of the cut; the cut itself is the closing line
+    recs = conform(common_time_outline(), l=2, c=36)
+    return centre_drawn(recs)
+
+
+def _cut_at(p0, r, x, first):
+    """The part of cubic r (from p0) before (first) or after its crossing
+    of the vertical line x, with the crossing point."""
+    from geometry import split_cubic
+    (i, t), = x_crossings([('m', p0), r], x)
+    a, b = split_cubic(p0, r, t)
+    return (a if first else b), a[3]
+
+
+def _start(recs, i):
+    r = recs[i - 1]
+    return r[1] if r[0] in 'ml' else r[-1]
+
+
+def cut_time():
+    # The common-time C moved 2.45 down, crossed by a vertical stroke with
+    # rounded tips, as one outline; the part of the C's opening left of the
+    # stroke is cut out.
+    base = common_time_outline()
+    x0, y0, x1, y1 = drawn_extent(base)
+    sx, sy = 500.0 - (x0 + x1) / 2, 552.36 - (y0 + y1) / 2
+    upper, lower, outer_left, inner_left = (translate(part, sx, sy + 2.45) for part in common_c())
+    top = translate([('m', (500.0, 338.12))], sx, sy + 2.45)[0][1]
+    inner_top = translate([('m', (500.0, 370.03))], sx, sy + 2.45)[0][1]
+    bottom_in = translate([('m', (500.0, 731.76))], sx, sy + 2.45)[0][1]
+    bottom_out = translate([('m', (500.0, 766.59))], sx, sy + 2.45)[0][1]
+    L, R = 469.38, 501.27
+    # The tips: one curve each, drawn to y 226.86 and 877.86, their control
+    # points a little beyond.
+    e0, c0, e1, c1 = 229.44, 226.0, 875.04, 878.8
+    o = Outline()
+    o.m((L, e0))
+    o.c((L + 2.0, c0), (R - 2.0, c0), (R, e0))
+    first, a1 = _cut_at(top, upper[0], R, False)
+    o.l(a1)
+    o.recs.append(first)
+    o.recs.extend(upper[1:5])
+    ball_end = upper[4][3]
+    part, a2 = _cut_at(ball_end, upper[5], R, True)
+    o.recs.append(part)
+    part, a3 = _cut_at(bottom_in, lower[0], R, False)
+    o.l(a3)
+    o.recs.append(part)
+    o.recs.extend(lower[1:3])
+    part, a4 = _cut_at(lower[2][3], lower[3], R, True)
+    o.recs.append(part)
+    o.l((R, e1))
+    o.c((R - 2.0, c1), (L + 2.0, c1), (L, e1))
+    part, b1 = _cut_at(bottom_out, outer_left[0], L, False)
+    o.l(b1)
+    o.recs.append(part)
+    part, b2 = _cut_at(outer_left[0][3], outer_left[1], L, True)
+    o.recs.append(part)
+    o.l((L, e0))
+    del a2, a4, b2
+    # the cut-out: the C's inner curve from under the top stroke round the
+    # left to the bottom stroke, and up the stroke's left edge
+    inner = [('c', translate([('m', (460.0, 370.03))], sx, sy + 2.45)[0][1],
+              translate([('m', (419.64, 450.0))], sx, sy + 2.45)[0][1],
+              translate([('m', (419.64, 551.55))], sx, sy + 2.45)[0][1])] + inner_left[1:]
+    c_in1, p1 = _cut_at(inner_top, inner[0], L, False)
+    c_in2, p2 = _cut_at(inner[0][3], inner[1], L, True)
+    hole = [('m', p1), c_in1, c_in2, ('l', p1)]
+    # straight edges of the stroke as cubics, all but the last line, which
+    # returns to the start
+    outline = conform(o.recs[:-1], l=3, c=35) + o.recs[-1:]
+    return orient(outline, True) + orient(hole, False)
