@@ -1,0 +1,181 @@
+#include "generators/Templates.h"
+
+#include "generators/FourPartGen.h"
+#include "primitives/String.h"
+
+#include <set>
+
+// The archive's bytes are compiled in from resources/templates at build time.
+extern const unsigned char templateArchiveData[];
+extern const std::size_t templateArchiveSize;
+
+juce::ZipFile& getTemplateArchive()
+{
+  // The zip reads the built-in bytes in place; nothing is copied.
+  static juce::MemoryInputStream stream(templateArchiveData, templateArchiveSize, false);
+  static juce::ZipFile zip(stream);
+  return zip;
+}
+
+bool isValidGens(const juce::var& gens)
+{
+  const juce::Array<juce::var>* entries = gens.getArray();
+  if (entries == nullptr || entries->isEmpty() || entries->size() > maxGroupEntries)
+    return false;
+  FourPartGen scratch;
+  for (const juce::var& entry : *entries)
+  {
+    if (!scratch.readTemplate(entry))
+      return false;
+    scratch.clear();
+  }
+  return true;
+}
+
+bool isValidGenGroup(const juce::var& group)
+{
+  if (group.isVoid() || !group.isObject())
+    return false;
+  return group["gengroup"].isString() && isValidGens(group["gens"]);
+}
+
+juce::var parseGenGroupText(const juce::String& text)
+{
+  // The framework's parser recurses once per nesting level; deep nesting
+  // would overflow the stack, so it is refused before parsing.
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+  {
+    const juce::juce_wchar c = *p;
+    if (inString)
+    {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    }
+    else if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+    {
+      if (++depth > maxTemplateNesting)
+        return {};
+    }
+    else if (c == ']' || c == '}')
+      --depth;
+  }
+  juce::var parsed;
+  if (juce::JSON::parse(text, parsed).failed())
+    return {};
+  return parsed;
+}
+
+namespace
+{
+void loadFile(const juce::File& file, juce::Array<juce::var>& groups)
+{
+  juce::var group;
+  juce::MemoryBlock bytes;
+  if (file.getSize() <= maxTemplateFileBytes && file.loadFileAsData(bytes))
+    group = parseGenGroupText(prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize())));
+  if (isValidGenGroup(group))
+    groups.add(group);
+  else
+    prim::console << "Invalid gengroup in file: " << file.getFullPathName() << "\n";
+}
+
+// Walks the folder in listing order, files as they come and subfolders
+// entered where they stand; a folder reached again through a link is not
+// walked twice, and the walk stops at a fixed depth.
+void walk(const juce::File& folder, int depth, std::set<juce::String>& seen, juce::Array<juce::var>& groups)
+{
+  if (depth > maxTemplateFolderDepth || !seen.insert(folder.getLinkedTarget().getFullPathName()).second)
+    return;
+  for (const juce::DirectoryEntry& entry :
+       juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories,
+                                     juce::File::FollowSymlinks::noCycles))
+  {
+    const juce::File file = entry.getFile();
+    if (entry.isDirectory())
+      walk(file, depth + 1, seen, groups);
+    else if (file.getFileName().matchesWildcard("*.json", false))
+      loadFile(file, groups);
+  }
+}
+} // namespace
+
+void loadGenGroupsFromFolder(const juce::File& folder, juce::Array<juce::var>& groups)
+{
+  std::set<juce::String> seen;
+  walk(folder, 0, seen, groups);
+}
+
+void loadGenGroupsFromZip(juce::ZipFile& zip, const juce::String& folderName, juce::Array<juce::var>& groups)
+{
+  int index = -1;
+  for (int i = 0; i < zip.getNumEntries() && index < 0; ++i)
+    if (zip.getEntry(i)->filename == folderName)
+      index = i;
+  if (index < 0)
+    return;
+  for (int i = index + 1; i < zip.getNumEntries(); ++i)
+  {
+    const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
+    if (entry->filename.endsWith("/"))
+      break;
+    if (!entry->filename.endsWith(".json"))
+      continue;
+    std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+    if (stream == nullptr)
+      continue;
+    juce::var group;
+    if (entry->uncompressedSize <= maxTemplateFileBytes)
+    {
+      juce::MemoryBlock bytes;
+      stream->readIntoMemoryBlock(bytes, maxTemplateFileBytes + 1);
+      if (bytes.getSize() <= size_t(maxTemplateFileBytes))
+        group = parseGenGroupText(prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize())));
+    }
+    if (isValidGenGroup(group))
+      groups.add(group);
+    else
+      prim::console << "Invalid gengroup in zipfile: " << entry->filename << "\n";
+  }
+}
+
+juce::Array<TemplateCategory> getArchiveCategories(juce::ZipFile& zip)
+{
+  juce::Array<TemplateCategory> categories;
+  for (int i = 0; i < zip.getNumEntries(); ++i)
+  {
+    const juce::String name = zip.getEntry(i)->filename;
+    if (name.endsWith("/") && !name.dropLastCharacters(1).containsChar('/'))
+      categories.add({name.dropLastCharacters(1), name});
+  }
+  return categories;
+}
+
+juce::Array<TemplateCategory> getUserCategories(const juce::File& userFolder)
+{
+  juce::Array<TemplateCategory> categories;
+  for (const juce::DirectoryEntry& entry :
+       juce::RangedDirectoryIterator(userFolder, false, "*", juce::File::findDirectories,
+                                     juce::File::FollowSymlinks::noCycles))
+  {
+    const juce::File folder = entry.getFile();
+    if (!folder.findChildFiles(juce::File::findFiles, false, "*.json").isEmpty())
+      categories.add({folder.getFileName(), folder.getFullPathName()});
+  }
+  return categories;
+}
+
+void loadTemplateCategory(juce::ZipFile& zip, const juce::String& key, juce::Array<juce::var>& groups)
+{
+  if (key.startsWith("/") || key.startsWith("~"))
+    loadGenGroupsFromFolder(juce::File(key), groups);
+  else
+    loadGenGroupsFromZip(zip, key, groups);
+}

@@ -1,0 +1,267 @@
+// Four-part scores from templates: layout and barlines, the draws of
+// templates and keys, the groups, and the music itself: a progression reads
+// the same, finding for finding and numeral for numeral, in every key it is
+// transposed to.
+#include "checker/AnalysisContext.h"
+#include "generators/FourPartScore.h"
+#include "generators/Random.h"
+#include "generators/Templates.h"
+#include "graph/ScoreNames.h"
+#include "score/BarlineData.h"
+#include "tests/support/ReadBack.h"
+#include "tonal/KeyCode.h"
+
+#include "tonal/TextStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+template <typename F>
+std::string console(F&& f)
+{
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+class FourPartScoreTest : public testing::Test
+{
+protected:
+  void SetUp() override { setGeneratorTestSeed(21); }
+  void TearDown() override { clearGeneratorTestSeed(); }
+};
+
+// Per chord, "beat/duration", and "|" or "||" for the barlines that follow;
+// read from the soprano voice and the first voice's barline records.
+juce::String layout(const menc::Score& score)
+{
+  const menc::Part* part = score.getPart(0);
+  const menc::Voice* voice = part->getVoice(0);
+  juce::StringArray items;
+  for (int i = 0; i < voice->size(); ++i)
+  {
+    const menc::ScoreData* item = voice->getItem(i);
+    if (const auto* note = dynamic_cast<const menc::NoteData*>(item))
+    {
+      if (!note->getNote().isRest())
+        items.add(menc::RationalToString(note->getBeat()).juceString());
+    }
+    else if (const auto* barline = dynamic_cast<const menc::BarlineData*>(item))
+      items.add(barline->getKind() == 8 ? "||" : "|");
+  }
+  return items.joinIntoString(" ");
+}
+
+FourPartGen filled(const char* meter, const char* key, const char* s, const char* a, const char* t, const char* b,
+                   const char* rhythm)
+{
+  FourPartGen model;
+  EXPECT_TRUE(model.fill(meter, key, s, a, t, b, rhythm));
+  model.getTranspositionLimits({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  return model;
+}
+
+int unisonEntry(const FourPartGen& model)
+{
+  for (int i = 0; i < model.intervals.size(); ++i)
+    if (model.intervals[i].getNumber() == 1 && model.intervals[i].getQuality() == menc::Perfect)
+      return i;
+  return -1;
+}
+
+TEST_F(FourPartScoreTest, BarlinesFallWhereMeasuresEnd)
+{
+  struct Case
+  {
+    const char* meter;
+    const char* rhythm;
+    int chords;
+    const char* layout;
+    const char* console;
+  };
+  const Case cases[] = {
+      {"4/4", "1/4 1/4 1/4 1/4", 4, "0/1 1/4 1/2 3/4 ||", ""},
+      {"4/4", "1/4 1/4 1/4 1/4 1/4 1/4 1/2", 7, "0/1 1/4 1/2 3/4 | 0/1 1/4 1/2 ||", ""},
+      {"4/4", "-1/2 1/2 1/2 1/2", 3, "1/2 | 0/1 1/2 ||", ""},
+      {"3/4", "3/4", 1, "0/1 ||", ""},
+      {"4/4", "3/4 1/2 1/4", 3, "0/1 3/4 5/4 ||", "generateScore: shouldn't happen: beat 5/4 > measure dur 1/1\n"},
+  };
+  for (const Case& c : cases)
+  {
+    juce::String s, a, t, b;
+    for (int i = 0; i < c.chords; ++i)
+    {
+      s << "C5 ";
+      a << "G4 ";
+      t << "E4 ";
+      b << "C3 ";
+    }
+    FourPartGen model = filled(c.meter, "C", s.trimEnd().toRawUTF8(), a.trimEnd().toRawUTF8(),
+                               t.trimEnd().toRawUTF8(), b.trimEnd().toRawUTF8(), c.rhythm);
+    std::unique_ptr<menc::Score> score;
+    EXPECT_EQ(console([&] { score = generateScore(model, unisonEntry(model)); }), c.console) << c.rhythm;
+    EXPECT_EQ(layout(*score), c.layout) << c.rhythm;
+  }
+}
+
+TEST_F(FourPartScoreTest, VoicesStavesKeysAndHeader)
+{
+  FourPartGen model = filled("3/4", "c", "C5 B4", "G4 G4", "Eb4 D4", "C3 G2", "1/2 1/4");
+  int dMinor = -1;
+  for (int i = 0; i < model.keys.size(); ++i)
+    if (model.keys[i] == menc::KeyCode::make(7, 6) && model.intervals[i].isAscending())
+      dMinor = i;
+  ASSERT_GE(dMinor, 0);
+  const auto score = generateScore(model, dMinor);
+  EXPECT_EQ(score->info.title, "Exercise");
+  EXPECT_EQ(score->info.key, menc::KeyCode::make(7, 6));
+  EXPECT_EQ(score->info.meter, menc::getMeterType(prim::String("3/4")));
+  EXPECT_EQ(score->info.analyses, juce::Array<juce::int32>{1});
+  EXPECT_EQ(score->info.stemDirectionByVoiceIndex, (juce::Array<juce::int32>{0, 0, 0}));
+  const menc::Part* part = score->getPart(0);
+  EXPECT_EQ(part->getStaves(), (juce::Array<int>{1, 2}));
+  EXPECT_EQ(part->getVoices(), (juce::Array<int>{1, 2, 3, 4}));
+  juce::StringArray notes;
+  for (int v = 0; v < part->getNumVoiceList(); ++v)
+    for (int i = 0; i < part->getVoice(v)->size(); ++i)
+      if (const auto* note = dynamic_cast<const menc::NoteData*>(part->getVoice(v)->getItem(i)))
+        notes.add(menc::Note::toString(note->getNote(), menc::SymbolsStyle).juceString() + "/" +
+                  juce::String(note->staff));
+  EXPECT_EQ(notes.joinIntoString(" "), "D5/1 C#5/1 A4/1 A4/1 F4/2 E4/2 D3/2 A2/2");
+}
+
+TEST_F(FourPartScoreTest, KeyDrawsNeverRepeatAcrossAReshuffle)
+{
+  FourPartGen model;
+  ASSERT_TRUE(model.fill("4/4", "C", "C5", "G4", "E4", "C3", "1"));
+  model.getTranspositionLimits({8, 9});
+  ASSERT_GE(model.keys.size(), 2);
+  int previous = -1;
+  for (int i = 0; i < 60; ++i)
+  {
+    const auto score = generateScore(model, -1);
+    const int index = model.keyBag.last;
+    EXPECT_NE(index, previous);
+    previous = index;
+    EXPECT_EQ(score->info.key, model.keys[index]);
+  }
+}
+
+juce::var templateGroup(const char* json)
+{
+  return parseGenGroupText(juce::String::fromUTF8(json));
+}
+
+TEST_F(FourPartScoreTest, ModeFilterComparesOnlyTheFullKeyNames)
+{
+  const juce::var group = templateGroup(R"({"gengroup": "g", "gens": [
+      {"key": "C", "meter": "4/4", "satb": ["C5","G4","E4","C3"], "rhythm": "1"},
+      {"key": "c", "meter": "4/4", "satb": ["C5","G4","Eb4","C3"], "rhythm": "1"},
+      {"key": "CMinor", "meter": "4/4", "satb": ["C5","G4","Eb4","C3"], "rhythm": "1"},
+      {"key": "cmajor", "meter": "4/4", "satb": ["C5","G4","E4","C3"], "rhythm": "1"}]})");
+  const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  EXPECT_EQ(makeScoreGenGroup(group, 1, true, false, all)->templates.size(), 3);
+  EXPECT_EQ(makeScoreGenGroup(group, 1, false, true, all)->templates.size(), 3);
+  EXPECT_EQ(makeScoreGenGroup(group, 1, true, true, all)->templates.size(), 4);
+  EXPECT_EQ(makeScoreGenGroup(group, 0, true, true, all), nullptr);
+  // Minor templates never reach six flats.
+  // Six flats alone: only the major entry that the minor filter keeps ("C").
+  EXPECT_EQ(makeScoreGenGroup(group, 1, false, true, {2})->templates.size(), 1);
+  const juce::var minorOnly = templateGroup(R"({"gengroup": "g", "gens": [
+      {"key": "CMinor", "meter": "4/4", "satb": ["C5","G4","Eb4","C3"], "rhythm": "1"}]})");
+  EXPECT_EQ(makeScoreGenGroup(minorOnly, 1, false, true, {2}), nullptr);
+}
+
+TEST_F(FourPartScoreTest, SelectedGroupsAlternateInShuffledOrder)
+{
+  const juce::var a = templateGroup(R"({"gengroup": "a", "gens": [
+      {"key": "C", "meter": "4/4", "satb": ["C5","G4","E4","C3"], "rhythm": "1"}]})");
+  const juce::var b = templateGroup(R"({"gengroup": "b", "gens": [
+      {"key": "c", "meter": "4/4", "satb": ["C5","G4","Eb4","C3"], "rhythm": "1"}]})");
+  std::vector<std::unique_ptr<ScoreGenGroup>> groups;
+  const auto made = generateFromGroups({{a, 1, true, true}, {b, 1, true, true}}, {8, 9, 10}, 4, groups);
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_NE(made[0].row, made[1].row);
+  EXPECT_NE(made[1].row, made[2].row);
+  EXPECT_NE(made[2].row, made[3].row);
+  std::vector<std::unique_ptr<ScoreGenGroup>> none;
+  EXPECT_TRUE(generateFromGroups({{a, 0, true, true}}, {8}, 4, none).empty());
+}
+
+TEST_F(FourPartScoreTest, AllowedKeySignaturesFromTheToggles)
+{
+  bool toggles[15] = {};
+  toggles[0] = toggles[3] = toggles[8] = toggles[14] = true; // none, three sharps, one flat, seven flats
+  EXPECT_EQ(getAllowedKeySignatures(toggles), (juce::Array<int>{-7, -1, 0, 3}));
+  EXPECT_EQ(getAllowedKeySignatureIndexes(toggles), (juce::Array<short>{1, 7, 8, 11}));
+}
+
+// What the checker finds in a score: per sonority, code, level and sonority
+// number; and what the Roman-numeral analysis reads: degree, kind and
+// inversion, with the key it reads them in.
+struct Reading
+{
+  std::multiset<std::tuple<int, int, int>> findings;
+  std::vector<std::tuple<int, int, int>> numerals;
+  std::vector<int> keys;
+};
+
+Reading readScore(const menc::Score& score)
+{
+  Reading reading;
+  menc::Music music;
+  menc::buildFromScore(music, score);
+  norv::AnalysisContext context{norv::AnalysisSettings()};
+  context.run(music, 1);
+  for (int i = 0; i < context.getNumEntries(); ++i)
+    for (const menc::TheoryAnnotation& a : context.getEntry(i)->getAnnotations())
+      reading.findings.insert({int(a.code), int(a.level), i});
+  for (const menc::TheoryLineEntry& e : snvtest::readBack(score, 1))
+  {
+    reading.numerals.push_back({int(e.getScaleDegree()), e.getChordType().getKind(), e.getChordType().getInversion()});
+    reading.keys.push_back(e.getKey());
+  }
+  return reading;
+}
+
+TEST_F(FourPartScoreTest, ProgressionsReadTheSameInEveryKeyTheyReach)
+{
+  const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  juce::ZipFile& zip = getTemplateArchive();
+  int checked = 0;
+  for (const TemplateCategory& category : getArchiveCategories(zip))
+  {
+    juce::Array<juce::var> groups;
+    loadGenGroupsFromZip(zip, category.key, groups);
+    for (const juce::var& group : groups)
+      for (const juce::var& entry : *group["gens"].getArray())
+      {
+        FourPartGen model(entry);
+        ASSERT_TRUE(model.getTranspositionLimits(all)) << group["gengroup"].toString();
+        const int written = unisonEntry(model);
+        ASSERT_GE(written, 0);
+        std::unique_ptr<menc::Score> score;
+        console([&] { score = generateScore(model, written); });
+        const Reading home = readScore(*score);
+        for (int k : home.keys)
+          EXPECT_EQ(k, model.key) << group["gengroup"].toString();
+        for (int i = 0; i < model.keys.size(); ++i)
+        {
+          console([&] { score = generateScore(model, i); });
+          const Reading moved = readScore(*score);
+          const juce::String where = group["gengroup"].toString() + " to " +
+                                     menc::KeyCode::toString(model.keys[i], menc::SymbolsStyle).juceString();
+          EXPECT_EQ(moved.findings, home.findings) << where;
+          EXPECT_EQ(moved.numerals, home.numerals) << where;
+          for (int k : moved.keys)
+            EXPECT_EQ(k, model.keys[i]) << where;
+          ++checked;
+        }
+      }
+  }
+  EXPECT_GT(checked, 100);
+}
+} // namespace
