@@ -1,5 +1,7 @@
 #include "assets/ImageResource.h"
 
+#include "primitives/File.h"
+
 #include <png.h>
 // jpeglib.h needs the standard C declarations first.
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -286,4 +289,34 @@ void ImageResource::encode()
   if (stored.isValid())
     image = stored;
   updatePdfImage();
+}
+
+bool ImageResource::check()
+{
+  return true;
+}
+
+juce::String ImageResource::getFileExtension()
+{
+  return "jpg";
+}
+
+bool ImageResource::exportFile(const juce::File& file)
+{
+  exportError.clear();
+  juce::MemoryOutputStream bytes;
+  juce::JPEGImageFormat jpeg;
+  jpeg.setQuality(1.0f);
+  if (!image.isValid() || !jpeg.writeImageToStream(image, bytes))
+  {
+    exportError = "the resource holds no picture";
+    return false;
+  }
+  if (!prim::WriteFile(file, bytes.getData(), prim::count(bytes.getDataSize())))
+  {
+    const int error = errno;
+    exportError = "cannot write " + file.getFullPathName() + ": " + juce::String(std::strerror(error));
+    return false;
+  }
+  return true;
 }

@@ -4,9 +4,6 @@
 // so what is on screen is what is exported. Both painter images carry the
 // resource's painter identifier: the screen image points at the decoded
 // picture, the PDF image holds a copy of the JPEG file.
-//
-// Only the part the painters rely on is here; file import and export and
-// persistence build on it.
 #include "assets/Resource.h"
 #include "primitives/ResourceId.h"
 #include "primitives/PainterImages.h"
@@ -31,6 +28,13 @@ public:
   // on success "image from " and the file's name are appended to the
   // comment.
   bool importFile(const prim::String& path) override;
+  // Always true: a picture can be written out.
+  bool check() override;
+  // Writes the decoded picture (not the stored bytes) as JPEG at quality
+  // 1.0 beside the file and renames it over the file; false, an existing
+  // file left as it was, when there is no picture or the write fails.
+  bool exportFile(const juce::File& file) override;
+  juce::String getFileExtension() override;
 
   // "Uuid", "Comment", "Data"; a picture read is decoded from the stored
   // JPEG bytes as they are, up to 4096 pixels a side.

@@ -36,6 +36,8 @@ public:
     // The web address the data holds: data of 1 to 255 bytes whose text
     // begins with "http://" or "https://"; else an empty address.
     juce::URL getAddress() const;
+    // The number of bytes of data (0 without data).
+    prim::int64 getDataSize() const;
 
     Document* getDocument() const { return document; }
 
@@ -45,6 +47,8 @@ public:
     ResourceId id;
     prim::String comment;
     std::unique_ptr<juce::MemoryBlock> data;
+    // Why the last export failed, for the panel that asked.
+    juce::String exportError;
 
   private:
     Document* document;
@@ -63,6 +67,12 @@ public:
   prim::int64 getNumResources() const { return prim::int64(resources.size()); }
   // The first resource with the identifier, or none.
   Resource* findResource(const ResourceId& id) const;
+  // Deletes every resource with the identifier; the others keep their order.
+  // What names it (attachments, image flows) then names nothing.
+  void removeResource(const ResourceId& id);
+  // Writes the description of the resource to standard output: "uuid:",
+  // "size:", "comment:" and the lines of its kind; "No resource" for none.
+  static void printResource(const Resource* resource);
   // The resource of kind T that the path or address names (its name-based
   // identifier): the one held already, or a new one imported and added.
   // None for an empty text, and none after "Error: file is bogus" when the
@@ -86,24 +96,53 @@ private:
   bool savingForUpload = false;
 };
 
+// A sound stored as FLAC, with the numbers of the file it came from.
 class AudioResource : public ResourceManager::Resource
 {
 public:
   using Resource::Resource;
+
+  // Reads a WAV, AIFF or FLAC file (a relative path counts from the working
+  // folder) and stores it as FLAC of the same rate, depth and channels; on
+  // success "audio from " and the file's name are appended to the comment.
+  // Fails for anything but 16 or 24 bits (the fields are then set and the
+  // data is an empty block), for a file without sound, and for one that ends
+  // before the length its header declares; a WAV file's length is taken
+  // from the samples it holds.
+  bool importFile(const prim::String& path) override;
+  // True unless the data holds a web address.
+  bool check() override;
+  // Writes the stored sound as FLAC, whatever the file's name, beside the
+  // file and renamed over it: a failed export leaves an existing file as it
+  // was.
+  bool exportFile(const juce::File& file) override;
+  juce::String getFileExtension() override;
 
   void serialize(Archive& archive) override;
 
   double sampleRate = 0;
   prim::int64 bitsPerSample = 0;
   prim::int64 numChannels = 0;
+  // The file's length in frames divided by its channel count (the stored
+  // form's own measure, kept as other copies of the program write it).
   prim::int64 numSamples = 0;
 };
 
-// The bytes of a video file, or the text of a web address.
+// The bytes of a video file, or the text of a web address. Videos are
+// played, never exported.
 class VideoResource : public ResourceManager::Resource
 {
 public:
   using Resource::Resource;
+
+  // An address beginning "http://" or "https://" (in these letters) is
+  // stored by importAddress; any other text is a file path whose bytes are
+  // stored, with "video from " and the file's name appended to the comment.
+  bool importFile(const prim::String& text) override;
+  // Stores the embed address of a YouTube or Vimeo link, else the address
+  // itself, as UTF-8 without a terminator, rewrites the text to it and
+  // appends "streaming video from " and it to the comment.
+  bool importAddress(prim::String& address);
 };
 
 template <class T>

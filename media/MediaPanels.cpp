@@ -1,6 +1,7 @@
 #include "media/MediaPanels.h"
 
 #include "document/Document.h"
+#include "media/AskAudioVideoResource.h"
 #include "media/AudioControls.h"
 #include "media/VideoViewer.h"
 #include "assets/Resource.h"
@@ -62,13 +63,11 @@ void MediaPanels::openVideo(Document& document, VideoResource& resource)
   viewer->setName(resource.id.toString());
 }
 
-juce::Component* MediaPanels::makePanel(Document&, int kind)
+juce::Component* MediaPanels::makePanel(Document& document, int kind)
 {
-  const char* name = kind == 10   ? "AudioRecordingComponent"
-                     : kind == 15 ? "AskAudioVideoResource"
-                     : kind == 16 ? "AskAudioVideoResource"
-                     : kind == 21 ? "ResourceInspector"
-                                  : nullptr;
+  if (kind == 15 || kind == 16)
+    return new AskAudioVideoResource(document, kind == 15);
+  const char* name = kind == 10 ? "AudioRecordingComponent" : kind == 21 ? "ResourceInspector" : nullptr;
   if (name == nullptr)
     return nullptr;
   auto* panel = new juce::Component(name);

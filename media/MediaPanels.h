@@ -8,7 +8,8 @@ class MediaPanels : public MediaServices
 public:
   void openAudio(Document& document, AudioResource& resource) override;
   void openVideo(Document& document, VideoResource& resource) override;
-  // The recording, import and resource panels are not built yet: each kind
-  // gets an empty component of the panel's size named after its class.
+  // The import dialog for video (15) and audio (16). The recording and
+  // resource panels are not built yet: they get an empty component of the
+  // panel's size named after its class.
   juce::Component* makePanel(Document& document, int kind) override;
 };

@@ -11,6 +11,7 @@
 #include "services/FileChoosers.h"
 #include "services/TaskView.h"
 #include "devtools/snvtool/AppRunScorePanels.h"
+#include "devtools/snvtool/AppRunMedia.h"
 #include "devtools/snvtool/AppRunWindow.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
@@ -287,6 +288,8 @@ struct Harness
       return true;
     else if (windowDriver != nullptr && windowDriver->run(g, words))
       return true;
+    else if (windowDriver != nullptr && snvtool::runMediaWindowCommand(g, words))
+      return true;
     else if (snvtool::runScorePanelCommand(g, words))
       return true;
     else
@@ -452,6 +455,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "chooser-keep on|off; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
-                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, and the side editors' mc-..., "
+                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, the media import dialog's drop-target, "
+                       "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, and the side editors' mc-..., "
                        "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h)",
                 appRun);

@@ -9,6 +9,7 @@
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/DocAssignment.h"
+#include "devtools/snvtool/DocAttachments.h"
 #include "devtools/snvtool/DocDump.h"
 #include "devtools/snvtool/DocFlowEdit.h"
 #include "devtools/snvtool/DocGradeReport.h"
@@ -268,6 +269,8 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
   }
   else if (command == "resource")
     return addResource(*document, words);
+  else if (runAttachmentCommand(*document, words))
+    return true;
   else if (snvtool::runFileCommand(globals, *document, words))
     return true;
   else if (snvtool::runGradingCommand(globals, *document, words))
@@ -421,7 +424,7 @@ static int docRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file | run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
                        "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
                        "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
-                       "audio|video|image FILE, resource address TEXT, attach N, waiting on, score FILE|--example NAME [--beam-style N], flow K [widths|regions|system I|"
+                       "audio|video|image FILE, resource address TEXT, attach N, attach-menu, attach-choose ID, attachments, waiting on, score FILE|--example NAME [--beam-style N], flow K [widths|regions|system I|"
                        "reflow [keep]|analyze|style S [now]|spaceheight H|annotate [now]|clear-markup|clear-highlights|"
                        "display-flags|incomplete|select none|house], "
                        "notes K, voices K S, flow K lock-note|lock-voice|note-rest|sonority-rest|chord-rest|voice-rest|"

@@ -5,6 +5,7 @@
 // that none is left running.
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/MediaResources.h"
 #include "media/VideoConversion.h"
 #include "primitives/TemporaryFolder.h"
 #include "services/Globals.h"
@@ -81,10 +82,14 @@ int mediaCommand(const snvtool::Args& args)
 {
   if (!args.empty() && args[0] == "convert-video")
     return convertVideoCommand(snvtool::Args(args.begin() + 1, args.end()));
-  return usage();
+  return snvtool::mediaResourceCommand(args);
 }
 } // namespace
 
 SNVTOOL_COMMAND("media", "convert-video [--cancel-after MS] [--window] [--keep-folder DIR] IN OUT - convert a video "
-                         "into MPEG-4 through ffprobe and ffmpeg",
+                         "into MPEG-4 through ffprobe and ffmpeg | import DOC.snv audio|video|image TEXT... [--out "
+                         "DOC2.snv] - import resources as the import dialog does and print each | export DOC.snv INDEX "
+                         "FILE - write a resource to a file | list DOC.snv - every resource with the digest of its "
+                         "bytes | embed [--youtube|--vimeo] TEXT... - the embed address of each video link | "
+                         "make-audio wav|aiff|flac OUT BITS CHANNELS FRAMES RATE - a fixture sound",
                 mediaCommand);

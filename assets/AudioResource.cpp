@@ -1,0 +1,205 @@
+#include "assets/Resource.h"
+
+#include "primitives/File.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+// Frames copied per step between a reader and the FLAC writer.
+const juce::int64 copyBlock = 65536;
+// Samples (frames times channels) an audio resource may hold: over six
+// hours of stereo at 48 kHz. A header can declare any length for free, so a
+// declared length is never followed beyond this.
+const juce::int64 maximumSamples = juce::int64(1) << 31;
+
+// The stream a reader decodes, watched: where the reader first seeks once its
+// header is read (a WAV file's samples start there), and whether the reader
+// wanted bytes that were not there (a read that got none, or a question
+// whether the stream is at its end that was answered yes). The framework's readers fill what they
+// cannot read with silence, so a file cut short would otherwise import as one
+// padded with silence up to its declared length.
+class WatchedInput : public juce::InputStream
+{
+public:
+  explicit WatchedInput(std::unique_ptr<juce::InputStream> source) : source(std::move(source)) {}
+
+  juce::int64 getTotalLength() override { return source->getTotalLength(); }
+  // The FLAC decoder asks this, instead of reading, when it wants more bytes.
+  bool isExhausted() override
+  {
+    const bool exhausted = source->isExhausted();
+    if (exhausted && watching)
+      starved = true;
+    return exhausted;
+  }
+  juce::int64 getPosition() override { return source->getPosition(); }
+  int read(void* destination, int bytes) override
+  {
+    const int got = source->read(destination, bytes);
+    if (bytes > 0 && got <= 0)
+      starved = true;
+    return got;
+  }
+  bool setPosition(juce::int64 position) override
+  {
+    if (watching && firstSeek < 0)
+      firstSeek = position;
+    return source->setPosition(position);
+  }
+
+  // What the reader did while it read the header is forgotten.
+  void startWatching()
+  {
+    watching = true;
+    starved = false;
+  }
+
+  std::unique_ptr<juce::InputStream> source;
+  bool watching = false;
+  bool starved = false;
+  juce::int64 firstSeek = -1;
+};
+
+// The frames to take from the reader: its declared length, from a WAV file no
+// more than its data holds (a recorder that stopped without finishing its file
+// leaves a length far beyond it); -1 when more samples are declared than a
+// resource may hold.
+juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
+{
+  juce::int64 frames = juce::jmax<juce::int64>(0, reader.lengthInSamples);
+  const int bytesPerFrame = int(reader.numChannels) * reader.bitsPerSample / 8;
+  if (frames > 0 && bytesPerFrame > 0 && reader.getFormatName() == juce::WavAudioFormat().getFormatName())
+  {
+    // Reading the first frame makes the reader seek to its samples.
+    juce::AudioBuffer<float> first(int(reader.numChannels), 1);
+    reader.read(&first, 0, 1, 0, true, true);
+    if (input.firstSeek >= 0)
+      frames = juce::jmin(frames, juce::jmax<juce::int64>(0, (input.getTotalLength() - input.firstSeek) / bytesPerFrame));
+    input.starved = false;
+  }
+  if (frames > maximumSamples / juce::jmax<juce::int64>(1, reader.numChannels))
+    return -1;
+  return frames;
+}
+
+// Copies the reader's first frames into the writer; false when a step fails
+// or the reader ran out of bytes.
+bool copyFrames(juce::AudioFormatReader& reader, const WatchedInput& input, juce::AudioFormatWriter& writer,
+                juce::int64 frames)
+{
+  for (juce::int64 start = 0; start < frames; start += copyBlock)
+    if (!writer.writeFromAudioReader(reader, start, juce::jmin(copyBlock, frames - start)) || input.starved)
+      return false;
+  return true;
+}
+
+// A FLAC writer into the block, or none for depths and channel counts the
+// format does not take (16 and 24 bits, 1 to 8 channels).
+std::unique_ptr<juce::AudioFormatWriter> makeFlacWriter(juce::MemoryBlock& block, double sampleRate,
+                                                        prim::int64 channels, prim::int64 bits,
+                                                        const juce::StringPairArray& metadata)
+{
+  if (channels < 1 || channels > 8 || (bits != 16 && bits != 24) || !(sampleRate > 0 && sampleRate <= 655350))
+    return nullptr;
+  auto stream = std::make_unique<juce::MemoryOutputStream>(block, false);
+  std::unique_ptr<juce::AudioFormatWriter> writer(
+      juce::FlacAudioFormat().createWriterFor(stream.get(), sampleRate, unsigned(channels), int(bits), metadata, 0));
+  // The writer owns the stream once it exists.
+  if (writer != nullptr)
+    stream.release();
+  return writer;
+}
+} // namespace
+
+bool AudioResource::importFile(const prim::String& path)
+{
+  if (path.juceString().isEmpty())
+    return false;
+  const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path.juceString());
+  if (!file.existsAsFile())
+    return false;
+  std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
+  if (opened == nullptr)
+    return false;
+  juce::AudioFormatManager formats;
+  formats.registerFormat(new juce::WavAudioFormat, true);
+  formats.registerFormat(new juce::AiffAudioFormat, false);
+  formats.registerFormat(new juce::FlacAudioFormat, false);
+  auto watched = std::make_unique<WatchedInput>(std::move(opened));
+  WatchedInput& input = *watched;
+  // The manager deletes the stream when no format reads it.
+  std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(watched)));
+  // A reader without channels or rate describes no sound (and a count of
+  // channels divides below).
+  if (reader == nullptr || reader->numChannels == 0 || !(reader->sampleRate > 0))
+    return false;
+  input.startWatching();
+  const juce::int64 frames = framesToCopy(*reader, input);
+  if (frames < 0)
+    return false;
+
+  sampleRate = reader->sampleRate;
+  bitsPerSample = reader->bitsPerSample;
+  numChannels = reader->numChannels;
+  numSamples = frames / numChannels;
+
+  data = std::make_unique<juce::MemoryBlock>();
+  {
+    std::unique_ptr<juce::AudioFormatWriter> writer =
+        makeFlacWriter(*data, sampleRate, numChannels, bitsPerSample, reader->metadataValues);
+    if (writer == nullptr || !copyFrames(*reader, input, *writer, frames))
+      return false;
+  }
+  comment << "audio from " << file.getFileName();
+  return true;
+}
+
+bool AudioResource::exportFile(const juce::File& file)
+{
+  exportError.clear();
+  if (data == nullptr || data->getSize() == 0)
+  {
+    exportError = "the resource holds no audio";
+    return false;
+  }
+  auto* input = new WatchedInput(std::make_unique<juce::MemoryInputStream>(*data, false));
+  std::unique_ptr<juce::AudioFormatReader> reader(juce::FlacAudioFormat().createReaderFor(input, true));
+  juce::MemoryBlock bytes;
+  bool copied = false;
+  if (reader != nullptr)
+  {
+    input->startWatching();
+    const juce::int64 frames = framesToCopy(*reader, *input);
+    std::unique_ptr<juce::AudioFormatWriter> writer =
+        makeFlacWriter(bytes, sampleRate, numChannels, bitsPerSample, reader->metadataValues);
+    copied = frames >= 0 && writer != nullptr && copyFrames(*reader, *input, *writer, frames);
+  }
+  if (!copied)
+  {
+    exportError = "the stored audio cannot be decoded";
+    return false;
+  }
+  // Written beside the file and renamed over it: a failed export leaves an
+  // existing file as it was.
+  if (!prim::WriteFile(file, bytes.getData(), prim::count(bytes.getSize())))
+  {
+    const int error = errno;
+    exportError = "cannot write " + file.getFullPathName() + ": " + juce::String(std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+bool AudioResource::check()
+{
+  return getAddress().isEmpty();
+}
+
+juce::String AudioResource::getFileExtension()
+{
+  return "flac";
+}

@@ -1,0 +1,332 @@
+// Audio and video resources: audio files imported as FLAC with the reader's
+// numbers, the files that must not import, exports that never lose an
+// existing file, video links and files, removal and the printed description.
+#include "assets/ImageResource.h"
+#include "assets/Resource.h"
+#include "primitives/TemporaryFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+class AudioVideoResourceTest : public testing::Test
+{
+protected:
+  juce::ScopedJuceInitialiser_GUI gui;
+  prim::TemporaryFolder temporary;
+  juce::File folder{juce::String(temporary.path())};
+
+  // A sound written by the framework's writer of the format: a different
+  // ramp on every channel.
+  juce::File writeAudio(const juce::String& name, juce::AudioFormat&& format, int bits, int channels, int frames,
+                        double rate = 44100)
+  {
+    const juce::File file = folder.getChildFile(name);
+    juce::AudioBuffer<float> sound(channels, frames);
+    for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < frames; ++i)
+        sound.setSample(c, i, float(((i * (c + 3)) % 200) - 100) / 128.0f);
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(stream.get(), rate, unsigned(channels), bits, {}, 0));
+    EXPECT_NE(writer, nullptr) << name;
+    if (writer != nullptr)
+    {
+      stream.release();
+      writer->writeFromAudioSampleBuffer(sound, 0, frames);
+    }
+    return file;
+  }
+
+  // The samples a FLAC stream decodes to, channel after channel.
+  static std::vector<int> decodeFlac(const juce::MemoryBlock& bytes)
+  {
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        juce::FlacAudioFormat().createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+    std::vector<int> samples;
+    if (reader == nullptr)
+      return samples;
+    juce::AudioBuffer<float> sound(int(reader->numChannels), int(reader->lengthInSamples));
+    reader->read(&sound, 0, int(reader->lengthInSamples), 0, true, true);
+    for (int c = 0; c < sound.getNumChannels(); ++c)
+      for (int i = 0; i < sound.getNumSamples(); ++i)
+        samples.push_back(juce::roundToInt(sound.getSample(c, i) * 32768.0f));
+    return samples;
+  }
+
+  static std::vector<int> decodeFile(const juce::File& file)
+  {
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return decodeFlac(bytes);
+  }
+};
+
+// Where the four-letter chunk name first stands in a RIFF file.
+int findChunk(const juce::MemoryBlock& bytes, const char* name)
+{
+  const auto* b = static_cast<const char*>(bytes.getData());
+  for (int i = 12; i + 4 <= int(bytes.getSize()); ++i)
+    if (std::memcmp(b + i, name, 4) == 0)
+      return i;
+  return -1;
+}
+
+std::string printed(const ResourceManager::Resource* resource)
+{
+  testing::internal::CaptureStdout();
+  ResourceManager::printResource(resource);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(AudioVideoResourceTest, AudioFilesImportAsFlacWithTheReadersNumbers)
+{
+  struct Case
+  {
+    const char* name;
+    int bits, channels, frames;
+    double rate;
+    prim::int64 samples;
+  };
+  const Case cases[] = {{"stereo.wav", 16, 2, 1000, 44100, 500},
+                        {"mono.wav", 24, 1, 1000, 48000, 1000},
+                        {"capitals.AIFF", 16, 2, 3000, 22050, 1500},
+                        {"tune.flac", 24, 2, 70000, 96000, 35000}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const juce::String name(c.name);
+    const juce::File file = name.endsWithIgnoreCase("wav")    ? writeAudio(name, juce::WavAudioFormat(), c.bits, c.channels, c.frames, c.rate)
+                            : name.endsWithIgnoreCase("aiff") ? writeAudio(name, juce::AiffAudioFormat(), c.bits, c.channels, c.frames, c.rate)
+                                                              : writeAudio(name, juce::FlacAudioFormat(), c.bits, c.channels, c.frames, c.rate);
+    AudioResource audio(nullptr);
+    ASSERT_TRUE(audio.importFile(file.getFullPathName()));
+    EXPECT_EQ(audio.sampleRate, c.rate);
+    EXPECT_EQ(audio.bitsPerSample, c.bits);
+    EXPECT_EQ(audio.numChannels, c.channels);
+    EXPECT_EQ(audio.numSamples, c.samples);
+    EXPECT_EQ(audio.comment.juceString(), "audio from " + name);
+    ASSERT_NE(audio.data, nullptr);
+    EXPECT_EQ(juce::String(static_cast<const char*>(audio.data->getData()), 4), "fLaC");
+    // Every frame is stored, not the halved count the resource records.
+    const std::vector<int> stored = decodeFlac(*audio.data);
+    EXPECT_EQ(stored.size(), std::size_t(c.frames) * std::size_t(c.channels));
+  }
+}
+
+TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
+{
+  const juce::File whole = writeAudio("whole.flac", juce::FlacAudioFormat(), 16, 2, 200000);
+  const juce::File aiff = writeAudio("whole.aiff", juce::AiffAudioFormat(), 16, 2, 20000);
+  const juce::File eight = writeAudio("eight.wav", juce::WavAudioFormat(), 8, 1, 1000);
+  // (The framework's loading appends to the block.)
+  juce::MemoryBlock bytes;
+  whole.loadFileAsData(bytes);
+  folder.getChildFile("cut.flac").replaceWithData(bytes.getData(), bytes.getSize() / 2);
+  bytes.reset();
+  aiff.loadFileAsData(bytes);
+  folder.getChildFile("cut.aiff").replaceWithData(bytes.getData(), bytes.getSize() / 2);
+  folder.getChildFile("zero.wav").create();
+  folder.getChildFile("folder.wav").createDirectory();
+  folder.getChildFile("text.wav").replaceWithText("RIFF but not a sound");
+  // A header that declares no channels (the record's count divides).
+  const juce::File stereo = writeAudio("stereo.wav", juce::WavAudioFormat(), 16, 2, 100);
+  bytes.reset();
+  stereo.loadFileAsData(bytes);
+  const int fmt = findChunk(bytes, "fmt ");
+  ASSERT_GT(fmt, 0);
+  static_cast<char*>(bytes.getData())[fmt + 10] = 0;
+  folder.getChildFile("silent.wav").replaceWithData(bytes.getData(), bytes.getSize());
+
+  ResourceManager manager(nullptr);
+  for (const char* name : {"cut.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
+                           "missing.wav"})
+  {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStdout();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.importResource<AudioResource>(folder.getChildFile(name).getFullPathName()), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: file is bogus\n");
+    EXPECT_EQ(manager.getNumResources(), 0);
+  }
+  // A depth the FLAC writer does not take keeps the fields, with no data.
+  AudioResource audio(nullptr);
+  EXPECT_FALSE(audio.importFile(eight.getFullPathName()));
+  EXPECT_EQ(audio.bitsPerSample, 8);
+  EXPECT_EQ(audio.numSamples, 1000);
+  ASSERT_NE(audio.data, nullptr);
+  EXPECT_EQ(audio.data->getSize(), 0u);
+}
+
+// A recorder that stops without finishing its file leaves a WAV whose header
+// declares far more than it holds: what it holds is imported, quickly.
+TEST_F(AudioVideoResourceTest, AWavDeclaringMoreThanItHoldsImportsWhatItHolds)
+{
+  const juce::File stereo = writeAudio("stereo.wav", juce::WavAudioFormat(), 16, 2, 1000);
+  juce::MemoryBlock bytes;
+  stereo.loadFileAsData(bytes);
+  const int data = findChunk(bytes, "data");
+  ASSERT_GT(data, 0);
+  for (int i = 0; i < 4; ++i)
+    static_cast<juce::uint8*>(bytes.getData())[data + 4 + i] = i == 3 ? 0x7F : 0xF0;
+  const juce::File longer = folder.getChildFile("longer.wav");
+  longer.replaceWithData(bytes.getData(), bytes.getSize());
+
+  AudioResource audio(nullptr);
+  ASSERT_TRUE(audio.importFile(longer.getFullPathName()));
+  EXPECT_EQ(audio.numSamples, 500);
+  AudioResource whole(nullptr);
+  ASSERT_TRUE(whole.importFile(stereo.getFullPathName()));
+  EXPECT_EQ(decodeFlac(*audio.data), decodeFlac(*whole.data));
+}
+
+TEST_F(AudioVideoResourceTest, ExportsWriteFlacAndJpegAndNeverLoseAnExistingFile)
+{
+  const juce::File source = writeAudio("tune.wav", juce::WavAudioFormat(), 16, 2, 5000);
+  AudioResource audio(nullptr);
+  ASSERT_TRUE(audio.importFile(source.getFullPathName()));
+  EXPECT_TRUE(audio.check());
+  EXPECT_EQ(audio.getFileExtension(), "flac");
+  // FLAC whatever the name, over an existing file.
+  const juce::File target = folder.getChildFile("export.wav");
+  target.replaceWithText("old");
+  ASSERT_TRUE(audio.exportFile(target));
+  EXPECT_EQ(decodeFile(target), decodeFlac(*audio.data));
+
+  ImageResource image(nullptr);
+  juce::Image picture(juce::Image::RGB, 40, 30, true);
+  picture.clear(picture.getBounds(), juce::Colours::red);
+  juce::MemoryOutputStream png;
+  juce::PNGImageFormat().writeImageToStream(picture, png);
+  ASSERT_TRUE(image.importData(png.getData(), int(png.getDataSize())));
+  EXPECT_TRUE(image.check());
+  EXPECT_EQ(image.getFileExtension(), "jpg");
+  const juce::File jpeg = folder.getChildFile("picture.jpg");
+  ASSERT_TRUE(image.exportFile(jpeg));
+  const juce::Image back = juce::ImageFileFormat::loadFrom(jpeg);
+  EXPECT_EQ(back.getWidth(), 40);
+  EXPECT_EQ(back.getHeight(), 30);
+
+  // Exports that cannot complete: no data, data that is no FLAC, FLAC whose
+  // header declares far more than it holds (from a crafted document), an
+  // image without a picture, and a video.
+  const juce::File kept = folder.getChildFile("kept.flac");
+  kept.replaceWithText("old bytes");
+  AudioResource empty(nullptr);
+  AudioResource garbage(nullptr);
+  garbage.data = std::make_unique<juce::MemoryBlock>("not flac at all", 15);
+  garbage.sampleRate = 44100, garbage.bitsPerSample = 16, garbage.numChannels = 2;
+  AudioResource crafted(nullptr);
+  crafted.sampleRate = 44100, crafted.bitsPerSample = 16, crafted.numChannels = 2;
+  crafted.data = std::make_unique<juce::MemoryBlock>(*audio.data);
+  // STREAMINFO's total samples (36 bits) made 10^8, the frames cut away.
+  auto* streamInfo = static_cast<juce::uint8*>(crafted.data->getData()) + 8;
+  streamInfo[13] &= 0xF0;
+  const juce::uint8 total[4] = {0x05, 0xF5, 0xE1, 0x00};
+  for (int i = 0; i < 4; ++i)
+    streamInfo[14 + i] = total[i];
+  crafted.data->setSize(crafted.data->getSize() / 2);
+  ImageResource noPicture(nullptr);
+  VideoResource video(nullptr);
+  video.data = std::make_unique<juce::MemoryBlock>("bytes", 5);
+  for (ResourceManager::Resource* resource :
+       std::initializer_list<ResourceManager::Resource*>{&empty, &garbage, &crafted, &noPicture, &video})
+  {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(resource->exportFile(kept));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(kept.loadFileAsString(), "old bytes");
+  }
+  EXPECT_FALSE(video.check());
+  // Into a folder that does not exist: nothing written anywhere.
+  EXPECT_FALSE(audio.exportFile(folder.getChildFile("absent/tune.flac")));
+  EXPECT_FALSE(audio.exportError.isEmpty());
+  juce::StringArray names;
+  for (const juce::File& f : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+    names.add(f.getFileName());
+  names.sort(false);
+  EXPECT_EQ(names.joinIntoString(" "), "export.wav kept.flac picture.jpg tune.wav");
+}
+
+TEST_F(AudioVideoResourceTest, VideoLinksStoreTheirEmbedAddressAndFilesTheirBytes)
+{
+  VideoResource link(nullptr);
+  ASSERT_TRUE(link.importFile("https://youtu.be/ID?t=3"));
+  const juce::String embed = "https://www.youtube.com/embed/ID?rel=0&autoplay=1";
+  EXPECT_EQ(juce::String::fromUTF8(static_cast<const char*>(link.data->getData()), int(link.data->getSize())), embed);
+  EXPECT_EQ(link.comment.juceString(), "streaming video from " + embed);
+  EXPECT_EQ(link.getAddress().toString(true), embed);
+
+  VideoResource other(nullptr);
+  ASSERT_TRUE(other.importFile("http://example.org/clip.mp4?a=1&b=2"));
+  EXPECT_EQ(other.getAddress().toString(true), "http://example.org/clip.mp4?a=1&b=2");
+
+  // A link longer than an address may be is stored, and then counts as bytes.
+  VideoResource longLink(nullptr);
+  ASSERT_TRUE(longLink.importFile("https://example.org/" + juce::String::repeatedString("a", 300)));
+  EXPECT_EQ(longLink.getDataSize(), 320);
+  EXPECT_TRUE(longLink.getAddress().isEmpty());
+
+  // A scheme in capitals is a path, here of no file.
+  VideoResource capitals(nullptr);
+  EXPECT_FALSE(capitals.importFile("HTTPS://youtu.be/ID"));
+  EXPECT_EQ(capitals.data, nullptr);
+
+  const juce::File clip = folder.getChildFile("clip.mp4");
+  clip.replaceWithText("not really a video");
+  VideoResource file(nullptr);
+  ASSERT_TRUE(file.importFile(clip.getFullPathName()));
+  EXPECT_EQ(file.getDataSize(), 18);
+  EXPECT_EQ(file.comment.juceString(), "video from clip.mp4");
+  EXPECT_FALSE(file.check());
+  EXPECT_EQ(file.getFileExtension(), "");
+}
+
+TEST_F(AudioVideoResourceTest, RemovalKeepsTheOthersInOrder)
+{
+  ResourceManager manager(nullptr);
+  ResourceId twice;
+  std::vector<ResourceManager::Resource*> made;
+  for (int i = 0; i < 4; ++i)
+  {
+    made.push_back(new VideoResource(nullptr));
+    if (i == 1 || i == 3)
+      made.back()->id = twice;
+    manager.addResource(made.back());
+  }
+  manager.removeResource(ResourceId());
+  EXPECT_EQ(manager.getNumResources(), 4);
+  manager.removeResource(twice);
+  ASSERT_EQ(manager.getNumResources(), 2);
+  EXPECT_EQ(manager.getResource(0), made[0]);
+  EXPECT_EQ(manager.getResource(1), made[2]);
+}
+
+TEST_F(AudioVideoResourceTest, TheDescriptionOfEachKind)
+{
+  AudioResource audio(nullptr);
+  audio.id = ResourceId(juce::String("00112233445566778899aabbccddeeff"));
+  audio.sampleRate = 44100.5;
+  audio.bitsPerSample = 24;
+  audio.numChannels = 2;
+  audio.numSamples = 500;
+  audio.data = std::make_unique<juce::MemoryBlock>(10);
+  EXPECT_EQ(printed(&audio), "uuid:00112233445566778899aabbccddeeff\nsize:10\ncomment:<empty>\nsrate:44100.500000\n"
+                             "depth:24\nchans:2\nsamps:500\n");
+  VideoResource video(nullptr);
+  video.id = audio.id;
+  video.comment = "clip";
+  EXPECT_EQ(printed(&video), "uuid:00112233445566778899aabbccddeeff\nsize:0\ncomment:clip\nbytes:0\n");
+  ImageResource image(nullptr);
+  image.id = audio.id;
+  image.size = prim::planar::IntVector(3, 4);
+  EXPECT_EQ(printed(&image), "uuid:00112233445566778899aabbccddeeff\nsize:0\ncomment:<empty>\nwidth:3\nheight:4\n");
+  EXPECT_EQ(printed(nullptr), "No resource\n");
+}
+} // namespace
