@@ -7,8 +7,11 @@
 #include "score/TempoData.h"
 #include "tonal/KeyCode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace menc
 {
@@ -441,6 +444,17 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     bool afterBackup = false;
     const int measureStart = records.size();
     int chordVoice = voices[0];
+    int chordStaff = firstStaff;
+    // Forwards after which their voice has written no note yet: if the
+    // measure ends so, the voice rests there (a forward between two notes
+    // leaves a gap that the voice separation fills).
+    struct Forward
+    {
+      Rational start, duration;
+      int voice, staff;
+    };
+    std::vector<Forward> trailing;
+    std::map<int, Rational> voiceEnds; // where each voice's last note ends
 
     auto advance = [&](const Rational& by) {
       position += by;
@@ -520,6 +534,11 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           note->setMarks(v.rhythm);
           insertScoreData(records, note, afterBackup, position, measureStart);
           chordVoice = voice;
+          chordStaff = staff;
+          voiceEnds[voice] = position + v.duration;
+          trailing.erase(std::remove_if(trailing.begin(), trailing.end(),
+                                        [&](const Forward& f) { return f.voice == voice && f.start <= position; }),
+                         trailing.end());
         }
         if (v.duration.IsNotEmpty())
           advance(v.duration);
@@ -540,6 +559,20 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         Rational duration;
         if (!readBackupOrForward(c, divisions, duration))
           return false;
+        // The forward's own voice and staff when it names them, else those
+        // of the note before it.
+        Forward f{position, duration, chordVoice, chordStaff};
+        const int voiceNumber = readInteger(getText(findChild(c, "voice")));
+        const int staffNumber = readInteger(getText(findChild(c, "staff")));
+        if (staffNumber > 0)
+          f.staff = mapToGlobalNumber(staves, staffNumber);
+        if (voiceNumber > 0)
+          f.voice = mapToGlobalNumber(voices, voiceKey(voiceNumber, staffNumber > 0 ? staffNumber : 1, splitVoices));
+        // Only time after the voice's own notes can be its rest: a forward
+        // back inside them (after a backup, to place another voice) is not.
+        const auto end = voiceEnds.find(f.voice);
+        if (end == voiceEnds.end() || end->second <= f.start)
+          trailing.push_back(f);
         advance(duration);
       }
       else if (hasNameIgnoringCase(c, "backup"))
@@ -591,6 +624,12 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       }
     }
 
+    // A voice that ends the measure with a forward rests for that time, as
+    // it does when the forward opens the measure.
+    for (const Forward& f : trailing)
+      insertScoreData(records, new NoteData(f.start, f.duration, Note::rest(), {}, {}, {}, false, partNumber, f.staff,
+                                            f.voice),
+                      true, f.start, measureStart);
     // The barline closes the measure, after everything any voice wrote.
     if (barlineKind != 0)
     {

@@ -107,15 +107,17 @@ Rational getNoteDuration(const NoteData::Marks& r)
   const Rational N = Rational(normal, 1) * normalUnit;
 
   Rational base = type;
-  if (base.IsEmpty())
+  const bool fromDuration = base.IsEmpty();
+  if (fromDuration)
   {
     // No known type: the length comes from the duration element, brought to
     // a fraction with a small denominator; the tuplet ratio below cancels.
+    // The duration already holds any dots, so they add nothing.
     const double quarters = r.divisions != 0 ? double(r.duration) / double(r.divisions) : 0.0;
     base = approximateRational(quarters, 31, false) * Rational(1, 4) * A / N;
   }
   Rational value = base, piece = base;
-  for (int i = 0; i < r.dots; i++)
+  for (int i = 0; i < r.dots && !fromDuration; i++)
   {
     piece = piece * Rational(1, 2);
     value = value + piece;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace readertest;
@@ -356,5 +358,29 @@ TEST(MusicXmlMeasures, AVoiceNumberOnTwoStavesAtOnceIsOneVoicePerStaff)
     EXPECT_EQ(notes, c.notes);
     EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
   }
+}
+} // namespace
+
+namespace
+{
+// Parts that add up to the same measure lengths are read as such: a voice
+// that ends a measure with a forward rests there, and a rest that names no
+// type takes its length from its duration alone, dots or not.
+TEST(MusicXmlMeasures, ForwardsAtTheEndAndRestsWithoutTypeKeepTheMeasure)
+{
+  const readertest::Reading forward = readertest::readFixture("forward-ends-measure.xml");
+  ASSERT_NE(forward.score, nullptr);
+  const readertest::Strings soprano = forward.voice(0, 0);
+  EXPECT_NE(std::find(soprano.begin(), soprano.end(),
+                      "<Note beat: 1/4 dur: 3/4 note: R part: 1 staff: 1 voice: 1>"),
+            soprano.end())
+      << ::testing::PrintToString(soprano);
+
+  const readertest::Reading rest = readertest::readFixture("rest-without-type.xml");
+  ASSERT_NE(rest.score, nullptr);
+  const readertest::Strings upper = rest.voice(0, 1);
+  EXPECT_NE(std::find(upper.begin(), upper.end(), "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 2>"),
+            upper.end())
+      << ::testing::PrintToString(upper);
 }
 } // namespace

@@ -60,7 +60,8 @@ TEST(MusicXmlNotes, DurationFromTypeDotsAndTuplets)
       {"no type: 4 of 3 divisions", marks(3, 4, ""), Rational(1, 3)},
       {"no type: 5 of 7 divisions", marks(7, 5, ""), Rational(5, 28)},
       {"no type: 10 of 12 divisions", marks(12, 10, ""), Rational(5, 24)},
-      {"no type, dotted, in 3:2", marks(3, 2, "", 1, 3, 2), Rational(1, 4)},
+      // The duration element already holds the dot and the tuplet ratio.
+      {"no type, dotted, in 3:2", marks(3, 2, "", 1, 3, 2), Rational(1, 6)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(menc::getNoteDuration(c.rhythm), c.duration)
