@@ -22,6 +22,11 @@ int WindowMessageBoxes::run(InfoComponent& box, Document& document)
   return document.showInTaskView(14, &box, true) == 0 ? box.getResult() : 0;
 }
 
+int WindowMessageBoxes::run(InfoComponent& box, Document* document)
+{
+  return document != nullptr ? run(box, *document) : MessageBoxLayer::run(box, nullptr);
+}
+
 void WindowMessageBoxes::information(const juce::String& title, const juce::String& text, MessageIcon icon,
                                      Document* document)
 {

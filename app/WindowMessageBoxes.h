@@ -25,6 +25,7 @@ public:
                const juce::String& button2, const juce::String& button3, Document* document, int lines) override;
   int choice(const juce::String& title, const juce::String& text, const juce::String& first,
              const juce::String& second, Document* document, int lines, bool warning) override;
+  int run(InfoComponent& box, Document* document) override;
 
   // Called from inside the box's modal loop once it is shown (the developer
   // harness answers the box there by a click).

@@ -231,6 +231,13 @@ int NetworkManager::uploadFile(const juce::String& path, const juce::String& dis
   return s != nullptr ? s->uploadFile(path, displayName) : notConnected;
 }
 
+int NetworkManager::uploadFile(const juce::String& path, const juce::String& displayName,
+                               UploadProgressCallback progress, void* context)
+{
+  CourseServer* s = server();
+  return s != nullptr ? s->uploadFileWithProgress(path, displayName, progress, context) : notConnected;
+}
+
 int NetworkManager::updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info,
                                          const juce::String& studentUuid)
 {

@@ -38,6 +38,11 @@ public:
   const bool oneShot;
 };
 
+// Told how far an upload has gone: the bytes sent and the total (either may
+// be unknown: negative, or a total of 0). Returning false stops the upload.
+// Called on the thread that uploads.
+using UploadProgressCallback = bool (*)(void* context, juce::int64 sent, juce::int64 total);
+
 // What the course server answers to the requests of the shell. Each returns
 // the status: 200 on success, else the server's fail code or a network status.
 class CourseServer
@@ -48,6 +53,14 @@ public:
   // On success sets the text to the server's timestamp (seconds since 1970).
   virtual int getCurrentTime(juce::String& timestamp) = 0;
   virtual int uploadFile(const juce::String& path, const juce::String& displayName) = 0;
+  // The upload with its progress reported while the file goes up; a server
+  // that cannot report sends it without.
+  virtual int uploadFileWithProgress(const juce::String& path, const juce::String& displayName,
+                                     UploadProgressCallback progress, void* context)
+  {
+    juce::ignoreUnused(progress, context);
+    return uploadFile(path, displayName);
+  }
   // The "updateAssignmentInfo" request for the assignment (and the student,
   // when not empty); on 200 the reply's properties by name.
   virtual int updateAssignmentInfo(const juce::String& uuid, const juce::String& studentUuid,
@@ -95,6 +108,8 @@ public:
   int submitGradeReport(const juce::XmlElement& metadata);
   int getCurrentTime(juce::String& timestamp);
   int uploadFile(const juce::String& path, const juce::String& displayName);
+  int uploadFile(const juce::String& path, const juce::String& displayName, UploadProgressCallback progress,
+                 void* context);
   // The current settings of the assignment: fills the record only on 200.
   int updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info, const juce::String& studentUuid);
 

@@ -4,6 +4,7 @@
 #include "services/GradeReports.h"
 
 #include "services/Globals.h"
+#include "services/InfoComponent.h"
 #include "services/MessageBoxes.h"
 #include "services/Translation.h"
 #include "primitives/File.h"
@@ -30,7 +31,56 @@ void writeGradingLog(Globals& globals, const juce::String& line)
 {
   globals.writeLog("grading", line);
 }
+
+// The box of one upload attempt. The attempt and its task share the slot: the
+// task can outlive the attempt (after Cancel its request may still be
+// running), and finds the slot empty then. It is read and written only on
+// the message thread or under the message-manager lock.
+struct UploadBoxSlot
+{
+  InfoComponent* box = nullptr;
+};
+
+class AsyncUploadFile : public AsynchronousTask
+{
+public:
+  AsyncUploadFile(Globals& g, const juce::String& file, const juce::String& name, std::shared_ptr<UploadBoxSlot> s)
+      : AsynchronousTask(0, false), globals(g), path(file), displayName(name), slot(std::move(s))
+  {
+  }
+
+  void execute() override
+  {
+    status = globals.network->uploadFile(path, displayName, uploadProgressCallback, slot.get());
+  }
+
+  void complete() override
+  {
+    if (slot->box != nullptr)
+      InfoComponent::closeWithResult(slot->box, status == 200 ? 1 : 2);
+  }
+
+private:
+  Globals& globals;
+  const juce::String path, displayName;
+  const std::shared_ptr<UploadBoxSlot> slot;
+  int status = 0;
+};
 } // namespace
+
+bool uploadProgressCallback(void* context, juce::int64 sent, juce::int64 total)
+{
+  // Gives up rather than wait when the thread is asked to stop, so that
+  // stopping the network thread never waits for the message thread.
+  const juce::MessageManagerLock hold(juce::Thread::getCurrentThread());
+  if (!hold.lockWasGained())
+    return false;
+  auto* slot = static_cast<UploadBoxSlot*>(context);
+  if (slot == nullptr || slot->box == nullptr || slot->box->getResult() == 0)
+    return false;
+  slot->box->getProgress() = sent < 0 || total <= 0 ? -1.0 : double(sent) / double(total);
+  return true;
+}
 
 juce::String gradeReportPercentCorrect(const juce::XmlElement* gradeReport)
 {
@@ -48,15 +98,29 @@ bool uploadFile(Globals& globals, Document* document, const juce::String& path, 
 {
   if (document == nullptr)
     return globals.network->uploadFile(path, displayName) == 200;
+  const juce::String title = translateKey("LabelUploading");
   for (;;)
   {
-    if (globals.network->uploadFile(path, displayName) == 200)
+    // Each attempt has a box, a task and a slot of its own, so a task of an
+    // earlier attempt never touches a later attempt's box.
+    auto slot = std::make_shared<UploadBoxSlot>();
+    auto box = std::make_unique<InfoComponent>(0, title, translateKey("MsgUploading") + " " + displayName, false,
+                                               juce::String(), juce::String(), translateKey("LabelCancel"), 0, 0, 1,
+                                               true);
+    slot->box = box.get();
+    globals.network->addTask(new AsyncUploadFile(globals, path, displayName, slot));
+    const int result = runBox(*box, document);
+    slot->box = nullptr;
+    box.reset();
+    if (result == 0)
+      return false;
+    if (result == 1)
     {
-      showSubmittedMessage(translateKey("LabelUploading"), translateKey("MsgUploadSuccessful"), document);
+      showSubmittedMessage(title, translateKey("MsgUploadSuccessful"), document);
       return true;
     }
-    if (showQuestion(translateKey("LabelUploading"), translateKey("MsgUploadFailed"), translateKey("LabelTryAgain"),
-                     translateKey("LabelCancel"), {}, document) != 1)
+    if (showChoice(title, translateKey("MsgUploadFailed"), translateKey("LabelTryAgain"), translateKey("LabelCancel"),
+                   document, 1, true) == 0)
       return false;
   }
 }

@@ -1,6 +1,7 @@
 #include "services/MessageBoxes.h"
 
 #include "primitives/String.h"
+#include "services/InfoComponent.h"
 
 #include <atomic>
 
@@ -43,11 +44,47 @@ juce::String describeChoice(const juce::String& title, const juce::String& text,
          juce::String(answer);
 }
 
+juce::String describeProgress(double value)
+{
+  juce::String text(prim::NumberText(value, 6).c_str());
+  if (text.containsChar('.'))
+    text = text.trimCharactersAtEnd("0").trimCharactersAtEnd(".");
+  return "progress " + (text == "-0" ? juce::String("0") : text);
+}
+
 int MessageBoxLayer::choice(const juce::String& title, const juce::String& text, const juce::String& first,
                             const juce::String& second, Document*, int, bool)
 {
   prim::console << describeChoice(title, text, first, second, 0) << "\n";
   return 0;
+}
+
+namespace
+{
+int runBoxOnConsole(InfoComponent& box)
+{
+  const juce::Label* title = box.getTitleLabel();
+  const juce::Label* message = box.getMessageLabel();
+  prim::console << "progress \"" << (title != nullptr ? title->getText() : juce::String()) << "\" \""
+                << (message != nullptr ? message->getText() : juce::String()) << "\"\n";
+  // Without a window the box ends only by its task: the messages that carry
+  // the task's reports and completion are delivered until it has a result.
+  juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+  if (messages == nullptr || !messages->isThisTheMessageThread())
+    return 3;
+  while (box.getResult() == 3)
+    messages->runDispatchLoopUntil(5);
+  return box.getResult();
+}
+} // namespace
+
+int MessageBoxLayer::run(InfoComponent& box, Document*) { return runBoxOnConsole(box); }
+
+int runBox(InfoComponent& box, Document* document)
+{
+  if (MessageBoxLayer* layer = installedLayer.load())
+    return layer->run(box, document);
+  return runBoxOnConsole(box);
 }
 
 void showInformationMessage(const juce::String& title, const juce::String& text, Document* document,

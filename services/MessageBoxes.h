@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 class Document;
+class InfoComponent;
 
 // The icon a box shows: its number is the kind of the info panel that draws it
 // (an information box shows none or the success icon, a warning box the
@@ -54,6 +55,11 @@ public:
   // button; only asked with a document. Unanswered by a layer: 0.
   virtual int choice(const juce::String& title, const juce::String& text, const juce::String& first,
                      const juce::String& second, Document* document, int lines, bool warning);
+  // Runs a box the caller made (a progress box a task closes) modally in the
+  // document's window until a button, the box's closeWithResult or the
+  // view's close button ends it: the box's result then (3 when closed), 0
+  // when the document closed meanwhile. Unanswered by a layer: see runBox.
+  virtual int run(InfoComponent& box, Document* document);
 };
 
 // Installs the layer (not owned; none restores the console lines) and
@@ -81,12 +87,19 @@ inline int askQuestion(const juce::String& title, const juce::String& text, cons
   return showQuestion(title, text, button1, button2, button3, document);
 }
 
+// Runs the box through the layer. Without one it prints
+// progress "TITLE" "TEXT" and waits, delivering messages, until the box has a
+// result (its task closes it): the outcome is the task's.
+int runBox(InfoComponent& box, Document* document);
+
 // The console form of each box: information "TITLE" "TEXT", followed by
 // " (success icon)" when it shows that icon; warning …;
 // question "TITLE" "TEXT" "B1" "B2" "B3" -> ANSWER.
 juce::String describeInformation(const juce::String& title, const juce::String& text,
                                  MessageIcon icon = MessageIcon::none);
 juce::String describeWarning(const juce::String& title, const juce::String& text);
+// progress V: a progress value as a short decimal (-1, 0.25, 1).
+juce::String describeProgress(double value);
 // choice "TITLE" "TEXT" "FIRST" "SECOND" -> ANSWER.
 juce::String describeChoice(const juce::String& title, const juce::String& text, const juce::String& first,
                             const juce::String& second, int answer);

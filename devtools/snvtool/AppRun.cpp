@@ -25,6 +25,7 @@
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/HeadlessWindow.h"
+#include "services/GradeReports.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
 
 #include <deque>
@@ -35,7 +36,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 juce::String quoted(const juce::String& text)
@@ -118,6 +119,7 @@ struct Harness
   juce::Component::SafePointer<TaskView> modalView;
   snvtool::WindowDriver* windowDriver = nullptr;
   juce::StringArray launched;
+  ScriptedMessageBoxes* boxes = nullptr;
 
   // The commands' part of the language; true when the command was one.
   bool runCommand(Globals& g, const juce::StringArray& words)
@@ -168,6 +170,17 @@ struct Harness
       DocumentTestAccess::setAssignmentTime(document, 600);
       DocumentTestAccess::setCountingState(document, 1);
     }
+    else if (command == "upload" && (words.size() == 3 || (words.size() == 4 && words[3] == "no-document")))
+    {
+      // An upload of the file as the upload command and the report queue make
+      // it: with the current document its progress box, without one none.
+      Document* document = words.size() == 3 ? g.getCurrentDocument() : nullptr;
+      const juce::String path = juce::File::getCurrentWorkingDirectory().getChildFile(words[1].unquoted()).getFullPathName();
+      say("result " + juce::String(uploadFile(g, document, path, words[2].unquoted()) ? 1 : 0));
+    }
+    else if (command == "upload-box" && words.size() == 2 && boxes != nullptr &&
+             (words[1] == "cancel" || words[1] == "close" || words[1] == "task"))
+      boxes->boxEnds.push_back(words[1] == "cancel" ? 0 : words[1] == "close" ? 3 : -1);
     else if (command == "downloaded-copy" && g.getCurrentDocument() != nullptr)
     {
       // The document as it is now, kept as the bytes it was downloaded as.
@@ -401,7 +414,7 @@ static int appRun(const snvtool::Args& args)
     std::unique_ptr<snvtool::WindowDriver> driver;
     if (window)
       driver = std::make_unique<snvtool::WindowDriver>(app, answers);
-    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get(), {}};
+    Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get(), {}, &boxes};
     // Links and folders are recorded, never opened (with windows the driver
     // prints them as they come).
     LaunchRecorder previousLauncher;

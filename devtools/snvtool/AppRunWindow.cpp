@@ -18,7 +18,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 juce::String quoted(const juce::String& text)

@@ -13,7 +13,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 // A text in double quotes with its line ends written "\n".

@@ -22,7 +22,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 bool integer(const juce::String& word, prim::int64& value)

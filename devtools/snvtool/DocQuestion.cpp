@@ -25,7 +25,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 std::string number(double value)

@@ -54,7 +54,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 int usage()

@@ -12,7 +12,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 } // namespace
 

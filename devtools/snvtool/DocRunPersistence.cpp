@@ -8,7 +8,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 juce::String restOf(const juce::StringArray& words, int from)

@@ -2,6 +2,7 @@
 // server time against scripted course-server replies.
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
+#include "services/MessageBoxes.h"
 #include "document/Document.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocRunPersistence.h"
@@ -18,7 +19,7 @@ namespace
 {
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 juce::String quoted(const juce::String& text)
@@ -32,6 +33,8 @@ class ScriptedServer : public CourseServer
 public:
   std::mutex lock;
   std::deque<int> submitReplies, uploadReplies, signInReplies;
+  // Progress reports each upload makes before its status, 10 ms apart.
+  std::deque<int> uploadProgressReports;
   std::deque<juce::String> timeReplies; // "fail" fails the request
   // The assignment-information replies: a status and, for 200, the fields.
   std::deque<std::pair<int, juce::StringPairArray>> infoReplies;
@@ -72,6 +75,25 @@ public:
   int uploadFile(const juce::String& path, const juce::String& displayName) override
   {
     say("request upload " + quoted(path) + " " + quoted(displayName));
+    return next(uploadReplies);
+  }
+  int uploadFileWithProgress(const juce::String& path, const juce::String& displayName,
+                             UploadProgressCallback progress, void* context) override
+  {
+    say("request upload " + quoted(path) + " " + quoted(displayName));
+    const int reports = next(uploadProgressReports);
+    const juce::int64 total = 1000;
+    for (int k = 1; k <= reports && progress != nullptr; ++k)
+    {
+      juce::Thread::sleep(10);
+      const juce::int64 sent = total * k / reports;
+      if (!progress(context, sent, total))
+      {
+        say("progress stop");
+        return 2;
+      }
+      say(describeProgress(double(sent) / double(total)));
+    }
     return next(uploadReplies);
   }
   int signIn(const juce::String& user, const juce::String& password) override
@@ -254,6 +276,12 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
                          : command == "reply-upload" ? server.uploadReplies
                                                      : server.signInReplies))
       say("Error: " + command + " wants status numbers");
+  }
+  else if (command == "reply-upload-progress")
+  {
+    std::lock_guard<std::mutex> hold(server.lock);
+    if (!statuses(words, server.uploadProgressReports))
+      say("Error: reply-upload-progress wants report counts");
   }
   else if (command == "reply-time" && words.size() == 2)
   {

@@ -19,7 +19,7 @@ namespace
 using snvtool::deliver;
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 juce::String quoted(const juce::String& text)

@@ -21,7 +21,7 @@ namespace
 using snvtool::deliver;
 void say(const juce::String& line)
 {
-  prim::console << line << "\n";
+  prim::console << line + "\n";
 }
 
 bool real(const juce::String& word, double& value)

@@ -1,11 +1,14 @@
 #include "services/GradeReports.h"
 #include "services/Globals.h"
+#include "services/InfoComponent.h"
 #include "services/MessageBoxes.h"
 #include "primitives/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <random>
 
 namespace
 {
@@ -33,9 +36,33 @@ public:
   }
   int uploadFile(const juce::String& path, const juce::String&) override
   {
+    if (fixedUploadStatus >= 0)
+      return fixedUploadStatus;
     requests.add("upload " + path);
     return pop(uploads);
   }
+  // Answers every upload so, touching nothing the test thread writes.
+  int fixedUploadStatus = -1;
+  // Reports before answering, as a real upload does while it sends; a
+  // stopped upload fails (2).
+  int uploadFileWithProgress(const juce::String& path, const juce::String& name, UploadProgressCallback progress,
+                             void* context) override
+  {
+    for (int k = 1; k <= reports && progress != nullptr; ++k)
+    {
+      if (reportPause > 0)
+        juce::Thread::sleep(reportPause);
+      if (!progress(context, k, reports))
+      {
+        ++stopped;
+        return 2;
+      }
+    }
+    return uploadFile(path, name);
+  }
+  int reports = 0;
+  int reportPause = 0;
+  std::atomic<int> stopped{0};
 
 private:
   static int pop(std::deque<int>& replies)
@@ -69,8 +96,35 @@ public:
     shown.add(describeQuestion(title, text, button1, button2, button3, answer));
     return answer;
   }
+  int choice(const juce::String& title, const juce::String& text, const juce::String& first,
+             const juce::String& second, Document*, int, bool warning) override
+  {
+    const int answer = answers.empty() ? 0 : answers.front();
+    if (!answers.empty())
+      answers.pop_front();
+    shown.add(describeChoice(title, text, first, second, answer) + (warning ? " (warning)" : ""));
+    return answer;
+  }
+  // The progress box, ended by its task, or by Cancel once a report came
+  // (or at once when cancelAfterReports is 0).
+  int run(InfoComponent& box, Document*) override
+  {
+    shown.add("progress \"" + box.getTitleLabel()->getText() + "\" \"" + box.getMessageLabel()->getText() + "\"");
+    juce::MessageManager* messages = juce::MessageManager::getInstance();
+    while (box.getResult() == 3)
+    {
+      if (cancelAfterReports == 0 || (cancelAfterReports > 0 && box.getProgress() > 0))
+        InfoComponent::closeWithResult(&box, 0);
+      else
+        messages->runDispatchLoopUntil(1);
+      progressSeen = juce::jmax(progressSeen, box.getProgress());
+    }
+    return box.getResult();
+  }
   std::deque<int> answers;
   juce::StringArray shown;
+  int cancelAfterReports = -1;
+  double progressSeen = -1.0;
   MessageBoxLayer* previous;
 };
 
@@ -167,23 +221,29 @@ TEST(GradeReports, UploadFileRetriesOnTryAgainAndShowsTheSuccessIcon)
   // reads it here: any non-null address stands for an open document.
   alignas(std::max_align_t) char storage[8];
   Document* const document = reinterpret_cast<Document*>(storage);
-  const juce::String question = describeQuestion("LabelUploading", "MsgUploadFailed", "LabelTryAgain", "LabelCancel",
-                                                 "", 1);
+  const juce::String box = "progress \"LabelUploading\" \"MsgUploading hw.snv\"";
+  const juce::String question =
+      describeChoice("LabelUploading", "MsgUploadFailed", "LabelTryAgain", "LabelCancel", 1) + " (warning)";
 
+  // Each attempt shows its box while the network thread uploads; a failure
+  // asks, and Try Again makes a new attempt.
   replies.uploads = {0, 500, 200};
+  replies.reports = 4;
   boxes.answers = {1, 1};
   EXPECT_TRUE(uploadFile(globals, document, "/tmp/hw.snv", "hw.snv"));
   EXPECT_EQ(replies.requests.size(), 3);
   EXPECT_EQ(boxes.shown, juce::StringArray(std::initializer_list<juce::String>{
-                             question, question,
+                             box, question, box, question, box,
                              "information \"LabelUploading\" \"MsgUploadSuccessful\" (success icon)"}));
+  EXPECT_EQ(boxes.progressSeen, 1.0);
 
-  // Cancel gives up; without a document nothing is asked and only 200 counts.
+  // Cancel on the failure question gives up; without a document nothing is
+  // shown and only 200 counts.
   boxes.shown.clear();
   replies.uploads = {0};
   EXPECT_FALSE(uploadFile(globals, document, "/tmp/hw.snv", "hw.snv"));
-  EXPECT_EQ(boxes.shown.size(), 1);
-  EXPECT_TRUE(boxes.shown[0].endsWith("-> 0"));
+  EXPECT_EQ(boxes.shown.size(), 2);
+  EXPECT_TRUE(boxes.shown[1].contains("-> 0"));
   boxes.shown.clear();
   replies.uploads = {404, 200};
   EXPECT_FALSE(uploadFile(globals, nullptr, "/tmp/hw.snv", "hw.snv"));
@@ -224,4 +284,53 @@ TEST(Teacher, OnlyASignedInTeacherAccount)
   EXPECT_TRUE(globals.isTeacher());
   globals.network->signOut();
   EXPECT_FALSE(globals.isTeacher());
+}
+
+TEST(GradeReports, CancelDuringAnUploadGivesUpAtOnceAndStopsTheRequestAtItsNextReport)
+{
+  Globals globals;
+  Replies replies;
+  globals.network->installServer(&replies);
+  Boxes boxes;
+  alignas(std::max_align_t) char storage[8];
+  Document* const document = reinterpret_cast<Document*>(storage);
+
+  replies.reports = 50;
+  replies.reportPause = 2;
+  replies.uploads = {200};
+  boxes.cancelAfterReports = 1;
+  EXPECT_FALSE(uploadFile(globals, document, "/tmp/hw.snv", "hw.snv"));
+  EXPECT_EQ(boxes.shown.size(), 1); // the box, and no message after it
+  // The request ends at its next report, on the network thread.
+  for (int i = 0; i < 500 && replies.stopped.load() == 0; ++i)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+  EXPECT_EQ(replies.stopped.load(), 1);
+}
+
+TEST(GradeReports, TasksOfCancelledAttemptsNeverReachAFreedBox)
+{
+  // Cancel at random moments, before and during the reports: the attempt's
+  // box is gone while its task may still be reporting or completing. Under
+  // the sanitizers a task reading a freed box or slot fails here.
+  Globals globals;
+  Replies replies;
+  globals.network->installServer(&replies);
+  Boxes boxes;
+  alignas(std::max_align_t) char storage[8];
+  Document* const document = reinterpret_cast<Document*>(storage);
+  std::mt19937 random(7);
+  replies.reports = 3;
+  replies.fixedUploadStatus = 200;
+  for (int attempt = 0; attempt < 1000; ++attempt)
+  {
+    boxes.cancelAfterReports = int(random() % 3) - 1; // never, at once, after a report
+    const bool uploaded = uploadFile(globals, document, "/tmp/hw.snv", "hw.snv");
+    // Cancel after a report races with the task's end: either outcome holds.
+    if (boxes.cancelAfterReports != 1)
+      EXPECT_EQ(uploaded, boxes.cancelAfterReports < 0);
+    boxes.shown.clear();
+  }
+  // Let the last tasks finish before the globals go.
+  for (int i = 0; i < 50; ++i)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
 }

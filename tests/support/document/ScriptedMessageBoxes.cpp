@@ -1,5 +1,8 @@
 #include "tests/support/document/ScriptedMessageBoxes.h"
 
+#include "primitives/String.h"
+#include "services/InfoComponent.h"
+
 ScriptedMessageBoxes::ScriptedMessageBoxes() : previous(installMessageBoxLayer(this)) {}
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
@@ -50,4 +53,34 @@ int ScriptedMessageBoxes::question(const juce::String& title, const juce::String
   const int answer = nextAnswer();
   record(describeQuestion(title, text, button1, button2, button3, answer));
   return answer;
+}
+
+int ScriptedMessageBoxes::run(InfoComponent& box, Document*)
+{
+  const juce::Label* title = box.getTitleLabel();
+  const juce::Label* message = box.getMessageLabel();
+  record("progress \"" + (title != nullptr ? title->getText() : juce::String()) + "\" \"" +
+         (message != nullptr ? message->getText() : juce::String()) + "\"");
+  record(describeProgress(box.getProgress()));
+  int end = -1;
+  if (!boxEnds.empty())
+  {
+    end = boxEnds.front();
+    boxEnds.pop_front();
+  }
+  juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+  if (messages == nullptr || !messages->isThisTheMessageThread())
+    return 3;
+  const double initial = box.getProgress();
+  while (box.getResult() == 3)
+  {
+    messages->runDispatchLoopUntil(2);
+    if (end >= 0 && box.getResult() == 3 && box.getProgress() != initial)
+    {
+      if (end == 0)
+        InfoComponent::closeWithResult(&box, 0);
+      return end;
+    }
+  }
+  return box.getResult();
 }

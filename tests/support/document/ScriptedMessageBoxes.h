@@ -19,11 +19,18 @@ public:
                const juce::String& button2, const juce::String& button3, Document* document) override;
   int choice(const juce::String& title, const juce::String& text, const juce::String& first,
              const juce::String& second, Document* document, int lines, bool warning) override;
+  // A box a task ends (a progress box): its console form and its starting
+  // progress are recorded, then messages are delivered until the task ends
+  // it, or the next of boxEnds ends it at the box's first progress report:
+  // 0 presses its Cancel, 3 closes it with the close button, -1 (or none
+  // left) leaves it to the task.
+  int run(InfoComponent& box, Document* document) override;
   using MessageBoxLayer::information;
   using MessageBoxLayer::question;
   using MessageBoxLayer::warning;
 
   std::deque<int> answers;
+  std::deque<int> boxEnds;
   juce::StringArray shown;
   // Called with each box's console form as it is shown.
   std::function<void(const juce::String&)> onShow;
