@@ -2,6 +2,7 @@
 
 #include "editors/ImageEditor.h"
 #include "editors/MultipleChoiceEditor.h"
+#include "editors/MusicEditor.h"
 #include "editors/TextBoxEditor.h"
 
 EditPanel::EditorFactory installEditors()
@@ -12,6 +13,8 @@ EditPanel::EditorFactory installEditors()
           return std::make_unique<TextBoxEditor>(document, panel);
         if (kind == ImageEditor::kind)
           return std::make_unique<ImageEditor>(document, panel);
+        if (kind == MusicEditor::kind)
+          return std::make_unique<MusicEditor>(document, panel);
         if (kind == MultipleChoiceEditor::kind)
           return std::make_unique<MultipleChoiceEditor>(document, panel);
         return nullptr;

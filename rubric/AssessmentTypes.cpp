@@ -44,3 +44,19 @@ const char* getAssessmentTypeName(int code)
     default: return "";
   }
 }
+
+bool isAssessmentTypeAvailable(int analysisType, int code)
+{
+  switch (analysisType)
+  {
+    case 4: return isAnalysisAssessmentType(code, true);
+    case 1:
+      return code == 0x111 || code == 0x112 || code == 0x113 || code == 0x221 || code == 0x222 || code == 0x231 ||
+             code == 0x232;
+    case 2: return code == 0x221 || code == 0x222 || code == 0x231 || code == 0x232;
+    case 3: return code == 0x351 || code == 0x352;
+    case 5: return code == 0x561 || code == 0x562 || code == 0x571 || code == 0x572;
+    case 6: return code == 0x681 || code == 0x682;
+    default: return false;
+  }
+}

@@ -10,3 +10,8 @@ bool isBothAssessmentType(int code);
 bool isCompositionTypeCode(int code);
 // The display name of a type code; "" for a code that names no type.
 const char* getAssessmentTypeName(int code);
+// Whether a score of the analysis type (1 Roman numerals, 2 chord symbols,
+// 3 intervals, 4 blank, 5 notes, 6 scale degrees) converts to the type
+// code: blank scores to every analysis type, the others to the types that
+// assess what their analysis reads.
+bool isAssessmentTypeAvailable(int analysisType, int code);

@@ -10,6 +10,7 @@
 #include "app/SonavertApplication.h"
 #include "services/FileChoosers.h"
 #include "services/TaskView.h"
+#include "devtools/snvtool/AppRunMusicEditor.h"
 #include "devtools/snvtool/AppRunScorePanels.h"
 #include "devtools/snvtool/AppRunMedia.h"
 #include "devtools/snvtool/AppRunWindow.h"
@@ -47,7 +48,7 @@ juce::String quoted(const juce::String& text)
 int usage()
 {
   prim::console << "Error: usage: snvtool app run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] "
-                   "[--answer N]... [--choose FILE|cancel]... [--eula accept|decline] SCRIPT|-\n";
+                   "[--answer N]... [--choose FILE|cancel|proposed]... [--eula accept|decline] SCRIPT|-\n";
   return 2;
 }
 
@@ -69,10 +70,19 @@ public:
   {
     return next("open", title);
   }
-  juce::File chooseFileToSave(const juce::String& title, const juce::File&, const juce::String&) override
+  // A save dialog also shows where it starts; the answer "proposed" takes
+  // that file.
+  juce::File chooseFileToSave(const juce::String& title, const juce::File& start, const juce::String&) override
   {
-    return next("save", title);
+    say("choose save " + quoted(title) + " start " + quoted(start.getFullPathName()));
+    if (answers.empty())
+      return {};
+    juce::File answer = answers.front();
+    answers.pop_front();
+    return answer == juce::File(proposed) ? start : answer;
   }
+  // The answer that stands for the file the dialog proposes.
+  static constexpr const char* proposed = "/proposed";
   juce::File chooseDirectory(const juce::String& title, const juce::File&) override { return next("folder", title); }
 };
 
@@ -332,7 +342,9 @@ static int appRun(const snvtool::Args& args)
     else if (args[i] == "--choose" && hasValue)
     {
       const std::string& value = args[++i];
-      choices.push_back(value == "cancel" ? juce::File() : snvtool::fileArgument(value));
+      choices.push_back(value == "cancel"     ? juce::File()
+                        : value == "proposed" ? juce::File(ScriptedChooser::proposed)
+                                              : snvtool::fileArgument(value));
     }
     else if (args[i] == "--support-dir" && hasValue && supportDir.empty())
       supportDir = args[++i];
@@ -424,8 +436,10 @@ static int appRun(const snvtool::Args& args)
 
     juce::StringArray lines;
     lines.addLines(script);
+    snvtool::scriptLine = 0;
     for (const juce::String& raw : lines)
     {
+      ++snvtool::scriptLine;
       const juce::String line = raw.trim();
       if (line.isEmpty() || line.startsWith("#"))
         continue;
@@ -470,5 +484,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, the media import dialog's drop-target, "
                        "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, and the side editors' mc-..., "
-                       "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h)",
+                       "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h), and the music editor's tab, "
+                       "choose-type, press, toggle, set-slider, pane, pane-set, pane-close, status, flow-info, "
+                       "controls (see AppRunMusicEditor.h)",
                 appRun);

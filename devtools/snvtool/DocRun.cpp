@@ -18,6 +18,7 @@
 #include "devtools/snvtool/DocQuestion.h"
 #include "devtools/snvtool/DocRunFiles.h"
 #include "devtools/snvtool/DocScoreEdit.h"
+#include "devtools/snvtool/AppRunMusicEditor.h"
 #include "devtools/snvtool/DocSideEditors.h"
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "devtools/snvtool/DocText.h"
@@ -299,7 +300,9 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
            !runNotationCommand(globals, *document, words) &&
            !(command == "drag" && document->getSelectedTextBox() != nullptr && runTextCommand(*document, words)) &&
            !runPageCommand(*document, words) && !runTextCommand(*document, words) &&
-           !runQuestionCommand(globals, *document, words) && !runSideEditorCommand(globals, *document, words) &&
+           !runQuestionCommand(globals, *document, words) &&
+           !snvtool::runMusicEditorCommand(globals, *document, words) &&
+           !runSideEditorCommand(globals, *document, words) &&
            !runTextStyleCommand(globals, *document, words))
     return false;
   return true;

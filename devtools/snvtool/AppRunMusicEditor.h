@@ -1,0 +1,40 @@
+#pragma once
+// snvtool app run --window: the music editor of the window's edit panel and
+// its assessment pages, operated as a teacher does.
+#include <juce_core/juce_core.h>
+
+class Document;
+class Globals;
+
+namespace snvtool
+{
+// The script line being run, for the error lines of these commands.
+extern int scriptLine;
+
+// Runs one music editor command; false when the words are none of them.
+//   tab N | tab assessment/N   the tab of the music editor or of its
+//                              assessment editor selected
+//   choose-type CODE           the conversion page's type box set (decimal)
+//   press NAME                 a click on a button of the current page: save,
+//                              convert, show-answer, clear-answer,
+//                              hide-entry, unhide-entry, convert-note,
+//                              convert-chord, convert-voice, convert-all,
+//                              lock-note, lock-voice, unlock-voice,
+//                              deductions
+//   toggle NAME                a click on a toggle: playback, friendly-key,
+//                              random-apply, additive, subtractive
+//   set-slider NAME VALUE      points, semitones or accidentals set
+//   pane | pane-set SLOT VALUE | pane-close    the deduction pane
+//   select-note N | select-token N   the N-th note (sonority by sonority)
+//                              or theory-line token of the active score
+//   analysis-type N            the active score's analysis type set
+//   file-path PATH             the document named after the path, as if
+//                              saved there
+//   status                     the document's path and changed state
+//   flow-info                  the active score's assessment settings
+//   controls [music]           the music editor's tabs and the controls of
+//                              the page on show (with the pane's, when open);
+//                              with music also while another editor shows
+//   music-refresh              one timer pass of the music editor
+bool runMusicEditorCommand(Globals& globals, Document& document, const juce::StringArray& words);
+} // namespace snvtool

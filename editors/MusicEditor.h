@@ -1,0 +1,26 @@
+#pragma once
+// The side-panel editor shown while a score is the document's current
+// object: the tabs "Notation", "Analysis" and "Assessment". Every 150 ms it
+// refreshes the current page from the document's active score.
+#include "editors/TabbedEditor.h"
+
+class AnalysisPage;
+class AssessmentEditor;
+class NotationPage;
+
+class MusicEditor : public EditPanel::TabbedEditor
+{
+public:
+  static constexpr int kind = 5;
+  static constexpr int refreshInterval = 150;
+
+  MusicEditor(Document& document, EditPanel& panel);
+  ~MusicEditor() override;
+
+  NotationPage* getNotationPage() const;
+  AnalysisPage* getAnalysisPage() const;
+  AssessmentEditor* getAssessmentEditor() const;
+
+protected:
+  void refreshCurrentPage(juce::Component* page) override;
+};

@@ -1,0 +1,191 @@
+// The music editor and its assessment tab: its three tabs, the held pages
+// that survive a change of tabs and go once with their editor, the
+// conversion page's refusal of an altered theory line, and the catalogue of
+// types a score converts to with their help texts.
+#include "app/EditPanel.h"
+#include "app/Framework.h"
+#include "app/Window.h"
+#include "assessment/AssessmentHelp.h"
+#include "assessment/NotationFlow.h"
+#include "assessment/NotationServices.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "editors/AssessmentConvertPage.h"
+#include "editors/AssessmentEditor.h"
+#include "editors/Editors.h"
+#include "editors/GradingPage.h"
+#include "editors/MusicEditor.h"
+#include "editors/RomanConfigPage.h"
+#include "graph/AnalysisToken.h"
+#include "graph/MusicNode.h"
+#include "rubric/AssessmentTypes.h"
+#include "services/Globals.h"
+#include "app/Translation.h"
+#include "tests/engraving/PieceFixture.h"
+#include "tests/support/ComponentTesting.h"
+#include "tests/support/ScoreText.h"
+#include "tests/support/document/DesktopSession.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String chorale()
+{
+  return "4/4 key:0 grand analysis | C3 G3 E4 C5 | F3 A3 F4 C5 | G3 B3 D4 G4 | C3 G3 E4 C5";
+}
+
+class AssessmentEditorTest : public testing::Test
+{
+protected:
+  AssessmentEditorTest()
+  {
+    installInterfaceLanguage(1);
+    snvtest::addBoxFaces(globals.typefaces);
+    services = std::make_unique<NotationServices>(globals);
+    globals.shell = &shell;
+    globals.assessments = services.get();
+    previousEditors = installEditors();
+    document = new Document(globals);
+  }
+  ~AssessmentEditorTest() override
+  {
+    while (Document* open = globals.getCurrentDocument())
+      open->clear(true);
+    componenttest::deliverPendingMessages();
+    EditPanel::installEditorFactory(std::move(previousEditors));
+  }
+
+  EditPanel& panel() { return dynamic_cast<Window*>(document->getWindow())->getFramework()->getEditPanel(); }
+  MusicEditor& music() { return *dynamic_cast<MusicEditor*>(panel().getEditor(MusicEditor::kind)); }
+
+  NotationFlow& addScore(const juce::String& text)
+  {
+    auto* flow = new NotationFlow(*document, snvtest::scoreFromText(text.toRawUTF8()));
+    document->getFlow()->addObject(flow);
+    document->selectFlowObject(flow);
+    return *flow;
+  }
+
+  const bool standalone = (actAsStandaloneApplication(), true);
+  juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  WindowShell shell;
+  ScriptedMessageBoxes boxes;
+  std::unique_ptr<NotationServices> services;
+  EditPanel::EditorFactory previousEditors;
+  Document* document = nullptr;
+};
+} // namespace
+
+TEST_F(AssessmentEditorTest, TheMusicEditorHoldsItsThreeTabs)
+{
+  MusicEditor& editor = music();
+  EXPECT_EQ(editor.getName(), "Music");
+  EXPECT_EQ(editor.getInterval(), 150);
+  EXPECT_EQ(editor.tabs->getTabNames().joinIntoString("|"), "Notation|Analysis|Assessment");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(editor.tabs->getTabBackgroundColour(i), juce::Colour(0xFF767676u));
+  EXPECT_EQ(editor.getAssessmentEditor()->getKind(), 4);
+  EXPECT_EQ(editor.getAssessmentEditor()->getInterval(), 0);
+}
+
+TEST_F(AssessmentEditorTest, ConvertingSwitchesTheTabsAndKeepsThePages)
+{
+  NotationFlow& flow = addScore(chorale());
+  AssessmentEditor& editor = *music().getAssessmentEditor();
+  juce::Component::SafePointer<juce::Component> pages[] = {&editor.getConvertPage(), &editor.getOptionsPage(),
+                                                           &editor.getGradingPage()};
+  editor.refresh(&flow);
+  EXPECT_EQ(editor.tabs->getTabNames().joinIntoString("|"), "Convert|Grading");
+  EXPECT_EQ(editor.tabs->getCurrentContentComponent(), &editor.getConvertPage());
+
+  editor.getConvertPage().types.setSelectedId(0x111, juce::sendNotificationSync);
+  EXPECT_TRUE(editor.getConvertPage().convert.isEnabled());
+  editor.getConvertPage().convert.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(flow.assessmentType, 0x111);
+
+  editor.refresh(&flow);
+  EXPECT_EQ(editor.tabs->getTabNames().joinIntoString("|"), "Configure|Grading");
+  EXPECT_EQ(editor.tabs->getCurrentContentComponent(), &editor.getOptionsPage());
+  // The conversion page left the tabs but lives on.
+  EXPECT_NE(pages[0].getComponent(), nullptr);
+
+  // Without a score the editor is disabled and keeps its tabs.
+  editor.refresh(nullptr);
+  EXPECT_FALSE(editor.isEnabled());
+  EXPECT_EQ(editor.tabs->getNumTabs(), 2);
+
+  // The window goes with its editors: each page once (the sanitizer build
+  // reports a second delete).
+  document->clear(true);
+  componenttest::deliverPendingMessages();
+  for (auto& page : pages)
+    EXPECT_EQ(page.getComponent(), nullptr);
+}
+
+TEST_F(AssessmentEditorTest, AnAlteredTheoryLineRefusesOnlyComposition)
+{
+  NotationFlow& flow = addScore(chorale());
+  flow.analyze();
+  prim::Array<graph::AnalysisToken*> tokens;
+  graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+  ASSERT_GT(tokens.n(), 1);
+  // The teacher's own entry, here the engine's answer copied over.
+  tokens[1]->overrideAnalysis = tokens[1]->automaticAnalysis;
+  ASSERT_FALSE(tokens[1]->overrideAnalysis.isEmpty());
+
+  AssessmentConvertPage& page = music().getAssessmentEditor()->getConvertPage();
+  page.types.setSelectedId(0x112, juce::sendNotificationSync);
+  page.convert.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(flow.assessmentType, 0);
+  ASSERT_EQ(boxes.shown.size(), 1);
+  EXPECT_TRUE(boxes.shown[0].startsWith("information \"Composition with Altered Theory Line\"")) << boxes.shown[0];
+
+  page.types.setSelectedId(0x113, juce::sendNotificationSync);
+  page.convert.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(flow.assessmentType, 0x113);
+}
+
+TEST(AssessmentTypes, WhatEachAnalysisTypeConvertsTo)
+{
+  const int codes[] = {0x111, 0x112, 0x113, 0x221, 0x222, 0x231, 0x232, 0x351,
+                       0x352, 0x561, 0x562, 0x571, 0x572, 0x681, 0x682};
+  // For each analysis type, the codes offered as a mask over the list.
+  const std::pair<int, const char*> table[] = {
+      {1, "111111100000000"}, {2, "000111100000000"}, {3, "000000011000000"}, {4, "100101010101010"},
+      {5, "000000000111100"}, {6, "000000000000011"}, {0, "000000000000000"}, {7, "000000000000000"},
+  };
+  for (const auto& [analysisType, mask] : table)
+    for (int i = 0; i < 15; ++i)
+      EXPECT_EQ(isAssessmentTypeAvailable(analysisType, codes[i]), mask[i] == '1')
+          << "analysis " << analysisType << " code " << std::hex << codes[i];
+  EXPECT_FALSE(isAssessmentTypeAvailable(4, 0xB0));
+}
+
+TEST(AssessmentTypes, HelpTextsComeFromTheTranslation)
+{
+  juce::ScopedJuceInitialiser_GUI gui;
+  installInterfaceLanguage(1);
+  const std::pair<int, const char*> table[] = {
+      {0x111, "Student completes a roman numeral analysis that is compared against the authority analysis."},
+      {0x113, "Student completes a four part composition and a roman numeral analysis that is compared against the "
+              "authority analysis."},
+      {0x222, "Student completes a chord composition (triads and/or sevenths) that is compared against the authority "
+              "analysis."},
+      {0x571, "Student completes a pitch analysis that is compared against the authority analysis."},
+      {0x682, "Student completes a scale degree composition that is compared against the authority analysis."},
+      {0xB0, "(no text avaliable)"},
+      {0xC0, "(no text avaliable)"},
+      {0x999, "(no text avaliable)"},
+  };
+  for (const auto& [code, text] : table)
+    EXPECT_EQ(getAssessmentTypeHelp(code), text) << std::hex << code;
+  // Every notation type has a text of its own, not its key.
+  for (int code : AssessmentConvertPage::conversionCodes)
+    EXPECT_FALSE(getAssessmentTypeHelp(code).startsWith("Info")) << std::hex << code;
+}
