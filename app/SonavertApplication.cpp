@@ -10,6 +10,7 @@
 #include "services/Paths.h"
 #include "services/ResourcesFolder.h"
 #include "assessment/NotationServices.h"
+#include "cloud/CourseServerClient.h"
 #include "services/Translation.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -308,11 +309,34 @@ void SonavertApplication::typefacesFailed(const prim::String& title, const prim:
                                     juce::String::fromUTF8(text.utf8()));
 }
 
+namespace
+{
+// The deployment's course server: read once, and kept until the process
+// ends, since a network thread that the 500 ms stop left running may still
+// be inside one of its requests.
+void installDeployedServer(Globals& made)
+{
+  static bool read = false;
+  static CourseServerClient* deployed = nullptr;
+  if (!read)
+  {
+    read = true;
+    deployed = makeDeployedClient(made, made.resourceDirectory).release();
+  }
+  if (deployed != nullptr)
+  {
+    deployed->attach(made);
+    made.network->installServer(deployed);
+  }
+}
+} // namespace
+
 void SonavertApplication::globalsMade(Globals& made)
 {
   globals = &made;
   assessments = std::make_unique<NotationServices>(made);
   made.assessments = assessments.get();
+  installDeployedServer(made);
   if (prepareGlobals)
     prepareGlobals(made);
 }

@@ -208,6 +208,33 @@ NetworkManager::~NetworkManager()
   }
 }
 
+namespace
+{
+juce::DynamicObject::Ptr notConnectedResult()
+{
+  juce::DynamicObject::Ptr result = new juce::DynamicObject;
+  result->setProperty("network_status_code", NetworkManager::notConnected);
+  return result;
+}
+} // namespace
+
+juce::DynamicObject::Ptr CourseServer::sendRequest(const juce::String&)
+{
+  return notConnectedResult();
+}
+
+juce::String NetworkManager::getPortalURL() const
+{
+  CourseServer* s = server();
+  return s != nullptr ? s->getPortalURL() : juce::String();
+}
+
+juce::DynamicObject::Ptr NetworkManager::sendRequest(const juce::String& postValue)
+{
+  CourseServer* s = server();
+  return s != nullptr ? s->sendRequest(postValue) : notConnectedResult();
+}
+
 CourseServer* NetworkManager::installServer(CourseServer* server)
 {
   return installed.exchange(server);

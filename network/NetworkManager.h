@@ -49,6 +49,14 @@ class CourseServer
 {
 public:
   virtual ~CourseServer() = default;
+  // The address every request is posted to; none for a server that is not
+  // reached over the network.
+  virtual juce::String getPortalURL() { return {}; }
+  // Posts the envelope of a request (the base64 text of its JSON) and turns
+  // the reply into a new result object holding exactly one of "response",
+  // "server_fail_code" and "network_status_code"; a server that is not
+  // reached over the network answers NetworkManager::notConnected.
+  virtual juce::DynamicObject::Ptr sendRequest(const juce::String& postValue);
   virtual int submitGradeReport(const juce::XmlElement& metadata) = 0;
   // On success sets the text to the server's timestamp (seconds since 1970).
   virtual int getCurrentTime(juce::String& timestamp) = 0;
@@ -89,6 +97,29 @@ class NetworkManager
 {
 public:
   static constexpr int notConnected = -1;
+  // The cloud traces go to standard output while this is on.
+  static constexpr bool debugOutput = true;
+  // Which of the deployment's servers the program talks to: 2 production,
+  // 0 demo, any other value development.
+  static constexpr int serverMode = 2;
+
+  // The base of the records made from replies: the status type (1 the
+  // request succeeded, 2 the network failed, anything else the server
+  // refused) and the result code.
+  struct Result
+  {
+    static constexpr int requestSucceeded = 1;
+    static constexpr int networkFailed = 2;
+    int statusType = requestSucceeded;
+    int code = 200;
+  };
+  // The English sentence of a result code with its " (error code N)."
+  static juce::String getStatusMessage(int code);
+  // "RequestSucceeded", "NetworkFailed" or "ServerFailed".
+  static juce::String getStatusTypeName(const Result& result);
+  // The last run of decimal digits of a build text ("SVN 1844" gives
+  // "1844"); "0" when it has none.
+  static juce::String buildDigits(const juce::String& buildText);
 
   // Starts the network thread ("NetworkManager"), which sleeps until a
   // task is added.
@@ -104,6 +135,12 @@ public:
   // Installs the server (not owned; none disconnects) and returns the one
   // installed before.
   CourseServer* installServer(CourseServer* server);
+
+  // The installed server's portal address; empty with none installed.
+  juce::String getPortalURL() const;
+  // The installed server's result object for the envelope; with none
+  // installed, "network_status_code" notConnected.
+  juce::DynamicObject::Ptr sendRequest(const juce::String& postValue);
 
   int submitGradeReport(const juce::XmlElement& metadata);
   int getCurrentTime(juce::String& timestamp);

@@ -1,5 +1,6 @@
 // The commands of snvtool doc run that drive the grade-report queue and the
 // server time against scripted course-server replies.
+#include "cloud/CourseServerClient.h"
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
@@ -124,11 +125,22 @@ private:
   }
 };
 
+// The course-server client that "cloud-server" put in place of the scripted
+// replies for the rest of the script. Kept until the process ends: a
+// network thread left running by a stop may still be inside its request.
+CourseServerClient*& cloudClient()
+{
+  static CourseServerClient* client = nullptr;
+  return client;
+}
+
 ScriptedServer& serverOf(Globals& globals)
 {
   static ScriptedServer server;
   static std::atomic<juce::uint32> counter{1000};
-  if (globals.network->installServer(&server) != &server)
+  CourseServer* active = cloudClient() != nullptr ? static_cast<CourseServer*>(cloudClient()) : &server;
+  CourseServer* before = globals.network->installServer(active);
+  if (before != &server && (before == nullptr || before != cloudClient()))
     globals.millisecondCounter = [] { return counter.load(); };
   if (globals.localClock == nullptr)
     globals.localClock = [] { return juce::int64(1500000000000); };
@@ -263,11 +275,34 @@ void advanceClocks(Globals& globals, const juce::String& secondsText)
       completeRefreshes(globals, *document);
     }
 }
+
+// "cloud-server URL [CAFILE]": the course server over HTTPS from now on.
+void useCloudServer(Globals& globals, const juce::StringArray& words)
+{
+  CourseServerSettings settings;
+  settings.origin = words[1];
+  if (!CourseServerSettings::isHttpsOrigin(settings.origin))
+  {
+    say("Error: not an https address: " + words[1]);
+    return;
+  }
+  if (words.size() == 3)
+    settings.certificateAuthority = juce::File::getCurrentWorkingDirectory().getChildFile(words[2]);
+  static std::vector<std::unique_ptr<CourseServerClient>> kept;
+  kept.push_back(std::make_unique<CourseServerClient>(globals, settings));
+  cloudClient() = kept.back().get();
+  serverOf(globals);
+}
 } // namespace
 
 bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
 {
   const juce::String& command = words[0];
+  if (command == "cloud-server" && (words.size() == 2 || words.size() == 3))
+  {
+    useCloudServer(globals, words);
+    return true;
+  }
   ScriptedServer& server = serverOf(globals);
   if (command == "reply-submit" || command == "reply-upload" || command == "reply-signin")
   {

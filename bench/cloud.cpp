@@ -1,0 +1,100 @@
+// The course-server client against the loopback course server of the tests,
+// in the same run: 1,000 "currentTime" round trips against 1,000 bare
+// libcurl POSTs of the same body with the same settings, and building the
+// envelope of a request holding a 1 MB text against juce::JSON::toString and
+// base64EncodeString of the same object alone.
+#include "bench/Timing.h"
+#include "cloud/CourseServerClient.h"
+#include "services/Cipher.h"
+#include "services/Globals.h"
+#include "tests/cloud/LoopbackCourseServer.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+size_t discard(char*, size_t size, size_t count, void*)
+{
+  return size * count;
+}
+
+// One POST with a fresh handle, as the client makes it.
+void barePost(const CourseServerSettings& settings, const std::string& url, const std::string& body)
+{
+  CURL* curl = curl_easy_init();
+  const std::string authority = settings.certificateAuthority.getFullPathName().toStdString();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+}
+} // namespace
+
+int main()
+{
+  const juce::ScopedJuceInitialiser_GUI gui;
+  LoopbackCourseServer server;
+  if (!server.isRunning())
+  {
+    std::printf("the loopback course server did not start\n");
+    return 1;
+  }
+  Globals globals;
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  settings.timeoutMs = 5000;
+  CourseServerClient client(globals, settings);
+  const std::string url = client.getPortalURL().toStdString();
+  const std::string body = CourseServerClient::formBody(
+      base64EncodeString(CourseServerClient::requestJson("currentTime")), globals.build, globals.version);
+
+  constexpr int trips = 1000;
+  // The client prints its traces; they go nowhere while it is measured.
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, 1);
+  const double clientTime = bench::best(3, [&] {
+    for (int i = 0; i < trips; ++i)
+    {
+      juce::String timestamp;
+      bench::sink = client.getCurrentTime(timestamp);
+    }
+  });
+  const double bareTime = bench::best(3, [&] {
+    for (int i = 0; i < trips; ++i)
+      barePost(settings, url, body);
+  });
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(nowhere);
+  std::printf("currentTime x%d: %.3f s; bare libcurl POST x%d: %.3f s; ratio %.2f (bound 1.5)\n", trips,
+               clientTime, trips, bareTime, clientTime / bareTime);
+
+  const juce::String text = juce::String::repeatedString("abcdefgh", 1 << 17);
+  juce::DynamicObject::Ptr data = new juce::DynamicObject;
+  data->setProperty("text", text);
+  const double build = bench::best(20, [&] {
+    bench::sink = base64EncodeString(CourseServerClient::requestJson("f", juce::var(data.get()))).length();
+  });
+  juce::DynamicObject::Ptr request = new juce::DynamicObject;
+  request->setProperty("function", "f");
+  request->setProperty("data", juce::var(data.get()));
+  const double peer = bench::best(20, [&] {
+    bench::sink = base64EncodeString(juce::JSON::toString(juce::var(request.get()), true)).length();
+  });
+  std::printf("envelope of 1 MB: %.4f s; JSON and base64 alone: %.4f s; ratio %.2f (bound 1.5)\n", build,
+               peer, build / peer);
+  return 0;
+}

@@ -1,0 +1,170 @@
+#include "cloud/Https.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+bool CourseServerSettings::isHttpsOrigin(const juce::String& origin)
+{
+  if (!origin.startsWith("https://"))
+    return false;
+  juce::String rest = origin.substring(8);
+  if (rest.endsWithChar('/'))
+    rest = rest.dropLastCharacters(1);
+  juce::String host = rest, port;
+  if (rest.startsWithChar('['))
+  {
+    // An IPv6 address in brackets.
+    const int close = rest.indexOfChar(']');
+    if (close < 2)
+      return false;
+    host = rest.substring(1, close);
+    if (!host.containsOnly("0123456789abcdefABCDEF:."))
+      return false;
+    const juce::String after = rest.substring(close + 1);
+    if (after.isNotEmpty() && !after.startsWithChar(':'))
+      return false;
+    port = after.isNotEmpty() ? after.substring(1) : juce::String();
+    if (after.isNotEmpty() && port.isEmpty())
+      return false;
+  }
+  else
+  {
+    if (rest.containsChar(':'))
+    {
+      host = rest.upToFirstOccurrenceOf(":", false, false);
+      port = rest.fromFirstOccurrenceOf(":", false, false);
+      if (port.isEmpty())
+        return false;
+    }
+    if (host.isEmpty() || !host.containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-"))
+      return false;
+  }
+  if (port.isNotEmpty())
+  {
+    if (port.length() > 5 || !port.containsOnly("0123456789"))
+      return false;
+    const int value = port.getIntValue();
+    if (value < 1 || value > 65535)
+      return false;
+  }
+  return true;
+}
+
+namespace
+{
+void prepareCurl()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Exchange
+{
+  HttpsReply& reply;
+  size_t maxBody;
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+  Exchange& exchange = *static_cast<Exchange*>(user);
+  HttpsReply& reply = exchange.reply;
+  const size_t length = size * count;
+  juce::String line = juce::String::fromUTF8(data, int(juce::jmin<size_t>(length, 65536)));
+  line = line.trimCharactersAtEnd("\r\n");
+  if (line.startsWith("HTTP/"))
+  {
+    // A new response (after an interim one or a redirect): only the last
+    // one counts.
+    reply.statusLineArrived = true;
+    reply.headersArrived = false;
+    reply.status = 0;
+    const juce::String code = line.fromFirstOccurrenceOf(" ", false, false).upToFirstOccurrenceOf(" ", false, false);
+    if (code.length() == 3 && code.containsOnly("0123456789"))
+      reply.status = code.getIntValue();
+    reply.headers.clear();
+    reply.body.reset();
+  }
+  else if (line.isEmpty())
+    reply.headersArrived = reply.statusLineArrived;
+  else if (line.containsChar(':') && reply.headers.size() < 200)
+    reply.headers.set(line.upToFirstOccurrenceOf(":", false, false).trim(),
+                      line.fromFirstOccurrenceOf(":", false, false).trim());
+  return length;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+  Exchange& exchange = *static_cast<Exchange*>(user);
+  const size_t length = size * count;
+  if (exchange.reply.body.getSize() + length > exchange.maxBody)
+    return 0; // over the bound: libcurl ends the exchange as a write error
+  exchange.reply.body.append(data, length);
+  return length;
+}
+
+struct CurlDeleter
+{
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter
+{
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+} // namespace
+
+HttpsReply https::postForm(const CourseServerSettings& settings, const juce::String& url, const std::string& body,
+                           size_t maxBody)
+{
+  HttpsReply reply;
+  if (!url.startsWith("https://"))
+    return reply;
+  prepareCurl();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (curl == nullptr)
+    return reply;
+  Exchange exchange{reply, maxBody};
+  // libcurl's own "Expect: 100-continue" would stall a large body for a
+  // second on servers that do not answer it.
+  std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Expect:"));
+  const std::string address = url.toStdString();
+  const std::string authority = settings.certificateAuthority.getFullPathName().toStdString();
+  const long timeoutMs = juce::jmax(1, settings.timeoutMs);
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // Nothing but https, redirects included; the proxy settings of the
+  // environment are not read.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_PROXY, "");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(maxRedirects));
+  curl_easy_setopt(c, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 100L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, juce::jmax(1L, (timeoutMs + 999) / 1000));
+  if (settings.certificateAuthority != juce::File())
+  {
+    // The deployment's authority replaces the system's store.
+    curl_easy_setopt(c, CURLOPT_CAINFO, authority.c_str());
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  }
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
+
+  const CURLcode result = curl_easy_perform(c);
+  reply.complete = result == CURLE_OK && reply.headersArrived;
+  reply.redirectRefused = result == CURLE_TOO_MANY_REDIRECTS ||
+                          (result == CURLE_UNSUPPORTED_PROTOCOL && reply.statusLineArrived);
+  if (!reply.complete)
+    reply.body.reset();
+  return reply;
+}

@@ -1,0 +1,193 @@
+// snvtool cloud: the course-server client from the command line: the
+// envelope of a request, a request sent and its result, the server's time
+// and the sentence of a result code.
+#include "cloud/CourseServerClient.h"
+#include "devtools/snvtool/Command.h"
+#include "network/NetworkManager.h"
+#include "primitives/String.h"
+#include "services/Cipher.h"
+#include "services/Globals.h"
+
+#include <juce_events/juce_events.h>
+
+#include <limits>
+
+namespace
+{
+void say(const juce::String& line)
+{
+  prim::console << line << "\n";
+}
+
+juce::String textArgument(const std::string& text)
+{
+  return prim::TextFromUTF8(text.c_str());
+}
+
+int usage()
+{
+  say("Error: usage: snvtool cloud envelope|send|time|message ...");
+  return 2;
+}
+
+// A decimal integer of 32 bits with an optional minus sign.
+bool integerArgument(const std::string& text, int& value)
+{
+  const size_t digitsAt = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digitsAt || text.size() - digitsAt > 10 ||
+      text.find_first_not_of("0123456789", digitsAt) != std::string::npos)
+    return false;
+  const long long parsed = std::stoll(text);
+  if (parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max())
+    return false;
+  value = int(parsed);
+  return true;
+}
+
+// The JSON of a value on one line without blanks between the tokens.
+juce::String compactJson(const juce::var& value)
+{
+  if (juce::DynamicObject* object = value.getDynamicObject())
+  {
+    juce::StringArray members;
+    for (const auto& property : object->getProperties())
+      members.add(juce::JSON::toString(property.name.toString()) + ":" + compactJson(property.value));
+    return "{" + members.joinIntoString(",") + "}";
+  }
+  if (const juce::Array<juce::var>* array = value.getArray())
+  {
+    juce::StringArray items;
+    for (const juce::var& item : *array)
+      items.add(compactJson(item));
+    return "[" + items.joinIntoString(",") + "]";
+  }
+  return juce::JSON::toString(value, true);
+}
+
+// The options of the network commands and the words left.
+struct Options
+{
+  CourseServerSettings settings;
+  bool haveServer = false;
+  snvtool::Args words;
+};
+
+int readOptions(const snvtool::Args& args, size_t from, Options& options)
+{
+  options.settings.timeoutMs = 30000;
+  for (size_t i = from; i < args.size(); ++i)
+  {
+    const std::string& arg = args[i];
+    if ((arg == "--server" || arg == "--ca" || arg == "--timeout") && i + 1 == args.size())
+      return usage();
+    if (arg == "--server")
+    {
+      const juce::String origin = textArgument(args[++i]);
+      if (!CourseServerSettings::isHttpsOrigin(origin))
+      {
+        say("Error: not an https address: " + origin);
+        return 2;
+      }
+      options.settings.origin = origin;
+      options.haveServer = true;
+    }
+    else if (arg == "--ca")
+      options.settings.certificateAuthority = juce::File::getCurrentWorkingDirectory().getChildFile(
+          textArgument(args[++i]));
+    else if (arg == "--timeout")
+    {
+      int ms = 0;
+      if (!integerArgument(args[++i], ms) || ms <= 0)
+      {
+        say("Error: not a number: " + textArgument(args[i]));
+        return 2;
+      }
+      options.settings.timeoutMs = ms;
+    }
+    else
+      options.words.push_back(arg);
+  }
+  return 0;
+}
+
+// The "data" object of NAME=VALUE words (values as text); void for none.
+bool dataOf(const snvtool::Args& words, size_t from, juce::var& data)
+{
+  if (words.size() <= from)
+    return true;
+  juce::DynamicObject::Ptr object = new juce::DynamicObject;
+  for (size_t i = from; i < words.size(); ++i)
+  {
+    const juce::String word = textArgument(words[i]);
+    if (!word.containsChar('=') || word.startsWithChar('='))
+      return false;
+    object->setProperty(word.upToFirstOccurrenceOf("=", false, false), word.fromFirstOccurrenceOf("=", false, false));
+  }
+  data = juce::var(object.get());
+  return true;
+}
+
+int cloud(const snvtool::Args& args)
+{
+  if (args.empty())
+    return usage();
+  const std::string& what = args[0];
+  if (what == "message")
+  {
+    int code = 0;
+    if (args.size() != 2)
+      return usage();
+    if (!integerArgument(args[1], code))
+    {
+      say("Error: not a number: " + textArgument(args[1]));
+      return 2;
+    }
+    say(NetworkManager::getStatusMessage(code));
+    return 0;
+  }
+  if (what != "envelope" && what != "send" && what != "time")
+    return usage();
+  Options options;
+  if (const int status = readOptions(args, 1, options))
+    return status;
+  juce::var data;
+  if ((what == "time" && !options.words.empty()) || (what != "time" && options.words.empty()) ||
+      !dataOf(options.words, 1, data))
+    return usage();
+  if (what != "envelope" && !options.haveServer)
+    return usage();
+
+  const juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  if (what == "envelope")
+  {
+    const juce::String json = CourseServerClient::requestJson(textArgument(options.words[0]), data);
+    const juce::String postValue = base64EncodeString(json);
+    say(json);
+    say(postValue);
+    say(juce::String(CourseServerClient::formBody(postValue, globals.build, globals.version)));
+    return 0;
+  }
+  CourseServerClient client(globals, options.settings);
+  globals.network->installServer(&client);
+  if (what == "time")
+  {
+    juce::String timestamp;
+    const int status = globals.network->getCurrentTime(timestamp);
+    say("status " + juce::String(status) + " timestamp " + timestamp);
+  }
+  else
+  {
+    const juce::String json = CourseServerClient::requestJson(textArgument(options.words[0]), data);
+    const juce::DynamicObject::Ptr result = globals.network->sendRequest(base64EncodeString(json));
+    say(compactJson(juce::var(result.get())));
+  }
+  globals.network->installServer(nullptr);
+  return 0;
+}
+} // namespace
+
+SNVTOOL_COMMAND("cloud",
+                "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE "
+                "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",
+                cloud);

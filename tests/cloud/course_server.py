@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""A course server for the tests, on 127.0.0.1 only and over TLS only.
+
+It speaks the client's protocol on POST /app-portal-v2/index.php: form fields
+split on "&" at the first "=", never percent-decoded; "post_data" is base64 of
+the UTF-8 JSON request {"function", "data"}. Every request goes to the journal
+(one JSON line each); stored submissions and uploads go to the ledger.
+
+Faults come from the scenario file or from POST /control (a path the client
+never uses): each names a function, an ordinal (the n-th request of that
+function, counted from 1, or "every") and a kind:
+  delay (seconds, then the normal reply), status500, status-then-close,
+  headers-then-close, close, trickle, body (raw "body" text, optional
+  "status" and "content_type"), nested (10^7 "["), huge (100 MB),
+  redirect ("count" hops, 307), redirect-http (to a plain-HTTP trap that only
+  journals what reaches it).
+
+Usage: course_server.py --tls-dir DIR --journal FILE [--scenario FILE]
+                        [--lifetime SECONDS]
+Prints "PORT n" and "CA path" first; stops at the end of its standard input,
+after the lifetime (120 s), or when killed.
+"""
+import argparse
+import base64
+import json
+import os
+import socket
+import ssl
+import subprocess
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit, parse_qs
+
+PORTAL = "/app-portal-v2/index.php"
+MAX_REQUEST = 600 * 1024 * 1024
+
+
+class State:
+    def __init__(self, journal_path, scenario):
+        self.lock = threading.Lock()
+        self.journal = open(journal_path, "a", encoding="utf-8")
+        self.scenario = scenario
+        self.faults = list(scenario.get("faults", []))
+        self.counts = {}
+        self.ledger = {"submissions": [], "uploads": []}
+        self.trap_port = 0
+
+    def clock(self):
+        pinned = self.scenario.get("clock")
+        return int(pinned) if pinned is not None else int(time.time())
+
+    def record(self, entry):
+        with self.lock:
+            self.journal.write(json.dumps(entry, sort_keys=True) + "\n")
+            self.journal.flush()
+
+    def next_ordinal(self, function):
+        with self.lock:
+            self.counts[function] = self.counts.get(function, 0) + 1
+            return self.counts[function]
+
+    def fault_for(self, function, ordinal):
+        with self.lock:
+            for fault in self.faults:
+                if fault.get("function", "") != function:
+                    continue
+                wanted = fault.get("ordinal", "every")
+                if wanted == "every" or wanted == ordinal:
+                    return fault
+        return None
+
+    def control(self, command):
+        with self.lock:
+            if command.get("clear"):
+                self.faults = []
+                self.counts = {}
+            if "faults" in command:
+                self.faults.extend(command["faults"])
+            for key, value in command.items():
+                if key not in ("faults", "clear"):
+                    self.scenario[key] = value
+            return {"ok": True, "ledger": self.ledger, "counts": self.counts}
+
+
+STATE = None
+
+
+def split_fields(body):
+    """The form fields as the client sends them: no percent or plus decoding."""
+    fields = {}
+    for part in body.split("&"):
+        name, _, value = part.partition("=")
+        if name not in fields:
+            fields[name] = value
+    return fields
+
+
+def decode_request(fields):
+    """The request object of "post_data", or None when it is not one."""
+    try:
+        text = base64.b64decode(fields["post_data"], validate=True).decode("utf-8")
+        request = json.loads(text)
+    except (KeyError, ValueError, UnicodeDecodeError):
+        return None
+    return request if isinstance(request, dict) else None
+
+
+def current_time(request):
+    return {"response": {"timestamp": str(STATE.clock())}}
+
+
+# The functions the server answers; later requests add theirs here.
+FUNCTIONS = {
+    "currentTime": current_time,
+}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "LoopbackCourseServer/1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def reply(self, status, body, content_type="application/json", extra=()):
+        data = body.encode("utf-8") if isinstance(body, str) else body
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        for name, value in extra:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(data)
+        self.wfile.flush()
+
+    def reply_json(self, value):
+        self.reply(200, json.dumps(value))
+
+    def not_found(self):
+        self.reply(404, "<html><body><h1>404 Not Found</h1></body></html>", "text/html")
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        if length < 0 or length > MAX_REQUEST:
+            raise ValueError("request too large")
+        chunks = []
+        while length > 0:
+            chunk = self.rfile.read(min(length, 1 << 20))
+            if not chunk:
+                break
+            chunks.append(chunk)
+            length -= len(chunk)
+        return b"".join(chunks)
+
+    def do_GET(self):
+        self.not_found()
+
+    def do_POST(self):
+        url = urlsplit(self.path)
+        raw = self.read_body()
+        if url.path == "/control":
+            self.reply_json(STATE.control(json.loads(raw.decode("utf-8"))))
+            return
+        text = raw.decode("latin-1")
+        fields = split_fields(text)
+        request = decode_request(fields) if "post_data" in fields else None
+        function = request.get("function", "") if request is not None else ""
+        hop = parse_qs(url.query).get("hop")
+        STATE.record({
+            "method": self.command, "path": self.path, "headers": dict(self.headers.items()),
+            "body": text if len(text) <= 1 << 20 else text[:1 << 20], "function": function,
+            "data": request.get("data") if request is not None else None,
+        })
+        if url.path != PORTAL:
+            self.not_found()
+            return
+        if hop is not None:
+            self.redirect_hop(int(hop[0]), int(parse_qs(url.query)["of"][0]), request)
+            return
+        fault = STATE.fault_for(function, STATE.next_ordinal(function))
+        if fault is not None and self.apply_fault(fault, request):
+            return
+        self.answer(fields, request)
+
+    def answer(self, fields, request):
+        if "post_data" not in fields:
+            self.reply_json({"fail_code": 1000})
+        elif request is None or request.get("function") not in FUNCTIONS:
+            self.reply_json({"fail_code": 1001})
+        else:
+            self.reply_json(FUNCTIONS[request["function"]](request))
+
+    def redirect_hop(self, hop, count, request):
+        if hop < count:
+            self.reply(307, "", "text/plain",
+                       [("Location", "%s?hop=%d&of=%d" % (PORTAL, hop + 1, count))])
+        else:
+            self.answer({"post_data": ""}, request)
+
+    def apply_fault(self, fault, request):
+        """Answers with the fault; False when the normal reply follows."""
+        kind = fault.get("kind")
+        if kind == "delay":
+            time.sleep(float(fault.get("seconds", 6)))
+            return False
+        if kind == "status500":
+            self.reply(500, "<html><body>Internal Server Error</body></html>", "text/html")
+        elif kind == "status-then-close":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            self.wfile.flush()
+            self.close_connection = True
+        elif kind == "headers-then-close":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b'{"response": {"times')
+            self.wfile.flush()
+            self.close_connection = True
+        elif kind == "close":
+            self.close_connection = True
+        elif kind == "trickle":
+            body = b'{"response": {"timestamp": "1"}}'
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(1)
+        elif kind == "body":
+            self.reply(int(fault.get("status", 200)), fault.get("body", ""),
+                       fault.get("content_type", "application/json"))
+        elif kind == "nested":
+            self.reply(200, b"[" * 10 ** 7)
+        elif kind == "huge":
+            size = 100 * 1024 * 1024
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            chunk = b" " * (1 << 20)
+            for _ in range(size // len(chunk)):
+                self.wfile.write(chunk)
+        elif kind == "redirect":
+            self.redirect_hop(0, int(fault.get("count", 1)), request)
+        elif kind == "redirect-http":
+            self.reply(307, "", "text/plain",
+                       [("Location", "http://127.0.0.1:%d%s" % (STATE.trap_port, PORTAL))])
+        else:
+            return False
+        return True
+
+    def handle_one_request(self):
+        try:
+            super().handle_one_request()
+        except (OSError, ValueError):
+            # The client went away, or the TLS handshake failed: nothing to do.
+            self.close_connection = True
+
+
+class TrapHandler(BaseHTTPRequestHandler):
+    """Plain HTTP: journals whatever reaches it and answers nothing useful."""
+
+    def log_message(self, format, *args):
+        pass
+
+    def do_POST(self):
+        STATE.record({"trap": True, "method": self.command, "path": self.path})
+        self.send_error(404)
+
+    do_GET = do_POST
+
+
+class QuietServer(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+def make_certificate(folder):
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    os.chmod(folder, 0o700)
+    key = os.path.join(folder, "key.pem")
+    cert = os.path.join(folder, "cert.pem")
+    if not (os.path.exists(key) and os.path.exists(cert)):
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", cert],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return key, cert
+
+
+class TlsServer(QuietServer):
+    context = None
+
+    def get_request(self):
+        sock, address = self.socket.accept()
+        # The handshake runs on the request's thread, so a silent client
+        # cannot hold up the others.
+        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+
+
+def main():
+    global STATE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tls-dir", required=True)
+    parser.add_argument("--journal", required=True)
+    parser.add_argument("--scenario")
+    parser.add_argument("--lifetime", type=float, default=120)
+    args = parser.parse_args()
+
+    scenario = {}
+    if args.scenario:
+        with open(args.scenario, encoding="utf-8") as f:
+            scenario = json.load(f)
+    STATE = State(args.journal, scenario)
+    key, cert = make_certificate(args.tls_dir)
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server = TlsServer(("127.0.0.1", 0), Handler)
+    server.context = context
+    trap = QuietServer(("127.0.0.1", 0), TrapHandler)
+    STATE.trap_port = trap.server_address[1]
+
+    for s in (server, trap):
+        threading.Thread(target=s.serve_forever, daemon=True).start()
+    print("PORT %d" % server.server_address[1])
+    print("CA %s" % cert)
+    sys.stdout.flush()
+
+    stop = threading.Event()
+
+    def watch_input():
+        try:
+            while sys.stdin.buffer.read(4096):
+                pass
+        except OSError:
+            pass
+        stop.set()
+
+    threading.Thread(target=watch_input, daemon=True).start()
+    stop.wait(args.lifetime)
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
