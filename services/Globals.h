@@ -23,6 +23,15 @@
 #include <functional>
 #include <memory>
 
+namespace menc
+{
+class Music;
+}
+namespace juce
+{
+class AudioDeviceManager;
+}
+
 class Document;
 class Animation;
 class ShellServices;
@@ -55,6 +64,28 @@ public:
   virtual void playTestChords() = 0;
   virtual void showAudioSettings() = 0;
   virtual void showSynthesizerSettings() = 0;
+
+  // Playback of a score, which the transport drives: play starts the music
+  // from its beginning, resume goes on from where playback stands, rewind
+  // stops and forgets the music. A service without playback plays nothing.
+  virtual void play(menc::Music*) {}
+  virtual void resume(menc::Music*) {}
+  virtual void pause() {}
+  virtual void rewind() {}
+  // Whether the music (never null) is the one being played.
+  virtual bool isPlayingSource(const menc::Music*) const { return false; }
+  // Every event of the sequence has been handed out (also when it is empty).
+  virtual bool isAtEnd() const { return true; }
+  virtual bool isPlaying() const { return false; }
+  // Beats per minute; 0 or less plays at 60.
+  virtual void setTempo(double) {}
+  virtual double getTempo() const { return 88; }
+  // The factor on note-on velocities, 0 to 1.
+  virtual void setLevel(double) {}
+  virtual double getLevel() const { return 1; }
+  // The device manager the audio controls add their callbacks to; none
+  // without audio.
+  virtual juce::AudioDeviceManager* getDeviceManager() { return nullptr; }
 };
 
 // The set-up and teardown steps whose types lie above this library: the shell

@@ -21,6 +21,8 @@
 #include "editors/Editors.h"
 #include "media/AudioMidiManager.h"
 #include "media/MediaPanels.h"
+#include "media/VirtualAudioDevice.h"
+#include "services/TaskWindow.h"
 #include "primitives/String.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"
@@ -211,13 +213,11 @@ struct Harness
           juce::String(window != nullptr && window->getFramework() != nullptr ? window->getFramework()->getZoomMode()
                                                                                : 0));
     }
-    else if (command == "audio-calls")
+    else if (command == "audio-state")
     {
-      auto* audio = dynamic_cast<AudioMidiManager*>(g.audioMidiManager.get());
-      if (audio != nullptr)
-        say("playTestChords " + juce::String(audio->testPlaybacks) + " audioSettings " +
-            juce::String(audio->audioSettingsShown) + " synthesizerSettings " +
-            juce::String(audio->synthesizerSettingsShown));
+      if (AudioMidiService* audio = g.audioMidiManager.get())
+        say("playing " + juce::String(audio->isPlaying() ? 1 : 0) + " at-end " + juce::String(audio->isAtEnd() ? 1 : 0) +
+            " tempo " + juce::String(audio->getTempo()) + " level " + juce::String(audio->getLevel()));
     }
     else
       return false;
@@ -398,8 +398,24 @@ static int appRun(const snvtool::Args& args)
         prim::TextFromUTF8(supportDir.empty() ? privateSupport.path().c_str() : supportDir.c_str()));
     if (!resourcesDir.empty())
       app.resourcesFolder = snvtool::fileArgument(resourcesDir);
-    app.audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
-      return std::make_unique<AudioMidiManager>(globals);
+    // A task window run modally is described and closed at once.
+    TaskWindow::modalRunner() = [](TaskWindow& window) {
+      juce::Component* content = window.getContentComponent();
+      say("task window \"" + window.getName() + "\" content " +
+          (content != nullptr ? juce::String(content->getWidth()) + "x" + juce::String(content->getHeight())
+                              : juce::String("none")));
+      return 0;
+    };
+    // The audio manager plays into a virtual device that keeps nothing, and
+    // every MIDI message it routes is printed instead of sounding.
+    MidiRecordingOutput midiLines;
+    app.audioMidiManagerFactory = [&midiLines](Globals& globals) -> std::unique_ptr<AudioMidiService> {
+      AudioMidiManager::Setup setup;
+      setup.midiRecorder = &midiLines;
+      setup.addDeviceTypes = [](juce::AudioDeviceManager& devices) {
+        devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(juce::File(), juce::File()));
+      };
+      return std::make_unique<AudioMidiManager>(globals, setup);
     };
     app.onTypefaceFailure = [](const prim::String& title, const prim::String& text) {
       say("Error: " + prim::TextFromUTF8(title.utf8()) + ": " + prim::TextFromUTF8(text.utf8()));
@@ -476,7 +492,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
-                       "audio-calls, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "
+                       "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "
                        "import-page, import-messages, import-set FIELD VALUE, import-press choose|import and the score "
                        "chooser's chooser, chooser-page, chooser-select ID, chooser-click ROW CLICKS, chooser-row ROW, "
                        "chooser-keep on|off; with --window the frame's frame, "

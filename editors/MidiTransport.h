@@ -1,0 +1,42 @@
+#pragma once
+// The control strip that plays the score of the current notation flow: a
+// play/pause toggle, rewind, a to-end button that never acts, a level button
+// with its slider and a tempo knob. It keeps no playback state: position,
+// source and playing state live in the application's one audio and MIDI
+// service, which it drives and polls.
+#include "services/DocumentHandler.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class AudioMidiService;
+class FlowObject;
+class NotationFlow;
+
+class MidiTransport : public DocumentHandler,
+                      public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::Slider::Listener
+{
+public:
+  MidiTransport(Document& document, Globals& globals);
+  ~MidiTransport() override;
+
+  void resized() override;
+  void buttonClicked(juce::Button* button) override;
+  void sliderValueChanged(juce::Slider* slider) override;
+  // Brings the enabled state and the toggle in line with the flow (none
+  // when no score is active) and the manager.
+  void refresh(NotationFlow* flow);
+
+  juce::DrawableButton playPause{"Play/Pause", juce::DrawableButton::ImageOnButtonBackground};
+  juce::DrawableButton rewindButton{"Rewind", juce::DrawableButton::ImageOnButtonBackground};
+  juce::DrawableButton toEnd{"Toend", juce::DrawableButton::ImageOnButtonBackground};
+  juce::DrawableButton levelButton{"Level", juce::DrawableButton::ImageRaw};
+  juce::Slider levelSlider{juce::Slider::LinearHorizontal, juce::Slider::NoTextBox};
+  juce::Slider tempoSlider{juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxRight};
+  juce::Colour colours[4] = {juce::Colour(0xffffffff), juce::Colour(0xffffffff), juce::Colour(0xff808080),
+                             juce::Colour(0xff808080)};
+
+private:
+  AudioMidiService* manager() const;
+};

@@ -1,0 +1,362 @@
+#include "media/AudioMidiManager.h"
+
+#include "media/FluidSynthInstrument.h"
+#include "services/MessageBoxes.h"
+#include "services/TaskWindow.h"
+#include "score/Music.h"
+
+#include <cstdio>
+
+namespace
+{
+using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
+using NodeAndChannel = juce::AudioProcessorGraph::NodeAndChannel;
+
+void writeOut(const juce::String& text)
+{
+  std::fputs(text.toRawUTF8(), stdout);
+  std::fflush(stdout);
+}
+
+double clockSeconds()
+{
+  return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+} // namespace
+
+AudioMidiManager::AudioMidiManager(Globals& globals) : AudioMidiManager(globals, Setup())
+{
+}
+
+AudioMidiManager::AudioMidiManager(Globals& globals, const Setup& setup)
+    : globals(globals), midiRecorder(setup.midiRecorder)
+{
+  thread = std::make_unique<MidiPlaybackThread>(this, this, 100, 60);
+  // Device types added before the first initialisation are the only ones.
+  if (setup.addDeviceTypes)
+    setup.addDeviceTypes(deviceManager);
+  deviceManager.initialise(2, 2, nullptr, true, {}, nullptr);
+  deviceManager.addAudioCallback(&deviceWatch);
+  thread->startThread();
+  synthesizerConnected = createSynthesizer(setup.soundfont == juce::File() ? findGeneralMidiSoundfont()
+                                                                           : setup.soundfont);
+}
+
+AudioMidiManager::~AudioMidiManager()
+{
+  thread->stopThread(100);
+  deviceManager.removeAudioCallback(&player);
+  deviceManager.removeAudioCallback(&deviceWatch);
+  player.setProcessor(nullptr);
+}
+
+bool AudioMidiManager::createSynthesizer(const juce::File& soundfont)
+{
+  formatManager.addDefaultFormats();
+  formatManager.addFormat(new GeneralMidiFormat(soundfont));
+  juce::PluginDescription description;
+  description.pluginFormatName = "AudioUnit";
+  description.fileOrIdentifier = GeneralMidiFormat::identifier;
+  juce::String error;
+  std::unique_ptr<juce::AudioPluginInstance> instance =
+      formatManager.createPluginInstance(description, graph.getSampleRate(), graph.getBlockSize(), error);
+  if (instance == nullptr)
+  {
+    // Shown once start-up is over, so a missing instrument never holds it up.
+    juce::MessageManager::callAsync([error] { showWarningMessage("Couldn't create Internal Synth", error, nullptr); });
+    return false;
+  }
+  deviceManager.addAudioCallback(&player);
+  player.setProcessor(&graph);
+  auto input = graph.addNode(std::make_unique<IOProcessor>(IOProcessor::midiInputNode));
+  auto synthesizer = graph.addNode(std::move(instance));
+  auto output = graph.addNode(std::make_unique<IOProcessor>(IOProcessor::audioOutputNode));
+  bool connected = false;
+  if (input == nullptr || synthesizer == nullptr || output == nullptr)
+    writeOut("Couldn't create nodes for synthGraph.");
+  else
+  {
+    const juce::AudioProcessorGraph::Connection connections[] = {
+        {{input->nodeID, juce::AudioProcessorGraph::midiChannelIndex},
+         {synthesizer->nodeID, juce::AudioProcessorGraph::midiChannelIndex}},
+        {{synthesizer->nodeID, 0}, {output->nodeID, 0}},
+        {{synthesizer->nodeID, 1}, {output->nodeID, 1}}};
+    bool possible = true;
+    for (const auto& c : connections)
+      possible = possible && graph.canConnect(c);
+    if (!possible)
+      writeOut("Couldn't connect nodes in synthGraph.\n");
+    else
+    {
+      for (const auto& c : connections)
+        graph.addConnection(c);
+      connected = true;
+    }
+  }
+  if (!connected)
+  {
+    deviceManager.removeAudioCallback(&player);
+    player.setProcessor(nullptr);
+    graph.clear();
+  }
+  return connected;
+}
+
+int AudioMidiManager::getEventCount() const
+{
+  const juce::ScopedLock held(sequenceLock);
+  return sequence.getNumEvents();
+}
+
+void AudioMidiManager::install(menc::Music* newMusic, juce::MidiMessageSequence& built, double length, int index,
+                               double atBeat)
+{
+  thread->setPaused(true);
+  const juce::ScopedLock held(sequenceLock);
+  music = newMusic;
+  walk = nullptr;
+  sequence.swapWith(built);
+  eventIndex = index;
+  thread->setEnd(sequence.getNumEvents(), length + 0.01);
+  thread->setPosition(index, atBeat);
+}
+
+void AudioMidiManager::play(menc::Music* newMusic)
+{
+  const juce::ScopedLock application(globals.lock);
+  juce::MidiMessageSequence built;
+  graph::Node* from = newMusic != nullptr ? newMusic->getTop() : nullptr;
+  double length = 0;
+  buildSequence(built, from, length);
+  install(newMusic, built, length, 0, 0);
+  beat = 0;
+  setTempo(88);
+  setLevel(1.0);
+  start();
+}
+
+void AudioMidiManager::resume(menc::Music* newMusic)
+{
+  const juce::ScopedLock application(globals.lock);
+  int index;
+  {
+    const juce::ScopedLock held(sequenceLock);
+    index = eventIndex;
+  }
+  const double at = thread->getPosition();
+  juce::MidiMessageSequence built;
+  graph::Node* from = newMusic != nullptr ? newMusic->getTop() : nullptr;
+  double length = 0;
+  buildSequence(built, from, length);
+  install(newMusic, built, length, index, at);
+  start();
+}
+
+void AudioMidiManager::start()
+{
+  {
+    const juce::ScopedLock held(sequenceLock);
+    if (eventIndex >= sequence.getNumEvents())
+    {
+      eventIndex = 0;
+      thread->setPosition(0, 0);
+      thread->sendAllNotesOff();
+    }
+  }
+  thread->setPaused(false);
+  beat = thread->getPosition();
+  playing = true;
+}
+
+void AudioMidiManager::pause()
+{
+  thread->setPaused(true);
+  playing = false;
+  for (int channel = 1; channel <= 16; ++channel)
+    sendMessage(juce::MidiMessage::allNotesOff(channel));
+}
+
+void AudioMidiManager::rewind()
+{
+  pause();
+  {
+    const juce::ScopedLock held(sequenceLock);
+    sequence.clear();
+    beat = 0;
+    eventIndex = 0;
+    thread->setPosition(-1, 0);
+    thread->setEnd(0, 0);
+  }
+  music = nullptr;
+  walk = nullptr;
+}
+
+bool AudioMidiManager::isPlayingSource(const menc::Music* candidate) const
+{
+  return candidate != nullptr && candidate == music;
+}
+
+bool AudioMidiManager::isAtEnd() const
+{
+  const juce::ScopedLock held(sequenceLock);
+  return eventIndex >= sequence.getNumEvents();
+}
+
+bool AudioMidiManager::isPlaying() const
+{
+  return !thread->isPaused();
+}
+
+void AudioMidiManager::setTempo(double beatsPerMinute)
+{
+  tempo = beatsPerMinute;
+  thread->setTempo(beatsPerMinute);
+}
+
+void AudioMidiManager::setLevel(double newLevel)
+{
+  level = newLevel;
+}
+
+int AudioMidiManager::getInstantOfEvent(int index) const
+{
+  const juce::ScopedLock held(sequenceLock);
+  if (index < 0 || index >= sequence.getNumEvents())
+    return -1;
+  for (int i = index; i >= 0; --i)
+  {
+    const juce::MidiMessage& m = sequence.getEventPointer(i)->message;
+    if (m.isSongPositionPointer())
+      return m.getSongPositionPointerMidiBeat();
+  }
+  return -1;
+}
+
+void AudioMidiManager::getMessages(MidiPlaybackThread::MidiMessageQueue& queue,
+                                   MidiPlaybackThread::Position& position)
+{
+  const juce::ScopedLock held(sequenceLock);
+  handOutDueEvents(sequence, queue, position, level.load());
+  eventIndex = position.nextEvent;
+}
+
+void AudioMidiManager::sendMessage(const juce::MidiMessage& message)
+{
+  if (midiRecorder != nullptr)
+  {
+    midiRecorder->sendMessage(message);
+    return;
+  }
+  if (juce::MidiOutput* output = deviceManager.getDefaultMidiOutput())
+  {
+    output->sendMessageNow(message);
+    return;
+  }
+  if (!synthesizerConnected || !deviceWatch.running.load())
+    return;
+  // The collector places messages by the high-resolution clock in seconds;
+  // stamped now, each lands at its offset in the next block.
+  juce::MidiMessage stamped(message);
+  stamped.setTimeStamp(clockSeconds());
+  player.getMidiMessageCollector().addMessageToQueue(stamped);
+}
+
+void AudioMidiManager::sendNoteOn(int key, double velocity, int channel)
+{
+  sendMessage(juce::MidiMessage::noteOn(juce::jlimit(1, 16, channel), juce::jlimit(0, 127, key), float(velocity)));
+}
+
+void AudioMidiManager::sendNoteOff(int key, int channel)
+{
+  sendMessage(juce::MidiMessage::noteOff(juce::jlimit(1, 16, channel), juce::jlimit(0, 127, key), juce::uint8(0)));
+}
+
+void AudioMidiManager::playTest()
+{
+  juce::Random& random = juce::Random::getSystemRandom();
+  const int base = 43 + random.nextInt(13);
+  const juce::uint32 t = juce::Time::getMillisecondCounter();
+  const int first[] = {base + 7, base + 14, base + 19, base + 23};
+  for (int key : first)
+    sendNoteOn(key, 0.8, 1);
+  juce::Time::waitForMillisecondCounter(t + 100);
+  for (int key : first)
+    sendNoteOff(key, 1);
+  juce::Time::waitForMillisecondCounter(t + 150);
+  const int third = random.nextBool() ? 4 : 3;
+  const int second[] = {base, base + 12 + third, base + 19, base + 24};
+  for (int key : second)
+    sendNoteOn(key, 0.8, 1);
+  juce::Time::waitForMillisecondCounter(t + 250);
+  for (int key : second)
+    sendNoteOff(key, 1);
+}
+
+juce::MidiOutput* AudioMidiManager::getMidiOutput()
+{
+  return deviceManager.getDefaultMidiOutput();
+}
+
+void AudioMidiManager::showAudioSettings()
+{
+  juce::AudioDeviceSelectorComponent selector(deviceManager, 0, 256, 0, 256, true, true, true, false);
+  // The selector fits its height to its rows; the window keeps 500 x 450.
+  juce::Component holder;
+  holder.addAndMakeVisible(selector);
+  holder.setSize(500, 450);
+  selector.setBounds(holder.getLocalBounds());
+  TaskWindow window("Audio Settings", &holder, false, false);
+  window.runModal();
+}
+
+void AudioMidiManager::showSynthesizerSettings()
+{
+  if (graph.getNumNodes() == 0)
+    return;
+  juce::AudioProcessorGraph::Node::Ptr node = graph.getNodeForId(juce::AudioProcessorGraph::NodeID(2));
+  auto* instance = node != nullptr ? dynamic_cast<juce::AudioPluginInstance*>(node->getProcessor()) : nullptr;
+  if (instance == nullptr)
+    return;
+  juce::AudioProcessorEditor* editor = instance->createEditorIfNeeded();
+  if (editor == nullptr)
+    return;
+  {
+    TaskWindow window("DLSMusicDevice Settings", editor, false, false);
+    window.runModal();
+  }
+  instance->editorBeingDeleted(editor);
+  delete editor;
+}
+
+juce::String AudioMidiManager::listPluginFormats()
+{
+  juce::String text = "Audio Plugin Formats:\n";
+  juce::KnownPluginList known;
+  for (int i = 0; i < formatManager.getNumFormats(); ++i)
+  {
+    juce::AudioPluginFormat* format = formatManager.getFormat(i);
+    const juce::FileSearchPath paths = format->getDefaultLocationsToSearch();
+    text << format->getName() << "\n  paths:" << paths.toString();
+    juce::PluginDirectoryScanner scanner(known, *format, paths, true, juce::File());
+    juce::String name;
+    for (;;)
+    {
+      const juce::String next = scanner.getNextPluginFileThatWillBeScanned();
+      if (next.isNotEmpty() && juce::String("General MIDI Module|").contains(next))
+      {
+        if (!scanner.skipNextFile())
+          break;
+        continue;
+      }
+      if (!scanner.scanNextFile(true, name))
+        break;
+    }
+  }
+  for (int i = 0; i < known.getNumTypes(); ++i)
+  {
+    const juce::PluginDescription d = known.getTypes()[i];
+    writeOut(juce::String(i) + ": " + d.name + " " + d.fileOrIdentifier + "\n");
+  }
+  writeOut(text);
+  return text;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A plain top-level window around a component it does not own: dark grey,
+// a close button only, the native title bar, centred at the content's size.
+// Run modally, its caller destroys window and content after the loop; a
+// window made on the heap and never run modally deletes its content and
+// itself when closed.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class TaskWindow : public juce::DocumentWindow
+{
+public:
+  TaskWindow(const juce::String& title, juce::Component* content, bool resizable, bool alwaysOnTop);
+
+  // Marks the window as its caller's and runs a modal loop until it is
+  // hidden; returns the loop's result.
+  int runModal();
+  // What tests and snvtool run instead of the modal loop, so that nothing
+  // waits for a user; empty runs the loop.
+  static std::function<int(TaskWindow&)>& modalRunner();
+  void closeButtonPressed() override;
+
+private:
+  bool modalOwned = false;
+};

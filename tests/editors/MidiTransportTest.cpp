@@ -1,0 +1,264 @@
+// The MIDI transport on its own, driving a service that records its calls:
+// start values, play, pause and resume, a change of score, the end of the
+// score, disabled playback, the level button and slider, the layout and the
+// rewind on destruction.
+#include "assessment/NotationFlow.h"
+#include "assessment/NotationServices.h"
+#include "document/Document.h"
+#include "document/Flow.h"
+#include "editors/MidiTransport.h"
+#include "services/Globals.h"
+#include "tests/engraving/PieceFixture.h"
+#include "tests/support/ComponentTesting.h"
+#include "tests/support/ScoreText.h"
+#include "tests/support/document/HeadlessWindow.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Records every call; playing, the source and the end are what the test
+// sets.
+class RecordedPlayback : public AudioMidiService
+{
+public:
+  void playTestChords() override {}
+  void showAudioSettings() override {}
+  void showSynthesizerSettings() override {}
+  void play(menc::Music* music) override
+  {
+    calls.add("play");
+    source = music;
+    atEnd = false;
+  }
+  void resume(menc::Music* music) override
+  {
+    calls.add("resume");
+    source = music;
+  }
+  void pause() override { calls.add("pause"); }
+  void rewind() override
+  {
+    calls.add("rewind");
+    source = nullptr;
+  }
+  bool isPlayingSource(const menc::Music* music) const override { return music != nullptr && music == source; }
+  bool isAtEnd() const override { return atEnd; }
+  void setTempo(double t) override { calls.add("tempo " + juce::String(t)); }
+  void setLevel(double l) override { calls.add("level " + juce::String(l)); }
+
+  juce::StringArray take()
+  {
+    juce::StringArray taken = calls;
+    calls.clear();
+    return taken;
+  }
+
+  juce::StringArray calls;
+  const menc::Music* source = nullptr;
+  bool atEnd = false;
+};
+
+class MidiTransportTest : public testing::Test
+{
+protected:
+  MidiTransportTest()
+  {
+    snvtest::addBoxFaces(globals.typefaces);
+    services = std::make_unique<NotationServices>(globals);
+    globals.shell = &shell;
+    globals.assessments = services.get();
+    auto recorded = std::make_unique<RecordedPlayback>();
+    playback = recorded.get();
+    globals.audioMidiManager = std::move(recorded);
+    document = new Document(globals);
+  }
+  ~MidiTransportTest() override
+  {
+    transport.reset();
+    while (Document* open = globals.getCurrentDocument())
+      open->clear(true);
+  }
+
+  NotationFlow& addFlow(const char* score)
+  {
+    auto* flow = new NotationFlow(*document, snvtest::scoreFromText(score));
+    document->getFlow()->addObject(flow);
+    return *flow;
+  }
+
+  MidiTransport& make()
+  {
+    transport = std::make_unique<MidiTransport>(*document, globals);
+    componenttest::deliverPendingMessages();
+    return *transport;
+  }
+
+  void click(juce::Button& button)
+  {
+    button.triggerClick();
+    componenttest::deliverPendingMessages();
+  }
+
+  juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  HeadlessShell shell;
+  ScriptedMessageBoxes boxes;
+  std::unique_ptr<NotationServices> services;
+  RecordedPlayback* playback = nullptr;
+  Document* document = nullptr;
+  std::unique_ptr<MidiTransport> transport;
+};
+
+TEST_F(MidiTransportTest, StartValuesArriveAfterConstruction)
+{
+  MidiTransport& t = make();
+  EXPECT_EQ(playback->take(), juce::StringArray({"level 1", "tempo 88"}));
+  EXPECT_EQ(t.getWidth(), 184);
+  EXPECT_EQ(t.getHeight(), 76);
+  EXPECT_FALSE(t.toEnd.isEnabled());
+  EXPECT_TRUE(t.levelButton.getToggleState());
+  EXPECT_EQ(t.tempoSlider.getTextFromValue(t.tempoSlider.getValue()), "88 mm");
+  // Only whole tempos from 40 to 208.
+  t.tempoSlider.setValue(300.4, juce::dontSendNotification);
+  EXPECT_EQ(t.tempoSlider.getValue(), 208);
+  t.tempoSlider.setValue(10, juce::dontSendNotification);
+  EXPECT_EQ(t.tempoSlider.getValue(), 40);
+
+  transport.reset();
+  document->setFilePath("/tutorials/Introducing Sonavert.snv");
+  playback->take();
+  make();
+  EXPECT_EQ(playback->take(), juce::StringArray({"level 1", "tempo 48"}));
+}
+
+TEST_F(MidiTransportTest, Layout)
+{
+  MidiTransport& t = make();
+  struct Case
+  {
+    juce::Component& c;
+    juce::Rectangle<int> bounds;
+  } cases[] = {
+      {t.playPause, {74, 0, 36, 36}},    {t.rewindButton, {46, 6, 24, 24}}, {t.toEnd, {114, 6, 24, 24}},
+      {t.levelButton, {0, 50, 16, 16}}, {t.levelSlider, {18, 46, 70, 24}},  {t.tempoSlider, {96, 40, 88, 36}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.c.getBounds(), c.bounds) << c.c.getName();
+}
+
+TEST_F(MidiTransportTest, PlayPauseResumeAndTheEnd)
+{
+  NotationFlow& flow = addFlow("4/4 | C4 | D4");
+  document->selectFlowObject(&flow);
+  MidiTransport& t = make();
+  playback->take();
+
+  click(t.playPause);
+  EXPECT_EQ(playback->take(), juce::StringArray({"play", "tempo 88", "level 1"}));
+  EXPECT_EQ(playback->source, flow.getMusic());
+  click(t.playPause);
+  EXPECT_EQ(playback->take(), juce::StringArray({"pause"}));
+  click(t.playPause);
+  EXPECT_EQ(playback->take(), juce::StringArray({"resume", "tempo 88", "level 1"}));
+
+  // Playing on: nothing changes at a refresh.
+  t.refresh(&flow);
+  EXPECT_TRUE(playback->take().isEmpty());
+  EXPECT_TRUE(t.playPause.getToggleState());
+
+  // At the end the refresh turns the toggle off through a pause, and the
+  // next click starts from the beginning.
+  playback->atEnd = true;
+  t.refresh(&flow);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"pause"}));
+  click(t.playPause);
+  EXPECT_EQ(playback->take(), juce::StringArray({"play", "tempo 88", "level 1"}));
+}
+
+TEST_F(MidiTransportTest, AnotherScoreOrNoneRewinds)
+{
+  NotationFlow& first = addFlow("4/4 | C4 | D4");
+  NotationFlow& second = addFlow("4/4 | E4 | F4");
+  document->selectFlowObject(&first);
+  MidiTransport& t = make();
+  click(t.playPause);
+  playback->take();
+
+  t.refresh(&second);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+  EXPECT_TRUE(t.isEnabled());
+
+  // No score: disabled, and a toggle left on is turned off with a rewind.
+  t.playPause.setToggleState(true, juce::dontSendNotification);
+  t.refresh(nullptr);
+  EXPECT_FALSE(t.isEnabled());
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+
+  // The rewind button only rewinds; the next refresh turns the toggle off.
+  t.refresh(&first);
+  click(t.playPause);
+  playback->take();
+  click(t.rewindButton);
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+  EXPECT_TRUE(t.playPause.getToggleState());
+  t.refresh(&first);
+  EXPECT_FALSE(t.playPause.getToggleState());
+}
+
+TEST_F(MidiTransportTest, AClickWithoutAScoreRewinds)
+{
+  MidiTransport& t = make();
+  playback->take();
+  click(t.playPause);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+}
+
+TEST_F(MidiTransportTest, PlaybackDisabledGreysTheTransport)
+{
+  NotationFlow& flow = addFlow("4/4 | C4");
+  flow.PlaybackEnabled = false;
+  MidiTransport& t = make();
+  t.refresh(&flow);
+  EXPECT_FALSE(t.isEnabled());
+  EXPECT_FALSE(t.tempoSlider.isEnabled());
+  flow.PlaybackEnabled = true;
+  t.refresh(&flow);
+  EXPECT_TRUE(t.isEnabled());
+  EXPECT_FALSE(t.toEnd.isEnabled());
+}
+
+TEST_F(MidiTransportTest, LevelButtonAndSlider)
+{
+  MidiTransport& t = make();
+  playback->take();
+  t.levelSlider.setValue(0.35, juce::sendNotificationSync);
+  EXPECT_TRUE(t.levelButton.getToggleState());
+  t.levelSlider.setValue(0, juce::sendNotificationSync);
+  EXPECT_FALSE(t.levelButton.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"level 0.35", "level 0"}));
+  // Un-muting gives the full level, not the one before muting.
+  click(t.levelButton);
+  EXPECT_TRUE(t.levelButton.getToggleState());
+  EXPECT_EQ(t.levelSlider.getValue(), 1.0);
+  EXPECT_EQ(playback->take(), juce::StringArray({"level 1"}));
+  click(t.levelButton);
+  EXPECT_EQ(t.levelSlider.getValue(), 0.0);
+  EXPECT_EQ(playback->take(), juce::StringArray({"level 0"}));
+  t.tempoSlider.setValue(120, juce::sendNotificationSync);
+  EXPECT_EQ(playback->take(), juce::StringArray({"tempo 120"}));
+}
+
+TEST_F(MidiTransportTest, ClosingRewinds)
+{
+  make();
+  playback->take();
+  transport.reset();
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+}
+} // namespace

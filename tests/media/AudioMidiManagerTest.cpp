@@ -1,0 +1,152 @@
+// The audio and MIDI manager with its MIDI routed to a recording destination
+// and a virtual device that keeps nothing: the hand-over of a score's
+// events, the end, the level, the markers, and play, resume and rewind
+// hammered while the thread plays (run under ThreadSanitizer by
+// scripts/test --tsan).
+#include "media/AudioMidiManager.h"
+#include "media/VirtualAudioDevice.h"
+#include "score/Music.h"
+#include "tests/support/ScoreText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ManagerTest : public testing::Test
+{
+protected:
+  ManagerTest()
+  {
+    AudioMidiManager::Setup setup;
+    setup.midiRecorder = &recorder;
+    // No instrument: the routing goes to the recorder either way.
+    setup.soundfont = juce::File("/nonexistent/none.sf2");
+    setup.addDeviceTypes = [](juce::AudioDeviceManager& devices) {
+      devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(juce::File(), juce::File()));
+    };
+    manager = std::make_unique<AudioMidiManager>(globals, setup);
+  }
+
+  template <class F>
+  bool eventually(F condition, int ms = 5000)
+  {
+    for (int i = 0; i < ms; ++i)
+    {
+      if (condition())
+        return true;
+      juce::Thread::sleep(1);
+    }
+    return condition();
+  }
+
+  juce::StringArray linesWith(const char* text)
+  {
+    juce::StringArray found;
+    for (const juce::String& line : recorder.lines())
+      if (line.contains(text))
+        found.add(line.fromFirstOccurrenceOf(" ", false, false));
+    return found;
+  }
+
+  juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  MidiRecordingOutput recorder{&sink};
+  juce::MemoryOutputStream sink;
+  std::unique_ptr<AudioMidiManager> manager;
+};
+
+TEST_F(ManagerTest, PlaysAScoreToItsEndAtTheLevel)
+{
+  auto music = snvtest::scoreFromText("4/4 | C4 G4 | D4 E4");
+  EXPECT_FALSE(manager->isPlayingSource(nullptr));
+  EXPECT_TRUE(manager->isAtEnd());
+  manager->play(music.get());
+  manager->setTempo(6000);
+  manager->setLevel(0.5);
+  EXPECT_TRUE(manager->isPlayingSource(music.get()));
+  ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+  // Note-ons at half their velocity, note-offs as written; markers and the
+  // time signature never reach the routing.
+  EXPECT_EQ(linesWith("NoteOn").joinIntoString("\n"), juce::StringArray({"0 NoteOn note: 67, velocity: 64, channel: 1",
+                                                    "0 NoteOn note: 60, velocity: 64, channel: 1",
+                                                    "1 NoteOn note: 64, velocity: 61, channel: 1",
+                                                    "1 NoteOn note: 62, velocity: 61, channel: 1"}).joinIntoString("\n"));
+  EXPECT_EQ(linesWith("NoteOff").size(), 4);
+  EXPECT_TRUE(linesWith("SongPosition").isEmpty());
+  EXPECT_TRUE(linesWith("TimeSignature").isEmpty());
+  // The event index stays at the end; the markers name their instants.
+  EXPECT_EQ(manager->getInstantOfEvent(0), 0);
+  EXPECT_EQ(manager->getInstantOfEvent(manager->getEventCount() - 1), 3);
+  EXPECT_EQ(manager->getInstantOfEvent(manager->getEventCount()), -1);
+  EXPECT_EQ(manager->getInstantOfEvent(-1), -1);
+}
+
+TEST_F(ManagerTest, AScoreWithoutNotesEndsAtOnce)
+{
+  auto music = snvtest::scoreFromText("4/4 | R | bar");
+  manager->play(music.get());
+  EXPECT_EQ(manager->getTempo(), 88);
+  EXPECT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }, 500));
+  EXPECT_TRUE(linesWith("Note").isEmpty());
+}
+
+TEST_F(ManagerTest, PauseSilencesAndResumeGoesOn)
+{
+  auto music = snvtest::scoreFromText("4/4 | C4 | D4 | E4 | F4 | G4 | A4 | B4 | C5");
+  manager->play(music.get());
+  manager->setTempo(600);
+  ASSERT_TRUE(eventually([&] { return linesWith("NoteOn").size() >= 2; }));
+  manager->pause();
+  EXPECT_FALSE(manager->isPlaying());
+  EXPECT_EQ(linesWith("ControlChange number: 123").size(), 16);
+  const int before = linesWith("NoteOn").size();
+  manager->resume(music.get());
+  manager->setTempo(6000);
+  ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+  // Resumed where it stood: no note twice.
+  EXPECT_EQ(linesWith("NoteOn").size(), 8);
+  EXPECT_GE(before, 2);
+  manager->rewind();
+  EXPECT_FALSE(manager->isPlayingSource(music.get()));
+  EXPECT_TRUE(manager->isAtEnd());
+}
+
+TEST_F(ManagerTest, PlayResumeAndRewindWhileTheThreadPlays)
+{
+  // The sequence is rebuilt and swapped while the thread hands out events:
+  // every change must leave the thread and the routing consistent.
+  juce::String text = "4/4";
+  for (int i = 0; i < 200; ++i)
+    text << " | C4:1/16 E4:1/16 G4:1/16";
+  auto first = snvtest::scoreFromText(text);
+  auto second = snvtest::scoreFromText("4/4 | C4 | D4 | E4 | F4 | G4");
+  const juce::uint32 end = juce::Time::getMillisecondCounter() + 1500;
+  for (int round = 0; juce::Time::getMillisecondCounter() < end; ++round)
+  {
+    menc::Music* music = round % 3 == 0 ? second.get() : first.get();
+    switch (round % 5)
+    {
+    case 0:
+      manager->play(music);
+      manager->setTempo(3000);
+      break;
+    case 1:
+      manager->resume(music);
+      break;
+    case 2:
+      manager->setLevel(0.25 * (round % 4));
+      break;
+    case 3:
+      manager->pause();
+      break;
+    default:
+      manager->rewind();
+      break;
+    }
+    juce::Thread::sleep(round % 7);
+  }
+  manager->play(second.get());
+  manager->setTempo(6000);
+  EXPECT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+}
+} // namespace
