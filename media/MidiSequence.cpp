@@ -312,11 +312,13 @@ juce::String describeMidiMessage(const juce::MidiMessage& m)
 
 juce::String describeMidiSequence(const juce::MidiMessageSequence& sequence)
 {
-  juce::String text;
+  // Appending to a string measures it each time, which makes a long
+  // sequence's text cost the square of its length; a stream grows in place.
+  juce::MemoryOutputStream text;
   text << "MidiTrack length: " << sequence.getNumEvents() << "\n";
   for (const auto* event : sequence)
     text << describeMidiMessage(event->message) << "\n";
-  return text;
+  return text.toString();
 }
 
 void printMidiSequence(const juce::MidiMessageSequence& sequence)
