@@ -213,7 +213,7 @@ MidiRecordingOutput::MidiRecordingOutput(juce::OutputStream* stream)
 
 void MidiRecordingOutput::sendMessage(const juce::MidiMessage& message)
 {
-  const double ms = juce::Time::getMillisecondCounterHiRes() - start;
+  const double ms = elapsed();
   juce::String line(prim::NumberText(ms, 3).c_str());
   line << " " << describeMidiMessage(message);
   const std::lock_guard<std::mutex> held(mutex);
@@ -225,6 +225,11 @@ void MidiRecordingOutput::sendMessage(const juce::MidiMessage& message)
     std::fputs((line + "\n").toRawUTF8(), stdout);
     std::fflush(stdout);
   }
+}
+
+double MidiRecordingOutput::elapsed() const
+{
+  return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
 juce::StringArray MidiRecordingOutput::lines() const

@@ -50,6 +50,8 @@ public:
   explicit MidiRecordingOutput(juce::OutputStream* stream = nullptr);
   void sendMessage(const juce::MidiMessage& message) override;
   juce::StringArray lines() const;
+  // The milliseconds since it was made, on the clock its lines use.
+  double elapsed() const;
 
 private:
   juce::OutputStream* const stream;

@@ -23,8 +23,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -100,11 +102,16 @@ juce::File soundfontOf(const Options& o)
   return snvtool::fileArgument(o.soundfont);
 }
 
-// Lets the message thread deliver what was posted (the alert of a missing
-// instrument).
-void dispatch(int ms)
+// Lets the message thread deliver everything posted so far (the alert of a
+// missing instrument): a marker posted after it runs last. A dispatch loop
+// for a fixed time could end before its first message on a loaded machine.
+void dispatchPosted()
 {
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  juce::MessageManager::callAsync([done] { *done = true; });
+  const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 60000;
+  while (!done->load() && juce::Time::getMillisecondCounter() < deadline)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }
 
 std::unique_ptr<menc::Music> loadScore(const Options& o)
@@ -222,7 +229,7 @@ struct Rig
     if (o.record)
       setup.midiRecorder = &recorder;
     manager = std::make_unique<AudioMidiManager>(globals, setup);
-    dispatch(50);
+    dispatchPosted();
   }
 
   Globals globals;
@@ -281,6 +288,10 @@ int render(const Options& o)
 int testChords(const Options& o)
 {
   Rig rig(o, {}, {});
+  // The chords are timed from a moment after this line, on the recorder's
+  // clock: the check measures from here, whatever delays the first chord.
+  if (o.record)
+    say("test chords from " + juce::String(prim::NumberText(rig.recorder.elapsed(), 3).c_str()));
   rig.manager->playTest();
   return 0;
 }
