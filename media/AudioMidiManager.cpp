@@ -68,6 +68,14 @@ bool AudioMidiManager::createSynthesizer(const juce::File& soundfont)
   }
   deviceManager.addAudioCallback(&player);
   player.setProcessor(&graph);
+  // Without an open device the player has not given the graph its channels,
+  // and a graph's buses start disabled: its output node would have no
+  // channel to connect, and the instrument would stay out of the graph for
+  // the whole run even after a device is chosen. No device thread runs the
+  // graph then.
+  if (graph.getTotalNumOutputChannels() < 2)
+    graph.setPlayConfigDetails(0, 2, graph.getSampleRate() > 0 ? graph.getSampleRate() : 48000.0,
+                               graph.getBlockSize() > 0 ? graph.getBlockSize() : 512);
   auto input = graph.addNode(std::make_unique<IOProcessor>(IOProcessor::midiInputNode));
   auto synthesizer = graph.addNode(std::move(instance));
   auto output = graph.addNode(std::make_unique<IOProcessor>(IOProcessor::audioOutputNode));

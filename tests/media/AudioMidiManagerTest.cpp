@@ -150,3 +150,28 @@ TEST_F(ManagerTest, PlayResumeAndRewindWhileTheThreadPlays)
   EXPECT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
 }
 } // namespace
+
+namespace
+{
+TEST(ManagerWithoutDevice, TheInstrumentIsInTheGraphBeforeAnyDeviceOpens)
+{
+  // A machine without a sound card: the device fails to open at start-up,
+  // yet the instrument must be connected so that it sounds once the user
+  // chooses a device.
+  juce::ScopedJuceInitialiser_GUI gui;
+  const juce::File notAWav = juce::File::createTempFile(".wav");
+  ASSERT_TRUE(notAWav.replaceWithText("no audio\n"));
+  Globals globals;
+  AudioMidiManager::Setup setup;
+  setup.soundfont = juce::File("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  setup.addDeviceTypes = [&](juce::AudioDeviceManager& devices) {
+    devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(notAWav, juce::File()));
+  };
+  {
+    AudioMidiManager manager(globals, setup);
+    EXPECT_EQ(manager.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE(manager.hasSynthesizer());
+  }
+  notAWav.deleteFile();
+}
+} // namespace
