@@ -40,7 +40,7 @@ extern const IconPathRecord IconDocument[];
 extern const IconPathRecord IconArrowDown[];
 
 // Notation glyphs: common and cut time, flats, double sharp, eighth and half
-// rests (centred on (500, 552.36); no close records); and the flip-note
+// rests and 4/4 (centred on (500, 552.36); no close records); and the flip-note
 // pictogram, which fills the box and closes its three subpaths.
 extern const IconPathRecord IconCommonTime[];
 extern const IconPathRecord IconCutTime[];
@@ -50,6 +50,7 @@ extern const IconPathRecord IconEighthRest[];
 extern const IconPathRecord IconFlat[];
 extern const IconPathRecord IconFlipNote[];
 extern const IconPathRecord IconHalfRest[];
+extern const IconPathRecord IconTimeFourFour[];
 
 // Mail and Facebook squares, eyedropper, text styles, globe, check mark,
 // group, house and picture.
@@ -125,3 +126,15 @@ extern const IconPathRecord IconWoman[];
 extern const IconPathRecord IconCross[];
 extern const IconPathRecord IconZoom[];
 extern const IconPathRecord IconZoomArrows[];
+
+// Time signatures: seven digits, each the same records wherever it stands;
+// every edge a curve, every subpath ended by a line of no length.
+extern const IconPathRecord IconTimeNineEight[];
+extern const IconPathRecord IconTimeOneTwo[];
+extern const IconPathRecord IconTimeSixEight[];
+extern const IconPathRecord IconTimeThreeEight[];
+extern const IconPathRecord IconTimeThreeFour[];
+extern const IconPathRecord IconTimeThreeTwo[];
+extern const IconPathRecord IconTimeTwelveEight[];
+extern const IconPathRecord IconTimeTwoFour[];
+extern const IconPathRecord IconTimeTwoTwo[];

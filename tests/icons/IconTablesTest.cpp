@@ -377,7 +377,10 @@ TEST(IconTables, NotationGlyphsEndEverySubpathWithALineToItsStartAndNeverClose)
   const char* const glyphs[] = {"IconCommonTime",  "IconCutTime",     "IconDoubleFlat",       "IconDoubleSharp",
                                 "IconEighthRest",  "IconFlat",
                                 "IconHalfRest",    "IconNatural",     "IconQuarterRest",      "IconSharp",
-                                "IconSixteenthRest", "IconThirtySecondRest", "IconWholeRest"};
+                                "IconSixteenthRest", "IconThirtySecondRest", "IconWholeRest",
+                                "IconTimeFourFour", "IconTimeNineEight", "IconTimeOneTwo", "IconTimeSixEight",
+                                "IconTimeThreeEight", "IconTimeThreeFour", "IconTimeThreeTwo",
+                                "IconTimeTwelveEight", "IconTimeTwoFour", "IconTimeTwoTwo"};
   for (const char* name : glyphs)
   {
     SCOPED_TRACE(name);

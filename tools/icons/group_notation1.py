@@ -1,6 +1,7 @@
 """Clefs, metre signs, flats, double sharp, rests and the flip-note pictogram.
 No subpath here but the flip note's has a close record: each ends with a
 line back to its own first point."""
+import group_time
 from geometry import Outline, centre_drawn, conform, drawn_extent, fit, fit_centred, orient, translate
 
 
@@ -258,6 +259,8 @@ def icons():
         ('IconFlipNote', 'A quarter note with a curved arrow round its right side.', flip_note()),
         ('IconEighthRest', 'The eighth rest: a slanting stem with a flag ending in a knob.', eighth_rest()),
         ('IconHalfRest', 'The half rest standing on its staff line.', half_rest()),
+        ('IconTimeFourFour', 'The time signature 4/4: the 4 of the time signatures twice, the lower copy first.',
+         group_time.four_four()),
     ]
 
 

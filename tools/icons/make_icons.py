@@ -21,6 +21,7 @@ import group_general4  # noqa: E402
 import group_general5  # noqa: E402
 import group_notation1  # noqa: E402
 import group_notation2  # noqa: E402
+import group_time  # noqa: E402
 import group_transport  # noqa: E402
 
 FILES = [
@@ -33,6 +34,7 @@ FILES = [
     ('IconsGeneral4.cpp', group_general4),
     ('IconsGeneral5.cpp', group_general5),
     ('IconsNotation2.cpp', group_notation2),
+    ('IconsTimeSignatures.cpp', group_time),
 ]
 
 
@@ -87,7 +89,7 @@ def all_icons():
     """Every table the tool draws, by name: (comment, records)."""
     out = {}
     for module in (group_general1, group_notation1, group_general2, group_general3, group_transport,
-                   group_general4, group_general5, group_notation2):
+                   group_general4, group_general5, group_notation2, group_time):
         for name, comment, recs in module.icons():
             if recs is not None:
                 out[name] = (comment, rounded(recs))
