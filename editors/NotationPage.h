@@ -1,6 +1,8 @@
 #pragma once
-// The music editor's "Notation" page; for now it shows nothing and is enabled
-// only while a score is active.
+// The music editor's "Notation" page: for now the "Playback" group with the
+// transport that plays the active score; enabled only while a score is
+// active.
+#include "editors/MidiTransport.h"
 #include "editors/TabbedEditor.h"
 
 class NotationFlow;
@@ -11,6 +13,11 @@ public:
   NotationPage(Document& document, EditPanel::TabbedEditor& owner);
   ~NotationPage() override;
 
-  // Disabled without a score.
+  void resized() override;
+  // Disabled without a score, leaving the transport as it is; with one, the
+  // transport follows the score and the player.
   void refresh(NotationFlow* flow);
+
+  MidiTransport transport;
+  juce::GroupComponent playbackGroup;
 };

@@ -15,6 +15,7 @@
 #include "editors/Editors.h"
 #include "editors/GradingPage.h"
 #include "editors/MusicEditor.h"
+#include "editors/NotationPage.h"
 #include "editors/RomanConfigPage.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
@@ -89,6 +90,29 @@ TEST_F(AssessmentEditorTest, TheMusicEditorHoldsItsThreeTabs)
     EXPECT_EQ(editor.tabs->getTabBackgroundColour(i), juce::Colour(0xFF767676u));
   EXPECT_EQ(editor.getAssessmentEditor()->getKind(), 4);
   EXPECT_EQ(editor.getAssessmentEditor()->getInterval(), 0);
+}
+
+TEST_F(AssessmentEditorTest, TheNotationPageHoldsTheTransportInItsPlaybackGroup)
+{
+  NotationFlow& flow = addScore(chorale());
+  NotationPage& page = *music().getNotationPage();
+  page.setSize(256, 600);
+  EXPECT_EQ(page.transport.getParentComponent(), &page);
+  EXPECT_EQ(page.playbackGroup.getText(), "Playback");
+  EXPECT_EQ(page.transport.getBounds(), juce::Rectangle<int>((256 - 184) / 2, 48, 184, 76));
+  EXPECT_TRUE(page.playbackGroup.getBounds().contains(page.transport.getBounds()));
+
+  // The page passes its score on; without one it is disabled as a whole.
+  flow.PlaybackEnabled = false;
+  page.refresh(&flow);
+  EXPECT_TRUE(page.isEnabled());
+  EXPECT_FALSE(page.transport.isEnabled());
+  flow.PlaybackEnabled = true;
+  page.refresh(&flow);
+  EXPECT_TRUE(page.transport.isEnabled());
+  page.refresh(nullptr);
+  EXPECT_FALSE(page.isEnabled());
+  EXPECT_FALSE(page.transport.playPause.isEnabled());
 }
 
 TEST_F(AssessmentEditorTest, ConvertingSwitchesTheTabsAndKeepsThePages)
