@@ -49,6 +49,19 @@ int beamState(const prim::String& text)
   return 0;
 }
 
+// A tie's end (18) or start (17) from the type of a tie or tied element:
+// files write the sounding tie (tie), the drawn one (tied) or both, so both
+// are read and each end is kept once. A tie that continues ends one tie and
+// starts the next.
+void addTie(juce::Array<short>& ties, const prim::String& type)
+{
+  const bool continues = textIs(type, "continue");
+  if (textIs(type, "stop") || continues)
+    ties.addIfNotAlreadyThere(18);
+  if (textIs(type, "start") || continues)
+    ties.addIfNotAlreadyThere(17);
+}
+
 Rational firstKnown(std::initializer_list<Rational> values)
 {
   for (const Rational& v : values)
@@ -272,6 +285,10 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       }
       v.beams.add(static_cast<unsigned short>(level * 256 + state));
     }
+    else if (hasNameIgnoringCase(c, "tie"))
+    {
+      addTie(v.ties, getAttribute(c, "type"));
+    }
     else if (hasNameIgnoringCase(c, "notations"))
     {
       if (!unreadable)
@@ -321,7 +338,7 @@ bool MusicXmlDocument::readNotations(const XmlElement* notations, NoteValues& v)
   {
     if (hasNameIgnoringCase(c, "tied"))
     {
-      v.ties.add(textIs(getAttribute(c, "type"), "start") ? 17 : 18);
+      addTie(v.ties, getAttribute(c, "type"));
     }
     else if (hasNameIgnoringCase(c, "fermata"))
     {

@@ -133,6 +133,11 @@ TEST(Ties, EveryTieOfAVoiceReachesTheScoreFile)
         "staff 1 voice 1: A4 at 13 -> A4 at 15"}},
       // A pickup's note tied into the first full measure.
       {"pickup.xml", {"staff 1 voice 1: G4 at 4 -> G4 at 6", "staff 1 voice 1: C5 at 9 -> C5 at 11"}},
+      // A tie written only as the sounding tie, and one written only as the
+      // drawn one, continued over a barline.
+      {"tie-or-tied.xml",
+       {"staff 1 voice 1: C5 at 5 -> C5 at 7", "staff 1 voice 1: D5 at 8 -> D5 at 10",
+        "staff 1 voice 1: D5 at 10 -> D5 at 11"}},
       // A tie-end after another pitch, after a rest or after time the voice
       // skips, and a tie-begin that nothing ends, are no ties.
       {"unmatched.xml", {}},
@@ -181,17 +186,16 @@ int countTiePairs(const juce::File& file)
                                  pitch->getChildElementAllSubText("octave", {}))
                                     .toStdString();
         bool starts = false, stops = false;
+        const auto read = [&starts, &stops](const juce::XmlElement* tie) {
+          const juce::String type = tie->getStringAttribute("type");
+          starts = starts || type == "start" || type == "continue";
+          stops = stops || type == "stop" || type == "continue";
+        };
         for (const juce::XmlElement* tie : note->getChildWithTagNameIterator("tie"))
-        {
-          starts = starts || tie->getStringAttribute("type") == "start";
-          stops = stops || tie->getStringAttribute("type") == "stop";
-        }
+          read(tie);
         if (const juce::XmlElement* notations = note->getChildByName("notations"))
           for (const juce::XmlElement* tied : notations->getChildWithTagNameIterator("tied"))
-          {
-            starts = starts || tied->getStringAttribute("type") == "start";
-            stops = stops || tied->getStringAttribute("type") == "stop";
-          }
+            read(tied);
         std::multiset<std::string>& started = open[voice];
         if (stops)
         {
