@@ -227,7 +227,12 @@ void addAllCommands(juce::Array<juce::CommandID>& commands, int assignmentEntrie
   };
   add({1, 2});
   addCommandRun(commands, 3, 8);
-  add({4, 6, 5, 7, 8, 18, 10, 16, 17, 11, 12, 13, 15, 19, 20, 21, 22, 23, 24, 25, 27, 78, 76, 81, 77, 79, 80, 30, 28,
+  add({4, 6});
+#if !JUCE_MAC
+  // Without an application menu, Quit sits at the end of the File menu.
+  add({14});
+#endif
+  add({5, 7, 8, 18, 10, 16, 17, 11, 12, 13, 15, 19, 20, 21, 22, 23, 24, 25, 27, 78, 76, 81, 77, 79, 80, 30, 28,
        29, 35, 36, 32, 33, 34, 37, 38});
   // Indices past 65535 would run into the next kind.
   addCommandRun(commands, 82, juce::jlimit(0, 0xffff, assignmentEntries));

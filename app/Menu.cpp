@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/Window.h"
+#include "document/Content.h"
 #include "services/Globals.h"
 #include "services/Translation.h"
 
@@ -143,3 +144,28 @@ juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
 }
 
 void Menu::menuItemSelected(int, int) {}
+
+void Menu::menuBarActivated(bool isActive)
+{
+  if (isActive)
+    return;
+  // After the command chosen, if any, has run: a command that shows a box
+  // gives the keyboard back itself when the box closes, and one that opened
+  // a text field for typing keeps it there.
+  juce::MessageManager::callAsync([] {
+    if (juce::Component::getNumCurrentlyModalComponents() > 0)
+      return;
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*>(focused) != nullptr)
+      return;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+      if (auto* window = dynamic_cast<Window*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+        if (window->isActiveWindow())
+        {
+          juce::Component* content = window->getContent();
+          if (content == nullptr || focused == content || content->isParentOf(focused))
+            return;
+          window->focusContent();
+        }
+  });
+}

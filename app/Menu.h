@@ -19,6 +19,8 @@ public:
   juce::StringArray getMenuBarNames() override;
   juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
   void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+  // A closed menu gives the keyboard back to the active window's page.
+  void menuBarActivated(bool isActive) override;
 
   static int makeCommandId(int kind) { return ::makeCommandId(kind); }
 

@@ -128,7 +128,7 @@ void SonavertApplication::listenForQuitSignals()
   quitSignalTimer->startTimer(50);
 }
 
-void SonavertApplication::initialise(const juce::String&)
+void SonavertApplication::initialise(const juce::String& commandLine)
 {
   prim::console << "Sonavert Build 1844\n";
   std::fflush(stdout);
@@ -183,6 +183,12 @@ void SonavertApplication::initialise(const juce::String&)
   globals->submitQueuedGradeReports(false, true, false, first);
   if (globals->settings != nullptr && globals->settings->getBoolValue("AutoSignIn", false))
     globals->commandManager->invoke(juce::ApplicationCommandTarget::InvocationInfo(makeCommandId(38)), true);
+
+  // A file manager or a terminal names the documents to open as arguments;
+  // they take the way of documents named by the desktop to a running
+  // program, last, since that may close the untouched first document.
+  if (commandLine.trim().isNotEmpty())
+    anotherInstanceStarted(commandLine);
 }
 
 void SonavertApplication::shutdown()

@@ -105,6 +105,10 @@ int Document::showInTaskView(prim::uint32 type, juce::Component* contentComponen
       parent->removeChildComponent(left);
     delete left;
   }
+  // The box had the keyboard; typing goes on in the page, not in whatever
+  // control of the window the framework would hand it to.
+  if (window != nullptr && window->isActiveWindow() && juce::Component::getNumCurrentlyModalComponents() == 0)
+    window->focusContent();
   g.commandManager->commandStatusChanged();
   return 0;
 }

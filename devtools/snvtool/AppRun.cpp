@@ -233,7 +233,8 @@ struct Harness
     const juce::String rest = line.fromFirstOccurrenceOf(" ", false, false).trim();
     if (command == "start")
     {
-      app.initialise({});
+      // The rest of the line is the program's command line.
+      app.initialise(rest);
       if (app.agreementsShown > 0)
         say("panel 14");
       return true;
@@ -489,7 +490,7 @@ static int appRun(const snvtool::Args& args)
 
 SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
-                       "over the application's start-up, adding start, quit, shutdown, open-event TEXT, current, "
+                       "over the application's start-up, adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
                        "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "

@@ -270,7 +270,7 @@ TEST_F(ApplicationTest, StartsWithTheAgreementAndQuitsWithoutQuestionsWhenNothin
   EXPECT_EQ(items.joinIntoString("|"), "New|Open...|Reveal Sonavert Folder|-|Import MusicXML...|-|Save|Save As...|"
                                        "Export to PDF...|-|Grade Document|Retake Practice|Continue Practice|-|"
                                        "Update Assignment Information|Upload File to Sonavert Server|"
-                                       "Resubmit Grade Report/Assignment|-|Close Window");
+                                       "Resubmit Grade Report/Assignment|-|Close Window|Quit");
 
   const juce::File temporary = app.getTemporaryFolder();
   EXPECT_TRUE(temporary.isDirectory());

@@ -74,12 +74,13 @@ TEST(CommandIds, KindInTheHighBitsIndexInTheLow)
   addCommandRun(ids, 63, 0);
   EXPECT_EQ(ids, juce::Array<juce::CommandID>({0x10000, 0x330000, 0x330001, 0x330002}));
 
-  // The registered list: no Quit, and as many assignment entries as the
-  // network manager counts.
+  // The registered list: Quit after Close Window (there is no application
+  // menu to hold it), and as many assignment entries as the network manager
+  // counts.
   juce::Array<juce::CommandID> all;
   addAllCommands(all, 2);
-  EXPECT_EQ(all.size(), 85);
-  EXPECT_FALSE(all.contains(makeCommandId(14)));
+  EXPECT_EQ(all.size(), 86);
+  EXPECT_EQ(all.indexOf(makeCommandId(14)), all.indexOf(makeCommandId(6)) + 1);
   EXPECT_EQ(all.indexOf(makeCommandId(82) + 1), all.indexOf(makeCommandId(38)) + 2);
   EXPECT_EQ(all.getLast(), makeCommandId(69));
 }
@@ -229,7 +230,7 @@ TEST_F(CommandsTest, NamesAndKeysFollowTheTable)
 TEST_F(CommandsTest, ActiveCommandsFollowTheDocumentsState)
 {
   // The rows active without a document, and those of any document.
-  const std::set<int> always{1, 2, 3, 4, 15, 38, 39, 40, 41, 49, 50, 51, 63, 64, 65, 66, 67, 68, 69};
+  const std::set<int> always{1, 2, 3, 4, 14, 15, 38, 39, 40, 41, 49, 50, 51, 63, 64, 65, 66, 67, 68, 69};
   // A new document is a homework assignment: Toggle Student Role with it.
   const std::set<int> anyDocument{6, 28, 29, 30, 32, 33, 34, 35, 36, 43, 44, 48};
   const std::set<int> teacherOnly{5, 18, 42, 76, 77, 78, 79, 80, 81};
