@@ -10,6 +10,7 @@
 #include "editors/AssessmentEditor.h"
 #include "editors/GradingPage.h"
 #include "editors/MusicEditor.h"
+#include "editors/NotationPage.h"
 #include "editors/RomanConfigPage.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
@@ -189,7 +190,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   static const juce::StringArray commands{"tab",  "choose-type", "press",     "toggle",    "set-slider", "pane",
                                           "pane-set", "pane-close", "status", "flow-info", "controls",
                                           "select-note", "select-token", "analysis-type", "music-refresh",
-                                          "file-path"};
+                                          "file-path", "transport", "transport-state", "transport-wait-off"};
   const juce::String& command = words[0];
   if (!commands.contains(command))
     return false;
@@ -283,6 +284,63 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
       say("pane " + bounds(pane->getBounds()) + flags(*pane));
       printControls(*pane, "  ");
     }
+  }
+  else if (command == "transport" && words.size() == 2)
+  {
+    MidiTransport& transport = editor->getNotationPage()->transport;
+    juce::Button* button = words[1] == "play"     ? &transport.playPause
+                           : words[1] == "rewind" ? &transport.rewindButton
+                           : words[1] == "to-end" ? &transport.toEnd
+                           : words[1] == "level"  ? &transport.levelButton
+                                                  : nullptr;
+    if (button == nullptr)
+      error("no such transport button " + words[1]);
+    else
+    {
+      // As a click arrives: a disabled button takes none.
+      if (button->isEnabled())
+        button->triggerClick();
+      deliver(globals);
+    }
+  }
+  else if (command == "transport" && words.size() == 3 && (words[1] == "level" || words[1] == "tempo"))
+  {
+    MidiTransport& transport = editor->getNotationPage()->transport;
+    if (!real(words[2], value))
+      error("not a number: " + words[2]);
+    else
+    {
+      (words[1] == "level" ? transport.levelSlider : transport.tempoSlider)
+          .setValue(value, juce::sendNotificationAsync);
+      deliver(globals);
+    }
+  }
+  else if (command == "transport-wait-off" && words.size() == 2)
+  {
+    // Refreshes as the editor's timer does until the toggle is off or the
+    // time is up: the end of a score is awaited, not guessed.
+    MidiTransport& transport = editor->getNotationPage()->transport;
+    if (!whole(words[1], n) || n < 0)
+      error("not a number: " + words[1]);
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + juce::uint32(juce::jmax(0, n));
+    while (transport.playPause.getToggleState() && juce::Time::getMillisecondCounter() < deadline)
+    {
+      {
+        const juce::ScopedUnlock release(globals.lock);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+      }
+      editor->timerCallback();
+    }
+    deliver(globals);
+  }
+  else if (command == "transport-state" && words.size() == 1)
+  {
+    MidiTransport& transport = editor->getNotationPage()->transport;
+    say("transport enabled " + juce::String(int(transport.isEnabled())) + " play " +
+        juce::String(int(transport.playPause.getToggleState())) + " level-button " +
+        juce::String(int(transport.levelButton.getToggleState())) + " level " +
+        number(transport.levelSlider.getValue()) + " tempo " + transport.tempoSlider.getTextFromValue(
+                                                                    transport.tempoSlider.getValue()).quoted());
   }
   else if (command == "tab" && words.size() == 2)
   {

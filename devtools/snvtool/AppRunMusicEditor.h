@@ -36,5 +36,11 @@ extern int scriptLine;
 //                              the page on show (with the pane's, when open);
 //                              with music also while another editor shows
 //   music-refresh              one timer pass of the music editor
+//   transport play|rewind|to-end|level   a click on a transport button
+//   transport level|tempo V    the transport's level or tempo slider moved
+//   transport-state            the transport's enabled state, toggles and
+//                              slider values
+//   transport-wait-off MS      refreshes until the play toggle is off, at
+//                              most MS milliseconds
 bool runMusicEditorCommand(Globals& globals, Document& document, const juce::StringArray& words);
 } // namespace snvtool
