@@ -152,12 +152,10 @@ bool lookUpNumeral(std::string_view numeral, int mode, NumeralReading& r)
       continue;
     if (row.number == 0)
     {
-      // German sixth: spelled on the raised second degree (as the Swiss
-      // sixth) in a major key, on the raised fourth otherwise.
-      if (mode == KeyCode::Ionian)
-        r = {makeScaleDegree(3, 2), 11, 7, 1, 0, 0, 0};
-      else
-        r = {makeScaleDegree(3, 4), 9, 5, 1, 0, 0, 0};
+      // German sixth: on the raised fourth in every key, the chord the
+      // analysis names "Ger" (in C: A flat, C, E flat, F sharp); its
+      // spelling with the raised second is the Swiss sixth, "Sw".
+      r = {makeScaleDegree(3, 4), 9, 5, 1, 0, 0, 0};
       return true;
     }
     const bool lowered = isLoweredInMode(m.modal, mode);
@@ -567,6 +565,26 @@ bool SymbolParsers::parseRomanNumeral(TheoryLineEntry& entry, const prim::String
   std::string text = withoutBlanks(typed);
   if (text.empty())
     return true;
+  // The theory line draws the Swiss sixth as the German sixth in brackets
+  // ("[Ger43]"); typed back so, it is read as the Swiss sixth.
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']' &&
+      text.find_first_of("[]", 1) == text.size() - 1)
+  {
+    const prim::String inner(text.substr(1, text.size() - 2).c_str());
+    if (!parseRomanNumeral(entry, inner, options, keyCode, message))
+      return false;
+    const ChordType german = entry.getChordType();
+    if (german.isGermanSixth() && entry.getScaleDegree() == makeScaleDegree(3, 4) && !entry.isSecondary() &&
+        !entry.isPivot())
+    {
+      entry.setScaleDegree(makeScaleDegree(3, 2));
+      entry.setChordType(ChordType(SwissSixth, german.getInversion(), german.getMissingMembers()));
+      return true;
+    }
+    entry.clear();
+    message = "Only a German sixth stands in brackets.";
+    return false;
+  }
   normalizeRoman(text);
 
   const bool wildcards = (options & AllowWildcards) != 0;

@@ -11,13 +11,13 @@ namespace
 // The numeral text of one chord read in key. Typed over, it is written so
 // that the parser reads it back as the same chord in that key: without a
 // key the numerals are those of major, and the Swiss sixth, which the
-// numeral text writes "Ger", is written "Sw" outside major, where "Ger"
-// reads as the German sixth on the raised fourth.
+// numeral text writes "Ger", is written "Sw", since "Ger" reads as the
+// German sixth on the raised fourth.
 prim::String numeralText(ChordType chord, int degree, int key, bool typingOver)
 {
   if (typingOver)
   {
-    if (chord.isSwissSixth() && KeyCode::getMode(key) != KeyCode::Ionian)
+    if (chord.isSwissSixth())
       return prim::String("Sw") << chord.getInversionFigures(false);
     // The numeral text writes a minor chord on the lowered second "n",
     // which the parser does not read; "bii" is read as that chord (with a

@@ -184,6 +184,44 @@ TEST(AnswerChecks, RomanNumeralFieldsEachReportTheirFinding)
   });
 }
 
+// Every augmented-sixth and Neapolitan label the program shows for a chord,
+// typed back by a student in the same key, is graded as that chord: the
+// label the theory line draws and the text it offers for typing over.
+TEST(AnswerChecks, ShownAugmentedSixthAndNeapolitanLabelsGradeRightTypedBack)
+{
+  struct Shown
+  {
+    int degree, kind, inversion;
+    std::vector<const char*> drawn;
+  };
+  const Shown chords[] = {
+      {0x43, menc::ItalianSixth, 2, {"It6"}},    {0x43, menc::ItalianSixth, 1, {"It53"}},
+      {0x43, menc::GermanSixth, 1, {"Ger7"}},    {0x43, menc::GermanSixth, 2, {"Ger65"}},
+      {0x43, menc::GermanSixth, 3, {"Ger43"}},   {0x43, menc::GermanSixth, 4, {"Ger42"}},
+      {0x22, menc::FrenchSixth, 3, {"Fr43"}},    {0x22, menc::FrenchSixth, 2, {"Fr65"}},
+      // The Swiss sixth is drawn as the German sixth in brackets.
+      {0x23, menc::SwissSixth, 3, {"[Ger43]"}},  {0x23, menc::SwissSixth, 1, {"[Ger7]"}},
+      {0x21, menc::MajorTriad, 2, {"N6", "bII6"}}, {0x21, menc::MajorTriad, 1, {"N", "bII"}},
+  };
+  for (const char* keyText : {"C", "c"})
+  {
+    const int key = menc::parseKeyText(keyText);
+    for (const Shown& c : chords)
+    {
+      TheoryLineEntry engine;
+      engine.setScaleDegree(prim::uint16(c.degree));
+      engine.setChordType(ChordType(c.kind, c.inversion, 0));
+      std::vector<std::string> labels(c.drawn.begin(), c.drawn.end());
+      labels.push_back(engine.getRomanNumeralText(key).utf8());
+      for (const std::string& label : labels)
+      {
+        const Graded g = grade(Roman, engine, typed(Roman, label.c_str(), true, key), defaults(Roman));
+        EXPECT_EQ(findings(g.gradee), std::vector<std::string>()) << label << " in " << keyText;
+      }
+    }
+  }
+}
+
 TEST(AnswerChecks, EntriesMayNotAddWhatTheAnswerLeavesOut)
 {
   // The answer sets no seventh: a seventh is a wrong quality. An answer

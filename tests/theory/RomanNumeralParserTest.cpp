@@ -59,9 +59,13 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       {"It6", 0, 0, "deg=43 ct=505/2"},
       {"IT6", 0, 0, "deg=43 ct=505/2"},
       {"It", 0, 0, "deg=43 ct=505/2"},
-      // The German sixth is spelled on the raised second degree in major.
-      {"Ger65", cMajor, 0, "deg=23 ct=B17/2"},
+      // The German sixth stands on the raised fourth in every key; the
+      // Swiss spelling is "Sw", or the German sixth in brackets as the
+      // theory line draws it.
+      {"Ger65", cMajor, 0, "deg=43 ct=915/2"},
       {"Ger65", cMinor, 0, "deg=43 ct=915/2"},
+      {"[Ger43]", cMajor, 0, "deg=23 ct=B17/3"},
+      {"[ Ger7 ]", cMinor, 0, "deg=23 ct=B17/1"},
       {"Ger", 0, 0, "deg=43 ct=915/2"},
       {"Gr7", 0, 0, "deg=43 ct=915/1"},
       {"Fr43", 0, 0, "deg=22 ct=B26/3"},
@@ -140,6 +144,10 @@ TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
       {"Vx", 0, 0, "Not a valid roman: 'Vx'."},
       {"It7", 0, 0, "Not a valid roman: 'It7'."},
       {"Gerx", 0, 0, "Not a valid roman: 'Grx'."},
+      {"[V7]", 0, 0, "Only a German sixth stands in brackets."},
+      {"[Sw43]", 0, 0, "Only a German sixth stands in brackets."},
+      {"[[Ger]]", 0, 0, "Character '[' is not valid in a roman numeral."},
+      {"[Ger", 0, 0, "Character '[' is not valid in a roman numeral."},
       {"vii/ox", 0, 0, "Not a valid roman: 'vii/ox'."},
       {"III+", 0, 0, "Not a valid roman: 'III+'."},
       {"C:64", 0, 0, "Not a valid roman: '64'."},
@@ -224,8 +232,9 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"V/VI", cMinor}, {"C:bVI", cMinor},
       // The cadential six-four keeps its usage.
       {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
-      // The Swiss sixth is written "Ger" in major, where "Ger" reads as it.
-      {"Sw43", cMinor}, {"Sw65", 0},      {"Ger43", cMajor}, {"Ger65", cMinor}, {"C:I=c:Sw43", 0},
+      // The Swiss sixth is written "Sw" in every key, since "Ger" reads as
+      // the German sixth.
+      {"Sw43", cMinor}, {"Sw65", 0},      {"Sw43", cMajor}, {"Ger65", cMinor}, {"Ger65", cMajor}, {"C:I=c:Sw43", 0},
       // The minor chord on the lowered second, which the theory line writes "n".
       {"bii6", cMajor}, {"bii7", 0},      {"V/bii", 0},
   };
