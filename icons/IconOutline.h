@@ -52,6 +52,18 @@ extern const IconPathRecord IconFlipNote[];
 extern const IconPathRecord IconHalfRest[];
 extern const IconPathRecord IconTimeFourFour[];
 
+// Dynamic marks, set from five letters moved into place; letters that meet
+// are one outline, and no subpath has a close record.
+extern const IconPathRecord IconDynamicF[];
+extern const IconPathRecord IconDynamicFF[];
+extern const IconPathRecord IconDynamicFFF[];
+extern const IconPathRecord IconDynamicMF[];
+extern const IconPathRecord IconDynamicMP[];
+extern const IconPathRecord IconDynamicP[];
+extern const IconPathRecord IconDynamicPP[];
+extern const IconPathRecord IconDynamicPPP[];
+extern const IconPathRecord IconDynamicSFZ[];
+
 // Mail and Facebook squares, eyedropper, text styles, globe, check mark,
 // group, house and picture.
 extern const IconPathRecord IconAtSignSquare[];

@@ -380,7 +380,10 @@ TEST(IconTables, NotationGlyphsEndEverySubpathWithALineToItsStartAndNeverClose)
                                 "IconSixteenthRest", "IconThirtySecondRest", "IconWholeRest",
                                 "IconTimeFourFour", "IconTimeNineEight", "IconTimeOneTwo", "IconTimeSixEight",
                                 "IconTimeThreeEight", "IconTimeThreeFour", "IconTimeThreeTwo",
-                                "IconTimeTwelveEight", "IconTimeTwoFour", "IconTimeTwoTwo"};
+                                "IconTimeTwelveEight", "IconTimeTwoFour", "IconTimeTwoTwo",
+                                "IconDynamicF", "IconDynamicFF", "IconDynamicFFF", "IconDynamicMF",
+                                "IconDynamicMP", "IconDynamicP", "IconDynamicPP", "IconDynamicPPP",
+                                "IconDynamicSFZ"};
   for (const char* name : glyphs)
   {
     SCOPED_TRACE(name);

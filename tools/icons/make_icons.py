@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from geometry import rounded  # noqa: E402
+import group_dynamics  # noqa: E402
 import group_general1  # noqa: E402
 import group_general2  # noqa: E402
 import group_general3  # noqa: E402
@@ -28,6 +29,7 @@ FILES = [
     ('IconsGeneral1.cpp', group_general1),
     ('IconHeadphones.cpp', None),
     ('IconsNotation1.cpp', group_notation1),
+    ('IconsDynamics.cpp', group_dynamics),
     ('IconsGeneral2.cpp', group_general2),
     ('IconsGeneral3.cpp', group_general3),
     ('IconsTransport.cpp', group_transport),
@@ -88,7 +90,7 @@ def source(icons):
 def all_icons():
     """Every table the tool draws, by name: (comment, records)."""
     out = {}
-    for module in (group_general1, group_notation1, group_general2, group_general3, group_transport,
+    for module in (group_general1, group_notation1, group_dynamics, group_general2, group_general3, group_transport,
                    group_general4, group_general5, group_notation2, group_time):
         for name, comment, recs in module.icons():
             if recs is not None:
