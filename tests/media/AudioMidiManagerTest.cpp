@@ -60,9 +60,13 @@ TEST_F(ManagerTest, PlaysAScoreToItsEndAtTheLevel)
   auto music = snvtest::scoreFromText("4/4 | C4 G4 | D4 E4");
   EXPECT_FALSE(manager->isPlayingSource(nullptr));
   EXPECT_TRUE(manager->isAtEnd());
-  manager->play(music.get());
+  // Resumed from the start of an idle player, which keeps the tempo and
+  // level set before (play would start at level 1, and its first notes could
+  // leave before a level set after it).
   manager->setTempo(6000);
   manager->setLevel(0.5);
+  manager->resume(music.get());
+  EXPECT_EQ(manager->getTempo(), 6000);
   EXPECT_TRUE(manager->isPlayingSource(music.get()));
   ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
   // Note-ons at half their velocity, note-offs as written; markers and the
@@ -173,5 +177,45 @@ TEST(ManagerWithoutDevice, TheInstrumentIsInTheGraphBeforeAnyDeviceOpens)
     EXPECT_TRUE(manager.hasSynthesizer());
   }
   notAWav.deleteFile();
+}
+} // namespace
+
+namespace
+{
+TEST(ManagerWithInstrument, PlaysIntoTheDeviceThroughTheInstrument)
+{
+  // The whole road: the playback thread hands the events to the routing,
+  // the collector feeds the instrument in the graph on the device's thread,
+  // and the device writes what it played.
+  juce::ScopedJuceInitialiser_GUI gui;
+  const juce::File out = juce::File::createTempFile(".wav");
+  Globals globals;
+  AudioMidiManager::Setup setup;
+  setup.soundfont = juce::File("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  setup.addDeviceTypes = [&](juce::AudioDeviceManager& devices) {
+    devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(juce::File(), out));
+  };
+  auto music = snvtest::scoreFromText("4/4 | C4 | E4 | G4");
+  {
+    AudioMidiManager manager(globals, setup);
+    ASSERT_TRUE(manager.hasSynthesizer());
+    manager.setTempo(600);
+    manager.resume(music.get());
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (!(manager.isAtEnd() && !manager.isPlaying()) && juce::Time::getMillisecondCounter() < deadline)
+      juce::Thread::sleep(5);
+    EXPECT_TRUE(manager.isAtEnd());
+    // The notes' sound reaches the device a block or so after they leave.
+    juce::Thread::sleep(200);
+    manager.deviceManager.closeAudioDevice();
+  }
+  juce::WavAudioFormat wav;
+  std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(out.createInputStream().release(), true));
+  ASSERT_NE(reader, nullptr);
+  juce::Range<float> range[2];
+  reader->readMaxLevels(0, reader->lengthInSamples, range, 2);
+  EXPECT_GT(juce::jmax(range[0].getEnd(), -range[0].getStart()), 0.01f);
+  reader.reset();
+  out.deleteFile();
 }
 } // namespace
