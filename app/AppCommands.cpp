@@ -496,7 +496,7 @@ bool SonavertApplication::perform(const InvocationInfo& info)
   case 50:
     if (g.network->isSignedIn())
     {
-      if (g.network->updateCourseInfo())
+      if (g.network->updateCourseInfo(true))
         showInformationMessage(translateKey("LabelUpdateCourseInfo"), translateKey("MsgUpdatedCourseInfo"), doc);
       else
         showWarningMessage(translateKey("LabelUpdateCourseInfo"), translateKey("MsgUpdatedCourseInfoError"), doc);
@@ -586,15 +586,6 @@ void SonavertApplication::showSignIn(int kind, Document* current)
     password = decryptString(g.settings->getValue("Password", {}));
   }
   auto* form = new SignInControls(g, user, password);
-  form->onSignedIn = [this] {
-    if (globals == nullptr)
-      return;
-    // The login reply may change the downloadable assignments.
-    registerCommands();
-    for (Document* open : globals->documents)
-      if (WindowHost* window = open->getWindow())
-        window->showSignInState(true);
-  };
   if (current != nullptr)
   {
     current->openPanel(20, form);

@@ -340,6 +340,9 @@ void installDeployedServer(Globals& made)
 void SonavertApplication::globalsMade(Globals& made)
 {
   globals = &made;
+  // Every login reply may change the downloaded-assignment commands and the
+  // teacher menu.
+  made.network->hooks.refreshCommands = [this] { registerCommands(); };
   assessments = std::make_unique<NotationServices>(made);
   made.assessments = assessments.get();
   installDeployedServer(made);

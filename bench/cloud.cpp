@@ -2,9 +2,11 @@
 // in the same run: 1,000 "currentTime" round trips against 1,000 bare
 // libcurl POSTs of the same body with the same settings, and building the
 // envelope of a request holding a 1 MB text against juce::JSON::toString and
-// base64EncodeString of the same object alone.
+// base64EncodeString of the same object alone; a large login reply read into
+// the account records against parsing its JSON alone.
 #include "bench/Timing.h"
 #include "cloud/CourseServerClient.h"
+#include "network/CloudRecords.h"
 #include "services/Cipher.h"
 #include "services/Globals.h"
 #include "tests/cloud/LoopbackCourseServer.h"
@@ -96,5 +98,33 @@ int main()
   });
   std::printf("envelope of 1 MB: %.4f s; JSON and base64 alone: %.4f s; ratio %.2f (bound 1.5)\n", build,
                peer, build / peer);
+
+  // A login reply of 50 courses of 200 assignments each, read into the
+  // account records, against parsing its JSON alone.
+  juce::StringArray courses;
+  for (int c = 0; c < 50; ++c)
+  {
+    juce::StringArray assignments;
+    for (int a = 0; a < 200; ++a)
+      assignments.add("{\"title\": \"Assignment " + juce::String(a) +
+                      "\", \"uuid\": \"0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9\", \"fileuuid\": "
+                      "\"1a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9\", \"assigndate\": \"1500000000\", \"duedate\": "
+                      "\"1600000000\", \"assignmentgroupkey\": \"0\", \"collectfile\": \"1\", \"downloadcount\": \"3\", "
+                      "\"filetype\": \"assignment\", \"instructions\": \"Analyse the chorale.\"}");
+    courses.add("{\"title\": \"Course " + juce::String(c) + "\", \"year\": \"2026\", \"uuid\": "
+                "\"2a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9\", \"instructors\": [{\"mail\": \"i@x.org\", \"name\": \"I\"}], "
+                "\"assignmentGroups\": [{\"key\": \"1\", \"name\": \"Week\"}], \"assignments\": [" +
+                assignments.joinIntoString(",") + "]}");
+  }
+  const juce::String reply = "{\"mail\": \"a@b.cd\", \"courses\": [" + courses.joinIntoString(",") + "]}";
+  NetworkManager network;
+  const double login = bench::best(5, [&] {
+    juce::DynamicObject::Ptr result = new juce::DynamicObject;
+    result->setProperty("response", juce::JSON::parse(reply));
+    bench::sink = network.parseLoginResponse(result, "pw");
+  });
+  const double parseAlone = bench::best(5, [&] { bench::sink = juce::JSON::parse(reply).isObject(); });
+  std::printf("login reply of 50 x 200 assignments: %.4f s; JSON parse alone: %.4f s; ratio %.2f (bound 3)\n",
+               login, parseAlone, login / parseAlone);
   return 0;
 }

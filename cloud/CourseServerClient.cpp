@@ -129,6 +129,12 @@ int CourseServerClient::getCurrentTime(juce::String& timestamp)
   return 200;
 }
 
+int CourseServerClient::login(NetworkManager& network, const juce::String& user, const juce::String& password,
+                              bool updating)
+{
+  return network.parseLoginResponse(network.sendLoginRequest(user, password, updating), password);
+}
+
 int CourseServerClient::submitGradeReport(const juce::XmlElement&)
 {
   return NetworkManager::notConnected;

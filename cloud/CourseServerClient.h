@@ -32,6 +32,10 @@ public:
   int getCurrentTime(juce::String& timestamp) override;
   int submitGradeReport(const juce::XmlElement& metadata) override;
   int uploadFile(const juce::String& path, const juce::String& displayName) override;
+  // The "login" request, its reply parsed into the network manager's
+  // account.
+  int login(NetworkManager& network, const juce::String& user, const juce::String& password,
+            bool updating) override;
 
   // The one-line JSON of a request: "function", then "data" when there is
   // one.

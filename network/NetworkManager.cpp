@@ -1,4 +1,5 @@
 #include "network/NetworkManager.h"
+#include "network/CloudRecords.h"
 
 #include "primitives/String.h"
 
@@ -172,10 +173,15 @@ NetworkManager::NetworkManager() : queue(std::make_shared<Queue>()), worker(new 
 {
   reapOrphans();
   worker->startThread();
+  // Without a message loop (some tools and tests) the timer could never
+  // call back.
+  if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    updateCourseInfoTimer.startTimer(1200000);
 }
 
 NetworkManager::~NetworkManager()
 {
+  updateCourseInfoTimer.stopTimer();
   // The thread is told to end before a waiting completion releases it, or
   // it could take the next task's work in between.
   worker->signalThreadShouldExit();
@@ -276,53 +282,6 @@ int NetworkManager::updateAssignmentInfo(const juce::String& uuid, AssignmentInf
   if (status == 200)
     info.readReply(reply);
   return status;
-}
-
-bool NetworkManager::signIn(const juce::String& user, const juce::String& password)
-{
-  CourseServer* s = server();
-  if (s == nullptr || user.isEmpty() || s->signIn(user, password) != 200)
-    return false;
-  if (account == nullptr)
-    account = std::make_unique<Account>();
-  return true;
-}
-
-bool NetworkManager::updateCourseInfo()
-{
-  CourseServer* s = server();
-  return isSignedIn() && s != nullptr && s->updateCourseInfo() == 200;
-}
-
-bool NetworkManager::openAssignment(int index)
-{
-  CourseServer* s = server();
-  return s != nullptr && index >= 0 && index < countAssignmentEntries() && s->openAssignment(index) == 200;
-}
-
-int NetworkManager::countAssignmentEntries() const
-{
-  int count = 0;
-  if (account != nullptr)
-    for (const Account::Course& course : account->courses)
-      count += course.entries.size();
-  return count;
-}
-
-void NetworkManager::addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu) const
-{
-  if (account == nullptr)
-    return;
-  constexpr int assignmentKind = 82;
-  int index = 0;
-  for (const Account::Course& course : account->courses)
-  {
-    juce::PopupMenu items;
-    for (const juce::String& entry : course.entries)
-      items.addCommandItem(commands, (assignmentKind << 16) + index++, entry);
-    menu.addSubMenu(course.title, items);
-  }
-  menu.addSeparator();
 }
 
 void NetworkManager::addTask(AsynchronousTask* task)

@@ -7,11 +7,20 @@
 // NetworkManager::notConnected, never 200.
 #include "network/AssignmentInfo.h"
 
+class NetworkManager;
+struct UserInformation;
+struct CourseInformation;
+struct MediaCollection;
+struct AssignmentInformation;
+struct FileDownloadInformation;
+
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Network work. The work (execute) runs on the network thread, then the
@@ -85,6 +94,12 @@ public:
     return -1;
   }
   virtual int updateCourseInfo() { return -1; }
+  // The sign-in of the network manager: a server reached over the network
+  // sends the "login" request and parses its reply into the account; this
+  // default asks signIn (or updateCourseInfo when updating) and makes an
+  // empty account on 200.
+  virtual int login(NetworkManager& network, const juce::String& user, const juce::String& password,
+                    bool updating);
   // Downloads and opens the downloadable assignment of that entry.
   virtual int openAssignment(int index)
   {
@@ -112,6 +127,8 @@ public:
     static constexpr int networkFailed = 2;
     int statusType = requestSucceeded;
     int code = 200;
+    virtual ~Result() = default;
+    bool isSuccess() const { return statusType == requestSucceeded; }
   };
   // The English sentence of a result code with its " (error code N)."
   static juce::String getStatusMessage(int code);
@@ -157,34 +174,91 @@ public:
   // The tasks waiting in the queue (not the one running).
   int getNumQueuedTasks() const;
 
-  // The signed-in user's account record; none when nobody is signed in.
-  struct Account
-  {
-    bool showTeacherMenu = false;
-    // The courses with their downloadable assignments and materials; each
-    // entry is one menu item of command kind 82, numbered across courses.
-    struct Course
-    {
-      juce::String title;
-      juce::StringArray entries;
-    };
-    std::vector<Course> courses;
-  };
-  std::unique_ptr<Account> account;
+  // The signed-in account; none while nobody is signed in. Written only on
+  // the message thread.
+  std::unique_ptr<UserInformation> account;
   bool isSignedIn() const { return account != nullptr; }
-  void signOut() { account.reset(); }
-  // A user record once the server accepted the name and password; true then.
-  bool signIn(const juce::String& user, const juce::String& password);
-  // Refreshes the course information; true when the server answered.
-  bool updateCourseInfo();
+  // The shell's sign-out: the account goes, and a re-login still queued no
+  // longer signs anyone in.
+  void signOut();
+  // The account's UUID as the network thread may read it (a copy made each
+  // time the account changes); empty while nobody is signed in.
+  juce::String getAccountUuid() const;
+
+  // Signs in: 200 on success, else the network or server code. Signed in
+  // already, a sign-in that is not an update answers 200 without a request.
+  int login(const juce::String& user, const juce::String& password, bool updating, bool visitor);
+  // The "login" request's result object (the caller owns it).
+  juce::DynamicObject::Ptr sendLoginRequest(const juce::String& user, const juce::String& password, bool updating);
+  // Turns the login reply into the account (made or updated in place); the
+  // password is the one sent, kept only enciphered. Returns the status.
+  int parseLoginResponse(juce::DynamicObject::Ptr result, const juce::String& password);
+  // New records of the "courses" and "media" arrays, in reply order; the
+  // caller takes them over. The elements must be objects (see
+  // isLoginResponse).
+  static juce::Array<CourseInformation*> parseCourse(const juce::Array<juce::var>& courses);
+  static juce::Array<MediaCollection*> parseMediaCollection(const juce::Array<juce::var>& media);
+  static juce::Array<AssignmentInformation*> parseAssignment(const juce::Array<juce::var>& assignments);
+  // Whether a login reply's "response" has the shape the records are built
+  // from: an object whose lists are arrays of objects.
+  static bool isLoginResponse(const juce::var& response);
+  // Signs in again with the account's name and password: synchronously
+  // (true when the server accepted) or as a queued task (true when queued).
+  bool updateCourseInfo(bool synchronous);
+  // The demo content is asked for while the last direct sign-in was a
+  // visitor's.
+  bool includeDemo = false;
+  // Downloaded-assignment command ids the shell registers.
+  int assignmentCommandCount = 0;
+  // Raised by sign-out and by every direct sign-in: a queued re-login of an
+  // older generation drops its reply.
+  juce::uint32 signInGeneration = 0;
+  // Queued re-logins whose completion has run.
+  int loginCompletions = 0;
+
+  // What the layers above do for the network manager; each may be empty.
+  struct Hooks
+  {
+    std::function<juce::String(const juce::String&)> encrypt;
+    std::function<juce::String(const juce::String&)> decrypt;
+    // Clears and registers the application's commands again.
+    std::function<void()> refreshCommands;
+    // Shows the server's one-time notification.
+    std::function<void(const juce::String&)> showLoginMessage;
+  };
+  Hooks hooks;
+
+  // The 20-minute refresh: its callback queues a re-login.
+  class UpdateCourseInfoTimer : public juce::Timer
+  {
+  public:
+    explicit UpdateCourseInfoTimer(NetworkManager& owner) : owner(owner) {}
+    void timerCallback() override;
+    int counter = 0;
+
+  private:
+    NetworkManager& owner;
+  };
+  UpdateCourseInfoTimer updateCourseInfoTimer{*this};
+
+  // Traces of the records on standard output.
+  void printNetworkInformation() const;
+  static void printUserInformation(const UserInformation& user);
+  static void printMediaCollection(const MediaCollection& collection);
+  static void printCourseInformation(const CourseInformation& course);
+  static void printAssignmentInformation(const AssignmentInformation& assignment);
+  static void printFileDownloadInformation(const FileDownloadInformation& download);
+
   // Downloads and opens the entry's assignment; false when the index names
   // no entry or the server refused.
   bool openAssignment(int index);
-  // The downloadable-assignment entries over all courses (none signed out).
-  int countAssignmentEntries() const;
-  // One submenu per course holding its entries as command items of kind 82,
-  // then a separator; nothing while nobody is signed in.
-  void addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu) const;
+  // The downloaded-assignment command ids to register.
+  int countAssignmentEntries() const { return assignmentCommandCount; }
+  // One submenu per course in use holding its assignments as command items
+  // of kind 82, numbered across courses, then a separator; nothing while
+  // nobody is signed in. Courses received since the last build are taken
+  // over first.
+  void addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu);
 
   struct Queue;
   class Worker;
@@ -197,4 +271,7 @@ private:
   // still finds it.
   std::shared_ptr<Queue> queue;
   Worker* worker = nullptr;
+  mutable std::mutex accountUuidLock;
+  juce::String accountUuid;
+  void setAccountUuid(const juce::String& uuid);
 };

@@ -1,4 +1,5 @@
 #include "primitives/File.h"
+#include "primitives/PrivateFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -100,7 +101,10 @@ bool ReadFile(const char* path, void* destination, count n)
   return remaining <= 0;
 }
 
-bool WriteFile(const char* path, const void* data, count n)
+namespace
+{
+// mode < 0: a replaced file keeps its permissions.
+bool writeReplacing(const char* path, const void* data, count n, int mode)
 {
   if (path == nullptr || *path == 0 || n < 0 || (n > 0 && data == nullptr))
     return false;
@@ -110,10 +114,11 @@ bool WriteFile(const char* path, const void* data, count n)
   if (fd < 0)
     return false;
 
-  bool ok = WriteAll(fd, data, n);
-  // A replaced file keeps its permissions.
+  // A private file is narrowed before its first byte.
+  bool ok = mode < 0 || ::fchmod(fd, mode_t(mode)) == 0;
+  ok = ok && WriteAll(fd, data, n);
   struct stat st;
-  if (ok && ::stat(target.c_str(), &st) == 0)
+  if (ok && mode < 0 && ::stat(target.c_str(), &st) == 0)
     ok = ::fchmod(fd, st.st_mode & 07777) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -122,10 +127,21 @@ bool WriteFile(const char* path, const void* data, count n)
     ::unlink(temporary.c_str());
   return ok;
 }
+} // namespace
+
+bool WriteFile(const char* path, const void* data, count n)
+{
+  return writeReplacing(path, data, n, -1);
+}
 
 bool WriteFile(const juce::File& file, const void* data, count n)
 {
   return WriteFile(file.getFullPathName().toRawUTF8(), data, n);
+}
+
+bool WritePrivateFile(const juce::File& file, const void* data, count n)
+{
+  return writeReplacing(file.getFullPathName().toRawUTF8(), data, n, 0600);
 }
 
 bool AppendToFile(const char* path, const void* data, count n)

@@ -1,6 +1,9 @@
 #include "services/Globals.h"
 
 #include "primitives/Color.h"
+#include "services/Cipher.h"
+#include "services/MessageBoxes.h"
+#include "services/Translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,12 @@ Globals::Globals() : commandManager(std::make_unique<juce::ApplicationCommandMan
     zoomFactors.add(float(std::pow(2.0, (i - 20) / 10.0)));
   recentFiles.setMaxNumberOfItems(8);
   startTime = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+  // The account keeps its password only in the credential cipher's form.
+  network->hooks.encrypt = [](const juce::String& text) { return encryptString(text); };
+  network->hooks.decrypt = [](const juce::String& text) { return decryptString(text); };
+  network->hooks.showLoginMessage = [this](const juce::String& text) {
+    showInformationMessage(translateKey("MsgLoginMessage"), text, getCurrentDocument());
+  };
 }
 
 

@@ -3,6 +3,7 @@
 // clock.
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
+#include "network/CloudRecords.h"
 
 #include <limits>
 

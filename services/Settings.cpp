@@ -10,6 +10,7 @@
 #include "services/NextToken.h"
 #include "graph/Archive.h"
 #include "primitives/File.h"
+#include "primitives/PrivateFile.h"
 #include "primitives/String.h"
 
 #include <algorithm>
@@ -153,12 +154,16 @@ bool Globals::saveSettings()
     else
       e->setAttribute(valueAttribute, value);
   }
+  // A file holding the (enciphered) password is for its owner alone.
+  const bool credentials = values.containsKey("Password");
   settings.reset();
 
   const juce::String text = document.toString();
   const juce::File file = getSettingsFile();
+  const char* bytes = text.toRawUTF8();
+  const prim::count size = prim::count(text.getNumBytesAsUTF8());
   if (!supportDirectory.createDirectory() ||
-      !prim::WriteFile(file, text.toRawUTF8(), prim::count(text.getNumBytesAsUTF8())))
+      !(credentials ? prim::WritePrivateFile(file, bytes, size) : prim::WriteFile(file, bytes, size)))
   {
     prim::console << "Error: the settings could not be saved to " << file.getFullPathName() << "\n";
     return false;

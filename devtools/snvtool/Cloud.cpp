@@ -10,7 +10,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <iostream>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -26,7 +28,7 @@ juce::String textArgument(const std::string& text)
 
 int usage()
 {
-  say("Error: usage: snvtool cloud envelope|send|time|message ...");
+  say("Error: usage: snvtool cloud envelope|send|time|message|login|relogin ...");
   return 2;
 }
 
@@ -127,6 +129,69 @@ bool dataOf(const snvtool::Args& words, size_t from, juce::var& data)
   return true;
 }
 
+// "login" and "relogin": the password is the first line of standard input,
+// never an argument (the process list shows arguments).
+int signIn(const std::string& what, const Options& options)
+{
+  bool visitor = false, print = false;
+  int times = -1;
+  juce::String email;
+  for (size_t i = 0; i < options.words.size(); ++i)
+  {
+    const std::string& word = options.words[i];
+    if (word == "--visitor")
+      visitor = true;
+    else if (word == "--print")
+      print = true;
+    else if (word == "--times" && what == "relogin" && i + 1 < options.words.size())
+    {
+      if (!integerArgument(options.words[++i], times) || times < 0 || times > 1000)
+      {
+        say("Error: not a number: " + textArgument(options.words[i]));
+        return 2;
+      }
+    }
+    else if (email.isEmpty() && !juce::String(word).startsWith("--"))
+      email = textArgument(word);
+    else
+      return usage();
+  }
+  if (!options.haveServer || (email.isEmpty() && !visitor) || (what == "relogin" && times < 0))
+    return usage();
+  std::string password;
+  if (!visitor)
+  {
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r')
+      password.pop_back();
+  }
+
+  const juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  CourseServerClient client(globals, options.settings);
+  globals.network->installServer(&client);
+  NetworkManager& network = *globals.network;
+  const int status = network.login(visitor ? juce::String() : email, textArgument(password), false, visitor);
+  say("status " + juce::String(status));
+  if (what == "relogin" && status == 200)
+  {
+    for (int i = 0; i < times; ++i)
+    {
+      const int before = network.loginCompletions;
+      network.updateCourseInfo(false);
+      const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
+      while (network.loginCompletions == before && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+      if (network.loginCompletions == before)
+        say("Error: re-login " + juce::String(i + 1) + " did not complete");
+    }
+  }
+  if (print || what == "relogin")
+    network.printNetworkInformation();
+  globals.network->installServer(nullptr);
+  return 0;
+}
+
 int cloud(const snvtool::Args& args)
 {
   if (args.empty())
@@ -145,11 +210,13 @@ int cloud(const snvtool::Args& args)
     say(NetworkManager::getStatusMessage(code));
     return 0;
   }
-  if (what != "envelope" && what != "send" && what != "time")
+  if (what != "envelope" && what != "send" && what != "time" && what != "login" && what != "relogin")
     return usage();
   Options options;
   if (const int status = readOptions(args, 1, options))
     return status;
+  if (what == "login" || what == "relogin")
+    return signIn(what, options);
   juce::var data;
   if ((what == "time" && !options.words.empty()) || (what != "time" && options.words.empty()) ||
       !dataOf(options.words, 1, data))
@@ -188,6 +255,7 @@ int cloud(const snvtool::Args& args)
 } // namespace
 
 SNVTOOL_COMMAND("cloud",
-                "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE "
+                "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE | "
+                "login EMAIL [--visitor] [--print] | relogin EMAIL --times N (password on standard input) "
                 "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",
                 cloud);

@@ -1,6 +1,8 @@
 // The commands of snvtool doc run that drive the grade-report queue and the
 // server time against scripted course-server replies.
+#include "app/SignInControls.h"
 #include "cloud/CourseServerClient.h"
+#include "network/CloudRecords.h"
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
@@ -11,6 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -361,7 +364,7 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
   {
     if (words[1] == "on")
     {
-      globals.network->account = std::make_unique<NetworkManager::Account>();
+      globals.network->account = std::make_unique<UserInformation>();
       globals.network->account->showTeacherMenu = words[2] == "teacher";
     }
     else
@@ -374,13 +377,54 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
       say("Error: course wants a signed-in account");
     else
     {
-      NetworkManager::Account::Course course;
-      course.title = words[1].unquoted();
+      // Its assignments are top-level entries of the course's menu; the
+      // offsets run on over the courses, as in a reply.
+      UserInformation& account = *globals.network->account;
+      const int offset = cloudrecords::countAssignments(account.coursesInUse);
+      auto* course = account.coursesInUse.add(new CourseInformation);
+      course->title = words[1].unquoted();
+      course->assignmentOffset = offset;
       for (int i = 2; i < words.size(); ++i)
-        course.entries.add(words[i].unquoted());
-      globals.network->account->courses.push_back(course);
+      {
+        auto* assignment = course->assignments.add(new AssignmentInformation);
+        assignment->title = words[i].unquoted();
+        assignment->assignmentGroupKey = "0";
+      }
+      globals.network->assignmentCommandCount =
+          std::max(cloudrecords::countAssignments(account.coursesInUse),
+                   cloudrecords::countAssignments(account.coursesReceived));
     }
   }
+  else if (command == "sign-in" && words.size() == 3)
+  {
+    // Through the panel, as a user signs in: its local checks first.
+    SignInControls panel(globals, {}, {});
+    const juce::String name = SignInControls::validEmailOrEmpty(words[1].unquoted());
+    const juce::String password = words[2].unquoted();
+    if (name.isEmpty() || password.isEmpty())
+      say("refused locally");
+    else
+      say("status " + juce::String(panel.signIn(name, password, false)));
+  }
+  else if (command == "sign-in-visitor")
+  {
+    SignInControls panel(globals, {}, {});
+    say("status " + juce::String(panel.signIn({}, {}, true)));
+  }
+  else if (command == "timer-fire")
+  {
+    // The 20-minute refresh now; its re-login completes before the next
+    // command (at most 10 s).
+    NetworkManager& network = *globals.network;
+    const int before = network.loginCompletions;
+    network.updateCourseInfoTimer.timerCallback();
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (network.isSignedIn() && network.loginCompletions == before &&
+           juce::Time::getMillisecondCounter() < deadline)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+  }
+  else if (command == "account")
+    globals.network->printNetworkInformation();
   else if (command == "teacher")
     say(juce::String("teacher ") + (globals.isTeacher() ? "1" : "0"));
   else

@@ -1,6 +1,7 @@
 // The command identifiers, the command table's names, keys and states over
 // documents in every state, the actions that run without a dialog, the
 // save dialog's proposed names and the sign-in form without a window.
+#include "network/CloudRecords.h"
 #include "app/Commands.h"
 #include "app/Menu.h"
 #include "app/SignInControls.h"
@@ -213,7 +214,7 @@ TEST_F(CommandsTest, NamesAndKeysFollowTheTable)
     EXPECT_EQ(describeKeys(record), c.keys) << c.kind;
   }
   // Sign In turns into Sign Out with the account, without re-registering.
-  globals().network->account = std::make_unique<NetworkManager::Account>();
+  globals().network->account = std::make_unique<UserInformation>();
   EXPECT_EQ(info(37).shortName, "Sign Out...");
 
   // A kind without a row: the console line, an active record with no name.
@@ -440,11 +441,11 @@ TEST_F(CommandsTest, SignInWithoutAWindowIsADesktopViewThatSignsInAndCloses)
 
   auto* form = dynamic_cast<SignInControls*>(view->getContentComponent());
   ASSERT_NE(form, nullptr);
-  form->userField.setText("ann");
+  form->userField.setText("ann@example.org");
   form->passwordField.setText("pw");
   const juce::Component::SafePointer<TaskView> shown(view);
-  EXPECT_TRUE(form->signIn());
-  EXPECT_EQ(server.signIns, juce::StringArray("ann:pw"));
+  form->buttonClicked(&form->signInButton);
+  EXPECT_EQ(server.signIns, juce::StringArray("ann@example.org:pw"));
   EXPECT_TRUE(globals().network->isSignedIn());
   juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
   EXPECT_EQ(shown.getComponent(), nullptr);

@@ -1,6 +1,7 @@
 // The document window's frame under the test run's X server: the page view's
 // placement and zoom modes, the edit panel and its editors, the top bar, the
 // tip bar and the cover text.
+#include "network/CloudRecords.h"
 #include "app/EditPanel.h"
 #include "app/Framework.h"
 #include "app/Menu.h"
@@ -487,7 +488,7 @@ TEST_F(FrameTest, SigningInShowsTheTeachersButtonForTeachersOnly)
   Framework& frame = openFrame();
   TopBar& bar = frame.getTopBar();
   bar.setSize(1024, 48);
-  globals.network->account = std::make_unique<NetworkManager::Account>();
+  globals.network->account = std::make_unique<UserInformation>();
   frame.refreshSignIn();
   EXPECT_EQ(bar.signInButton.getName(), "signout");
   EXPECT_EQ(bar.signInButton.getTooltip(), "Sign out from Sonavert's content cloud.");

@@ -111,9 +111,50 @@ def current_time(request):
     return {"response": {"timestamp": str(STATE.clock())}}
 
 
+DEMO_COURSE = "4b9ff876-7788-4be6-80ae-1914044c8107"
+VISITOR_MAIL = "visitor@sonavert.example"
+
+
+def visitor_response():
+    return {
+        "uuid": "0f0e0d0c-0b0a-0908-0706-050403020100", "mail": VISITOR_MAIL, "firstName": "Visitor",
+        "middleName": "", "lastName": "", "notification": "", "media": [],
+        "courses": [{
+            "title": "Try Sonavert!", "description": "Demo content", "school": "Sonavert",
+            "academicTerm": "", "uuid": DEMO_COURSE, "year": "2026", "instructors": [], "tas": [],
+            "assignmentGroups": [],
+            "assignments": [{"title": "Demo Tutorial", "uuid": "5b9ff876-7788-4be6-80ae-1914044c8107",
+                             "fileuuid": "6b9ff876-7788-4be6-80ae-1914044c8107", "assignmentgroupkey": "0",
+                             "filetype": "practice"}],
+        }],
+    }
+
+
+def login(request):
+    """The scenario's "accounts": each {"email", "password", and "response" or
+    "responses" (the n-th sign-in of the account gets the n-th, the last
+    repeating)}. Unknown e-mail 1100, wrong password 1101; an empty password
+    with "includedemo" "1" and an empty or the visitor's e-mail signs in the
+    visitor."""
+    data = request.get("data") or {}
+    email, password = data.get("email", ""), data.get("password", "")
+    if password == "" and data.get("includedemo") == "1" and email in ("", VISITOR_MAIL):
+        return {"response": STATE.scenario.get("visitor") or visitor_response()}
+    for account in STATE.scenario.get("accounts", []):
+        if account.get("email") != email:
+            continue
+        if account.get("password") != password:
+            return {"fail_code": 1101}
+        replies = account.get("responses") or [account.get("response", {})]
+        ordinal = STATE.next_ordinal("login:" + email)
+        return {"response": replies[min(ordinal, len(replies)) - 1]}
+    return {"fail_code": 1100}
+
+
 # The functions the server answers; later requests add theirs here.
 FUNCTIONS = {
     "currentTime": current_time,
+    "login": login,
 }
 
 

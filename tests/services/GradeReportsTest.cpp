@@ -1,3 +1,4 @@
+#include "network/CloudRecords.h"
 #include "services/GradeReports.h"
 #include "services/Globals.h"
 #include "services/InfoComponent.h"
@@ -278,7 +279,7 @@ TEST(Teacher, OnlyASignedInTeacherAccount)
 {
   Globals globals;
   EXPECT_FALSE(globals.isTeacher());
-  globals.network->account = std::make_unique<NetworkManager::Account>();
+  globals.network->account = std::make_unique<UserInformation>();
   EXPECT_FALSE(globals.isTeacher());
   globals.network->account->showTeacherMenu = true;
   EXPECT_TRUE(globals.isTeacher());
