@@ -28,7 +28,7 @@ juce::String textArgument(const std::string& text)
 
 int usage()
 {
-  say("Error: usage: snvtool cloud envelope|send|time|message|login|relogin ...");
+  say("Error: usage: snvtool cloud envelope|send|time|message ...");
   return 2;
 }
 

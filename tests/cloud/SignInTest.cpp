@@ -63,7 +63,7 @@ TEST(CloudSignIn, AssignmentsReadTheirKeysWithTheirDefaults)
   const juce::var list = juce::JSON::parse(R"([
       {"title": "Only a title"},
       {"title": "T", "timedassignmenttime": 30, "collectfile": true, "filetype": "",
-       "fileuuid": "0A1B2C3D4E5F60718293A4B5C6D7E8F9", "uuid": "zz-not-hex", "downloadcount": "12abc",
+       "fileuuid": "0A1B2C3D4E5F60718293A4B5C6D7E8F9", "uuid": "zz-qrs-tuvw", "downloadcount": "12abc",
        "submissioncount": "x"},
       5,
       {"fileuuid": "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"}])");
@@ -270,6 +270,18 @@ struct Session
     const juce::Array<juce::var> journal = server.journal();
     return journal.isEmpty() ? juce::var() : journal.getLast()["data"];
   }
+  // The JSON text of the last request as the client wrote it.
+  juce::String lastRequest() const
+  {
+    const juce::Array<juce::var> journal = server.journal();
+    if (journal.isEmpty())
+      return {};
+    const juce::String body = journal.getLast()["body"].toString();
+    juce::MemoryOutputStream decoded;
+    juce::Base64::convertFromBase64(decoded, body.fromFirstOccurrenceOf("post_data=", false, false)
+                                                 .upToFirstOccurrenceOf("&", false, false));
+    return decoded.toString();
+  }
   // Runs the message loop until the queued re-logins have completed.
   bool awaitCompletions(int count)
   {
@@ -301,8 +313,8 @@ TEST(CloudSignIn, TheLoginRequestAndItsRefusalsAtTheServer)
   EXPECT_EQ(network.login("a@b.cd", "s3cret-Pw", false, false), 200);
   const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(contains(output, "s3cret-Pw")) << "the password is never printed";
-  EXPECT_EQ(juce::JSON::toString(session.lastData(), true),
-            R"({"email": "a@b.cd", "password": "s3cret-Pw", "includedemo": "0", "updating": "0"})");
+  EXPECT_EQ(session.lastRequest(), R"({"function": "login", "data": {"email": "a@b.cd", "password": "s3cret-Pw", )"
+                                   R"("includedemo": "0", "updating": "0"}})");
   EXPECT_EQ(network.account->encryptedPassword, "enc:s3cret-Pw");
   EXPECT_EQ(session.shown, juce::StringArray("Hi"));
 
@@ -316,8 +328,8 @@ TEST(CloudSignIn, TheLoginRequestAndItsRefusalsAtTheServer)
   testing::internal::CaptureStdout();
   EXPECT_TRUE(network.updateCourseInfo(true));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(juce::JSON::toString(session.lastData(), true),
-            R"({"email": "a@b.cd", "password": "s3cret-Pw", "includedemo": "0", "updating": "1"})");
+  EXPECT_EQ(session.lastRequest(), R"({"function": "login", "data": {"email": "a@b.cd", "password": "s3cret-Pw", )"
+                                   R"("includedemo": "0", "updating": "1"}})");
   ASSERT_EQ(network.account->coursesReceived.size(), 1);
   EXPECT_EQ(network.account->coursesReceived[0]->title, "Later");
 
@@ -336,15 +348,18 @@ TEST(CloudSignIn, AVisitorGetsTheDemoAndItsQueuedReloginsAskForItToo)
   ASSERT_TRUE(session.server.isRunning());
   NetworkManager& network = *session.globals->network;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(network.login({}, {}, false, true), 200);
-  EXPECT_EQ(juce::JSON::toString(session.lastData(), true),
-            R"({"email": "", "password": "", "includedemo": "1", "updating": "0"})");
+  const int status = network.login({}, {}, false, true);
+  const juce::String visitorRequest = session.lastRequest();
+  network.updateCourseInfoTimer.timerCallback();
+  const bool completed = session.awaitCompletions(1);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(visitorRequest, R"({"function": "login", "data": {"email": "", "password": "", "includedemo": "1", )"
+                            R"("updating": "0"}})");
+  EXPECT_TRUE(completed);
+  ASSERT_TRUE(network.isSignedIn());
   ASSERT_EQ(network.account->coursesReceived.size(), 1);
   EXPECT_EQ(network.account->coursesReceived[0]->uuid.toDashedString(), "4b9ff876-7788-4be6-80ae-1914044c8107");
-
-  network.updateCourseInfoTimer.timerCallback();
-  EXPECT_TRUE(session.awaitCompletions(1));
-  const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(contains(output, "updateCourseInfo #0\n"));
   const juce::var data = session.lastData();
   EXPECT_EQ(data["email"].toString(), network.account->mail);
