@@ -187,6 +187,9 @@ public:
   void pasteObjects();
   // An undone insert took the last assessment away.
   void resetAssignmentType();
+  // A document that is not yet an assignment becomes a graded one (type 2);
+  // a practice assignment or an assignment keeps its type.
+  void makeGradedAssignment();
 
   // Questions before closing: 0 cancel, 1 go on without saving, 2 save first.
   int confirmClose();

@@ -92,7 +92,8 @@ void Document::save(juce::String& path, bool keepName, juce::MemoryBlock* target
 {
   if (path.isEmpty())
     return;
-  if (!path.endsWith(".snv"))
+  // "Lesson.SNV" is already a document file: do not make it "Lesson.SNV.snv".
+  if (!path.endsWithIgnoreCase(".snv"))
     path << ".snv";
   const juce::String previousName = fileName;
   fileName = makeAbsolutePath(path);

@@ -334,8 +334,7 @@ void Document::addMultipleChoiceAtCursor(bool select)
   FlowObject* question = assessments()->makeQuestion(*this);
   if (question == nullptr)
     return;
-  if (assignmentType == 0)
-    assignmentType = 2;
+  makeGradedAssignment();
   beginNewTransaction();
   perform(new UndoAddMultiChoiceAtCursor(*this, question, select));
 }
@@ -371,6 +370,12 @@ void Document::addPageBreakAtCursor()
 void Document::resetAssignmentType()
 {
   assignmentType = 0;
+}
+
+void Document::makeGradedAssignment()
+{
+  if (assignmentType == 0)
+    assignmentType = 2;
 }
 
 //------------------------------------------------------------------------------

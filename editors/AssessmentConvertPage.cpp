@@ -154,4 +154,8 @@ void AssessmentConvertPage::convertScore()
     flow->house->showNHTLabels = false;
   flow->annotate(false);
   flow->setAssessmentType(code);
+  getDocument().makeGradedAssignment();
+  // The conversion has no undo step of its own: without the mark, closing
+  // the document would drop it without asking.
+  getDocument().setChanged();
 }

@@ -423,6 +423,32 @@ TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
   }
 }
 
+// The extension is added only when the name lacks it in any letter case, and
+// a copy leaves the document under its own name.
+TEST_F(DocumentFileTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
+{
+  Document& document = makeDocument();
+  const std::pair<const char*, const char*> table[] = {
+      {"Lesson.SNV", "Lesson.SNV"}, {"Lesson.snv", "Lesson.snv"}, {"Lesson.Snv", "Lesson.Snv"},
+      {"notes.txt", "notes.txt.snv"}, {"Lesson", "Lesson.snv"}, {"Lesson.snv.bak", "Lesson.snv.bak.snv"},
+  };
+  for (const auto& [given, written] : table)
+  {
+    juce::String path = given;
+    juce::MemoryBlock file;
+    document.save(path, false, &file);
+    EXPECT_EQ(path, written) << given;
+    EXPECT_TRUE(document.getFileName().endsWith(juce::String("/") + written)) << document.getFileName();
+    EXPECT_GT(file.getSize(), 0u) << given;
+  }
+  const juce::String own = document.getFileName();
+  juce::String copy = "Lesson [PRE].SNV";
+  juce::MemoryBlock file;
+  document.save(copy, true, &file);
+  EXPECT_EQ(copy, "Lesson [PRE].SNV");
+  EXPECT_EQ(document.getFileName(), own);
+}
+
 // Large files: both digests are computed while the containers inflate and
 // the body's container is read where the record holds it. A damaged digest
 // of either container still leaves the document as it was and says so.

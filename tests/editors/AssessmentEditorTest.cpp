@@ -2,83 +2,11 @@
 // that survive a change of tabs and go once with their editor, the
 // conversion page's refusal of an altered theory line, and the catalogue of
 // types a score converts to with their help texts.
-#include "app/EditPanel.h"
-#include "app/Framework.h"
-#include "app/Window.h"
-#include "assessment/AssessmentHelp.h"
-#include "assessment/NotationFlow.h"
-#include "assessment/NotationServices.h"
-#include "document/Document.h"
-#include "document/Flow.h"
-#include "editors/AssessmentConvertPage.h"
-#include "editors/AssessmentEditor.h"
-#include "editors/Editors.h"
-#include "editors/GradingPage.h"
-#include "editors/MusicEditor.h"
-#include "editors/NotationPage.h"
-#include "editors/RomanConfigPage.h"
-#include "graph/AnalysisToken.h"
-#include "graph/MusicNode.h"
-#include "rubric/AssessmentTypes.h"
-#include "services/Globals.h"
-#include "app/Translation.h"
-#include "tests/engraving/PieceFixture.h"
-#include "tests/support/ComponentTesting.h"
-#include "tests/support/ScoreText.h"
-#include "tests/support/document/DesktopSession.h"
-#include "tests/support/document/ScriptedMessageBoxes.h"
+#include "tests/editors/AssessmentEditorFixture.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::String chorale()
-{
-  return "4/4 key:0 grand analysis | C3 G3 E4 C5 | F3 A3 F4 C5 | G3 B3 D4 G4 | C3 G3 E4 C5";
-}
-
-class AssessmentEditorTest : public testing::Test
-{
-protected:
-  AssessmentEditorTest()
-  {
-    installInterfaceLanguage(1);
-    snvtest::addBoxFaces(globals.typefaces);
-    services = std::make_unique<NotationServices>(globals);
-    globals.shell = &shell;
-    globals.assessments = services.get();
-    previousEditors = installEditors();
-    document = new Document(globals);
-  }
-  ~AssessmentEditorTest() override
-  {
-    while (Document* open = globals.getCurrentDocument())
-      open->clear(true);
-    componenttest::deliverPendingMessages();
-    EditPanel::installEditorFactory(std::move(previousEditors));
-  }
-
-  EditPanel& panel() { return dynamic_cast<Window*>(document->getWindow())->getFramework()->getEditPanel(); }
-  MusicEditor& music() { return *dynamic_cast<MusicEditor*>(panel().getEditor(MusicEditor::kind)); }
-
-  NotationFlow& addScore(const juce::String& text)
-  {
-    auto* flow = new NotationFlow(*document, snvtest::scoreFromText(text.toRawUTF8()));
-    document->getFlow()->addObject(flow);
-    document->selectFlowObject(flow);
-    return *flow;
-  }
-
-  const bool standalone = (actAsStandaloneApplication(), true);
-  juce::ScopedJuceInitialiser_GUI gui;
-  Globals globals;
-  WindowShell shell;
-  ScriptedMessageBoxes boxes;
-  std::unique_ptr<NotationServices> services;
-  EditPanel::EditorFactory previousEditors;
-  Document* document = nullptr;
-};
-} // namespace
+using AssessmentEditorTest = AssessmentEditorFixture;
 
 TEST_F(AssessmentEditorTest, TheMusicEditorHoldsItsThreeTabs)
 {
@@ -125,11 +53,19 @@ TEST_F(AssessmentEditorTest, ConvertingSwitchesTheTabsAndKeepsThePages)
   EXPECT_EQ(editor.tabs->getTabNames().joinIntoString("|"), "Convert|Grading");
   EXPECT_EQ(editor.tabs->getCurrentContentComponent(), &editor.getConvertPage());
 
+  DocumentTestAccess::setAssignmentType(*document, 0);
+  document->setUnchanged();
   editor.getConvertPage().types.setSelectedId(0x111, juce::sendNotificationSync);
   EXPECT_TRUE(editor.getConvertPage().convert.isEnabled());
   editor.getConvertPage().convert.triggerClick();
   componenttest::deliverPendingMessages();
   EXPECT_EQ(flow.assessmentType, 0x111);
+  // The document became a graded assignment, and closing it would ask.
+  EXPECT_EQ(document->getAssignmentType(), 2);
+  EXPECT_TRUE(document->hasUnsavedChanges());
+  // No second pre-assessment copy once a score is an assessment.
+  editor.getConvertPage().refresh(&flow);
+  EXPECT_FALSE(editor.getConvertPage().save.isEnabled());
 
   editor.refresh(&flow);
   EXPECT_EQ(editor.tabs->getTabNames().joinIntoString("|"), "Configure|Grading");
