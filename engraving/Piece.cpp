@@ -147,6 +147,9 @@ int voicesOnStaff(const graph::Graph& g, prim::int32 staff)
   return g.orderedVoicesPerStaff.getReference(staff).size();
 }
 
+// How far a fermata moved off its chord stays from it, in staff spaces.
+constexpr double fermataClearance = 0.25;
+
 bool hasFermata(graph::ChordToken* chord)
 {
   prim::Array<graph::ArticulationMarking*> marks;
@@ -204,12 +207,15 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
   }
 
   // 3. The tokens in order.
+  std::vector<const StampGraphic*> chordGraphics;
   for (graph::Token* token : tokens)
   {
     const prim::count before = stamp.graphics.n();
     engraveToken(context, token, stamp);
     if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
     {
+      for (prim::count i = before; i < stamp.graphics.n(); ++i)
+        chordGraphics.push_back(stamp.graphics[i]);
       chord->offset = chord == shifted ? -1.4f : 0.0f;
       if (chord == shifted)
         for (prim::count i = before; i < stamp.graphics.n(); ++i)
@@ -257,6 +263,25 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
     const double w = g->bounds(Affine()).IsEmpty() ? 0.0 : g->bounds(Affine()).Width();
     g->transform = Affine::Translate(Vector(-2.5 * w, 0.5 * (above ? top : bottom))) *
                    (above ? Affine::Scale(5.0) : Affine::Scale(Vector(5, -5)));
+    // The staff positions above leave out how far ledger lines, stem ends
+    // and flags reach: where the fermata's box would take in part of a
+    // notehead, ledger line, stem or flag of its chords (a stem reaching up
+    // under the arc), it moves outward until it clears them.
+    const prim::planar::Box placed = g->bounds(Affine());
+    double reach = 0;
+    bool overlaps = false;
+    for (const StampGraphic* other : chordGraphics)
+    {
+      const prim::planar::Box b = other->bounds(Affine());
+      if (b.IsEmpty() || b.Right() <= placed.Left() || b.Left() >= placed.Right())
+        continue;
+      const double into = above ? b.Top() - placed.Bottom() : placed.Top() - b.Bottom();
+      overlaps = overlaps || into > 1e-9;
+      reach = std::max(reach, into);
+    }
+    if (overlaps)
+      g->transform = Affine::Translate(Vector(0, above ? reach + fermataClearance : -reach - fermataClearance)) *
+                     g->transform;
   };
   const int voices = voicesOnStaff(g, last->staffIndexID);
   if (voices != 1 && voices != int(directions.size()))

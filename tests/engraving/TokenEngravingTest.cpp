@@ -647,7 +647,7 @@ TEST(Islands, Fermatas)
     const auto f = t.fermatas(*stamp);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0]->transform.d, 5.0);
-    EXPECT_NEAR(f[0]->transform.f, 0.5 * 7, 1e-9) << "above the stem";
+    EXPECT_GT(f[0]->transform.f, 0.5 * 7) << "above the stem";
   }
   {
     TwoVoices t; // one voice on another staff: below, mirrored
@@ -677,5 +677,65 @@ TEST(Islands, Fermatas)
     TwoVoices t; // a voice outside the graph's lists has no direction
     t.voice(40, Q(1, 4), {0}, true, 7);
     EXPECT_EQ(t.fermatas(*t.engrave()).size(), 1u);
+  }
+}
+
+// Where the placement by staff positions would put a fermata on a notehead,
+// ledger line, stem or flag of its chords, it moves outward until it clears
+// them by a quarter space; one that already clears stays.
+TEST(Islands, FermatasClearTheirChords)
+{
+  struct Case
+  {
+    const char* name;
+    int voice;                              // 1 stem up, 2 stem down
+    Q duration;
+    std::initializer_list<int> positions;
+    int staffIndex;                         // 1 above, any other below
+    bool moves;
+    double top, bottom;                     // the positions' reach, where it stays
+  };
+  const Case cases[] = {
+      // The stem's end reaches a little past the positions the placement
+      // counts, up under the arc.
+      {"a quarter in the staff, stem up", 1, Q(1, 4), {0}, 1, true, 0, 0},
+      {"a stem-down quarter in the staff: above the staff", 2, Q(1, 4), {2}, 1, false, 4.5, 0},
+      {"stem down on ledger lines above", 2, Q(1, 4), {12}, 1, true, 0, 0},
+      {"a chord up to ledger lines above, stem down", 2, Q(1, 2), {4, 8, 11}, 1, true, 0, 0},
+      {"a whole note on ledger lines above", 2, Q(1, 1), {10}, 1, true, 0, 0},
+      {"an eighth with its flag, stem up, high", 1, Q(1, 8), {6}, 1, true, 0, 0},
+      {"stem up on ledger lines below, fermata below", 1, Q(1, 4), {-12}, 2, true, 0, 0},
+      {"a stem-up quarter in the staff: below the staff", 1, Q(1, 4), {-2}, 2, false, 0, -4.5},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    t.e.graph.orderedVoicesPerStaff.getReference(1) = juce::Array<int>({c.voice});
+    if (c.staffIndex != 1)
+      t.e.graph.orderedVoicesPerStaff.add(juce::Array<int>({c.voice}));
+    t.voice(c.voice, c.duration, c.positions, true, c.staffIndex);
+    auto stamp = t.engrave();
+    const auto f = t.fermatas(*stamp);
+    ASSERT_EQ(f.size(), 1u);
+    const bool above = f[0]->transform.d > 0;
+    EXPECT_EQ(above, c.staffIndex == 1);
+    // The gap between the fermata's box and the nearest box of its chord's
+    // noteheads, ledger lines, stems and flags beneath it (above it when the
+    // fermata is below).
+    const prim::planar::Box placed = f[0]->bounds(prim::planar::Affine());
+    double gap = 1e9;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      const prim::planar::Box b = g->bounds(prim::planar::Affine());
+      if (g != f[0] && !b.IsEmpty() && b.Right() > placed.Left() && b.Left() < placed.Right())
+        gap = std::min(gap, above ? placed.Bottom() - b.Top() : b.Bottom() - placed.Top());
+    }
+    EXPECT_GE(gap, c.moves ? 0.25 - 1e-9 : -1e-9) << "the chord's outline reaches the fermata";
+    const double y = 0.5 * (above ? std::max(4.5, c.top) : std::min(-4.5, c.bottom));
+    if (c.moves)
+      EXPECT_NEAR(gap, 0.25, 1e-9) << "moved just as far as it must";
+    else
+      EXPECT_NEAR(f[0]->transform.f, y, 1e-9) << "left where the positions put it";
   }
 }
