@@ -40,7 +40,7 @@ extern const IconPathRecord IconDocument[];
 extern const IconPathRecord IconArrowDown[];
 
 // Notation glyphs: common and cut time, flats, double sharp, eighth and half
-// rests and 4/4 (centred on (500, 552.36); no close records); and the flip-note
+// rests, 4/4 and the bass and C clefs (centred on (500, 552.36); no close records); and the flip-note
 // pictogram, which fills the box and closes its three subpaths.
 extern const IconPathRecord IconCommonTime[];
 extern const IconPathRecord IconCutTime[];
@@ -51,6 +51,8 @@ extern const IconPathRecord IconFlat[];
 extern const IconPathRecord IconFlipNote[];
 extern const IconPathRecord IconHalfRest[];
 extern const IconPathRecord IconTimeFourFour[];
+extern const IconPathRecord IconBassClef[];
+extern const IconPathRecord IconCClef[];
 
 // Dynamic marks, set from five letters moved into place; letters that meet
 // are one outline, and no subpath has a close record.

@@ -259,6 +259,8 @@ def icons():
         ('IconFlipNote', 'A quarter note with a curved arrow round its right side.', flip_note()),
         ('IconEighthRest', 'The eighth rest: a slanting stem with a flag ending in a knob.', eighth_rest()),
         ('IconHalfRest', 'The half rest standing on its staff line.', half_rest()),
+        ('IconBassClef', 'The bass clef: the lower dot, the upper dot, then the body.', bass_clef()),
+        ('IconCClef', 'The C clef: the thin bar, chevron and curls as one outline, then the thick bar.', c_clef()),
         ('IconTimeFourFour', 'The time signature 4/4: the 4 of the time signatures twice, the lower copy first.',
          group_time.four_four()),
     ]
@@ -418,3 +420,63 @@ def cut_time():
     # returns to the start
     outline = conform(o.recs[:-1], l=3, c=35) + o.recs[-1:]
     return orient(outline, True) + orient(hole, False)
+
+
+def bass_clef():
+    # Two dots, lower then upper, and the body: a ball at the left whose
+    # hairline rises over the top, swells down the right side and sweeps to
+    # a blunt tip at the lower left.
+    from geometry import ellipse, reverse
+    dots = []
+    for cy in (532.09, 392.43):
+        d = ellipse(661.68, cy, 36.07, 36.07, True, 8, 0.0, False)
+        dots += d + [('l', d[0][1])]
+    body = Outline()
+    body.m((332.5, 440.0))
+    body.c((340.0, 372.0), (388.0, 316.0), (444.0, 316.0))
+    body.c((540.0, 316.0), (603.0, 392.0), (603.0, 480.0))
+    body.c((603.0, 560.0), (585.0, 625.0), (540.0, 672.0))
+    body.c((480.0, 730.0), (400.0, 770.0), (302.9, 783.0))
+    body.c((301.8, 785.5), (302.2, 790.4), (308.0, 790.0))
+    body.c((404.0, 760.0), (465.0, 700.0), (492.0, 625.0))
+    body.c((508.0, 580.0), (513.0, 540.0), (513.0, 490.0))
+    body.c((513.0, 400.0), (485.0, 338.0), (444.0, 338.0))
+    body.c((418.0, 338.0), (402.0, 362.0), (410.0, 415.0))
+    body.arc((381.0, 468.0), 56.0, 56.0, -58.8, 210.0, 3)
+    recs = conform(body.recs, c=37)
+    recs = orient(recs + [('l', recs[0][1])], True)
+    whole = dots + recs
+    x0, y0, x1, y1 = drawn_extent(whole)
+    return translate(whole, 500.0 - (x0 + x1) / 2, 552.36 - (y0 + y1) / 2)
+
+
+def c_clef():
+    # The thick bar; and one outline round the thin bar, the chevron and
+    # the two curls, the lower half the upper mirrored about y 552.36.
+    from geometry import mirror_y, reverse
+    top, under, bar_l, bar_r = 276.72, 299.7, 422.06, 448.98
+    half = [
+        ('l', (650.0, top)),
+        ('c', (680.0, top), (699.87, 292.0), (699.87, 322.0)),
+        ('c', (699.87, 375.0), (686.0, 397.0), (655.0, 397.0)),
+        ('c', (610.0, 397.0), (570.0, 395.0), (519.78, 395.0)),
+        ('c', (495.5, 395.0), (475.9, 375.0), (475.9, 351.0)),
+        ('c', (475.9, 327.0), (495.5, 307.0), (519.78, 307.0)),
+        ('c', (544.0, 307.0), (563.66, 327.0), (563.66, 351.0)),
+        ('c', (563.66, 366.0), (578.0, 375.5), (600.0, 375.5)),
+        ('c', (626.0, 375.5), (641.72, 362.0), (641.72, 342.0)),
+        ('c', (641.72, 316.0), (634.0, under), (615.0, under)),
+        ('c', (560.0, under), (504.0, under), (bar_r, under)),
+        ('l', (bar_r, 548.32)),
+        ('c', (467.0, 512.0), (486.0, 474.0), (505.0, 437.0)),
+        ('c', (508.0, 430.0), (570.0, 428.0), (578.0, 443.0)),
+        ('l', (514.94, 552.36)),
+    ]
+    upper = [('m', (bar_l, top))] + half
+    lower = reverse(mirror_y(upper, 552.36))
+    outline = upper + lower[1:]
+    outline = conform(outline, c=62)
+    outline = outline + [('l', (bar_l, top))]
+    thick = [('m', (300.12, top)), ('l', (374.96, top)), ('l', (374.96, 828.0)), ('l', (300.12, 828.0)),
+             ('l', (300.12, top))]
+    return orient(outline, True) + orient(thick, True)
