@@ -264,9 +264,13 @@ int render(const Options& o)
   {
     Rig rig(o, input, out);
     AudioMidiManager& manager = *rig.manager;
-    manager.play(music.get());
+    // Tempo and level first, then playing from the start of the idle
+    // player, which keeps them: play would start at tempo 88 and level 1,
+    // and on a loaded machine its first notes could leave before a tempo or
+    // level set after it.
     manager.setTempo(o.tempo);
     manager.setLevel(o.level);
+    manager.resume(music.get());
     {
       juce::MidiMessageSequence sequence;
       graph::Node* walk = music->getTop();
