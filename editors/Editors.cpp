@@ -1,5 +1,6 @@
 #include "editors/Editors.h"
 
+#include "editors/ApplicationEditor.h"
 #include "editors/ImageEditor.h"
 #include "editors/MultipleChoiceEditor.h"
 #include "editors/MusicEditor.h"
@@ -15,6 +16,8 @@ EditPanel::EditorFactory installEditors()
           return std::make_unique<ImageEditor>(document, panel);
         if (kind == MusicEditor::kind)
           return std::make_unique<MusicEditor>(document, panel);
+        if (kind == ApplicationEditor::kind)
+          return std::make_unique<ApplicationEditor>(document, panel);
         if (kind == MultipleChoiceEditor::kind)
           return std::make_unique<MultipleChoiceEditor>(document, panel);
         return nullptr;
