@@ -91,7 +91,7 @@ const IconIndexEntry IconIndex[IconCount] = {
     {84, "IconVolumeLow", IconVolumeLow},
     {85, "IconVolumeMedium", IconVolumeMedium},
     {86, "IconVolumeOff", IconVolumeOff},
-    {87, "IconTrebleClef", nullptr},
+    {87, "IconTrebleClef", IconTrebleClef},
     {88, "IconNoteList", IconNoteList},
     {89, "IconTimeTwelveEight", IconTimeTwelveEight},
     {90, "IconTwitterSquare", IconTwitterSquare},

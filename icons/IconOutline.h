@@ -93,13 +93,14 @@ extern const IconPathRecord IconMan[];
 extern const IconPathRecord IconMinus[];
 
 // Notation glyphs: natural, sharp, quarter, sixteenth, thirty-second and
-// whole rests.
+// whole rests, and the treble clef.
 extern const IconPathRecord IconNatural[];
 extern const IconPathRecord IconQuarterRest[];
 extern const IconPathRecord IconSharp[];
 extern const IconPathRecord IconSixteenthRest[];
 extern const IconPathRecord IconThirtySecondRest[];
 extern const IconPathRecord IconWholeRest[];
+extern const IconPathRecord IconTrebleClef[];
 
 // Transport and volume: the speaker is the same records at the same place in
 // the four volume icons.

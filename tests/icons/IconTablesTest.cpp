@@ -383,7 +383,7 @@ TEST(IconTables, NotationGlyphsEndEverySubpathWithALineToItsStartAndNeverClose)
                                 "IconTimeTwelveEight", "IconTimeTwoFour", "IconTimeTwoTwo",
                                 "IconDynamicF", "IconDynamicFF", "IconDynamicFFF", "IconDynamicMF",
                                 "IconDynamicMP", "IconDynamicP", "IconDynamicPP", "IconDynamicPPP",
-                                "IconDynamicSFZ",   "IconBassClef",    "IconCClef"};
+                                "IconDynamicSFZ",   "IconBassClef",    "IconCClef",            "IconTrebleClef"};
   for (const char* name : glyphs)
   {
     SCOPED_TRACE(name);

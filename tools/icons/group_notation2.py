@@ -194,4 +194,77 @@ def icons():
                                  "rest's flag.", thirty_second_rest()),
         ('IconSharp', 'The sharp sign: its outline, then the space between stems and bars cut out.', sharp()),
         ('IconWholeRest', 'The whole rest hanging from its staff line.', whole_rest()),
+        ('IconTrebleClef', 'The treble clef: its outline, then the two insides of the main loop and the eye of the '
+                           'upper loop cut out.', treble_clef()),
     ]
+
+
+def treble_clef():
+    # The outline round the upper loop, the stem, the main loop and the tail
+    # with its knob; then the inside of the main loop right of the stem, the
+    # inside left of it wrapped round the curl that hangs from the stem, and
+    # the eye of the upper loop. The stem's edges lean 10.5 degrees, the lower
+    # end to the right.
+    from geometry import conform, ellipse, fit_drawn, orient
+
+    def right(y):
+        return 537.1 + 0.1853 * (y - 626.3)
+
+    def left(y):
+        return right(y) - 26.4
+
+    def straight(a, b):
+        return ('c', lerp(a, b, 1 / 3), lerp(a, b, 2 / 3), b)
+
+    o = Outline()
+    o.m((535.5, 70.2))
+    o.c((575.0, 70.2), (606.8, 130.0), (606.8, 200.0))
+    o.c((606.8, 280.0), (578.0, 340.0), (540.0, 380.0))
+    o.c((522.0, 400.0), (508.0, 420.0), (right(440.0), 440.0))
+    o.l((right(570.0), 570.0))
+    o.c((600.0, 548.0), (645.0, 585.0), (660.0, 620.0))
+    o.c((676.9, 650.0), (676.9, 715.0), (655.0, 745.0))
+    o.c((640.0, 790.0), (615.0, 835.0), (right(842.0), 842.0))
+    o.l((right(900.0), 900.0))
+    o.c((600.0, 975.0), (575.0, 1012.0), (540.0, 1025.0))
+    o.c((508.0, 1037.8), (458.0, 1037.8), (430.0, 1023.0))
+    o.c((408.0, 1010.0), (395.0, 985.0), (395.0, 955.0))
+    o.c((395.0, 925.0), (420.0, 900.0), (450.0, 900.0))
+    o.c((480.0, 900.0), (505.0, 925.0), (505.0, 955.0))
+    o.c((505.0, 972.0), (515.0, 986.0), (530.0, 986.0))
+    o.c((550.0, 986.0), (left(900.0) + 2.0, 950.0), (left(900.0), 900.0))
+    o.l((left(860.0), 860.0))
+    o.c((530.0, 862.0), (480.0, 860.0), (440.0, 846.0))
+    o.c((370.0, 822.0), (327.2, 740.0), (327.8, 651.0))
+    o.c((327.2, 560.0), (370.0, 500.0), (420.0, 470.0))
+    o.c((445.0, 452.0), (460.0, 425.0), (left(400.0), 400.0))
+    o.l((left(170.0), 170.0))
+    o.c((430.0, 110.0), (480.0, 70.2), (535.5, 70.2))
+    outline = conform(o.recs, c=36)
+    outline = orient(outline + [('l', outline[0][1])], True)
+    # inside the main loop, right of the stem: its last line runs up the stem
+    r = [('m', (right(777.6), 777.6)),
+         ('c', (590.0, 777.6), (620.9, 740.0), (620.9, 700.0)),
+         ('c', (620.9, 650.0), (580.0, 626.3), (537.1, 626.3))]
+    r = conform(r, c=4)
+    right_in = orient(r + [('l', r[0][1])], False)
+    # inside left of the stem, round the curl whose hook ends near (451, 751)
+    s2 = (left(700.0), 700.0)
+    a = (left(600.0), 600.0)
+    b = (left(500.0), 500.0)
+    lft = [('m', s2),
+           ('c', (505.0, 742.0), (482.0, 770.0), (460.0, 770.0)),
+           ('c', (445.0, 770.0), (438.0, 756.0), (440.0, 742.0)),
+           ('c', (446.0, 690.0), (470.0, 652.0), (500.0, 636.0)),
+           ('c', (507.0, 625.0), (a[0], 612.0), a),
+           straight(a, b),
+           ('c', (470.0, 491.0), (450.0, 487.9), (430.0, 489.0)),
+           ('c', (400.0, 520.0), (384.8, 580.0), (384.8, 640.0)),
+           ('c', (384.8, 730.0), (410.0, 793.9), (460.0, 793.9)),
+           ('c', (500.0, 793.9), (525.0, 790.0), (left(785.0), 785.0))]
+    lft = conform(lft, c=13)
+    left_in = orient(lft + [('l', s2)], False)
+    eye = ellipse(526.6, 264.4, 44.0, 93.2, True, 8, 90.0, False)
+    eye = fit_drawn(eye, (482.6, 171.2, 570.6, 357.6))
+    eye = orient(eye + [('l', eye[0][1])], False)
+    return centre_drawn(outline + right_in + left_in + eye)
