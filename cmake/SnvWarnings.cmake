@@ -28,11 +28,30 @@ function(snv_link_libraries name)
   endif()
 endfunction()
 
-# snv_add_test(name sources... LIBS libs...): a GoogleTest executable under CTest.
+# snv_add_test(name sources... LIBS libs... [PROPERTIES ...] [ISOLATED cases...]):
+# a GoogleTest executable under CTest. ISOLATED names the cases that must
+# start in a process of their own (they test what a process does first).
 function(snv_add_test name)
-  cmake_parse_arguments(T "" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;PROPERTIES;ISOLATED" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main snv_warnings)
   target_compile_definitions(${name} PRIVATE SNV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
+  if(SNV_SANITIZE)
+    # A sanitized executable takes a second or more to start, longer than
+    # most of its cases take to run: there the whole executable is one test,
+    # started once, and the report names the failing cases.
+    set(filter "")
+    foreach(case ${T_ISOLATED})
+      add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
+      set_tests_properties(${name}.${case} PROPERTIES COST 2000 ${T_PROPERTIES})
+    endforeach()
+    if(T_ISOLATED)
+      list(JOIN T_ISOLATED ":" joined)
+      set(filter "--gtest_filter=-${joined}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
+    set_tests_properties(${name} PROPERTIES COST 2000 ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
+  endif()
 endfunction()

@@ -18,7 +18,7 @@ function, counted from 1, or "every") and a kind:
 Usage: course_server.py --tls-dir DIR --journal FILE [--scenario FILE]
                         [--lifetime SECONDS]
 Prints "PORT n" and "CA path" first; stops at the end of its standard input,
-after the lifetime (120 s), or when killed.
+after the lifetime (1,800 s: a loaded machine runs a whole check slowly), or when killed.
 """
 import argparse
 import base64
@@ -352,7 +352,7 @@ def main():
     parser.add_argument("--tls-dir", required=True)
     parser.add_argument("--journal", required=True)
     parser.add_argument("--scenario")
-    parser.add_argument("--lifetime", type=float, default=120)
+    parser.add_argument("--lifetime", type=float, default=1800)
     args = parser.parse_args()
 
     scenario = {}

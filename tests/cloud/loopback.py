@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Loopback:
-    def __init__(self, scenario=None, lifetime=120):
+    def __init__(self, scenario=None, lifetime=1800):
         self.folder = tempfile.mkdtemp(prefix="snv-loopback-")
         self.journal_path = os.path.join(self.folder, "journal.jsonl")
         scenario_path = os.path.join(self.folder, "scenario.json")
@@ -30,7 +30,7 @@ class Loopback:
              "--scenario", scenario_path, "--journal", self.journal_path, "--lifetime", str(lifetime)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         lines, pending = [], b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 180
         fd = self.process.stdout.fileno()
         while len(lines) < 2 and time.monotonic() < deadline:
             ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
@@ -53,7 +53,7 @@ class Loopback:
     def control(self, command):
         context = ssl.create_default_context(cafile=self.ca)
         request = urllib.request.Request(self.origin + "/control", data=json.dumps(command).encode(), method="POST")
-        with urllib.request.urlopen(request, context=context, timeout=10) as reply:
+        with urllib.request.urlopen(request, context=context, timeout=60) as reply:
             return json.loads(reply.read().decode())
 
     def faults(self, *faults):
