@@ -30,7 +30,8 @@ endfunction()
 
 # snv_add_test(name sources... LIBS libs... [PROPERTIES ...] [ISOLATED cases...]):
 # a GoogleTest executable under CTest. ISOLATED names the cases that must
-# start in a process of their own (they test what a process does first).
+# start in a process of their own: they test what a process does first, or
+# need the framework's state as a fresh process has it.
 function(snv_add_test name)
   cmake_parse_arguments(T "" "" "LIBS;PROPERTIES;ISOLATED" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
