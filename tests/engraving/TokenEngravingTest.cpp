@@ -150,7 +150,9 @@ TEST(Rhythm, BaseValuesFlagsAndDots)
     int exponent = 0;
     EXPECT_EQ(modern::baseValueExponent(c.duration, exponent), c.hasBase);
     if (c.hasBase)
+    {
       EXPECT_EQ(exponent, c.exponent);
+    }
     EXPECT_EQ(modern::flagCount(c.duration), c.flags);
     EXPECT_EQ(modern::countRhythmicDots(c.duration, 4), c.dots);
   }

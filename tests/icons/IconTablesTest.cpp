@@ -209,15 +209,25 @@ TEST(IconTables, EachBuiltTableMeetsItsCatalogueRowAndTheTableRules)
       const IconPathRecord& r = records[i];
       ++count[r.op];
       if (i == 0)
+      {
         EXPECT_EQ(r.op, 'm');
+      }
       if (i > 0 && records[i - 1].op == 'z')
+      {
         EXPECT_TRUE(r.op == 'm' || r.op == '0') << "record " << i;
+      }
       if (i > 0 && records[i - 1].op == 'm')
+      {
         EXPECT_NE(r.op, 'm') << "record " << i;
+      }
       if (r.op != 'c')
+      {
         EXPECT_TRUE(zero(r.p2) && zero(r.p3)) << "record " << i;
+      }
       if (r.op == 'z' || r.op == '0')
+      {
         EXPECT_TRUE(zero(r.p1)) << "record " << i;
+      }
       EXPECT_TRUE(r.op == 'm' || r.op == 'l' || r.op == 'c' || r.op == 'z' || r.op == '0') << "record " << i;
     }
     EXPECT_EQ(count['m'], row.m);
