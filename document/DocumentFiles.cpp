@@ -92,8 +92,9 @@ void Document::save(juce::String& path, bool keepName, juce::MemoryBlock* target
 {
   if (path.isEmpty())
     return;
-  // "Lesson.SNV" is already a document file: do not make it "Lesson.SNV.snv".
-  if (!path.endsWithIgnoreCase(".snv"))
+  // Compared with its letter case, as the file system compares names:
+  // "Lesson.SNV" is written as "Lesson.SNV.snv".
+  if (!path.endsWith(".snv"))
     path << ".snv";
   const juce::String previousName = fileName;
   fileName = makeAbsolutePath(path);

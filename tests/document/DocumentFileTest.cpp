@@ -423,13 +423,13 @@ TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
   }
 }
 
-// The extension is added only when the name lacks it in any letter case, and
-// a copy leaves the document under its own name.
+// The extension is added whenever the name does not end in ".snv" exactly,
+// letter case included, and a copy leaves the document under its own name.
 TEST_F(DocumentFileTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
 {
   Document& document = makeDocument();
   const std::pair<const char*, const char*> table[] = {
-      {"Lesson.SNV", "Lesson.SNV"}, {"Lesson.snv", "Lesson.snv"}, {"Lesson.Snv", "Lesson.Snv"},
+      {"Lesson.SNV", "Lesson.SNV.snv"}, {"Lesson.snv", "Lesson.snv"}, {"Lesson.Snv", "Lesson.Snv.snv"},
       {"notes.txt", "notes.txt.snv"}, {"Lesson", "Lesson.snv"}, {"Lesson.snv.bak", "Lesson.snv.bak.snv"},
   };
   for (const auto& [given, written] : table)
@@ -442,10 +442,10 @@ TEST_F(DocumentFileTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
     EXPECT_GT(file.getSize(), 0u) << given;
   }
   const juce::String own = document.getFileName();
-  juce::String copy = "Lesson [PRE].SNV";
+  juce::String copy = "Lesson [PRE].snv";
   juce::MemoryBlock file;
   document.save(copy, true, &file);
-  EXPECT_EQ(copy, "Lesson [PRE].SNV");
+  EXPECT_EQ(copy, "Lesson [PRE].snv");
   EXPECT_EQ(document.getFileName(), own);
 }
 
