@@ -378,6 +378,10 @@ void NetworkManager::addCloudMenuItems(juce::ApplicationCommandManager* commands
     juce::PopupMenu items;
     for (AssignmentInformation* assignment : course->assignments)
     {
+      // Past 65535 the number would be a command of the next kind; the
+      // commands registered for the assignments stop there too.
+      if (index > 0xffff)
+        break;
       assignment->menuItemNumber = (assignmentKind << 16) + index++;
       items.addCommandItem(commands, assignment->menuItemNumber, assignment->title);
     }

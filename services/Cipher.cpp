@@ -149,6 +149,20 @@ juce::String decryptString(const juce::String& text)
   juce::RSAKey key;
   if (text.isEmpty() || !deploymentKey(false, key))
     return {};
+  return decipherText(key, text);
+}
+
+juce::String decipherText(const juce::RSAKey& key, const juce::String& text)
+{
   const juce::MemoryBlock result = applyCipherKey(key, base64DecodeBytes(text));
-  return prim::TextFromUTF8(static_cast<const char*>(result.getData()), int(result.getSize()));
+  const char* bytes = static_cast<const char*>(result.getData());
+  const int size = int(result.getSize());
+  // A text that was not enciphered with the pair (edited, damaged, another
+  // deployment's) comes out as random bytes: never well-formed typed text.
+  if (!prim::IsWellFormedUTF8(bytes, size))
+    return {};
+  for (int i = 0; i < size; ++i)
+    if ((static_cast<unsigned char>(bytes[i]) < 0x20 && bytes[i] != '\t') || bytes[i] == 0x7f)
+      return {};
+  return prim::TextFromUTF8(bytes, size);
 }

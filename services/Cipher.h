@@ -23,6 +23,10 @@ juce::MemoryBlock base64DecodeBytes(const juce::String& text);
 constexpr size_t maxCipherBytes = 1024;
 juce::String encryptString(const juce::String& text);
 juce::String decryptString(const juce::String& text);
+// The text deciphered with the key; empty when the result is not text a user
+// could have typed (ill-formed UTF-8, control characters): a damaged or
+// foreign stored credential then reads as none rather than as garbage.
+juce::String decipherText(const juce::RSAKey& key, const juce::String& text);
 
 // The key texts of a file: false when the file is missing, oversized or does
 // not hold two hexadecimal numbers separated by a comma, with an exponent

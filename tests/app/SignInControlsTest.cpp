@@ -186,3 +186,21 @@ TEST_F(SignInPanel, ASignInStoresTheNameAndTheEncipheredPassword)
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(file.loadFileAsString().contains("s3cret-Pw"));
 }
+
+TEST_F(SignInPanel, TakesTheLongestForeignAddressAndBulletPasswordAsTyped)
+{
+  auto panel = show();
+  const juce::String email = juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xbc"), 42) + "@" +
+                             juce::String(juce::CharPointer_UTF8("\xe4\xbe\x8b\xe3\x81\x88.\xe6\x97\xa5\xe6\x9c\xac"));
+  const juce::String bullets = juce::String::repeatedString(juce::String::charToString(0x2022), 32);
+  ASSERT_EQ(email.length(), 48);
+  // Typing on at the limit adds nothing.
+  panel->userField.insertTextAtCaret(email + "x");
+  panel->passwordField.insertTextAtCaret(bullets + juce::String::charToString(0x2022));
+  EXPECT_EQ(panel->userField.getText(), email);
+  EXPECT_EQ(panel->passwordField.getText(), bullets);
+  click(*panel);
+  EXPECT_EQ(server.sent, juce::StringArray(email + ":" + bullets));
+  EXPECT_TRUE(globals.network->isSignedIn());
+  EXPECT_EQ(globals.settings->getValue("TavrikId"), email);
+}

@@ -251,7 +251,7 @@ const char* const scenario = R"({"accounts": [
 
 struct Session
 {
-  explicit Session(const char* text = scenario) : server(text)
+  explicit Session(const juce::String& text = scenario) : server(text)
   {
     settings.origin = server.origin();
     settings.certificateAuthority = server.certificate();
@@ -397,4 +397,72 @@ TEST(CloudSignIn, AReloginThatAnswersAfterASignOutSignsNobodyIn)
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(network.account->mail, "z@b.cd");
   EXPECT_EQ(network.account->encryptedPassword, "enc:pz");
+}
+
+TEST(CloudSignIn, OutsizedRepliesAreReadWholeAndTheirMenuKeepsToItsCommands)
+{
+  constexpr int many = 100000;
+  std::string courses = R"({"mail": "a@b.cd", "courses": [)";
+  std::string assignments = R"({"mail": "a@b.cd", "courses": [{"title": "Big", "assignments": [)";
+  for (int i = 0; i < many; ++i)
+  {
+    const std::string separator = i > 0 ? "," : "";
+    courses += separator + R"({"title": "C", "assignments": [{"title": "A"}]})";
+    assignments += separator + R"({"title": "A"})";
+  }
+  courses += "]}";
+  assignments += "]}]}";
+
+  NetworkManager network;
+  ASSERT_EQ(parse(network, juce::String(courses)), 200);
+  UserInformation& account = *network.account;
+  ASSERT_EQ(account.coursesReceived.size(), many);
+  EXPECT_EQ(account.coursesReceived.getLast()->assignmentOffset, many - 1);
+  EXPECT_EQ(network.assignmentCommandCount, many);
+
+  // Item numbers past the 65536 of the assignments' kind would be the
+  // commands of the next kind: those assignments get no item.
+  juce::ApplicationCommandManager commands;
+  juce::PopupMenu menu;
+  network.addCloudMenuItems(&commands, menu);
+  const auto number = [&account](int course) { return account.coursesInUse[course]->assignments[0]->menuItemNumber; };
+  EXPECT_EQ(number(0xffff), (82 << 16) + 0xffff);
+  EXPECT_EQ(number(0x10000), -1);
+  EXPECT_EQ(number(many - 1), -1);
+
+  ASSERT_EQ(parse(network, juce::String(assignments)), 200);
+  ASSERT_EQ(account.coursesReceived.size(), 1);
+  EXPECT_EQ(account.coursesReceived[0]->assignments.size(), many);
+  EXPECT_EQ(network.assignmentCommandCount, many);
+}
+
+TEST(CloudSignIn, ForeignTextIsSentAndComparedAsTyped)
+{
+  // The longest e-mail and password the panel takes, of characters beyond
+  // ASCII (the password of the field's own bullets).
+  const juce::String email = juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xbc"), 42) + "@" +
+                             juce::String(juce::CharPointer_UTF8("\xe4\xbe\x8b\xe3\x81\x88.\xe6\x97\xa5\xe6\x9c\xac"));
+  const juce::String bullet = juce::String::charToString(0x2022);
+  const juce::String password = juce::String::repeatedString(bullet, 32);
+  ASSERT_EQ(email.length(), 48);
+  juce::DynamicObject::Ptr account = new juce::DynamicObject;
+  account->setProperty("email", email);
+  account->setProperty("password", password);
+  account->setProperty("response", juce::JSON::parse("{\"courses\": []}"));
+  account->getProperty("response").getDynamicObject()->setProperty("mail", email);
+  Session session("{\"accounts\": [" + juce::JSON::toString(juce::var(account.get()), true) + "]}");
+  ASSERT_TRUE(session.server.isRunning());
+  NetworkManager& network = *session.globals->network;
+
+  testing::internal::CaptureStdout();
+  const int oneShort = network.login(email, password.dropLastCharacters(1), false, false);
+  const int whole = network.login(email, password, false, false);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(oneShort, 1101);
+  EXPECT_EQ(whole, 200);
+  EXPECT_EQ(session.lastData()["email"].toString(), email);
+  EXPECT_EQ(session.lastData()["password"].toString(), password);
+  ASSERT_TRUE(network.isSignedIn());
+  EXPECT_EQ(network.account->mail, email);
+  EXPECT_EQ(session.globals->network->hooks.decrypt(network.account->encryptedPassword), password);
 }

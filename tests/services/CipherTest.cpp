@@ -81,3 +81,35 @@ TEST(Cipher, KeyFilesThatAreNotKeysAreRefused)
   large.replaceWithText(" 3 , 2a \n");
   EXPECT_TRUE(readCipherKey(large, key));
 }
+
+TEST(Cipher, AStoredTextThatDoesNotDecipherReadsAsNone)
+{
+  juce::RSAKey publicKey, privateKey;
+  ASSERT_TRUE(readCipherKey(fixture("cipher-public.txt"), publicKey));
+  ASSERT_TRUE(readCipherKey(fixture("cipher-private.txt"), privateKey));
+  const auto encipher = [&publicKey](const juce::String& text) {
+    const juce::MemoryBlock bytes =
+        applyCipherKey(publicKey, juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    return base64EncodeBytes(bytes.getData(), bytes.getSize());
+  };
+
+  // Typed passwords come back whole, the field's longest of bullets too.
+  const juce::String bullets = juce::String::repeatedString(juce::String::charToString(0x2022), 32);
+  for (const juce::String& typed : {juce::String("s3cret-Pw"), juce::String("  blanks\tand tab "), bullets})
+    EXPECT_EQ(decipherText(privateKey, encipher(typed)), typed) << typed;
+
+  juce::String damaged = encipher("s3cret-Pw");
+  damaged = damaged.substring(0, 5) + (damaged[5] == 'A' ? "B" : "A") + damaged.substring(6);
+  const juce::String undecipherable[] = {
+      "",
+      "AAAA",                                 // the number zero
+      "plain text, never enciphered",
+      juce::String::repeatedString("/", 200), // all ones, several digits
+      juce::CharPointer_UTF8("\xc3\xa9t\xc3\xa9"), // outside the alphabet at once
+      damaged,
+      encipher("s3cret-Pw").substring(4),     // cut short
+      "QUJD" + encipher(bullets),             // bytes put before it
+  };
+  for (const juce::String& stored : undecipherable)
+    EXPECT_EQ(decipherText(privateKey, stored), "") << stored;
+}
