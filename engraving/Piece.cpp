@@ -3,6 +3,7 @@
 #include "graph/ScoreNames.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace modern
 {
@@ -321,5 +322,47 @@ void Piece::markInstantFlags(graph::Island* island, StartMarks& marks)
   else if (kind == graph::NodeKind::BarlineToken)
     addFlag(flags, OptionalBreak);
   writeInstantFlags(flags, island);
+}
+
+std::vector<FermataFigure> measureFermatas(const Stamp& stamp, lumo::Typeface* musicTypeface)
+{
+  std::vector<FermataFigure> figures;
+  lumo::Typeface::Glyph* glyph = musicGlyph(musicTypeface, 0xE4C0);
+  if (glyph == nullptr)
+    return figures;
+  // A fermata is the only graphic drawn from the glyph's outline with no
+  // node of its own.
+  const prim::planar::Box shape = lumo::Path(*glyph, Affine()).Bounds();
+  auto isFermata = [&](const StampGraphic* g) {
+    if (g->glyph != nullptr || g->node != nullptr)
+      return false;
+    const prim::planar::Box b = g->outline.Bounds();
+    return b.Left() == shape.Left() && b.Right() == shape.Right() && b.Bottom() == shape.Bottom() &&
+           b.Top() == shape.Top();
+  };
+  for (const StampGraphic* fermata : stamp.graphics)
+  {
+    if (!isFermata(fermata))
+      continue;
+    FermataFigure figure;
+    figure.above = fermata->transform.d > 0;
+    figure.clearance = std::numeric_limits<double>::infinity();
+    const prim::planar::Box placed = fermata->bounds(Affine());
+    for (const prim::Array<StampGraphic*>* list : {&stamp.graphics, &stamp.overlays})
+      for (const StampGraphic* other : *list)
+      {
+        const prim::planar::Box b = other->bounds(Affine());
+        if (isFermata(other) || b.IsEmpty() || b.Right() <= placed.Left() || b.Left() >= placed.Right())
+          continue;
+        // Only what lies on the chords' side counts: a graphic wholly
+        // beyond the fermata is not beneath it.
+        if (figure.above ? b.Bottom() >= placed.Top() : b.Top() <= placed.Bottom())
+          continue;
+        figure.clearance =
+            std::min(figure.clearance, figure.above ? placed.Bottom() - b.Top() : b.Bottom() - placed.Top());
+      }
+    figures.push_back(figure);
+  }
+  return figures;
 }
 } // namespace modern

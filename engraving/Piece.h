@@ -149,4 +149,16 @@ enum class LayoutMode
 LayoutMode chooseLayoutMode(const House& house, bool haveStoredWidths, bool haveSystems, bool keepSystemWidths);
 // Whether the island holds a token of that node kind.
 bool islandHasToken(graph::Island* island, int kind);
+
+// A fermata drawn in a stamp, measured from the stamp as engraved: on which
+// side of its chords it stands and how far its box stays from the nearest
+// box of the stamp's other graphics and overlays within its width on the
+// chords' side (beneath it above, over it below), in spaces; negative where
+// they overlap. Without anything within its width, `clearance` is infinite.
+struct FermataFigure
+{
+  bool above = true;
+  double clearance = 0;
+};
+std::vector<FermataFigure> measureFermatas(const Stamp& stamp, lumo::Typeface* musicTypeface);
 } // namespace modern

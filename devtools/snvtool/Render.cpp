@@ -11,6 +11,8 @@
 #include "devtools/snvtool/RasterPainter.h"
 #include "devtools/snvtool/RenderAnalysis.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -195,6 +197,19 @@ int render(const snvtool::Args& given)
       }
       for (const std::string& part : system.parts)
         text += "\n  " + part;
+      // Each fermata's side and how far it stays from its chords' outline.
+      for (prim::count j = 0; j < system.instants.size(); ++j)
+        for (const auto& slot : system.instants[j].stamps)
+          if (const modern::Stamp* stamp = slot.get())
+            for (const modern::FermataFigure& f : modern::measureFermatas(*stamp, piece.musicTypeface))
+            {
+              char clearance[32] = "none";
+              if (std::isfinite(f.clearance))
+                std::snprintf(clearance, sizeof clearance, "%.3f",
+                              std::abs(f.clearance) < 0.0005 ? 0.0 : f.clearance); // no "-0.000"
+              text += "\n  fermata row " + std::to_string(stamp->staffRow()) + " instant " + std::to_string(j) +
+                      (f.above ? " above" : " below") + " clearance " + clearance;
+            }
     }
   if (dump)
     text += snvtool::dumpTheoryLine(piece);
