@@ -1,3 +1,4 @@
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/AppRunMusicEditor.h"
 
 #include "app/Framework.h"
@@ -53,14 +54,6 @@ bool whole(const juce::String& word, int& value)
     return false;
   value = word.getIntValue();
   return true;
-}
-
-bool real(const juce::String& word, double& value)
-{
-  const std::string text = word.toStdString();
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 juce::String bounds(const juce::Rectangle<int>& r)
@@ -306,7 +299,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   else if (command == "transport" && words.size() == 3 && (words[1] == "level" || words[1] == "tempo"))
   {
     MidiTransport& transport = editor->getNotationPage()->transport;
-    if (!real(words[2], value))
+    if (!snvtool::realArgument(words[2], value))
       error("not a number: " + words[2]);
     else
     {
@@ -379,7 +372,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   else if (command == "set-slider" && words.size() == 3)
   {
     juce::Slider* slider = findSlider(assessment, words[1]);
-    if (slider == nullptr || !real(words[2], value))
+    if (slider == nullptr || !snvtool::realArgument(words[2], value))
       error("no such slider " + words[1]);
     else if (!slider->isEnabled() || !slider->isShowing())
       error(words[1] + " is disabled");
@@ -407,7 +400,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
     juce::Slider* slider = pane != nullptr && whole(words[1], n) ? pane->getSliderForSlot(n) : nullptr;
     if (pane == nullptr)
       error("no deduction pane open");
-    else if (slider == nullptr || !real(words[2], value))
+    else if (slider == nullptr || !snvtool::realArgument(words[2], value))
       error("no slider for slot " + words[1]);
     else
     {

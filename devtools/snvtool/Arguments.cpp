@@ -3,6 +3,8 @@
 #include "primitives/String.h"
 #include "theory/SymbolParsers.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace snvtool
@@ -58,5 +60,13 @@ bool numberArgument(const std::string& text, int& number)
     return false;
   number = std::stoi(text);
   return true;
+}
+
+bool realArgument(const juce::String& word, double& value)
+{
+  const std::string text = word.toStdString();
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 } // namespace snvtool

@@ -33,4 +33,8 @@ int parseEntryArgument(const std::string& kind, const prim::String& text, int op
 // The value of an argument of one to six decimal digits; false (number
 // unchanged) for any other text.
 bool numberArgument(const std::string& text, int& number);
+
+// The value of a whole argument read as a finite decimal number; false for
+// any other text (the value is then unspecified).
+bool realArgument(const juce::String& word, double& value);
 } // namespace snvtool

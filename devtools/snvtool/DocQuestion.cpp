@@ -1,5 +1,6 @@
 // snvtool doc run's multiple-choice commands: "question" puts a new question
 // into the flow; "mc K ..." looks at and works on the K-th question.
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocQuestion.h"
 
 #include "services/Globals.h"
@@ -44,14 +45,6 @@ bool index(const juce::String& word, prim::int64& value)
     return false;
   value = word.getLargeIntValue();
   return true;
-}
-
-bool real(const juce::String& word, double& value)
-{
-  const std::string text = word.toStdString();
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 bool flag(const juce::String& word, bool& value)
@@ -168,7 +161,7 @@ bool runMcCommand(Document& document, MultipleChoiceFlow& q, const juce::StringA
     q.multiSelection = on;
   else if (what == "columns" && n == 4 && index(words[3], c))
     q.numColumns = prim::int32(std::min<prim::int64>(c, 0x7FFFFFFF));
-  else if (what == "points" && n == 4 && real(words[3], v))
+  else if (what == "points" && n == 4 && snvtool::realArgument(words[3], v))
     q.points = v;
   else if (what == "bullet" && n == 4)
   {

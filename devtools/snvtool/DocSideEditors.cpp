@@ -1,3 +1,4 @@
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocSideEditors.h"
 
 #include "app/Framework.h"
@@ -25,14 +26,6 @@ void say(const juce::String& line)
 juce::String quoted(const juce::String& text)
 {
   return "\"" + text + "\"";
-}
-
-bool real(const juce::String& word, double& value)
-{
-  const std::string text = word.toStdString();
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 bool row(const juce::String& word, int& value)
@@ -180,9 +173,9 @@ bool runImageCommand(Globals& globals, ImageEditor& editor, const juce::StringAr
   double v[2] = {};
   if (command == "image-click" && words.size() == 2 && juce::StringArray{"left", "center", "right"}.contains(words[1]))
     click(globals, editor.getJustifyButton(juce::StringArray{"left", "center", "right"}.indexOf(words[1])));
-  else if (command == "image-size" && words.size() == 2 && real(words[1], v[0]))
+  else if (command == "image-size" && words.size() == 2 && snvtool::realArgument(words[1], v[0]))
     setSlider(globals, editor.getSizeSlider(), v[0]);
-  else if (command == "image-size-steps" && words.size() == 3 && real(words[1], v[0]) && real(words[2], v[1]) &&
+  else if (command == "image-size-steps" && words.size() == 3 && snvtool::realArgument(words[1], v[0]) && snvtool::realArgument(words[2], v[1]) &&
            std::abs(v[1] - v[0]) <= 100)
   {
     const int steps = int(std::lround(std::abs(v[1] - v[0]) * 10));
@@ -238,21 +231,21 @@ bool runMcCommand(Globals& globals, Document& document, MultipleChoiceEditor& ed
     if (MCListComponent* component = rowComponent(r))
       focus(globals, component->getAnswerEditor());
   }
-  else if (command == "mc-columns" && words.size() == 2 && real(words[1], v[0]))
+  else if (command == "mc-columns" && words.size() == 2 && snvtool::realArgument(words[1], v[0]))
     setSlider(globals, editor.getColumnsSlider(), v[0]);
-  else if (command == "mc-points" && words.size() == 2 && real(words[1], v[0]))
+  else if (command == "mc-points" && words.size() == 2 && snvtool::realArgument(words[1], v[0]))
     setSlider(globals, editor.getPointsSlider(), v[0]);
-  else if (command == "mc-size" && words.size() == 2 && real(words[1], v[0]))
+  else if (command == "mc-size" && words.size() == 2 && snvtool::realArgument(words[1], v[0]))
     setSlider(globals, editor.getFontSizeSlider(), v[0]);
-  else if (command == "mc-size-steps" && words.size() == 3 && real(words[1], v[0]) && real(words[2], v[1]) &&
+  else if (command == "mc-size-steps" && words.size() == 3 && snvtool::realArgument(words[1], v[0]) && snvtool::realArgument(words[2], v[1]) &&
            std::abs(v[1] - v[0]) <= 1000)
   {
     const double step = v[1] >= v[0] ? 1 : -1;
     for (double value = v[0]; step > 0 ? value <= v[1] : value >= v[1]; value += step)
       setSlider(globals, editor.getFontSizeSlider(), value);
   }
-  else if ((command == "mc-colour" || command == "mc-background") && words.size() == 5 && real(words[1], v[0]) &&
-           real(words[2], v[1]) && real(words[3], v[2]) && real(words[4], v[3]))
+  else if ((command == "mc-colour" || command == "mc-background") && words.size() == 5 && snvtool::realArgument(words[1], v[0]) &&
+           snvtool::realArgument(words[2], v[1]) && snvtool::realArgument(words[3], v[2]) && snvtool::realArgument(words[4], v[3]))
   {
     const auto channel = [](double x) { return juce::uint8(juce::jlimit(0, 255, int(x))); };
     if (!snvtool::pickColour(globals, [&editor] { return editor.getOpenColourSelectors(); },

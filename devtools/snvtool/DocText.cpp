@@ -1,3 +1,4 @@
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocText.h"
 
 #include "services/Globals.h"
@@ -19,20 +20,12 @@
 namespace
 {
 // A whole word as a finite number.
-bool real(const juce::String& word, double& value)
-{
-  const std::string text = word.toStdString();
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
-}
-
 bool reals(const juce::StringArray& words, int first, int count, double* values)
 {
   if (first + count > words.size())
     return false;
   for (int i = 0; i < count; ++i)
-    if (!real(words[first + i], values[i]))
+    if (!snvtool::realArgument(words[first + i], values[i]))
       return false;
   return true;
 }
@@ -147,7 +140,7 @@ juce::String restOfLine(const juce::StringArray& words, int from)
 bool integerWord(const juce::String& word, prim::int64& value)
 {
   double v = 0;
-  if (!real(word, v) || v != std::floor(v) || std::fabs(v) > 9.0e15)
+  if (!snvtool::realArgument(word, v) || v != std::floor(v) || std::fabs(v) > 9.0e15)
     return false;
   value = prim::int64(v);
   return true;
@@ -315,7 +308,7 @@ bool runEditCommand(Document& document, const juce::StringArray& words)
   else if (command == "drag" && words.size() == 5 && reals(words, 1, 4, v))
     drag(document, *box, v);
   else if (command == "chars" && words.size() == 5 && integerWord(words[1], n[0]) && integerWord(words[2], n[1]) &&
-           integerWord(words[3], n[2]) && real(words[4], v[0]))
+           integerWord(words[3], n[2]) && snvtool::realArgument(words[4], v[0]))
   {
     for (prim::int64 i = std::max<prim::int64>(0, n[0]); i <= n[1] && i < box->characters.n(); ++i)
     {

@@ -1,3 +1,4 @@
+#include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocTextStyle.h"
 
 #include "app/Framework.h"
@@ -22,14 +23,6 @@ using snvtool::deliver;
 void say(const juce::String& line)
 {
   prim::console << line + "\n";
-}
-
-bool real(const juce::String& word, double& value)
-{
-  const std::string text = word.toStdString();
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 juce::String number(double value)
@@ -134,17 +127,17 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
     click(globals, command == "bold" ? editor->getBoldButton() : editor->getItalicButton());
   else if (command == "justify" && words.size() == 2 && juce::StringArray{"left", "center", "right"}.contains(words[1]))
     click(globals, editor->getJustifyButton(juce::StringArray{"left", "center", "right"}.indexOf(words[1])));
-  else if (command == "size" && words.size() == 2 && real(words[1], v[0]))
+  else if (command == "size" && words.size() == 2 && snvtool::realArgument(words[1], v[0]))
     editor->getSizeSlider().setValue(v[0], juce::sendNotificationSync);
-  else if (command == "size-steps" && words.size() == 3 && real(words[1], v[0]) && real(words[2], v[1]) &&
+  else if (command == "size-steps" && words.size() == 3 && snvtool::realArgument(words[1], v[0]) && snvtool::realArgument(words[2], v[1]) &&
            std::abs(v[1] - v[0]) <= 1000)
   {
     const double step = v[1] >= v[0] ? 1 : -1;
     for (double value = v[0]; step > 0 ? value <= v[1] : value >= v[1]; value += step)
       editor->getSizeSlider().setValue(value, juce::sendNotificationSync);
   }
-  else if ((command == "colour" || command == "background") && words.size() == 5 && real(words[1], v[0]) &&
-           real(words[2], v[1]) && real(words[3], v[2]) && real(words[4], v[3]))
+  else if ((command == "colour" || command == "background") && words.size() == 5 && snvtool::realArgument(words[1], v[0]) &&
+           snvtool::realArgument(words[2], v[1]) && snvtool::realArgument(words[3], v[2]) && snvtool::realArgument(words[4], v[3]))
   {
     const lumo::Color colour{float(v[0]), float(v[1]), float(v[2]), float(v[3])};
     if (!snvtool::pickColour(globals, [editor] { return editor->getOpenColourSelectors(); },
