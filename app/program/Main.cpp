@@ -2,6 +2,7 @@
 // made by the factory, with the arguments untouched.
 #include "app/SonavertApplication.h"
 #include "editors/Editors.h"
+#include "generatorpanels/GeneratorDialog.h"
 #include "media/AudioMidiManager.h"
 #include "media/VideoConversion.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
   // The edit panels of the windows make their editors with these.
   installEditors();
+  installGeneratorDialog();
   // Outside programs the program starts run under a progress window with Cancel.
   static WindowProgressLayer progressWindows;
   installProcessProgressLayer(&progressWindows);

@@ -12,6 +12,7 @@
 #include "services/TaskView.h"
 #include "devtools/snvtool/AppRunMusicEditor.h"
 #include "devtools/snvtool/AppRunScorePanels.h"
+#include "devtools/snvtool/AppRunGenerators.h"
 #include "devtools/snvtool/AppRunMedia.h"
 #include "devtools/snvtool/AppRunWindow.h"
 #include "devtools/snvtool/Arguments.h"
@@ -19,6 +20,7 @@
 #include "devtools/snvtool/DocRunPersistence.h"
 #include "document/Document.h"
 #include "editors/Editors.h"
+#include "generatorpanels/GeneratorDialog.h"
 #include "media/AudioMidiManager.h"
 #include "media/MediaPanels.h"
 #include "media/VirtualAudioDevice.h"
@@ -132,6 +134,8 @@ struct Harness
   snvtool::WindowDriver* windowDriver = nullptr;
   juce::StringArray launched;
   ScriptedMessageBoxes* boxes = nullptr;
+  // Set by a command that refused its arguments: the run stops with status 1.
+  bool failed = false;
 
   // The commands' part of the language; true when the command was one.
   bool runCommand(Globals& g, const juce::StringArray& words)
@@ -314,6 +318,8 @@ struct Harness
       return true;
     else if (windowDriver != nullptr && snvtool::runMediaWindowCommand(g, words))
       return true;
+    else if (int generator = windowDriver != nullptr ? snvtool::runGeneratorCommand(g, words) : 0; generator != 0)
+      failed = generator < 0;
     else if (snvtool::runScorePanelCommand(g, words))
       return true;
     else
@@ -438,7 +444,10 @@ static int appRun(const snvtool::Args& args)
     // The window's edit panel holds the program's side-panel editors.
     std::optional<EditPanel::EditorFactory> previousEditors;
     if (window)
+    {
       previousEditors = installEditors();
+      installGeneratorDialog();
+    }
     // With windows the boxes and menus are the window's, answered by clicks.
     std::unique_ptr<snvtool::WindowDriver> driver;
     if (window)
@@ -466,6 +475,11 @@ static int appRun(const snvtool::Args& args)
       if (!harness.run(words, line))
       {
         say("Error: unknown command: " + line);
+        status = 1;
+        break;
+      }
+      if (harness.failed)
+      {
         status = 1;
         break;
       }
@@ -498,7 +512,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--
                        "chooser's chooser, chooser-page, chooser-select ID, chooser-click ROW CLICKS, chooser-row ROW, "
                        "chooser-keep on|off; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
-                       "edit-panel-visible on|off, tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
+                       "edit-panel-visible on|off, the score generators' gen-... (see AppRunGenerators.h), tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, the media import dialog's drop-target, "
                        "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, and the side editors' mc-..., "
                        "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h), and the music editor's tab, "

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/TextBox.h"
 #include "editors/Editors.h"
+#include "generatorpanels/GeneratorDialog.h"
 #include "editors/TextBoxEditor.h"
 #include "primitives/String.h"
 
@@ -179,6 +180,7 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
 
 SidePanelEditors::SidePanelEditors(Globals& globals, bool window) : previous(installEditors())
 {
+  installGeneratorDialog();
   if (window && globals.typefaces.typefaces.n() == 0)
   {
     snvtool::loadTable(globals.typefaces, findResourcesFolder());

@@ -1,0 +1,262 @@
+#include "devtools/snvtool/AppRunGenerators.h"
+
+#include "app/Framework.h"
+#include "app/Window.h"
+#include "document/Document.h"
+#include "generators/Random.h"
+#include "generatorpanels/GeneratorDialog.h"
+#include "generatorpanels/GeneratorPanels.h"
+#include "primitives/String.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+#include "tests/support/ComponentTesting.h"
+
+namespace
+{
+void say(const juce::String& line)
+{
+  prim::console << line + "\n";
+}
+
+juce::String quoted(const juce::String& text)
+{
+  return "\"" + text + "\"";
+}
+
+juce::String rect(const juce::Rectangle<int>& r)
+{
+  return juce::String(r.getX()) + " " + juce::String(r.getY()) + " " + juce::String(r.getWidth()) + " " +
+         juce::String(r.getHeight());
+}
+
+bool isNumber(const juce::String& word)
+{
+  return word.isNotEmpty() && word.length() <= 9 && word.trimCharactersAtStart("-").containsOnly("0123456789");
+}
+
+bool onOff(const juce::String& word, bool& on)
+{
+  on = word == "on";
+  return word == "on" || word == "off";
+}
+
+// A comma-separated list of numbers, or "none"; false for anything else.
+bool numberList(const juce::String& word, juce::Array<int>& numbers)
+{
+  if (word == "none")
+    return true;
+  juce::StringArray parts;
+  parts.addTokens(word, ",", "");
+  for (const juce::String& part : parts)
+  {
+    if (!isNumber(part))
+      return false;
+    numbers.add(part.getIntValue());
+  }
+  return !numbers.isEmpty();
+}
+
+// Clicks the button as the pointer does (a disabled one ignores it) and lets
+// what the click posted run.
+void click(juce::Button& button)
+{
+  button.triggerClick();
+  componenttest::deliverPendingMessages();
+}
+
+void setToggle(juce::Button& button, bool on)
+{
+  if (button.getToggleState() != on)
+    click(button);
+}
+
+// Every descendant of the component, depth first, in child order.
+void collect(juce::Component& component, juce::Array<juce::Component*>& found)
+{
+  for (juce::Component* child : component.getChildren())
+  {
+    found.add(child);
+    collect(*child, found);
+  }
+}
+
+template <typename Type>
+Type* findNamed(juce::Component& root, const juce::String& name)
+{
+  juce::Array<juce::Component*> all;
+  collect(root, all);
+  for (juce::Component* c : all)
+    if (auto* typed = dynamic_cast<Type*>(c))
+      if (c->getName() == name)
+        return typed;
+  return nullptr;
+}
+
+template <typename Type>
+Type* findFirst(juce::Component& root)
+{
+  juce::Array<juce::Component*> all;
+  collect(root, all);
+  for (juce::Component* c : all)
+    if (auto* typed = dynamic_cast<Type*>(c))
+      return typed;
+  return nullptr;
+}
+
+// A toggle of the page by its text (or, for toggles without text, its name).
+juce::ToggleButton* findToggle(juce::Component& root, const juce::String& text)
+{
+  juce::Array<juce::Component*> all;
+  collect(root, all);
+  for (juce::Component* c : all)
+    if (auto* toggle = dynamic_cast<juce::ToggleButton*>(c))
+      if (toggle->getButtonText() == text || (toggle->getButtonText().isEmpty() && toggle->getName() == text))
+        return toggle;
+  return nullptr;
+}
+
+juce::String tooltipOf(juce::Component& c)
+{
+  if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(&c))
+    return client->getTooltip();
+  return {};
+}
+
+// One line per control of the page: kind, text, name, state, enabled flag,
+// tooltip, bounds in the page and the centre on the screen.
+void printControls(juce::Component& page)
+{
+  juce::Array<juce::Component*> all;
+  collect(page, all);
+  for (juce::Component* c : all)
+  {
+    if (!c->isVisible())
+      continue;
+    juce::String kind, text, state;
+    if (auto* toggle = dynamic_cast<juce::ToggleButton*>(c))
+      kind = "toggle", text = toggle->getButtonText(), state = toggle->getToggleState() ? "1" : "0";
+    else if (auto* button = dynamic_cast<juce::TextButton*>(c))
+      kind = "button", text = button->getButtonText(), state = "-";
+    else if (auto* slider = dynamic_cast<juce::Slider*>(c))
+      kind = "slider", state = juce::String(slider->getValue()) + " range " + juce::String(slider->getMinimum()) +
+                               " " + juce::String(slider->getMaximum());
+    else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
+      kind = "combo", text = combo->getText(), state = juce::String(combo->getSelectedId());
+    else if (auto* group = dynamic_cast<juce::GroupComponent*>(c))
+      kind = "group", text = group->getText(), state = "-";
+    else if (auto* label = dynamic_cast<juce::Label*>(c))
+    {
+      // A slider's own text box is part of the slider.
+      if (dynamic_cast<juce::Slider*>(c->getParentComponent()) != nullptr)
+        continue;
+      kind = "label", text = label->getText(), state = "-";
+    }
+    else
+      continue;
+    const juce::Rectangle<int> inPage = page.getLocalArea(c->getParentComponent(), c->getBounds());
+    const juce::Point<int> centre = c->getScreenBounds().getCentre();
+    say("control " + kind + " " + quoted(text) + " name " + quoted(c->getName()) + " state " + state + " enabled " +
+        (c->isEnabled() ? "1" : "0") + " tip " + quoted(tooltipOf(*c)) + " at " + rect(inPage) + " screen " +
+        juce::String(centre.x) + " " + juce::String(centre.y));
+  }
+}
+
+int refuse(const juce::String& line)
+{
+  say("Error: " + line);
+  return -1;
+}
+
+// While it lives, message boxes print their console line instead of
+// showing, so that a scripted Generate never waits on a modal box.
+struct PrintedBoxes
+{
+  MessageBoxLayer* previous = installMessageBoxLayer(nullptr);
+  ~PrintedBoxes() { installMessageBoxLayer(previous); }
+};
+} // namespace
+
+namespace snvtool
+{
+int runGeneratorCommand(Globals& g, const juce::StringArray& words)
+{
+  const juce::String command = words[0];
+  if (!command.startsWith("gen-"))
+    return 0;
+  Document* document = g.getCurrentDocument();
+  auto* window = document != nullptr ? dynamic_cast<Window*>(document->getWindow()) : nullptr;
+  Framework* frame = window != nullptr ? window->getFramework() : nullptr;
+  auto* dialog = frame != nullptr ? dynamic_cast<ContentEditor*>(frame->getEditPanel().getEditor(ContentEditor::kind))
+                                  : nullptr;
+  if (dialog == nullptr)
+    return refuse("no generator dialog for " + command);
+  juce::TabbedComponent& tabs = *dialog->tabs;
+  juce::Component* page = tabs.getCurrentContentComponent();
+  if (page == nullptr)
+    return refuse("no generator page");
+  const juce::String argument = words[1];
+  bool on = false;
+  juce::Array<int> numbers;
+
+  if (command == "gen-tab" && words.size() == 2 && isNumber(argument))
+  {
+    const int n = argument.getIntValue();
+    if (n < 1 || n > tabs.getNumTabs())
+      return refuse("no such tab: " + argument);
+    tabs.setCurrentTabIndex(n - 1);
+    componenttest::deliverPendingMessages();
+  }
+  else if (command == "gen-page" && words.size() == 1)
+  {
+    say("page " + quoted(page->getName()) + " tab " + juce::String(tabs.getCurrentTabIndex() + 1) + " " +
+        quoted(tabs.getCurrentTabName()) + " of " + juce::String(tabs.getNumTabs()));
+    printControls(*page);
+  }
+  else if (command == "gen-sigs" && words.size() == 2 && numberList(argument, numbers))
+  {
+    auto* sigs = findFirst<GenKeySigsPanel>(*page);
+    if (sigs == nullptr)
+      return refuse("no such control: key signatures");
+    for (int i = 0; i < GenKeySigsPanel::numToggles; ++i)
+    {
+      const int code = i <= 7 ? i + 8 : 15 - i;
+      setToggle(sigs->getToggle(i), numbers.contains(code));
+    }
+  }
+  else if (command == "gen-clefs" && words.size() == 2 && numberList(argument, numbers))
+  {
+    if (findToggle(*page, "clef 1") == nullptr)
+      return refuse("no such control: clefs");
+    for (int code : {1, 2, 9, 11, 12, 8, 7})
+      setToggle(*findToggle(*page, "clef " + juce::String(code)), numbers.contains(code));
+  }
+  else if ((command == "gen-items" || command == "gen-staves") && words.size() == 2 && isNumber(argument))
+  {
+    auto* slider = findNamed<juce::Slider>(*page, command == "gen-items" ? "items" : "staffs");
+    if (slider == nullptr)
+      return refuse("no such control: " + command.substring(4));
+    // As typed into its box: the slider keeps the value inside its range.
+    slider->setValue(argument.getDoubleValue(), juce::sendNotificationSync);
+  }
+  else if (command == "gen-toggle" && words.size() == 3 && onOff(words[2], on))
+  {
+    juce::ToggleButton* toggle = findToggle(*page, argument.unquoted());
+    if (toggle == nullptr)
+      return refuse("no such control: " + argument.unquoted());
+    setToggle(*toggle, on);
+  }
+  else if (command == "gen-seed" && words.size() == 2 && isNumber(argument))
+    setGeneratorTestSeed(argument.getLargeIntValue());
+  else if (command == "gen-generate" && words.size() == 1)
+  {
+    auto* button = findNamed<juce::TextButton>(*page, "generate");
+    if (button == nullptr)
+      return refuse("no such control: generate");
+    const PrintedBoxes printed;
+    click(*button);
+  }
+  else
+    return refuse("bad arguments: " + words.joinIntoString(" "));
+  return 1;
+}
+} // namespace snvtool

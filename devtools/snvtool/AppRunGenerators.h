@@ -1,0 +1,15 @@
+#pragma once
+// snvtool app run --window: the score generators of the current window's
+// edit panel, driven as a user does: gen-tab N, gen-page, gen-sigs CODES,
+// gen-items N, gen-clefs CODES, gen-staves N, gen-toggle NAME on|off,
+// gen-cell ROW COL on|off, gen-seed N, gen-values, gen-generate; on the SATB
+// page gen-category N, gen-row N add|major|minor on|off and gen-show N.
+#include <juce_core/juce_core.h>
+
+class Globals;
+
+namespace snvtool
+{
+// 0 not a generator command, 1 done, -1 refused (its error line printed).
+int runGeneratorCommand(Globals& globals, const juce::StringArray& words);
+} // namespace snvtool
