@@ -1,6 +1,7 @@
 // The application object as the command manager's target: the registered
 // identifiers, their information and the actions they run.
 #include "app/Commands.h"
+#include "app/DeveloperTools.h"
 #include "app/SignInControls.h"
 #include "app/SonavertApplication.h"
 #include "app/Window.h"
@@ -269,6 +270,8 @@ void SonavertApplication::registerCommands()
 void SonavertApplication::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
   addAllCommands(commands, globals != nullptr ? globals->network->countAssignmentEntries() : 0);
+  if (DeveloperTools* tools = getDeveloperTools())
+    tools->addCommands(commands);
 }
 
 void SonavertApplication::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
@@ -276,6 +279,13 @@ void SonavertApplication::getCommandInfo(juce::CommandID commandID, juce::Applic
   if (globals == nullptr)
     return;
   const juce::ScopedLock hold(globals->lock);
+  if (DeveloperTools* tools = getDeveloperTools(); tools != nullptr && tools->fillCommandInfo(commandID, result))
+  {
+    // A task view's modal loop holds these back as it does every command.
+    if (globals->modalLoopRunning)
+      result.setActive(false);
+    return;
+  }
   if (!fillCommandInfo(*globals, commandID, result))
     prim::console << "getCommandInfo: Unhanded command, ID=" << commandKindFromId(commandID) << "\n";
 }
@@ -288,6 +298,8 @@ bool SonavertApplication::perform(const InvocationInfo& info)
   const juce::ScopedLock hold(g.lock);
   const int kind = commandKindFromId(info.commandID), index = commandIndexFromId(info.commandID);
   Document* doc = g.getCurrentDocument();
+  if (DeveloperTools* tools = getDeveloperTools(); tools != nullptr && tools->perform(g, info.commandID, doc))
+    return true;
   switch (kind)
   {
   // Documents and files.

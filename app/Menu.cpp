@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/Commands.h"
+#include "app/DeveloperTools.h"
 #include "app/Window.h"
 #include "document/Content.h"
 #include "services/Globals.h"
@@ -46,6 +47,8 @@ juce::StringArray Menu::getMenuBarNames()
   for (int i = 0; i < 8; ++i)
     if (i != teacherMenu || globals.isTeacher())
       names.add(translateKey(menuKeys[i]));
+  if (getDeveloperTools() != nullptr)
+    names.add(DeveloperTools::menuName);
   return names;
 }
 
@@ -53,6 +56,11 @@ juce::PopupMenu Menu::getMenuForIndex(int, const juce::String& menuName)
 {
   juce::PopupMenu menu;
   juce::ApplicationCommandManager* commands = globals.commandManager.get();
+  if (DeveloperTools* tools = getDeveloperTools(); tools != nullptr && menuName == DeveloperTools::menuName)
+  {
+    tools->fillMenu(commands, menu);
+    return menu;
+  }
   int which = -1;
   for (int i = 0; i < 8 && which < 0; ++i)
     if (menuName == translateKey(menuKeys[i]))

@@ -1,6 +1,7 @@
 #include "app/SonavertApplication.h"
 
 #include "app/Commands.h"
+#include "app/DeveloperTools.h"
 #include "app/EulaDialog.h"
 #include "app/Menu.h"
 #include "app/Skin.h"
@@ -199,6 +200,8 @@ void SonavertApplication::shutdown()
       const juce::ScopedLock hold(globals->lock);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (DeveloperTools* tools = getDeveloperTools())
+      tools->shutdown(*globals);
     delete globals;
     globals = nullptr;
   }

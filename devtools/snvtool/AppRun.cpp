@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "app/Menu.h"
 #include "app/Window.h"
+#include "devmenus/DeveloperMenus.h"
 #include "document/Page.h"
 #include "services/Links.h"
 #include "app/SonavertApplication.h"
@@ -51,7 +52,7 @@ juce::String quoted(const juce::String& text)
 
 int usage()
 {
-  prim::console << "Error: usage: snvtool app run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] "
+  prim::console << "Error: usage: snvtool app run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] "
                    "[--answer N]... [--choose FILE|cancel|proposed]... [--eula accept|decline] SCRIPT|-\n";
   return 2;
 }
@@ -331,7 +332,7 @@ struct Harness
 
 static int appRun(const snvtool::Args& args)
 {
-  bool window = false;
+  bool window = false, developer = false;
   std::deque<int> answers;
   std::deque<juce::File> choices;
   std::string supportDir, resourcesDir, login, scriptPath;
@@ -344,6 +345,8 @@ static int appRun(const snvtool::Args& args)
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--window")
       window = true;
+    else if (args[i] == "--developer")
+      developer = true;
     else if (args[i] == "--answer" && hasValue && snvtool::numberArgument(args[i + 1], n))
       answers.push_back(n), ++i;
     else if (args[i] == "--choose" && hasValue)
@@ -448,6 +451,8 @@ static int appRun(const snvtool::Args& args)
       previousEditors = installEditors();
       installGeneratorDialog();
     }
+    // The developer build's menu and commands.
+    DeveloperTools* previousTools = developer ? installDeveloperMenus() : getDeveloperTools();
     // With windows the boxes and menus are the window's, answered by clicks.
     std::unique_ptr<snvtool::WindowDriver> driver;
     if (window)
@@ -497,14 +502,15 @@ static int appRun(const snvtool::Args& args)
       installLaunchRecorder(std::move(previousLauncher));
     if (previousEditors)
       EditPanel::installEditorFactory(std::move(*previousEditors));
+    installDeveloperTools(previousTools);
     installFileChooserLayer(previousChooser);
   }
   return status;
 }
 
-SNVTOOL_COMMAND("app", "run [--window] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
+SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
-                       "over the application's start-up, adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
+                       "over the application's start-up (with --developer the developer build's menu and commands), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
                        "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "

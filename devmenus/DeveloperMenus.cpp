@@ -1,0 +1,77 @@
+#include "devmenus/DeveloperMenus.h"
+
+#include "app/Commands.h"
+#include "devmenus/DebugMenus.h"
+
+namespace
+{
+// The indexes of each kind's items.
+struct KindItems
+{
+  int kind;
+  int first;
+  int count;
+};
+const KindItems kinds[] = {{devmenus::debugKind, 0, 3}, {devmenus::spacingKind, 0, 1}};
+} // namespace
+
+void DeveloperMenus::addCommands(juce::Array<juce::CommandID>& commands)
+{
+  for (const KindItems& items : kinds)
+    for (int i = items.first; i < items.first + items.count; ++i)
+      commands.add(makeCommandId(items.kind) + i);
+}
+
+juce::String DeveloperMenus::itemText(int commandId)
+{
+  const int kind = commandKindFromId(commandId), index = commandIndexFromId(commandId);
+  for (const KindItems& items : kinds)
+    if (items.kind == kind && index >= items.first && index < items.first + items.count)
+    {
+      if (kind == devmenus::debugKind)
+        return devmenus::debugItems[index];
+      if (kind == devmenus::spacingKind)
+        return devmenus::spacingItems[index];
+    }
+  return {};
+}
+
+bool DeveloperMenus::fillCommandInfo(int commandId, juce::ApplicationCommandInfo& info)
+{
+  const juce::String text = itemText(commandId);
+  if (text.isEmpty())
+    return false;
+  info.shortName = text;
+  info.setActive(true);
+  info.setTicked(false);
+  return true;
+}
+
+void DeveloperMenus::fillMenu(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu)
+{
+  juce::PopupMenu debug, spacing;
+  devmenus::addDebugMenuItems(commands, debug);
+  devmenus::addSpacingMenuItems(commands, spacing);
+  menu.addSubMenu("Debug", debug);
+  menu.addSubMenu("Spacing", spacing);
+}
+
+bool DeveloperMenus::perform(Globals&, int commandId, Document* focused)
+{
+  if (itemText(commandId).isEmpty())
+    return false;
+  const int kind = commandKindFromId(commandId), index = commandIndexFromId(commandId);
+  if (kind == devmenus::debugKind)
+    devmenus::performDebugMenuItem(focused, index);
+  else if (kind == devmenus::spacingKind)
+    devmenus::performSpacingMenuItem(focused, index);
+  return true;
+}
+
+void DeveloperMenus::shutdown(Globals&) {}
+
+DeveloperTools* installDeveloperMenus()
+{
+  static DeveloperMenus menus;
+  return installDeveloperTools(&menus);
+}

@@ -1,0 +1,32 @@
+// The developer build of the program: the program itself with the
+// developer tools installed (the "Developer" menu).
+#include "app/SonavertApplication.h"
+#include "devmenus/DeveloperMenus.h"
+#include "editors/Editors.h"
+#include "generatorpanels/GeneratorDialog.h"
+#include "media/AudioMidiManager.h"
+#include "media/VideoConversion.h"
+
+namespace
+{
+juce::JUCEApplicationBase* createSonavertApplication()
+{
+  auto* application = new SonavertApplication;
+  application->installWindowMessageBoxes = true;
+  application->audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
+    return std::make_unique<AudioMidiManager>(globals);
+  };
+  return application;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
+  installEditors();
+  installGeneratorDialog();
+  installDeveloperMenus();
+  static WindowProgressLayer progressWindows;
+  installProcessProgressLayer(&progressWindows);
+  return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
