@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "devmenus/DebugMenus.h"
+#include "devmenus/NetworkTestMenu.h"
 
 namespace
 {
@@ -12,7 +13,8 @@ struct KindItems
   int first;
   int count;
 };
-const KindItems kinds[] = {{devmenus::debugKind, 0, 3}, {devmenus::spacingKind, 0, 1}};
+const KindItems kinds[] = {
+    {devmenus::debugKind, 0, 3}, {devmenus::spacingKind, 0, 1}, {devmenus::networkTestKind, 0, 10}};
 } // namespace
 
 void DeveloperMenus::addCommands(juce::Array<juce::CommandID>& commands)
@@ -32,6 +34,8 @@ juce::String DeveloperMenus::itemText(int commandId)
         return devmenus::debugItems[index];
       if (kind == devmenus::spacingKind)
         return devmenus::spacingItems[index];
+      if (kind == devmenus::networkTestKind)
+        return devmenus::networkTestItems[index];
     }
   return {};
 }
@@ -49,14 +53,16 @@ bool DeveloperMenus::fillCommandInfo(int commandId, juce::ApplicationCommandInfo
 
 void DeveloperMenus::fillMenu(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu)
 {
-  juce::PopupMenu debug, spacing;
+  juce::PopupMenu debug, spacing, network;
   devmenus::addDebugMenuItems(commands, debug);
   devmenus::addSpacingMenuItems(commands, spacing);
+  devmenus::addNetworkTestMenuItems(commands, network);
   menu.addSubMenu("Debug", debug);
   menu.addSubMenu("Spacing", spacing);
+  menu.addSubMenu("Network Test", network);
 }
 
-bool DeveloperMenus::perform(Globals&, int commandId, Document* focused)
+bool DeveloperMenus::perform(Globals& globals, int commandId, Document* focused)
 {
   if (itemText(commandId).isEmpty())
     return false;
@@ -65,10 +71,17 @@ bool DeveloperMenus::perform(Globals&, int commandId, Document* focused)
     devmenus::performDebugMenuItem(focused, index);
   else if (kind == devmenus::spacingKind)
     devmenus::performSpacingMenuItem(focused, index);
+  else if (kind == devmenus::networkTestKind)
+    devmenus::performNetworkTestMenuItem(globals, focused, index);
   return true;
 }
 
-void DeveloperMenus::shutdown(Globals&) {}
+void DeveloperMenus::shutdown(Globals&)
+{
+  // The stress test's threads upload through the network manager, which
+  // goes with the Globals.
+  devmenus::stressTest().shutdown();
+}
 
 DeveloperTools* installDeveloperMenus()
 {
