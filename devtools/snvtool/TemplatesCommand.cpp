@@ -12,10 +12,17 @@
 //                      [--seed N] --out DIR
 //       N progressions drawn from the groups as the four-part page draws them,
 //       written as DIR/progression-001.mgf ...
+//   templates verify [--seeds FROM-TO]
+//       every built-in entry on its music: the checker's findings and the
+//       Roman-numeral reading in its written key against its "romans" (with
+//       the listed exceptions), then progressions drawn with the seeds
+//       (1-1000 unless given) from every group into all fifteen signatures,
+//       each read as its entry's written-key score; exit 1 on any fault
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "generators/FourPartScore.h"
 #include "generators/Random.h"
+#include "generators/TemplateChecks.h"
 #include "generators/Templates.h"
 #include "graph/Archive.h"
 #include "import/MusicBuilder.h"
@@ -277,6 +284,156 @@ int generate(const snvtool::Args& args)
   return 0;
 }
 
+juce::String keyText(int code)
+{
+  return menc::KeyCode::toString(short(code), menc::SymbolsStyle).juceString();
+}
+
+int verify(const snvtool::Args& args)
+{
+  int firstSeed = 1, lastSeed = 1000;
+  for (size_t i = 1; i < args.size(); ++i)
+  {
+    if (args[i] == "--seeds" && i + 1 < args.size())
+    {
+      const juce::String range = juce::String::fromUTF8(args[++i].c_str());
+      const juce::String from = range.upToFirstOccurrenceOf("-", false, false);
+      const juce::String to = range.fromFirstOccurrenceOf("-", false, false);
+      if (!from.containsOnly("0123456789") || !to.containsOnly("0123456789") || from.isEmpty() || to.isEmpty() ||
+          from.length() > 6 || to.length() > 6 || from.getIntValue() > to.getIntValue())
+        return usageError();
+      firstSeed = from.getIntValue();
+      lastSeed = to.getIntValue();
+    }
+    else
+      return usageError();
+  }
+  std::vector<RomanException> listed;
+  {
+    const juce::File file(SNV_TEMPLATE_EXCEPTIONS);
+    int bad = 0;
+    if (file.existsAsFile() && !parseRomanExceptions(file.loadFileAsString(), listed, bad))
+    {
+      prim::console << "Error: " << file.getFileName() << ":" << bad << ": not an exception line\n";
+      return 1;
+    }
+  }
+  bool failed = false;
+  std::vector<bool> used(listed.size(), false);
+  int totalGroups = 0, totalEntries = 0, withErrors = 0, unlisted = 0, chords = 0, outside = 0;
+  std::vector<TemplateGroupRow> rows;
+  juce::ZipFile& zip = getTemplateArchive();
+  for (const TemplateCategory& category : getArchiveCategories(zip))
+  {
+    juce::Array<juce::var> groups;
+    loadGenGroupsFromZip(zip, category.key, groups);
+    int entries = 0, errors = 0, categoryUnlisted = 0, categoryListed = 0;
+    for (const juce::var& group : groups)
+    {
+      const juce::String name = group["gengroup"].toString();
+      rows.push_back({group, 1, true, true});
+      bool reaches = false;
+      const juce::Array<juce::var>& gens = *group["gens"].getArray();
+      for (int e = 0; e < gens.size(); ++e)
+      {
+        const TemplateEntryCheck result = checkTemplateEntry(gens.getReference(e));
+        const juce::String where = name + " entry " + juce::String(e) + " in " +
+                                   (gens.getReference(e)["key"].toString() == "CMinor" ? "c" : "C") + ": ";
+        reaches = reaches || result.reachesOtherKey;
+        chords += result.chords;
+        if (!result.inRange)
+          ++outside;
+        // A voice outside its range only keeps the entry from its own key;
+        // it is counted, not refused, as long as the entry reaches others.
+        juce::StringArray errorsOf = result.errors;
+        if (!result.inRange && result.reachesOtherKey)
+          errorsOf.removeString("a voice leaves its default range");
+        for (const juce::String& error : errorsOf)
+          prim::console << where << error << "\n";
+        if (!errorsOf.isEmpty())
+          ++errors;
+        for (RomanException m : result.mismatches)
+        {
+          m.group = name;
+          m.entry = e;
+          const auto found = std::find(listed.begin(), listed.end(), m);
+          if (found != listed.end() && allowsRomanExceptions(category.key))
+          {
+            used[size_t(found - listed.begin())] = true;
+            ++categoryListed;
+          }
+          else
+          {
+            prim::console << where << "chord " << (m.chord + 1) << " " << m.intended << " reads as " << m.reading
+                          << "\n";
+            ++categoryUnlisted;
+          }
+        }
+      }
+      if (!reaches)
+      {
+        prim::console << name << ": no entry reaches a key other than its own\n";
+        ++errors;
+      }
+      entries += gens.size();
+    }
+    prim::console << category.name << " " << groups.size() << " groups " << entries << " entries: errors " << errors
+                  << ", romans " << categoryUnlisted << " unlisted, " << categoryListed << " listed\n";
+    totalGroups += groups.size();
+    totalEntries += entries;
+    withErrors += errors;
+    unlisted += categoryUnlisted;
+    failed = failed || errors > 0 || categoryUnlisted > 0;
+  }
+  for (size_t i = 0; i < listed.size(); ++i)
+    if (!used[i])
+    {
+      prim::console << "listed but not found: " << listed[i].group << " " << listed[i].entry << " "
+                    << listed[i].chord << " " << listed[i].intended << " as " << listed[i].reading << "\n";
+      failed = true;
+    }
+  if (int(listed.size()) > maxRomanExceptions)
+  {
+    prim::console << "more than " << maxRomanExceptions << " exceptions listed\n";
+    failed = true;
+  }
+
+  const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  int same = 0;
+  for (int seed = firstSeed; seed <= lastSeed; ++seed)
+  {
+    setGeneratorTestSeed(seed);
+    std::vector<std::unique_ptr<ScoreGenGroup>> holder;
+    const auto made = generateFromGroups(rows, all, 1, holder);
+    clearGeneratorTestSeed();
+    if (made.empty() || made[0].score == nullptr || made[0].model == nullptr)
+    {
+      prim::console << "seed " << seed << ": nothing generated\n";
+      continue;
+    }
+    const GeneratedProgression& p = made[0];
+    const ProgressionReading home = readProgression(*generateWrittenKeyScore(*p.model));
+    const ProgressionReading moved = readProgression(*p.score);
+    juce::String difference = compareReadings(home, moved);
+    for (const menc::TheoryLineEntry& e : moved.numerals)
+      if (difference.isEmpty() && e.getKey() != p.score->info.key)
+        difference = "analysis read in " + keyText(e.getKey());
+    if (difference.isEmpty())
+      ++same;
+    else
+      prim::console << "seed " << seed << ": " << rows[size_t(p.row)].group["gengroup"].toString() << " entry "
+                    << p.templateIndex << " in " << keyText(p.score->info.key) << ": " << difference << "\n";
+  }
+  const int seeds = lastSeed - firstSeed + 1;
+  failed = failed || same != seeds;
+  prim::console << totalGroups << " groups, " << totalEntries << " entries, " << withErrors << " with errors; romans "
+                << unlisted << " unlisted, " << int(listed.size()) << " listed of " << chords << " chords; transposed "
+                << same << "/" << seeds << " same\n";
+  if (outside > 0)
+    prim::console << outside << " entries leave the default ranges and are offered in other keys only\n";
+  return failed ? 1 : 0;
+}
+
 int templates(const snvtool::Args& args)
 {
   if (args.empty())
@@ -286,6 +443,8 @@ int templates(const snvtool::Args& args)
     return keys(args);
   if (what == "generate")
     return generate(args);
+  if (what == "verify")
+    return verify(args);
   juce::String user, only;
   for (size_t i = 1; i < args.size(); ++i)
   {
@@ -304,5 +463,5 @@ int templates(const snvtool::Args& args)
 }
 } // namespace
 
-SNVTOOL_COMMAND("templates", "list|check|keys|generate ... - the progression templates of the four-part page",
+SNVTOOL_COMMAND("templates", "list|check|keys|generate|verify ... - the progression templates of the four-part page",
                 templates);
