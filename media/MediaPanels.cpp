@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "media/AskAudioVideoResource.h"
 #include "media/AudioControls.h"
+#include "media/ResourceInspector.h"
 #include "media/VideoViewer.h"
 #include "assets/Resource.h"
 #include "primitives/String.h"
@@ -27,11 +28,6 @@ T* panelContent(Document& document, prim::uint32 type, T* (*make)(Document&))
 }
 } // namespace
 
-AudioControls::AudioControls(Document& document, bool) : document(document)
-{
-  setSize(300, 80);
-}
-
 VideoViewer2::VideoViewer2(Document& document) : document(document)
 {
   setSize(320, 240);
@@ -43,7 +39,11 @@ void MediaPanels::openAudio(Document& document, AudioResource& resource)
       panelContent<AudioControls>(document, 8, [](Document& d) { return new AudioControls(d, false); });
   if (controls == nullptr)
     return;
-  controls->loadData(resource.data != nullptr ? *resource.data : juce::MemoryBlock());
+  // The panel plays the resource's own bytes in place.
+  if (resource.data != nullptr)
+    controls->loadData(*resource.data);
+  else
+    controls->reset();
   controls->setName(resource.id.toString());
 }
 
@@ -67,10 +67,9 @@ juce::Component* MediaPanels::makePanel(Document& document, int kind)
 {
   if (kind == 15 || kind == 16)
     return new AskAudioVideoResource(document, kind == 15);
-  const char* name = kind == 10 ? "AudioRecordingComponent" : kind == 21 ? "ResourceInspector" : nullptr;
-  if (name == nullptr)
-    return nullptr;
-  auto* panel = new juce::Component(name);
-  panel->setSize(400, kind == 21 ? 400 : 200);
-  return panel;
+  if (kind == 21)
+    return new ResourceInspector(document);
+  if (kind == 10)
+    return new AudioRecordingComponent(document);
+  return nullptr;
 }

@@ -8,8 +8,7 @@ class MediaPanels : public MediaServices
 public:
   void openAudio(Document& document, AudioResource& resource) override;
   void openVideo(Document& document, VideoResource& resource) override;
-  // The import dialog for video (15) and audio (16). The recording and
-  // resource panels are not built yet: they get an empty component of the
-  // panel's size named after its class.
+  // The recording dialog (10), the import dialog for video (15) and audio
+  // (16) and the resource inspector (21).
   juce::Component* makePanel(Document& document, int kind) override;
 };

@@ -40,8 +40,13 @@ public:
   ~VirtualFileDevice() override { close(); }
 
   juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
-  juce::StringArray getInputChannelNames() override { return {"Left", "Right"}; }
-  juce::Array<double> getAvailableSampleRates() override { return {double(VirtualFileDeviceType::sampleRate)}; }
+  juce::StringArray getInputChannelNames() override
+  {
+    juce::StringArray names{"Left", "Right"};
+    names.removeRange(type.inputs, 2);
+    return names;
+  }
+  juce::Array<double> getAvailableSampleRates() override { return {type.rate}; }
   juce::Array<int> getAvailableBufferSizes() override { return {VirtualFileDeviceType::blockSize}; }
   int getDefaultBufferSize() override { return VirtualFileDeviceType::blockSize; }
 
@@ -59,7 +64,11 @@ public:
       temporary = std::make_unique<juce::TemporaryFile>(type.output);
       auto stream = temporary->getFile().createOutputStream();
       if (stream != nullptr)
-        writer.reset(wav.createWriterFor(stream.release(), VirtualFileDeviceType::sampleRate, 2, 24, {}, 0));
+      {
+        writer.reset(wav.createWriterFor(stream.get(), type.rate, 2, 24, {}, 0));
+        if (writer != nullptr)
+          stream.release();
+      }
       if (writer == nullptr)
       {
         temporary.reset();
@@ -123,10 +132,10 @@ public:
   }
   juce::String getLastError() override { return lastError; }
   int getCurrentBufferSizeSamples() override { return VirtualFileDeviceType::blockSize; }
-  double getCurrentSampleRate() override { return VirtualFileDeviceType::sampleRate; }
+  double getCurrentSampleRate() override { return type.rate; }
   int getCurrentBitDepth() override { return 24; }
   juce::BigInteger getActiveOutputChannels() const override { return juce::BigInteger(3); }
-  juce::BigInteger getActiveInputChannels() const override { return juce::BigInteger(3); }
+  juce::BigInteger getActiveInputChannels() const override { return juce::BigInteger((1 << type.inputs) - 1); }
   int getOutputLatencyInSamples() override { return 0; }
   int getInputLatencyInSamples() override { return 0; }
 
@@ -135,7 +144,7 @@ private:
   {
     constexpr int n = VirtualFileDeviceType::blockSize;
     juce::AudioBuffer<float> in(2, n), out(2, n);
-    const double blockSeconds = double(n) / VirtualFileDeviceType::sampleRate;
+    const double blockSeconds = double(n) / type.rate;
     const double startTime = clockSeconds();
     juce::int64 blocks = 0;
     while (!threadShouldExit())
@@ -148,8 +157,8 @@ private:
         const std::lock_guard<std::mutex> held(callbackMutex);
         if (callback == nullptr)
           break;
-        callback->audioDeviceIOCallbackWithContext(in.getArrayOfReadPointers(), 2, out.getArrayOfWritePointers(), 2,
-                                                   n, {});
+        callback->audioDeviceIOCallbackWithContext(in.getArrayOfReadPointers(), type.inputs,
+                                                   out.getArrayOfWritePointers(), 2, n, {});
       }
       if (writer != nullptr)
         writer->writeFromAudioSampleBuffer(out, 0, n);
@@ -177,8 +186,9 @@ private:
   juce::AudioIODeviceCallback* callback = nullptr;
 };
 
-VirtualFileDeviceType::VirtualFileDeviceType(juce::File input, juce::File output)
-    : juce::AudioIODeviceType(typeName), input(std::move(input)), output(std::move(output))
+VirtualFileDeviceType::VirtualFileDeviceType(juce::File input, juce::File output, double rate, int inputs)
+    : juce::AudioIODeviceType(typeName), input(std::move(input)), output(std::move(output)),
+      rate(rate > 0 ? rate : double(sampleRate)), inputs(juce::jlimit(0, 2, inputs))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for a sound card and a MIDI port, installed only by tests and
 // snvtool: the device type "Virtual File" (2 inputs, 2 outputs, 48000 Hz,
-// 512-frame blocks) whose thread calls the audio callback at real-time block
+// 512-frame blocks, unless made otherwise) whose thread calls the audio callback at real-time block
 // deadlines, reading its input from a WAV file (or silence) and writing its
 // output to a WAV file; and a MIDI destination that records each message as
 // a line with the milliseconds since it was made.
@@ -19,8 +19,9 @@ public:
   static constexpr int sampleRate = 48000;
   static constexpr int blockSize = 512;
 
-  // No input file gives silence; no output file keeps nothing.
-  VirtualFileDeviceType(juce::File input, juce::File output);
+  // No input file gives silence; no output file keeps nothing. The rate and
+  // the number of input channels (0 to 2) may differ from the defaults.
+  VirtualFileDeviceType(juce::File input, juce::File output, double rate = sampleRate, int inputs = 2);
 
   void scanForDevices() override {}
   juce::StringArray getDeviceNames(bool wantInputNames = false) const override;
@@ -36,6 +37,8 @@ private:
   friend class VirtualFileDevice;
   const juce::File input;
   const juce::File output;
+  const double rate;
+  const int inputs;
   std::atomic<juce::int64> frames{0};
 };
 

@@ -15,6 +15,7 @@
 #include "devtools/snvtool/AppRunScorePanels.h"
 #include "devtools/snvtool/AppRunGenerators.h"
 #include "devtools/snvtool/AppRunMedia.h"
+#include "devtools/snvtool/AppRunResources.h"
 #include "devtools/snvtool/AppRunWindow.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
@@ -53,6 +54,7 @@ juce::String quoted(const juce::String& text)
 int usage()
 {
   prim::console << "Error: usage: snvtool app run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] "
+                   "[--audio-in IN.wav] "
                    "[--answer N]... [--choose FILE|cancel|proposed]... [--eula accept|decline] SCRIPT|-\n";
   return 2;
 }
@@ -321,6 +323,8 @@ struct Harness
       return true;
     else if (int generator = windowDriver != nullptr ? snvtool::runGeneratorCommand(g, words) : 0; generator != 0)
       failed = generator < 0;
+    else if (snvtool::runResourceCommand(g, words))
+      return true;
     else if (snvtool::runScorePanelCommand(g, words))
       return true;
     else
@@ -335,7 +339,7 @@ static int appRun(const snvtool::Args& args)
   bool window = false, developer = false;
   std::deque<int> answers;
   std::deque<juce::File> choices;
-  std::string supportDir, resourcesDir, login, scriptPath;
+  std::string supportDir, resourcesDir, login, scriptPath, audioIn;
   int eula = 0;
   if (args.empty() || args[0] != "run")
     return usage();
@@ -360,6 +364,8 @@ static int appRun(const snvtool::Args& args)
       supportDir = args[++i];
     else if (args[i] == "--resources" && hasValue && resourcesDir.empty())
       resourcesDir = args[++i];
+    else if (args[i] == "--audio-in" && hasValue && audioIn.empty())
+      audioIn = args[++i];
     else if (args[i] == "--login" && hasValue && login.empty())
       login = args[++i];
     else if (args[i] == "--eula" && hasValue && (args[i + 1] == "accept" || args[i + 1] == "decline"))
@@ -416,14 +422,16 @@ static int appRun(const snvtool::Args& args)
                               : juce::String("none")));
       return 0;
     };
-    // The audio manager plays into a virtual device that keeps nothing, and
-    // every MIDI message it routes is printed instead of sounding.
+    // The audio manager plays into a virtual device that keeps nothing (its
+    // input is the --audio-in file, else silence), and every MIDI message it
+    // routes is printed instead of sounding.
     MidiRecordingOutput midiLines;
-    app.audioMidiManagerFactory = [&midiLines](Globals& globals) -> std::unique_ptr<AudioMidiService> {
+    const juce::File audioInput = audioIn.empty() ? juce::File() : snvtool::fileArgument(audioIn);
+    app.audioMidiManagerFactory = [&midiLines, audioInput](Globals& globals) -> std::unique_ptr<AudioMidiService> {
       AudioMidiManager::Setup setup;
       setup.midiRecorder = &midiLines;
-      setup.addDeviceTypes = [](juce::AudioDeviceManager& devices) {
-        devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(juce::File(), juce::File()));
+      setup.addDeviceTypes = [audioInput](juce::AudioDeviceManager& devices) {
+        devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(audioInput, juce::File()));
       };
       return std::make_unique<AudioMidiManager>(globals, setup);
     };
@@ -508,7 +516,8 @@ static int appRun(const snvtool::Args& args)
   return status;
 }
 
-SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] [--answer N]... "
+SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] "
+                       "[--audio-in IN.wav] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
                        "over the application's start-up (with --developer the developer build's menu and commands), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
@@ -520,7 +529,9 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, the score generators' gen-... (see AppRunGenerators.h), tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, the media import dialog's drop-target, "
-                       "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, and the side editors' mc-..., "
+                       "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, the resources' resources, "
+                       "inspector, inspector-press, inspector-select N, inspector-click open|delete|export, the audio "
+                       "panels' image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "
                        "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h), and the music editor's tab, "
                        "choose-type, press, toggle, set-slider, pane, pane-set, pane-close, status, flow-info, "
                        "controls (see AppRunMusicEditor.h)",

@@ -10,11 +10,17 @@
 //   test-chords [--midi-out record] [--soundfont PATH|missing]: the test
 //     playback.
 //   plugins [--soundfont PATH|missing]: the plug-in formats and plug-ins.
+//   record --in IN.wav --seconds S --out TAKE.flac [--rate R] [--inputs N]
+//          [--device-out OUT.wav]
+//     records the virtual device's input (IN.wav; R Hz, N input channels)
+//     through the audio recorder for S seconds of device time; the device's
+//     output goes to OUT.wav. Prints the frames the take holds.
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/Command.h"
 #include "devtools/snvtool/ScoreFile.h"
 #include "import/ScoreLibrary.h"
 #include "media/AudioMidiManager.h"
+#include "media/AudioRecorder.h"
 #include "media/FluidSynthInstrument.h"
 #include "media/VirtualAudioDevice.h"
 #include "primitives/String.h"
@@ -32,8 +38,8 @@ namespace
 {
 struct Options
 {
-  std::string file, example, out, soundfont, input;
-  double tempo = 88, level = 1;
+  std::string file, example, out, soundfont, input, deviceOut;
+  double tempo = 88, level = 1, seconds = 1, rate = VirtualFileDeviceType::sampleRate, inputs = 2;
   bool reference = false, record = false;
 };
 
@@ -58,9 +64,12 @@ bool readOptions(const snvtool::Args& args, Options& o)
   {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if ((a == "--tempo" || a == "--level") && hasValue)
+    if ((a == "--tempo" || a == "--level" || a == "--seconds" || a == "--rate" || a == "--inputs") && hasValue)
     {
-      if (!decimal(args[++i], a == "--tempo" ? o.tempo : o.level))
+      double& value = a == "--tempo" ? o.tempo : a == "--level" ? o.level : a == "--seconds" ? o.seconds
+                                                : a == "--rate"  ? o.rate
+                                                                 : o.inputs;
+      if (!decimal(args[++i], value))
       {
         say("Error: " + juce::String(a) + " needs a number: " + juce::String(args[i]));
         return false;
@@ -70,8 +79,10 @@ bool readOptions(const snvtool::Args& args, Options& o)
       o.out = args[++i];
     else if (a == "--soundfont" && hasValue)
       o.soundfont = args[++i];
-    else if (a == "--input" && hasValue)
+    else if ((a == "--input" || a == "--in") && hasValue)
       o.input = args[++i];
+    else if (a == "--device-out" && hasValue)
+      o.deviceOut = args[++i];
     else if (a == "--example" && hasValue)
       o.example = args[++i];
     else if (a == "--midi-out" && hasValue && args[i + 1] == "record")
@@ -300,6 +311,56 @@ int testChords(const Options& o)
   return 0;
 }
 
+int record(const Options& o)
+{
+  if (o.out.empty() || o.seconds < 0 || o.seconds > 600 || o.rate < 1 || o.rate > 1e6 || o.inputs < 0 ||
+      o.inputs > 2)
+  {
+    say("Error: usage: snvtool audio record --in IN.wav --seconds S --out TAKE.flac [--rate R] [--inputs 0-2] "
+        "[--device-out OUT.wav]");
+    return 2;
+  }
+  const juce::File input = o.input.empty() ? juce::File() : snvtool::fileArgument(o.input);
+  const juce::String inputError = checkVirtualInput(input);
+  if (inputError.isNotEmpty())
+  {
+    say("Error: " + inputError);
+    return 1;
+  }
+  const juce::File out = snvtool::fileArgument(o.out);
+  const juce::File deviceOut = o.deviceOut.empty() ? juce::File() : snvtool::fileArgument(o.deviceOut);
+  {
+    juce::AudioDeviceManager devices;
+    auto* type = new VirtualFileDeviceType(input, deviceOut, o.rate, int(o.inputs));
+    devices.addAudioDeviceType(std::unique_ptr<juce::AudioIODeviceType>(type));
+    const juce::String error = devices.initialise(int(o.inputs), 2, nullptr, true, {}, nullptr);
+    if (error.isNotEmpty())
+    {
+      say("Error: " + error);
+      return 1;
+    }
+    AudioRecorder recorder;
+    devices.addAudioCallback(&recorder);
+    recorder.start(out);
+    // Device time, not wall time: a loaded machine may deliver blocks late.
+    const juce::int64 from = type->framesWritten();
+    const juce::int64 wanted = juce::int64(o.seconds * o.rate);
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + juce::uint32(o.seconds * 1000) + 120000;
+    while (type->framesWritten() - from < wanted && juce::Time::getMillisecondCounter() < deadline)
+      juce::Thread::sleep(5);
+    recorder.stop();
+    devices.removeAudioCallback(&recorder);
+    devices.closeAudioDevice();
+  }
+  juce::int64 frames = 0;
+  juce::FlacAudioFormat flac;
+  if (out.existsAsFile())
+    if (std::unique_ptr<juce::AudioFormatReader> reader{flac.createReaderFor(out.createInputStream().release(), true)})
+      frames = reader->lengthInSamples;
+  say("recorded " + juce::String(frames) + " frames at " + juce::String(juce::int64(o.rate)) + " Hz");
+  return 0;
+}
+
 int plugins(const Options& o)
 {
   Rig rig(o, {}, {});
@@ -323,6 +384,8 @@ int audio(const snvtool::Args& args)
     return testChords(o);
   if (args[0] == "plugins")
     return plugins(o);
+  if (args[0] == "record")
+    return record(o);
   say("Error: unknown audio command " + juce::String(args[0]));
   return 2;
 }
@@ -330,6 +393,7 @@ int audio(const snvtool::Args& args)
 
 SNVTOOL_COMMAND("audio",
                 "render FILE.mgf --out OUT.wav [--tempo T] [--level L] [--soundfont PATH|missing] [--reference] "
-                "[--midi-out record] [--input IN.wav] | test-chords [--midi-out record] | plugins - play through the "
-                "audio and MIDI manager into a virtual device",
+                "[--midi-out record] [--input IN.wav] | test-chords [--midi-out record] | plugins | record --in IN.wav "
+                "--seconds S --out TAKE.flac [--rate R] [--inputs N] [--device-out OUT.wav] - play through the "
+                "audio and MIDI manager into a virtual device, or record its input",
                 audio);

@@ -98,8 +98,15 @@ void printPanels(Document& document)
            << view->getY() << " content " << quoted(content != nullptr ? content->getName() : juce::String());
       if (view->isAlwaysOnTop())
         line << " on top";
-      if (auto* audio = dynamic_cast<AudioControls*>(content))
-        line << " holds " << juce::String(juce::int64(audio->getData().getSize())) << " bytes";
+      AudioControls* audio = dynamic_cast<AudioControls*>(content);
+      if (auto* recording = dynamic_cast<AudioRecordingComponent*>(content))
+        audio = &recording->getControls();
+      if (audio != nullptr)
+        line << " length " << audio->getLengthLabel().getText() << " time " << audio->getCurrentTimeLabel().getText()
+             << " play " << int(audio->getPlayButton().getToggleState()) << " record "
+             << int(audio->getRecordButton().getToggleState());
+      if (auto* recording = dynamic_cast<AudioRecordingComponent*>(content))
+        line << " save " << int(recording->getSaveButton().isEnabled());
       if (auto* video = dynamic_cast<MultimediaPlayer*>(content))
       {
         if (video->getAddress().isNotEmpty())
@@ -154,12 +161,22 @@ bool makeKey(const juce::StringArray& words, juce::KeyPress& key)
 }
 
 // A resource of the document holding the file's bytes (an image imported
-// from them) or the text of an address.
+// from them), the text of an address, or (import-audio) an audio file
+// imported as the import dialog does.
 bool addResource(Document& document, const juce::StringArray& words)
 {
   ResourceManager* manager = document.getResourceManager();
   if (manager == nullptr || words.size() != 3)
     return false;
+  if (words[1] == "import-audio")
+  {
+    // As the import dialog imports a file: decoded and stored as FLAC.
+    const juce::String path = snvtool::fileArgument(words[2].toStdString()).getFullPathName();
+    const prim::int64 before = manager->getNumResources();
+    if (manager->importResource<AudioResource>(prim::String(path)) != nullptr && manager->getNumResources() > before)
+      say("resource " + juce::String(before) + " " + manager->getResource(before)->id.toString());
+    return true;
+  }
   juce::MemoryBlock bytes;
   if (words[1] == "address")
     bytes.append(words[2].toRawUTF8(), words[2].getNumBytesAsUTF8());
