@@ -176,23 +176,21 @@ juce::StringArray splitTemplateTokens(const juce::String& text)
   juce::StringArray tokens;
   if (text.isEmpty())
     return tokens;
-  juce::String token;
-  for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+  // Each token is copied once, from its first character to the separator.
+  auto start = text.getCharPointer();
+  for (auto p = start; !p.isEmpty(); ++p)
   {
-    const juce::juce_wchar c = *p;
-    if (isSeparator(c))
+    if (isSeparator(*p))
     {
-      tokens.add(token);
-      token.clear();
+      tokens.add(juce::String(start, p));
+      start = p + 1;
       // Past the most chords an entry may hold, the rest is not worth
       // splitting: the caller refuses the text anyway.
       if (tokens.size() > maxTemplateChords + 1)
         return tokens;
     }
-    else
-      token += c;
   }
-  tokens.add(token);
+  tokens.add(juce::String(start));
   return tokens;
 }
 

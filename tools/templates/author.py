@@ -2,7 +2,7 @@
 """Writes the built-in progression templates from the progressions they
 realise.
 
-Usage: author.py [--check] [--out DIR]
+Usage: author.py [--check] [--out DIR] [--inputs DIR]
 
 Each group is one input file, progressions/<folder>/<file>.txt:
 
@@ -746,6 +746,8 @@ def main():
     if "--out" in args:
         out = args[args.index("--out") + 1]
     inputs = os.path.join(HERE, "progressions")
+    if "--inputs" in args:
+        inputs = args[args.index("--inputs") + 1]
     kept = read_manifest(out)
     failures = []
     written = {}
