@@ -2,14 +2,20 @@
 
 #include "app/Framework.h"
 #include "app/Window.h"
+#include "assessment/NotationFlow.h"
 #include "document/Document.h"
+#include "document/Flow.h"
+#include "document/TextBox.h"
 #include "generators/Random.h"
 #include "generatorpanels/GeneratorDialog.h"
 #include "generatorpanels/GeneratorPanels.h"
+#include "generatorpanels/PGGEditor.h"
 #include "primitives/String.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
 #include "tests/support/ComponentTesting.h"
+#include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 
 namespace
 {
@@ -76,7 +82,10 @@ void collect(juce::Component& component, juce::Array<juce::Component*>& found)
   for (juce::Component* child : component.getChildren())
   {
     found.add(child);
-    collect(*child, found);
+    // A slider's buttons and box and a combo box's label are the control's
+    // own parts.
+    if (dynamic_cast<juce::Slider*>(child) == nullptr && dynamic_cast<juce::ComboBox*>(child) == nullptr)
+      collect(*child, found);
   }
 }
 
@@ -145,12 +154,7 @@ void printControls(juce::Component& page)
     else if (auto* group = dynamic_cast<juce::GroupComponent*>(c))
       kind = "group", text = group->getText(), state = "-";
     else if (auto* label = dynamic_cast<juce::Label*>(c))
-    {
-      // A slider's own text box is part of the slider.
-      if (dynamic_cast<juce::Slider*>(c->getParentComponent()) != nullptr)
-        continue;
       kind = "label", text = label->getText(), state = "-";
-    }
     else
       continue;
     const juce::Rectangle<int> inPage = page.getLocalArea(c->getParentComponent(), c->getBounds());
@@ -158,6 +162,57 @@ void printControls(juce::Component& page)
     say("control " + kind + " " + quoted(text) + " name " + quoted(c->getName()) + " state " + state + " enabled " +
         (c->isEnabled() ? "1" : "0") + " tip " + quoted(tooltipOf(*c)) + " at " + rect(inPage) + " screen " +
         juce::String(centre.x) + " " + juce::String(centre.y));
+  }
+}
+
+// The SATB page's category box and rows: each row's data and, while the
+// list shows it, its component's toggles.
+void printPartWriting(PGGEditor& page)
+{
+  juce::ComboBox& box = page.getCategoryBox();
+  say("categories " + juce::String(box.getNumItems()) + " shown " + quoted(box.getText()));
+  for (juce::PopupMenu::MenuItemIterator it(*box.getRootMenu()); it.next();)
+    say(it.getItem().isSeparator ? juce::String("separator")
+                                 : "category " + juce::String(it.getItem().itemID) + " " + quoted(it.getItem().text));
+  PGGListBoxModel* model = page.getModel();
+  say("rows " + juce::String(model != nullptr ? model->getNumRows() : 0));
+  for (int i = 0; model != nullptr && i < model->getNumRows(); ++i)
+  {
+    const PGGListBoxModel::PGGListBoxRowData& data = model->getRow(i);
+    juce::String line = "row " + juce::String(i + 1) + " " + quoted(data.group["gengroup"].toString()) + " add " +
+                        juce::String(data.selectionCount) + " major " + juce::String(int(data.major)) + " minor " +
+                        juce::String(int(data.minor));
+    if (auto* row = dynamic_cast<PGGListBoxModel::PGGListBoxRow*>(page.getList().getComponentForRowNumber(i)))
+    {
+      const auto toggle = [](juce::Button& b) {
+        return juce::String(b.getToggleState() ? "on" : "off") + (b.isEnabled() ? "" : "-disabled");
+      };
+      const juce::Point<int> centre = row->showButton.getScreenBounds().getCentre();
+      line << " shown " << quoted(row->showButton.getButtonText()) << " add " << toggle(row->add) << " major "
+           << toggle(row->major) << " minor " << toggle(row->minor) << " tip "
+           << quoted(row->showButton.getTooltip()) << " screen " << centre.x << " " << centre.y;
+    }
+    say(line);
+  }
+}
+
+// The current document's text boxes and scores in flow order, the scores
+// with their keys.
+void printFlows(Document& document)
+{
+  Flow* flow = document.getFlow();
+  for (prim::count i = 0; flow != nullptr && i < flow->getObjectCount(); ++i)
+  {
+    FlowObject* object = flow->getObject(i);
+    if (auto* box = dynamic_cast<TextBox*>(object))
+      say("object " + juce::String(i) + " text " + quoted(box->getPlainText()) + " size " +
+          juce::String(box->getPointSize()) + " bold " + juce::String((box->getStyleKey() & 2) != 0 ? 1 : 0));
+    else if (auto* score = dynamic_cast<NotationFlow*>(object))
+      say("object " + juce::String(i) + " score key " +
+          quoted(menc::KeyCode::toString(score->getKey(), menc::SymbolsStyle).juceString()) + " signature " +
+          juce::String(menc::KeyCode::getIndex(score->getKey())));
+    else
+      say("object " + juce::String(i) + " other");
   }
 }
 
@@ -184,6 +239,26 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
   if (!command.startsWith("gen-"))
     return 0;
   Document* document = g.getCurrentDocument();
+  if (command == "gen-wait-file" && words.size() == 3 && isNumber(words[2]))
+  {
+    // Runs the window's events until the file exists, so that a check can
+    // photograph the screen while the run waits for it.
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(words[1].unquoted());
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    const juce::uint32 most = juce::uint32(juce::jlimit(0, 600000, words[2].getIntValue()));
+    while (!file.exists() && juce::Time::getMillisecondCounter() - start < most)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    say(file.exists() ? "file seen" : "file not seen");
+    return 1;
+  }
+  if (command == "gen-flows" && words.size() == 1)
+  {
+    if (document == nullptr)
+      return refuse("no document for gen-flows");
+    say("document " + quoted(document->getDisplayName()));
+    printFlows(*document);
+    return 1;
+  }
   auto* window = document != nullptr ? dynamic_cast<Window*>(document->getWindow()) : nullptr;
   Framework* frame = window != nullptr ? window->getFramework() : nullptr;
   auto* dialog = frame != nullptr ? dynamic_cast<ContentEditor*>(frame->getEditPanel().getEditor(ContentEditor::kind))
@@ -210,7 +285,38 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
   {
     say("page " + quoted(page->getName()) + " tab " + juce::String(tabs.getCurrentTabIndex() + 1) + " " +
         quoted(tabs.getCurrentTabName()) + " of " + juce::String(tabs.getNumTabs()));
+    say("tabs screen " + rect(tabs.getTabbedButtonBar().getScreenBounds()) + " panel screen " +
+        rect(dialog->getScreenBounds()));
     printControls(*page);
+    if (auto* partWriting = dynamic_cast<PGGEditor*>(page))
+      printPartWriting(*partWriting);
+  }
+  else if (command == "gen-category" && words.size() == 2 && isNumber(argument))
+  {
+    auto* partWriting = dynamic_cast<PGGEditor*>(page);
+    if (partWriting == nullptr)
+      return refuse("no such control: category");
+    partWriting->getCategoryBox().setSelectedId(argument.getIntValue(), juce::sendNotificationSync);
+  }
+  else if ((command == "gen-row" && words.size() == 4 && onOff(words[3], on) &&
+            (words[2] == "add" || words[2] == "major" || words[2] == "minor")) ||
+           (command == "gen-show" && words.size() == 2))
+  {
+    auto* partWriting = dynamic_cast<PGGEditor*>(page);
+    PGGListBoxModel* model = partWriting != nullptr ? partWriting->getModel() : nullptr;
+    const int n = isNumber(argument) ? argument.getIntValue() : 0;
+    if (model == nullptr || n < 1 || n > model->getNumRows())
+      return refuse("no such row: " + argument);
+    // The list makes components only for the rows on show.
+    partWriting->getList().scrollToEnsureRowIsOnscreen(n - 1);
+    partWriting->getList().updateContent();
+    auto* row = dynamic_cast<PGGListBoxModel::PGGListBoxRow*>(partWriting->getList().getComponentForRowNumber(n - 1));
+    if (row == nullptr)
+      return refuse("row not shown: " + argument);
+    if (command == "gen-show")
+      click(row->showButton);
+    else
+      setToggle(words[2] == "add" ? row->add : words[2] == "major" ? row->major : row->minor, on);
   }
   else if (command == "gen-sigs" && words.size() == 2 && numberList(argument, numbers))
   {

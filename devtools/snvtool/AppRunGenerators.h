@@ -3,7 +3,9 @@
 // edit panel, driven as a user does: gen-tab N, gen-page, gen-sigs CODES,
 // gen-items N, gen-clefs CODES, gen-staves N, gen-toggle NAME on|off,
 // gen-cell ROW COL on|off, gen-seed N, gen-values, gen-generate; on the SATB
-// page gen-category N, gen-row N add|major|minor on|off and gen-show N.
+// page gen-category N, gen-row N add|major|minor on|off and gen-show N;
+// gen-flows lists the current document's text boxes and scores with keys;
+// gen-wait-file PATH MS runs the window until the file exists.
 #include <juce_core/juce_core.h>
 
 class Globals;
