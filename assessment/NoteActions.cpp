@@ -451,3 +451,140 @@ juce::Array<graph::NoteNode*> NotationFlow::collectSonorityNotes(graph::Node* is
     notes.add(entry.note);
   return notes;
 }
+
+// -- A chord to one rest.
+
+UndoChordToRest::UndoChordToRest(NotationFlow* flow, graph::NoteNode* note) : flow(flow), note(note) {}
+
+UndoChordToRest::~UndoChordToRest()
+{
+  // Out of the score the notes belong to the action; in it, to the graph.
+  // Deleting a note deletes what it owns.
+  if (out)
+    for (graph::NoteNode* each : removed)
+      delete each;
+}
+
+void UndoChordToRest::collect()
+{
+  collected = true;
+  const juce::Array<graph::NoteNode*> notes = ScoreWalk::notesOf(note->getChordToken());
+  first = notes.isEmpty() ? note : notes.getFirst();
+  firstWasRest = first->raw.isRest();
+  for (int i = 1; i < notes.size(); ++i)
+    removed.add(notes[i]);
+
+  // Each removed note with everything it owns, as its deletion would take.
+  for (graph::NoteNode* each : removed)
+    detached.addIfNotAlreadyThere(each);
+  for (int i = 0; i < detached.size(); ++i)
+  {
+    graph::Node* owner = detached[i];
+    for (prim::count k = 0; k < owner->links.size(); ++k)
+    {
+      const graph::Link* link = owner->links[k];
+      if (link != nullptr && link->source == owner && link->target != nullptr && link->target != owner &&
+          owner->ownsNodeOfKind(owner->kind, link->target->kind))
+        detached.addIfNotAlreadyThere(link->target);
+    }
+  }
+
+  // The links to the rest of the score, and the link order of every node
+  // at either end of one.
+  auto snapshot = [this](graph::Node* node) {
+    for (const auto& order : orders)
+      if (order.first == node)
+        return;
+    std::vector<Cut> list;
+    for (prim::count k = 0; k < node->links.size(); ++k)
+      if (const graph::Link* link = node->links[k])
+        list.push_back({link->kind, link->source, link->target});
+    orders.emplace_back(node, std::move(list));
+  };
+  for (graph::Node* inside : detached)
+    for (prim::count k = 0; k < inside->links.size(); ++k)
+    {
+      const graph::Link* link = inside->links[k];
+      if (link == nullptr)
+        continue;
+      graph::Node* other = link->source == inside ? link->target : link->source;
+      if (other == nullptr || detached.contains(other))
+        continue;
+      cuts.push_back({link->kind, link->source, link->target});
+      snapshot(inside);
+      snapshot(other);
+    }
+}
+
+void UndoChordToRest::detach()
+{
+  for (const Cut& cut : cuts)
+    for (prim::count k = cut.source->links.size() - 1; k >= 0; --k)
+    {
+      graph::Link* link = cut.source->links[k];
+      if (link != nullptr && link->kind == cut.kind && link->source == cut.source && link->target == cut.target)
+      {
+        delete link;
+        break;
+      }
+    }
+  out = true;
+}
+
+void UndoChordToRest::attach()
+{
+  for (const Cut& cut : cuts)
+    new graph::Link(cut.kind, cut.source, cut.target);
+  // Every node's links in their old order (link order is note order, tie
+  // order and what the score file keeps); links made since stay after them.
+  for (const auto& [node, order] : orders)
+  {
+    std::vector<graph::Link*> current;
+    for (prim::count k = 0; k < node->links.size(); ++k)
+      current.push_back(node->links[k]);
+    std::vector<graph::Link*> sorted;
+    std::vector<bool> used(current.size(), false);
+    for (const Cut& wanted : order)
+      for (std::size_t i = 0; i < current.size(); ++i)
+        if (!used[i] && current[i]->kind == wanted.kind && current[i]->source == wanted.source &&
+            current[i]->target == wanted.target)
+        {
+          used[i] = true;
+          sorted.push_back(current[i]);
+          break;
+        }
+    for (std::size_t i = 0; i < current.size(); ++i)
+      if (!used[i])
+        sorted.push_back(current[i]);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      node->links[prim::count(i)] = sorted[i];
+  }
+  out = false;
+}
+
+bool UndoChordToRest::perform()
+{
+  if (flow == nullptr || note == nullptr || out)
+    return false;
+  if (!collected)
+    collect();
+  flow->setSelectedNode(nullptr);
+  detach();
+  setRest(first, true);
+  flow->analyzeAndReflow();
+  flow->getDocument().markDirty();
+  return true;
+}
+
+bool UndoChordToRest::undo()
+{
+  if (flow == nullptr || note == nullptr || !out)
+    return false;
+  attach();
+  setRest(first, firstWasRest);
+  flow->setSelectedNode(note);
+  flow->analyzeAndReflow();
+  NotationFlow::markClickThrough(*flow, note);
+  flow->getDocument().markDirty();
+  return true;
+}

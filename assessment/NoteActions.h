@@ -10,11 +10,15 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <utility>
+#include <vector>
+
 class NotationFlow;
 
 namespace graph
 {
 class ChordToken;
+class Node;
 class NoteNode;
 } // namespace graph
 
@@ -158,4 +162,45 @@ public:
 
 private:
   void apply(menc::Note value, prim::int16 position, prim::int16 accidental);
+};
+
+// A chord turned into one rest: every note of the chord but the first leaves
+// the score, the first becomes a rest. The removed notes stay alive in the
+// action with what they own (ties, markings), so that undo puts them back
+// with their links in their old places and so that other actions that still
+// point at them write into live notes; they are freed with the action while
+// they are out of the score.
+class UndoChordToRest : public juce::UndoableAction
+{
+public:
+  UndoChordToRest(NotationFlow* flow, graph::NoteNode* note);
+  ~UndoChordToRest() override;
+  bool perform() override;
+  bool undo() override;
+
+  NotationFlow* flow;     // not owned
+  graph::NoteNode* note;  // the selected note; not owned
+  graph::NoteNode* first = nullptr;
+  juce::Array<graph::NoteNode*> removed;
+
+private:
+  // One link between a removed node and a node that stays.
+  struct Cut
+  {
+    int kind;
+    graph::Node* source;
+    graph::Node* target;
+  };
+  bool collected = false;
+  bool out = false;
+  bool firstWasRest = false;
+  // The removed notes and every node they own.
+  juce::Array<graph::Node*> detached;
+  std::vector<Cut> cuts;
+  // The link order of each node a cut touched, as it was before the cut.
+  std::vector<std::pair<graph::Node*, std::vector<Cut>>> orders;
+
+  void collect();
+  void detach();
+  void attach();
 };

@@ -534,5 +534,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "panels' image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "
                        "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h), and the music editor's tab, "
                        "choose-type, press, toggle, set-slider, pane, pane-set, pane-close, status, flow-info, "
-                       "controls (see AppRunMusicEditor.h)",
+                       "controls, choose-style, custom-nht, note-info, highlights and the score search's "
+                       "search-type, search-text, search-error, add-clause, remove-clause, search-state "
+                       "(see AppRunMusicEditor.h)",
                 appRun);

@@ -7,12 +7,14 @@
 #include "devtools/snvtool/ColourPick.h"
 #include "devtools/snvtool/EngraveScore.h"
 #include "document/Document.h"
+#include "editors/AnalysisPage.h"
 #include "editors/AssessmentConvertPage.h"
 #include "editors/AssessmentEditor.h"
 #include "editors/GradingPage.h"
 #include "editors/MusicEditor.h"
 #include "editors/NotationPage.h"
 #include "editors/RomanConfigPage.h"
+#include "editors/SearchControls.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
@@ -109,6 +111,8 @@ void printControls(juce::Component& parent, const juce::String& indent)
         say(indent + "  item " + juce::String(items.getItem().itemID) + " " + quoted(items.getItem().text) +
             " enabled " + juce::String(int(items.getItem().isEnabled)));
     }
+    else if (auto* palette = dynamic_cast<NoteAlterationsPalette*>(child))
+      say(indent + "palette " + bounds(palette->getBounds()) + flags(*palette));
     else if (auto* panel = dynamic_cast<RandomTranspositionConfig*>(child))
     {
       say(indent + "panel random " + bounds(panel->getBounds()) + flags(*panel));
@@ -123,8 +127,11 @@ void click(Globals& globals, juce::Button& button)
   deliver(globals);
 }
 
-juce::Button* findButton(AssessmentEditor& assessment, const juce::String& name)
+juce::Button* findButton(MusicEditor& editor, const juce::String& name)
 {
+  AssessmentEditor& assessment = *editor.getAssessmentEditor();
+  NotationPage& n = *editor.getNotationPage();
+  AnalysisPage& a = *editor.getAnalysisPage();
   AssessmentConvertPage& c = assessment.getConvertPage();
   RomanConfigPage& o = assessment.getOptionsPage();
   GradingPage& g = assessment.getGradingPage();
@@ -148,6 +155,28 @@ juce::Button* findButton(AssessmentEditor& assessment, const juce::String& name)
       {"random-apply", &o.getRandomTransposition().apply},
       {"additive", &g.additive},
       {"subtractive", &g.subtractive},
+      {"time-sigs", &n.showTimeSignatures},
+      {"clefs", &n.showClefs},
+      {"lock-systems", &n.lockSystems},
+      {"flat", &n.palette.getButton(0)},
+      {"natural", &n.palette.getButton(1)},
+      {"sharp", &n.palette.getButton(2)},
+      {"flat2", &n.palette.getButton(3)},
+      {"sharp2", &n.palette.getButton(4)},
+      {"rest", &n.palette.getButton(5)},
+      {"sonority-numbers", &a.showSonorityNumbers},
+      {"all-entries", &a.showAllEntries},
+      {"errors", &a.showErrors},
+      {"warnings", &a.showWarnings},
+      {"remarks", &a.showRemarks},
+      {"comments", &a.showComments},
+      {"nht-colour", &a.showNHTColour},
+      {"nht-labels", &a.showNHTLabels},
+      {"chord-members", &a.showChordMembers},
+      {"modulation", &a.allowModulation},
+      {"leading-tones", &a.checkLeadingTones},
+      {"highlight-overrides", &a.highlightOverrides},
+      {"search", &a.search},
   };
   for (const auto& entry : table)
     if (name == entry.first)
@@ -155,8 +184,14 @@ juce::Button* findButton(AssessmentEditor& assessment, const juce::String& name)
   return nullptr;
 }
 
-juce::Slider* findSlider(AssessmentEditor& assessment, const juce::String& name)
+juce::Slider* findSlider(MusicEditor& editor, const juce::String& name)
 {
+  AssessmentEditor& assessment = *editor.getAssessmentEditor();
+  const char* const notation[] = {"staff-size",      "staff-distance", "system-distance", "spread",
+                                  "theory-distance", "top-padding",    "numbers"};
+  for (int i = 0; i < NotationPage::SliderCount; ++i)
+    if (name == notation[i])
+      return &editor.getNotationPage()->sliders[i];
   if (name == "points")
     return &assessment.getGradingPage().points;
   if (name == "semitones")
@@ -183,7 +218,10 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   static const juce::StringArray commands{"tab",  "choose-type", "press",     "toggle",    "set-slider", "pane",
                                           "pane-set", "pane-close", "status", "flow-info", "controls",
                                           "select-note", "select-token", "analysis-type", "music-refresh",
-                                          "file-path", "transport", "transport-state", "transport-wait-off"};
+                                          "file-path", "transport", "transport-state", "transport-wait-off",
+                                          "choose-style", "custom-nht", "note-info", "highlights", "search-type",
+                                          "search-text", "search-error", "add-clause", "remove-clause",
+                                          "search-state"};
   const juce::String& command = words[0];
   if (!commands.contains(command))
     return false;
@@ -239,6 +277,76 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
     }
     return true;
   }
+  if (command == "note-info" && words.size() == 1)
+  {
+    auto* flow = dynamic_cast<NotationFlow*>(document.getActiveNotationFlow());
+    graph::NoteNode* note = flow != nullptr ? flow->getSelectedNote() : nullptr;
+    if (note == nullptr)
+      say("note none");
+    else
+    {
+      prim::int64 chord = 0;
+      if (graph::ChordToken* token = note->getChordToken())
+        chord = token->countNotes();
+      say("note position " + juce::String(note->raw.getStaffPosition()) + " accidental " +
+          juce::String(note->raw.getStaffAccidental()) + " rest " + juce::String(int(note->raw.isRest())) +
+          " locked " + juce::String(int(note->locked)) + " chord " + juce::String(chord) + " annotation " +
+          quoted(note->getProperty("CustomAnnotation").juceString()));
+    }
+    return true;
+  }
+  if (command == "highlights" && words.size() == 1)
+  {
+    auto* flow = dynamic_cast<NotationFlow*>(document.getActiveNotationFlow());
+    prim::Array<graph::AnalysisToken*> tokens;
+    if (flow != nullptr && flow->graph != nullptr)
+      graph::MusicNode::collectAnalysisTokens(flow->graph->getTop(), tokens);
+    juce::String line = "highlights";
+    for (prim::count i = 0; i < tokens.n(); ++i)
+      if (tokens[i]->getProperty("Highlighted").juceString() == "True")
+        line << " " << juce::String(i);
+    say(line);
+    return true;
+  }
+  if (command.startsWith("search-") || command == "add-clause" || command == "remove-clause")
+  {
+    auto* search = dynamic_cast<SearchControls*>(document.getPanelContent(AnalysisPage::searchPanelType));
+    SearchClauseComponent* clause = nullptr;
+    int n = 0;
+    if (search == nullptr)
+      error("no search panel open");
+    else if (command == "search-state" && words.size() == 1)
+    {
+      say("search clauses " + juce::String(search->getNumClauses()) + " size " +
+          juce::String(search->getWidth()) + "x" + juce::String(search->getHeight()));
+      for (int i = 0; i < search->getNumClauses(); ++i)
+      {
+        SearchClauseComponent& c = *search->getClause(i);
+        say("clause " + juce::String(i) + " label " + quoted(c.label.getText()) + " type " +
+            juce::String(c.getSearchType()) + " text " + quoted(c.text.getText()) + " shown " +
+            juce::String(int(c.text.isVisible())) + " colour " +
+            c.text.findColour(juce::TextEditor::backgroundColourId).toDisplayString(true) + " error " +
+            quoted(c.errorBox.getText()) + " shown " + juce::String(int(c.errorBox.isVisible())) + " empty " +
+            juce::String(int(c.getEntry().isEmpty())));
+      }
+    }
+    else if (words.size() < 2 || !whole(words[1], n) || (clause = search->getClause(n)) == nullptr)
+      error("no such clause " + words[1]);
+    else if (command == "search-type" && words.size() == 3 && whole(words[2], n))
+      clause->typeBox.setSelectedId(n, juce::sendNotificationSync);
+    else if (command == "search-text" && words.size() >= 2)
+      clause->text.setText(words.joinIntoString(" ", 2).unquoted(), true);
+    else if (command == "search-error" && words.size() == 3 && whole(words[2], n))
+      clause->errorBox.setSelectedId(n, juce::sendNotificationSync);
+    else if (command == "add-clause" && words.size() == 2)
+      clause->add.triggerClick();
+    else if (command == "remove-clause" && words.size() == 2)
+      clause->remove.triggerClick();
+    else
+      error("bad arguments: " + words.joinIntoString(" "));
+    deliver(globals);
+    return true;
+  }
   MusicEditor* editor = findMusicEditor(document);
   if (editor == nullptr)
     return false;
@@ -265,7 +373,9 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
       page = assessment.tabs->getCurrentContentComponent();
     if (page != nullptr)
     {
-      say("page " + quoted(page == &assessment.getConvertPage()   ? "Convert"
+      say("page " + quoted(page == editor->getNotationPage()         ? "Notation"
+                           : page == editor->getAnalysisPage()       ? "Analysis"
+                           : page == &assessment.getConvertPage()   ? "Convert"
                            : page == &assessment.getOptionsPage() ? "Configure"
                            : page == &assessment.getGradingPage() ? "Grading"
                                                                   : "other") +
@@ -361,7 +471,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   }
   else if ((command == "press" || command == "toggle") && words.size() == 2)
   {
-    juce::Button* button = findButton(assessment, words[1]);
+    juce::Button* button = findButton(*editor, words[1]);
     if (button == nullptr)
       error("no such " + juce::String(command == "press" ? "button " : "toggle ") + words[1]);
     else if (!button->isEnabled() || !button->isShowing())
@@ -371,7 +481,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
   }
   else if (command == "set-slider" && words.size() == 3)
   {
-    juce::Slider* slider = findSlider(assessment, words[1]);
+    juce::Slider* slider = findSlider(*editor, words[1]);
     if (slider == nullptr || !snvtool::realArgument(words[2], value))
       error("no such slider " + words[1]);
     else if (!slider->isEnabled() || !slider->isShowing())
@@ -381,6 +491,22 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
       slider->setValue(value, juce::sendNotificationSync);
       deliver(globals);
     }
+  }
+  else if (command == "choose-style" && words.size() == 2)
+  {
+    juce::ComboBox& style = editor->getAnalysisPage()->style;
+    if (!whole(words[1], n) || style.indexOfItemId(n) < 0)
+      error("no such item " + words[1]);
+    else
+    {
+      style.setSelectedId(n, juce::sendNotificationSync);
+      deliver(globals);
+    }
+  }
+  else if (command == "custom-nht" && words.size() >= 1)
+  {
+    editor->getAnalysisPage()->customNHT.setText(words.joinIntoString(" ", 1).unquoted(), true);
+    deliver(globals);
   }
   else if (command == "pane" && words.size() == 1)
   {

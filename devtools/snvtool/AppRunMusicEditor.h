@@ -20,10 +20,27 @@ extern int scriptLine;
 //                              hide-entry, unhide-entry, convert-note,
 //                              convert-chord, convert-voice, convert-all,
 //                              lock-note, lock-voice, unlock-voice,
-//                              deductions
+//                              deductions; the palette's flat, natural,
+//                              sharp, flat2, sharp2, rest; search
 //   toggle NAME                a click on a toggle: playback, friendly-key,
-//                              random-apply, additive, subtractive
-//   set-slider NAME VALUE      points, semitones or accidentals set
+//                              random-apply, additive, subtractive,
+//                              time-sigs, clefs, lock-systems,
+//                              sonority-numbers, all-entries, errors,
+//                              warnings, remarks, comments, nht-colour,
+//                              nht-labels, chord-members, modulation,
+//                              leading-tones, highlight-overrides
+//   set-slider NAME VALUE      points, semitones, accidentals, staff-size,
+//                              staff-distance, system-distance, spread,
+//                              theory-distance, top-padding or numbers set
+//   choose-style ID            the analysis page's theory-line style chosen
+//   custom-nht TEXT            the custom NHT field's text set (notifying)
+//   note-info                  the selected note: position, accidental,
+//                              rest and lock flags, its chord's note count,
+//                              its custom annotation
+//   highlights                 the instant indices of highlighted tokens
+//   search-state               the open search panel's clauses
+//   search-type C ID | search-text C TEXT | search-error C CODE
+//   add-clause C | remove-clause C   the search panel's clause C operated
 //   pane | pane-set SLOT VALUE | pane-close    the deduction pane
 //   select-note N | select-token N   the N-th note (sonority by sonority)
 //                              or theory-line token of the active score

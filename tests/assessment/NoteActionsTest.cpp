@@ -7,7 +7,9 @@
 #include "assessment/NoteActions.h"
 #include "engraving/Stamp.h"
 
+#include <tuple>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -28,7 +30,8 @@ TEST(NoteActionNames, TheDocumentLogsTheClassNames)
       {typeid(UndoToggleVoiceToRest).name(), "21UndoToggleVoiceToRest"},
       {typeid(UndoToggleAllToRest).name(), "19UndoToggleAllToRest"},
       {typeid(UndoDragRepositionRest).name(), "22UndoDragRepositionRest"},
-      {typeid(UndoDragRestOrNote).name(), "18UndoDragRestOrNote"}};
+      {typeid(UndoDragRestOrNote).name(), "18UndoDragRestOrNote"},
+      {typeid(UndoChordToRest).name(), "15UndoChordToRest"}};
   for (const auto& [name, expected] : names)
     EXPECT_STREQ(name, expected);
 }
@@ -252,3 +255,76 @@ TEST_F(NotationFlowTest, VoiceNotesAndClickThroughMark)
   EXPECT_EQ(flow.counter, counter + 1);
 }
 } // namespace
+
+namespace
+{
+// Every link of the node as kind, source and target, in list order.
+std::vector<std::tuple<int, graph::Node*, graph::Node*>> linksOf(graph::Node* node)
+{
+  std::vector<std::tuple<int, graph::Node*, graph::Node*>> links;
+  for (prim::count k = 0; k < node->links.size(); ++k)
+    links.emplace_back(node->links[k]->kind, node->links[k]->source, node->links[k]->target);
+  return links;
+}
+} // namespace
+
+TEST_F(NotationFlowTest, ChordToRestKeepsTheRemovedNotesAndPutsThemBack)
+{
+  // One staff of chords; the middle note is tied into the next chord.
+  NotationFlow& flow = addFlow("4/4 chordal analysis | C4 E4~ G4 | C4 E4 G4 | D4 F4 A4");
+  graph::ChordToken* chord = chordAt(flow, 0, 1);
+  ASSERT_NE(chord, nullptr);
+  const juce::Array<graph::NoteNode*> notes = ScoreWalk::notesOf(chord);
+  ASSERT_EQ(notes.size(), 3);
+  graph::NoteNode* tiedTo = notes[1]->getTiedToNote();
+  ASSERT_NE(tiedTo, nullptr);
+  notes[2]->locked = true;
+  const auto chordLinks = linksOf(chord);
+  const auto tiedLinks = linksOf(tiedTo);
+  const auto middleLinks = linksOf(notes[1]);
+  // An earlier edit of a note the rest will take away.
+  flow.setSelectedNode(notes[2]);
+  document->beginNewTransaction();
+  document->perform(new UndoDragRestOrNote(&flow, notes[2], notes[2]->raw, prim::int16(notes[2]->raw.getStaffPosition()),
+                                           3, false));
+
+  flow.setSelectedNode(notes[1]);
+  document->beginNewTransaction();
+  document->perform(new UndoChordToRest(&flow, notes[1]));
+  EXPECT_EQ(ScoreWalk::notesOf(chord), juce::Array<graph::NoteNode*>({notes[0]}));
+  EXPECT_TRUE(notes[0]->raw.isRest());
+  EXPECT_EQ(flow.getSelectedNote(), nullptr);
+  EXPECT_EQ(tiedTo->getTiedFromNote(), nullptr) << "the tie went with its note";
+  EXPECT_EQ(notes[1]->getChordToken(), nullptr);
+  EXPECT_TRUE(document->hasUnsavedChanges());
+
+  document->undo();
+  EXPECT_EQ(ScoreWalk::notesOf(chord), notes);
+  EXPECT_FALSE(notes[0]->raw.isRest());
+  EXPECT_EQ(notes[1]->getTiedToNote(), tiedTo);
+  EXPECT_TRUE(notes[2]->locked);
+  EXPECT_EQ(linksOf(chord), chordLinks) << "the links in their old order";
+  EXPECT_EQ(linksOf(tiedTo), tiedLinks);
+  EXPECT_EQ(linksOf(notes[1]), middleLinks);
+  EXPECT_EQ(flow.getSelectedNote(), notes[1]);
+
+  document->redo();
+  EXPECT_EQ(ScoreWalk::notesOf(chord).size(), 1);
+  EXPECT_EQ(tiedTo->getTiedFromNote(), nullptr);
+
+  // Back to the state before both actions: the earlier edit undone on its
+  // note once the rest gave it back.
+  document->undo();
+  document->undo();
+  EXPECT_EQ(notes[2]->raw.getStaffAccidental(), 2);
+  EXPECT_EQ(ScoreWalk::notesOf(chord), notes);
+
+  // Redone, and dropped with the history while its notes are out of the
+  // score: the action frees them (the sanitizers see a leak or a double free).
+  document->redo();
+  document->redo();
+  EXPECT_EQ(ScoreWalk::notesOf(chord).size(), 1);
+  EXPECT_EQ(notes[2]->raw.getStaffAccidental(), 3) << "the edit redone on the note out of the score";
+  DocumentTestAccess::dropHistory(*document);
+  EXPECT_EQ(ScoreWalk::notesOf(chord).size(), 1);
+}
