@@ -3,7 +3,8 @@
 // libcurl POSTs of the same body with the same settings, and building the
 // envelope of a request holding a 1 MB text against juce::JSON::toString and
 // base64EncodeString of the same object alone; a large login reply read into
-// the account records against parsing its JSON alone.
+// the account records against parsing its JSON alone; the metadata object
+// appended to a 50 MB PDF against one search pass for "endobj".
 #include "bench/Timing.h"
 #include "cloud/CourseServerClient.h"
 #include "network/CloudRecords.h"
@@ -13,7 +14,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -126,5 +130,50 @@ int main()
   const double parseAlone = bench::best(5, [&] { bench::sink = juce::JSON::parse(reply).isObject(); });
   std::printf("login reply of 50 x 200 assignments: %.4f s; JSON parse alone: %.4f s; ratio %.2f (bound 3)\n",
                login, parseAlone, login / parseAlone);
+
+  // The metadata object appended to a 50 MB PDF of 10,000 stream objects in
+  // the exporter's layout, against one std::search pass for "endobj".
+  std::string file = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  juce::Random random(7);
+  std::string streamData(5000, '\0');
+  for (int object = 1; object <= 10000; ++object)
+  {
+    for (char& c : streamData)
+      c = char(random.nextInt(256));
+    offsets.push_back(file.size());
+    file += std::to_string(object) + " 0 obj\n<<\n/Length " + std::to_string(streamData.size()) +
+            "\n/Filter /FlateDecode\n>>\nstream\n" + streamData + "\nendstream\nendobj\n\n";
+  }
+  const size_t xref = file.size();
+  file += "xref\n0 10001\n0000000000 65535 f\r\n";
+  char entry[32];
+  for (size_t offset : offsets)
+  {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
+    file += entry;
+  }
+  file += "trailer\n<<\n/Size 10001\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  const juce::MemoryBlock pdf(file.data(), file.size());
+  const juce::String metadata = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <filemetadata type=\"course-assignment\"/>";
+  // Each run edits a fresh copy, made before its time starts.
+  double insert = 1e30;
+  for (int run = 0; run < 5; ++run)
+  {
+    juce::MemoryBlock copy(pdf);
+    insert = std::min(insert, bench::best(1, [&] {
+      bench::sink = NetworkManager::insertPdfMetadata(metadata, copy, "<t>", "</t>") ? 1 : 0;
+    }));
+  }
+  const std::string needle = "endobj";
+  const double search = bench::best(5, [&] {
+    std::int64_t found = 0;
+    for (auto at = file.begin(); (at = std::search(at, file.end(), needle.begin(), needle.end())) != file.end(); ++at)
+      ++found;
+    bench::sink = found;
+  });
+  std::printf("PDF metadata into %.0f MB of 10,000 objects: %.4f s; std::search for \"endobj\": %.4f s; ratio %.2f "
+              "(bound 4)\n",
+              double(file.size()) / 1e6, insert, search, insert / search);
   return 0;
 }

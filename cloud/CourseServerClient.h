@@ -18,6 +18,12 @@ public:
   // A reply body longer than this, or nested deeper than the JSON reader
   // allows, is not a JSON object.
   static constexpr size_t maxReplyBytes = 64u << 20;
+  // A downloaded file longer than this ends the download as a body that
+  // broke off.
+  static constexpr size_t maxDownloadBytes = size_t(512) << 20;
+  // A download repeats its request while no response header arrives, this
+  // many attempts at most.
+  static constexpr int downloadAttempts = 6;
 
   // The version texts are read from the Globals at each request.
   CourseServerClient(Globals& globals, CourseServerSettings settings);
@@ -36,6 +42,20 @@ public:
   // account.
   int login(NetworkManager& network, const juce::String& user, const juce::String& password,
             bool updating) override;
+
+  std::unique_ptr<juce::XmlElement> makeFileMetadata(NetworkManager& network, const juce::String& fileUuid) override;
+  std::unique_ptr<FileDownloadInformation> fileDownload(NetworkManager& network, const juce::String& fileUuid) override;
+
+  // The name a download is saved under: the Content-Disposition text after
+  // its first "filename=", cut to its last path component; the file UUID
+  // with ".snv" (a document archive) or ".pdf" when that leaves no usable
+  // name.
+  static juce::String downloadFileName(const juce::String& disposition, const juce::String& fileUuid,
+                                       bool isDocumentArchive);
+  // Where the download would be saved: the name directly inside the
+  // documents folder, numbered in brackets when taken; none when the name
+  // would leave the folder.
+  static juce::File downloadPath(const juce::File& documents, const juce::String& name);
 
   // The one-line JSON of a request: "function", then "data" when there is
   // one.

@@ -45,6 +45,8 @@ public:
   // Version 0, no metadata, an empty block.
   void clear();
   juce::XmlElement* getMetaData() const { return metaData.get(); }
+  // Replaces the metadata with a deep copy of the element.
+  void setMetaData(const juce::XmlElement& element) { metaData = std::make_unique<juce::XmlElement>(element); }
   // The caller owns the element; the record holds none afterwards.
   std::unique_ptr<juce::XmlElement> releaseMetaData() { return std::move(metaData); }
 

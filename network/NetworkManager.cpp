@@ -246,6 +246,27 @@ CourseServer* NetworkManager::installServer(CourseServer* server)
   return installed.exchange(server);
 }
 
+std::unique_ptr<FileDownloadInformation> CourseServer::fileDownload(NetworkManager&, const juce::String&)
+{
+  return std::make_unique<FileDownloadInformation>(NetworkManager::Result::networkFailed, NetworkManager::notConnected);
+}
+
+std::unique_ptr<juce::XmlElement> NetworkManager::makeFileMetadata(const juce::String& fileUuid)
+{
+  CourseServer* s = server();
+  return s != nullptr ? s->makeFileMetadata(*this, fileUuid) : nullptr;
+}
+
+std::unique_ptr<FileDownloadInformation> NetworkManager::fileDownload(const juce::String& fileUuid)
+{
+  CourseServer* s = server();
+  if (s == nullptr)
+    return std::make_unique<FileDownloadInformation>(Result::networkFailed, notConnected);
+  std::unique_ptr<FileDownloadInformation> download = s->fileDownload(*this, fileUuid);
+  return download != nullptr ? std::move(download)
+                             : std::make_unique<FileDownloadInformation>(Result::networkFailed, notConnected);
+}
+
 int NetworkManager::submitGradeReport(const juce::XmlElement& metadata)
 {
   CourseServer* s = server();

@@ -100,6 +100,17 @@ public:
   // empty account on 200.
   virtual int login(NetworkManager& network, const juce::String& user, const juce::String& password,
                     bool updating);
+  // The "filemetadata" element of the signed-in account's first assignment
+  // whose file has that UUID (any letter case, dashes or not); none without
+  // one.
+  virtual std::unique_ptr<juce::XmlElement> makeFileMetadata(NetworkManager& network, const juce::String& fileUuid)
+  {
+    juce::ignoreUnused(network, fileUuid);
+    return nullptr;
+  }
+  // The "fileDownload" request: the file with its metadata written in, or a
+  // failure. The default is a failure (2, NetworkManager::notConnected).
+  virtual std::unique_ptr<FileDownloadInformation> fileDownload(NetworkManager& network, const juce::String& fileUuid);
   // Downloads and opens the downloadable assignment of that entry.
   virtual int openAssignment(int index)
   {
@@ -164,6 +175,18 @@ public:
   int uploadFile(const juce::String& path, const juce::String& displayName);
   int uploadFile(const juce::String& path, const juce::String& displayName, UploadProgressCallback progress,
                  void* context);
+  // The assignment metadata of a downloaded file (the caller owns it); none
+  // with no server installed or no assignment of the account for the file.
+  std::unique_ptr<juce::XmlElement> makeFileMetadata(const juce::String& fileUuid);
+  // Downloads the file of the UUID text (dashed lower case): never null.
+  std::unique_ptr<FileDownloadInformation> fileDownload(const juce::String& fileUuid);
+  // Appends the metadata text (an XML document on one line) to exported PDF
+  // bytes as a compressed metadata object holding its hex text between the
+  // tags, and patches the cross-reference table, /Size and startxref. False
+  // when the bytes do not have the exporter's layout; the bytes are then
+  // unchanged.
+  static bool insertPdfMetadata(const juce::String& text, juce::MemoryBlock& pdf, const char* startTag,
+                                const char* endTag);
   // The current settings of the assignment: fills the record only on 200.
   int updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info, const juce::String& studentUuid);
 

@@ -2,7 +2,7 @@
 // envelope of a request, a request sent and its result, the server's time
 // and the sentence of a result code.
 #include "cloud/CourseServerClient.h"
-#include "devtools/snvtool/Command.h"
+#include "devtools/snvtool/CloudCommands.h"
 #include "network/NetworkManager.h"
 #include "primitives/String.h"
 #include "services/Cipher.h"
@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-namespace
+namespace snvcloud
 {
 void say(const juce::String& line)
 {
@@ -31,6 +31,11 @@ int usage()
   say("Error: usage: snvtool cloud envelope|send|time|message ...");
   return 2;
 }
+} // namespace snvcloud
+
+namespace
+{
+using namespace snvcloud;
 
 // A decimal integer of 32 bits with an optional minus sign.
 bool integerArgument(const std::string& text, int& value)
@@ -64,52 +69,6 @@ juce::String compactJson(const juce::var& value)
     return "[" + items.joinIntoString(",") + "]";
   }
   return juce::JSON::toString(value, true);
-}
-
-// The options of the network commands and the words left.
-struct Options
-{
-  CourseServerSettings settings;
-  bool haveServer = false;
-  snvtool::Args words;
-};
-
-int readOptions(const snvtool::Args& args, size_t from, Options& options)
-{
-  options.settings.timeoutMs = 30000;
-  for (size_t i = from; i < args.size(); ++i)
-  {
-    const std::string& arg = args[i];
-    if ((arg == "--server" || arg == "--ca" || arg == "--timeout") && i + 1 == args.size())
-      return usage();
-    if (arg == "--server")
-    {
-      const juce::String origin = textArgument(args[++i]);
-      if (!CourseServerSettings::isHttpsOrigin(origin))
-      {
-        say("Error: not an https address: " + origin);
-        return 2;
-      }
-      options.settings.origin = origin;
-      options.haveServer = true;
-    }
-    else if (arg == "--ca")
-      options.settings.certificateAuthority = juce::File::getCurrentWorkingDirectory().getChildFile(
-          textArgument(args[++i]));
-    else if (arg == "--timeout")
-    {
-      int ms = 0;
-      if (!integerArgument(args[++i], ms) || ms <= 0)
-      {
-        say("Error: not a number: " + textArgument(args[i]));
-        return 2;
-      }
-      options.settings.timeoutMs = ms;
-    }
-    else
-      options.words.push_back(arg);
-  }
-  return 0;
 }
 
 // The "data" object of NAME=VALUE words (values as text); void for none.
@@ -158,13 +117,7 @@ int signIn(const std::string& what, const Options& options)
   }
   if (!options.haveServer || (email.isEmpty() && !visitor) || (what == "relogin" && times < 0))
     return usage();
-  std::string password;
-  if (!visitor)
-  {
-    std::getline(std::cin, password);
-    if (!password.empty() && password.back() == '\r')
-      password.pop_back();
-  }
+  const std::string password = visitor ? std::string() : readPassword();
 
   const juce::ScopedJuceInitialiser_GUI gui;
   Globals globals;
@@ -210,13 +163,20 @@ int cloud(const snvtool::Args& args)
     say(NetworkManager::getStatusMessage(code));
     return 0;
   }
-  if (what != "envelope" && what != "send" && what != "time" && what != "login" && what != "relogin")
+  if (what == "pdf-insert")
+    return pdfInsert(snvtool::Args(args.begin() + 1, args.end()));
+  if (what != "envelope" && what != "send" && what != "time" && what != "login" && what != "relogin" &&
+      what != "metadata" && what != "download")
     return usage();
   Options options;
   if (const int status = readOptions(args, 1, options))
     return status;
   if (what == "login" || what == "relogin")
     return signIn(what, options);
+  if (what == "metadata")
+    return metadata(options);
+  if (what == "download")
+    return download(options);
   juce::var data;
   if ((what == "time" && !options.words.empty()) || (what != "time" && options.words.empty()) ||
       !dataOf(options.words, 1, data))
@@ -254,8 +214,57 @@ int cloud(const snvtool::Args& args)
 }
 } // namespace
 
+int snvcloud::readOptions(const snvtool::Args& args, size_t from, Options& options)
+{
+  options.settings.timeoutMs = 30000;
+  for (size_t i = from; i < args.size(); ++i)
+  {
+    const std::string& arg = args[i];
+    if ((arg == "--server" || arg == "--ca" || arg == "--timeout") && i + 1 == args.size())
+      return usage();
+    if (arg == "--server")
+    {
+      const juce::String origin = textArgument(args[++i]);
+      if (!CourseServerSettings::isHttpsOrigin(origin))
+      {
+        say("Error: not an https address: " + origin);
+        return 2;
+      }
+      options.settings.origin = origin;
+      options.haveServer = true;
+    }
+    else if (arg == "--ca")
+      options.settings.certificateAuthority = juce::File::getCurrentWorkingDirectory().getChildFile(
+          textArgument(args[++i]));
+    else if (arg == "--timeout")
+    {
+      int ms = 0;
+      if (!integerArgument(args[++i], ms) || ms <= 0)
+      {
+        say("Error: not a number: " + textArgument(args[i]));
+        return 2;
+      }
+      options.settings.timeoutMs = ms;
+    }
+    else
+      options.words.push_back(arg);
+  }
+  return 0;
+}
+
+std::string snvcloud::readPassword()
+{
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r')
+    password.pop_back();
+  return password;
+}
+
 SNVTOOL_COMMAND("cloud",
                 "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE | "
-                "login EMAIL [--visitor] [--print] | relogin EMAIL --times N (password on standard input) "
+                "login EMAIL [--visitor] [--print] | relogin EMAIL --times N | metadata EMAIL FILEUUID | "
+                "download EMAIL FILEUUID --docs DIR [--out FILE] [--print] [--signed-out] (password on standard input) | "
+                "pdf-insert IN.pdf OUT.pdf METADATA.xml "
                 "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",
                 cloud);

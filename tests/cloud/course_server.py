@@ -8,7 +8,8 @@ the UTF-8 JSON request {"function", "data"}. Every request goes to the journal
 
 Faults come from the scenario file or from POST /control (a path the client
 never uses): each names a function, an ordinal (the n-th request of that
-function, counted from 1, or "every") and a kind:
+function, counted from 1, or "every"; "through" n matches the first n) and a
+kind:
   delay (seconds, then the normal reply), status500, status-then-close,
   headers-then-close, close, trickle, body (raw "body" text, optional
   "status" and "content_type"), nested (10^7 "["), huge (100 MB),
@@ -66,8 +67,9 @@ class State:
             for fault in self.faults:
                 if fault.get("function", "") != function:
                     continue
-                wanted = fault.get("ordinal", "every")
-                if wanted == "every" or wanted == ordinal:
+                through = fault.get("through")
+                wanted = fault.get("ordinal", "every" if through is None else None)
+                if wanted == "every" or wanted == ordinal or (through is not None and ordinal <= through):
                     return fault
         return None
 
@@ -151,10 +153,32 @@ def login(request):
     return {"fail_code": 1100}
 
 
+def file_download(request):
+    """The scenario's "files": file UUID to {"path" (the bytes), "disposition"
+    (the Content-Disposition header; none without it), "content_type"}. An
+    unknown file is refused with text/html and fail code 1200."""
+    data = request.get("data") or {}
+    entry = STATE.scenario.get("files", {}).get(data.get("fileUUID", ""))
+    if entry is None:
+        return RawReply(200, json.dumps({"fail_code": 1200}), "text/html")
+    with open(entry["path"], "rb") as f:
+        body = f.read()
+    extra = [("Content-Disposition", entry["disposition"])] if "disposition" in entry else []
+    return RawReply(200, body, entry.get("content_type", "application/octet-stream"), extra)
+
+
+class RawReply:
+    """A reply that is not the JSON object of the other requests."""
+
+    def __init__(self, status, body, content_type, extra=()):
+        self.status, self.body, self.content_type, self.extra = status, body, content_type, list(extra)
+
+
 # The functions the server answers; later requests add theirs here.
 FUNCTIONS = {
     "currentTime": current_time,
     "login": login,
+    "fileDownload": file_download,
 }
 
 
@@ -213,6 +237,7 @@ class Handler(BaseHTTPRequestHandler):
             "method": self.command, "path": self.path, "headers": dict(self.headers.items()),
             "body": text if len(text) <= 1 << 20 else text[:1 << 20], "function": function,
             "data": request.get("data") if request is not None else None,
+            "build_fields": "svn_version" in fields or "app_version" in fields,
         })
         if url.path != PORTAL:
             self.not_found()
@@ -231,7 +256,11 @@ class Handler(BaseHTTPRequestHandler):
         elif request is None or request.get("function") not in FUNCTIONS:
             self.reply_json({"fail_code": 1001})
         else:
-            self.reply_json(FUNCTIONS[request["function"]](request))
+            answer = FUNCTIONS[request["function"]](request)
+            if isinstance(answer, RawReply):
+                self.reply(answer.status, answer.body, answer.content_type, answer.extra)
+            else:
+                self.reply_json(answer)
 
     def redirect_hop(self, hop, count, request):
         if hop < count:

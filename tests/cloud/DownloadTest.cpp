@@ -1,0 +1,203 @@
+// The assignment metadata of a downloaded file and the metadata object
+// appended to a PDF.
+#include "cloud/CourseServerClient.h"
+#include "network/CloudRecords.h"
+#include "network/PdfMetadata.h"
+#include "services/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const char* const fileUuid = "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9";
+
+// A network manager signed in to an account of one course whose assignment
+// hands out the file, its courses in use.
+struct SignedIn
+{
+  explicit SignedIn(const juce::String& title)
+  {
+    globals.network->installServer(&client);
+    juce::DynamicObject::Ptr result = new juce::DynamicObject;
+    const juce::String course = R"({"title": "Course", "uuid": "11111111-0000-4000-8000-000000000001", "year": "2026",
+        "cadential64Label": "0", "instructors": [{"name": "Ida", "mail": "ida@x.org"}],
+        "assignments": [{"title": )" + juce::JSON::toString(title) + R"(, "fileuuid": ")" + fileUuid + R"("}]})";
+    result->setProperty("response", juce::JSON::parse(R"({"mail": "me@x.org", "courses": [)" + course + "]}"));
+    testing::internal::CaptureStdout();
+    network().parseLoginResponse(result, "pw");
+    juce::ApplicationCommandManager commands;
+    juce::PopupMenu menu;
+    network().addCloudMenuItems(&commands, menu);
+    testing::internal::GetCapturedStdout();
+  }
+  ~SignedIn() { globals.network->installServer(nullptr); }
+  NetworkManager& network() { return *globals.network; }
+
+  std::unique_ptr<juce::XmlElement> metadata(const juce::String& uuid)
+  {
+    testing::internal::CaptureStdout();
+    auto element = network().makeFileMetadata(uuid);
+    testing::internal::GetCapturedStdout();
+    return element;
+  }
+
+  Globals globals;
+  CourseServerClient client{globals, CourseServerSettings{}};
+};
+
+juce::StringArray childNames(const juce::XmlElement& element)
+{
+  juce::StringArray names;
+  for (const juce::XmlElement* child : element.getChildIterator())
+    names.add(child->getTagName());
+  return names;
+}
+} // namespace
+
+TEST(CloudMetadata, TheElementHasTheOrderTheFormsAndAnExactRoundTrip)
+{
+  const juce::String title = juce::String::fromUTF8("<Ton> & \"T\xc3\xb6nung\" 'x'");
+  SignedIn account(title);
+  const auto element = account.metadata(fileUuid);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->getStringAttribute("type"), "course-assignment");
+  EXPECT_EQ(childNames(*element), juce::StringArray({"user", "course", "assignment"}));
+  const juce::XmlElement* course = element->getChildByName("course");
+  EXPECT_EQ(childNames(*course),
+            juce::StringArray({"title", "uuid", "year", "term", "school", "instructors", "tas", "settings"}));
+  EXPECT_EQ(course->getChildByName("tas")->getNumChildElements(), 0);
+  const juce::XmlElement* setting = course->getChildByName("settings")->getFirstChildElement();
+  EXPECT_EQ(setting->getStringAttribute("name"), "Cad64Label");
+  EXPECT_EQ(setting->getStringAttribute("value"), "0");
+  EXPECT_EQ(setting->getNextElement()->getStringAttribute("name"), "NeapolitanLabel");
+  EXPECT_EQ(setting->getNextElement()->getStringAttribute("value"), "1");
+  EXPECT_EQ(childNames(*element->getChildByName("assignment")),
+            juce::StringArray({"title", "uuid", "fileuuid", "comments", "assigndate", "duedate",
+                               "acceptsubmitafterdue", "allowmultisubmission", "delayshowinggrade",
+                               "dateshowinggrade", "uploadfiletoserver", "filetype", "incrementalgrading",
+                               "timedassignment", "timedassignmenttime"}));
+  EXPECT_NE(element->getChildByName("user")->getChildElementAllSubText("email", {}), "me@x.org");
+
+  // The text the download writes reads back as the same element.
+  juce::XmlElement::TextFormat format;
+  format.customEncoding = "UTF-8";
+  format.lineWrapLength = 60;
+  format.newLineChars = nullptr;
+  const auto back = juce::parseXML(element->toString(format));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->toString(format), element->toString(format));
+  EXPECT_EQ(back->getChildByName("assignment")->getChildElementAllSubText("title", {}), title);
+
+  // Letter case and dashes do not matter; another file has none.
+  for (const juce::String& uuid : {juce::String(fileUuid).toUpperCase(), juce::String(fileUuid).removeCharacters("-")})
+  {
+    const auto same = account.metadata(uuid);
+    ASSERT_NE(same, nullptr) << uuid;
+    EXPECT_TRUE(same->getChildByName("assignment")->isEquivalentTo(element->getChildByName("assignment"), false));
+  }
+  EXPECT_EQ(account.metadata("0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8fa"), nullptr);
+}
+
+TEST(CloudMetadata, DownloadNamesStayInsideTheDocumentsFolder)
+{
+  struct Case
+  {
+    const char* disposition;
+    bool archive;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"attachment; filename=Homework 3.snv", true, "Homework 3.snv"},
+      {"attachment; filename=\"q.snv\"; size=3", true, "\"q.snv\"; size=3"},
+      {"attachment; filename=../../evil.snv", true, "evil.snv"},
+      {"attachment; filename=/etc/passwd", false, "passwd"},
+      {"attachment; filename=a/..", true, "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9.snv"},
+      {"attachment; filename=.", false, "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9.pdf"},
+      {"attachment; filename=a\tb", false, "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9.pdf"},
+      {"attachment", true, "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9.snv"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CourseServerClient::downloadFileName(c.disposition, fileUuid, c.archive), c.name) << c.disposition;
+
+  const juce::TemporaryFile folderName;
+  const juce::File docs = folderName.getFile();
+  ASSERT_TRUE(docs.createDirectory());
+  ASSERT_TRUE(docs.getChildFile("a.snv").create());
+  ASSERT_TRUE(docs.getChildFile("b (4).snv").create());
+  EXPECT_EQ(CourseServerClient::downloadPath(docs, "a.snv"), docs.getChildFile("a (2).snv"));
+  EXPECT_EQ(CourseServerClient::downloadPath(docs, "b (4).snv"), docs.getChildFile("b (5).snv"));
+  EXPECT_EQ(CourseServerClient::downloadPath(docs, "new.pdf"), docs.getChildFile("new.pdf"));
+  EXPECT_EQ(CourseServerClient::downloadPath(docs, ".."), juce::File());
+  docs.deleteRecursively();
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf(const std::string& text)
+{
+  return juce::MemoryBlock(text.data(), text.size());
+}
+
+std::string textOf(const juce::MemoryBlock& block)
+{
+  return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+const std::string table = "xref\n0 3\n0000000000 65535 f\r\n0000000009 00000 n\r\n0000000050 00000 n\r\n"
+                          "trailer\n<<\n/Size 3\n>>\nstartxref\n";
+} // namespace
+
+TEST(CloudPdfMetadata, LengthsAreReadAsTheExporterWritesThemAndBoundedOtherwise)
+{
+  struct Case
+  {
+    const char* what;
+    std::string objects;
+    bool inserted;
+  };
+  const std::string catalog = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n\n";
+  const Case cases[] = {
+      // The stream holds "endobj": only its length keeps it from ending the object.
+      {"direct length", catalog + "2 0 obj\n<< /Length 12 >>\nstream\nab endobj xy\nendstream\nendobj\n\n", true},
+      {"indirect length read as 12",
+       catalog + "2 0 obj\n<< /Length 12 0 R >>\nstream\nab endobj xy\nendstream\nendobj\n\n", true},
+      {"length 0 is no length", catalog + "2 0 obj\n<< /Length 0 >>\nstream\n\nendstream\nendobj\n\n", true},
+      {"length past the end", catalog + "2 0 obj\n<< /Length 99999 >>\nstream\nab\nendstream\nendobj\n\n", false},
+      {"object number too large", catalog + "2147483647 0 obj\n<< >>\nendobj\n\n", false},
+      {"one end-of-line byte between objects", catalog + "2 0 obj\n<< >>\nendobj\n3 0 obj\n<< >>\nendobj\n\n",
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string file = c.objects + table + "100\n%%EOF\n";
+    juce::MemoryBlock pdf = bytesOf(file);
+    pdfmetadata::Insertion details;
+    EXPECT_EQ(pdfmetadata::insert("<a/>", pdf, "<t>", "</t>", &details), c.inserted) << c.what;
+    if (!c.inserted)
+    {
+      EXPECT_EQ(textOf(pdf), file) << c.what << ": a refused file is left as it was";
+      continue;
+    }
+    const std::string out = textOf(pdf);
+    const size_t at = out.find("\n3 0 obj\n");
+    ASSERT_EQ(at, c.objects.size() - 1) << c.what << ": after the last object's end-of-line byte";
+    EXPECT_EQ(details.objectOffset, at + 1);
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\ntrailer", at + 1);
+    EXPECT_NE(out.find(std::string("xref\n0 4\n")), std::string::npos) << c.what;
+    EXPECT_NE(out.find(entry), std::string::npos) << c.what << ": the entry after the last one";
+    EXPECT_NE(out.find("/Size 4\n"), std::string::npos) << c.what;
+    EXPECT_EQ(out.compare(details.startxref, 4, "xref"), 0) << c.what;
+    EXPECT_EQ(out.substr(out.find("startxref\n") + 10), std::to_string(details.startxref) + "\n%%EOF\n");
+  }
+
+  // The patched counts need their digits not to be the file's last bytes.
+  juce::MemoryBlock tail = bytesOf(catalog + table + "100");
+  EXPECT_FALSE(NetworkManager::insertPdfMetadata("<a/>", tail, "<t>", "</t>"));
+  // No table: the object alone.
+  juce::MemoryBlock bare = bytesOf(catalog);
+  EXPECT_TRUE(NetworkManager::insertPdfMetadata("<a/>", bare, "<t>", "</t>"));
+  EXPECT_EQ(textOf(bare).substr(catalog.size() - 1, 9), "\n2 0 obj\n");
+}
