@@ -135,16 +135,6 @@ int CourseServerClient::login(NetworkManager& network, const juce::String& user,
   return network.parseLoginResponse(network.sendLoginRequest(user, password, updating), password);
 }
 
-int CourseServerClient::submitGradeReport(const juce::XmlElement&)
-{
-  return NetworkManager::notConnected;
-}
-
-int CourseServerClient::uploadFile(const juce::String&, const juce::String&)
-{
-  return NetworkManager::notConnected;
-}
-
 bool readDeployment(const juce::File& file, CourseServerSettings& settings)
 {
   juce::String text;

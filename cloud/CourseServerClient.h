@@ -37,7 +37,14 @@ public:
   juce::DynamicObject::Ptr sendRequest(const juce::String& postValue) override;
   int getCurrentTime(juce::String& timestamp) override;
   int submitGradeReport(const juce::XmlElement& metadata) override;
+  // The file alone as a multipart form: 200 (the reply's HTTP status) when
+  // the reply holds "response", the server's fail code, 3 for a reply that
+  // is not a JSON object, 2 without one. The display name is the shell's.
   int uploadFile(const juce::String& path, const juce::String& displayName) override;
+  int uploadFileWithProgress(const juce::String& path, const juce::String& displayName,
+                             UploadProgressCallback progress, void* context) override;
+  int updateAssignmentInfo(const juce::String& uuid, const juce::String& studentUuid,
+                           juce::StringPairArray& reply) override;
   // The "login" request, its reply parsed into the network manager's
   // account.
   int login(NetworkManager& network, const juce::String& user, const juce::String& password,

@@ -114,8 +114,30 @@ struct ListDeleter
 };
 } // namespace
 
-HttpsReply https::postForm(const CourseServerSettings& settings, const juce::String& url, const std::string& body,
-                           size_t maxBody)
+namespace
+{
+struct Progress
+{
+  const https::SendProgress* report;
+};
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+  const Progress& progress = *static_cast<Progress*>(user);
+  if (progress.report == nullptr || !*progress.report)
+    return 0;
+  return (*progress.report)(juce::int64(sent), juce::int64(total)) ? 0 : 1;
+}
+
+struct MimeDeleter
+{
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+// One exchange: the options every request shares, then the body the caller
+// sets up.
+HttpsReply exchange(const CourseServerSettings& settings, const juce::String& url, size_t maxBody,
+                    const std::function<void(CURL*)>& setBody)
 {
   HttpsReply reply;
   if (!url.startsWith("https://"))
@@ -140,7 +162,7 @@ HttpsReply https::postForm(const CourseServerSettings& settings, const juce::Str
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(maxRedirects));
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(https::maxRedirects));
   curl_easy_setopt(c, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 100L);
@@ -151,10 +173,8 @@ HttpsReply https::postForm(const CourseServerSettings& settings, const juce::Str
     curl_easy_setopt(c, CURLOPT_CAINFO, authority.c_str());
     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   }
-  curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  setBody(c);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
@@ -167,4 +187,38 @@ HttpsReply https::postForm(const CourseServerSettings& settings, const juce::Str
   if (!reply.complete)
     reply.body.reset();
   return reply;
+}
+} // namespace
+
+HttpsReply https::postForm(const CourseServerSettings& settings, const juce::String& url, const std::string& body,
+                           size_t maxBody)
+{
+  return exchange(settings, url, maxBody, [&body](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+  });
+}
+
+HttpsReply https::postFile(const CourseServerSettings& settings, const juce::String& url, const juce::File& file,
+                           const SendProgress& progress, size_t maxBody)
+{
+  if (!file.existsAsFile() || !file.hasReadAccess())
+    return {};
+  const std::string path = file.getFullPathName().toStdString();
+  const std::string name = file.getFileName().toStdString();
+  Progress report{&progress};
+  std::unique_ptr<curl_mime, MimeDeleter> mime;
+  return exchange(settings, url, maxBody, [&](CURL* c) {
+    mime.reset(curl_mime_init(c));
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_name(part, "file");
+    curl_mime_filedata(part, path.c_str());
+    curl_mime_filename(part, name.c_str());
+    curl_mime_type(part, "application/octet-stream");
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &report);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, progress ? 0L : 1L);
+  });
 }

@@ -53,4 +53,13 @@ constexpr int maxRedirects = 5;
 // longer one ends the exchange as a body that broke off.
 HttpsReply postForm(const CourseServerSettings& settings, const juce::String& url, const std::string& body,
                     size_t maxBody);
+
+// Told the bytes sent and the total while a file goes up; false stops it.
+using SendProgress = std::function<bool(juce::int64 sent, juce::int64 total)>;
+
+// POSTs the file as a multipart form of one part "file" (content type
+// application/octet-stream, the file's own name) and nothing else, under the
+// same rules as postForm. A file that cannot be read sends nothing.
+HttpsReply postFile(const CourseServerSettings& settings, const juce::String& url, const juce::File& file,
+                    const SendProgress& progress, size_t maxBody);
 } // namespace https

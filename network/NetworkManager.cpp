@@ -292,6 +292,18 @@ int NetworkManager::uploadFile(const juce::String& path, const juce::String& dis
   return s != nullptr ? s->uploadFileWithProgress(path, displayName, progress, context) : notConnected;
 }
 
+int NetworkManager::uploadFile(const juce::File& file, UploadProgressCallback progress, void* context)
+{
+  const juce::File copy(file);
+  return fileUpload(copy, progress, context);
+}
+
+int NetworkManager::fileUpload(const juce::File& file, UploadProgressCallback progress, void* context)
+{
+  CourseServer* s = server();
+  return s != nullptr ? s->uploadFileWithProgress(file.getFullPathName(), file.getFileName(), progress, context) : 2;
+}
+
 int NetworkManager::updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info,
                                          const juce::String& studentUuid)
 {

@@ -187,6 +187,10 @@ public:
   // unchanged.
   static bool insertPdfMetadata(const juce::String& text, juce::MemoryBlock& pdf, const char* startTag,
                                 const char* endTag);
+  // The file alone, with its own name, as the server's upload form: 200, the
+  // server's fail code, 3 (a reply that is not JSON) or 2 (none).
+  int uploadFile(const juce::File& file, UploadProgressCallback progress, void* context);
+  int fileUpload(const juce::File& file, UploadProgressCallback progress, void* context);
   // The current settings of the assignment: fills the record only on 200.
   int updateAssignmentInfo(const juce::String& uuid, AssignmentInfo& info, const juce::String& studentUuid);
 

@@ -166,7 +166,7 @@ int cloud(const snvtool::Args& args)
   if (what == "pdf-insert")
     return pdfInsert(snvtool::Args(args.begin() + 1, args.end()));
   if (what != "envelope" && what != "send" && what != "time" && what != "login" && what != "relogin" &&
-      what != "metadata" && what != "download")
+      what != "metadata" && what != "download" && what != "submit" && what != "upload" && what != "assignment-info")
     return usage();
   Options options;
   if (const int status = readOptions(args, 1, options))
@@ -177,6 +177,8 @@ int cloud(const snvtool::Args& args)
     return metadata(options);
   if (what == "download")
     return download(options);
+  if (what == "submit" || what == "upload" || what == "assignment-info")
+    return requestWithoutAccount(what, options);
   juce::var data;
   if ((what == "time" && !options.words.empty()) || (what != "time" && options.words.empty()) ||
       !dataOf(options.words, 1, data))
@@ -265,6 +267,6 @@ SNVTOOL_COMMAND("cloud",
                 "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE | "
                 "login EMAIL [--visitor] [--print] | relogin EMAIL --times N | metadata EMAIL FILEUUID | "
                 "download EMAIL FILEUUID --docs DIR [--out FILE] [--print] [--signed-out] (password on standard input) | "
-                "pdf-insert IN.pdf OUT.pdf METADATA.xml "
+                "pdf-insert IN.pdf OUT.pdf METADATA.xml | submit METADATA.xml | upload FILE | assignment-info UUID "
                 "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",
                 cloud);

@@ -33,4 +33,6 @@ std::string readPassword();
 int metadata(const Options& options);
 int download(const Options& options);
 int pdfInsert(const snvtool::Args& args);
+// "submit METADATA.xml", "upload FILE" and "assignment-info UUID".
+int requestWithoutAccount(const std::string& what, const Options& options);
 } // namespace snvcloud

@@ -23,6 +23,7 @@ after the lifetime (1,800 s: a loaded machine runs a whole check slowly), or whe
 """
 import argparse
 import base64
+import hashlib
 import json
 import os
 import socket
@@ -32,7 +33,10 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from email import policy as email_policy
+from email.parser import BytesParser
 from urllib.parse import urlsplit, parse_qs
+from xml.etree import ElementTree
 
 PORTAL = "/app-portal-v2/index.php"
 MAX_REQUEST = 600 * 1024 * 1024
@@ -46,6 +50,7 @@ class State:
         self.faults = list(scenario.get("faults", []))
         self.counts = {}
         self.ledger = {"submissions": [], "uploads": []}
+        self.ledger_path = os.path.join(os.path.dirname(os.path.abspath(journal_path)), "ledger.json")
         self.trap_port = 0
 
     def clock(self):
@@ -56,6 +61,12 @@ class State:
         with self.lock:
             self.journal.write(json.dumps(entry, sort_keys=True) + "\n")
             self.journal.flush()
+
+    def write_ledger(self):
+        """Under the lock: the ledger as a file beside the journal."""
+        with open(self.ledger_path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(self.ledger, f)
+        os.replace(self.ledger_path + ".tmp", self.ledger_path)
 
     def next_ordinal(self, function):
         with self.lock:
@@ -174,11 +185,95 @@ class RawReply:
         self.status, self.body, self.content_type, self.extra = status, body, content_type, list(extra)
 
 
+def scenario_assignment(uuid):
+    return STATE.scenario.get("assignments", {}).get(uuid)
+
+
+def submit_grade_report(request):
+    """The scenario's "assignments": UUID to {"course", "duedate" (seconds),
+    "acceptsubmitafterdue", "allowmultisubmission", "info"}. Checks in order:
+    unknown assignment 1401, no grade report 1400, demo course 1404, late on
+    the server's clock 1403, submitted before 1402; else the ledger gets it."""
+    text = (request.get("data") or {}).get("filemetadata", "")
+    try:
+        root = ElementTree.fromstring(text.encode("utf-8"))
+    except (ElementTree.ParseError, ValueError):
+        return {"fail_code": 1400}
+    uuid = root.findtext("assignment/uuid", "")
+    user = root.findtext("user/uuid", "")
+    assignment = scenario_assignment(uuid)
+    if assignment is None:
+        return {"fail_code": 1401}
+    if root.find("gradereport") is None:
+        return {"fail_code": 1400}
+    if assignment.get("course", root.findtext("course/uuid", "")) == DEMO_COURSE:
+        return {"fail_code": 1404}
+    due = assignment.get("duedate")
+    if due and STATE.clock() > int(due) and str(assignment.get("acceptsubmitafterdue", "0")) != "1":
+        return {"fail_code": 1403}
+    with STATE.lock:
+        submissions = STATE.ledger["submissions"]
+        if str(assignment.get("allowmultisubmission", "0")) != "1" and any(
+                e["assignment"] == uuid and e["user"] == user for e in submissions):
+            return {"fail_code": 1402}
+        submissions.append({"assignment": uuid, "user": user, "report": root.findtext("gradereport/id", ""),
+                            "metadata": text})
+        STATE.write_ledger()
+    return {"response": "ok"}
+
+
+INFO_FIELDS = ["instructions", "assigndate", "duedate", "acceptsubmitafterdue", "allowmultisubmission",
+               "delayshowinggrade", "dateofshowinggrade", "collectfile", "filetype", "incrementalgrading",
+               "timedassignment", "timedassignmenttime"]
+
+
+def update_assignment_info(request):
+    """The assignment's "info" (the twelve fields; "drop" lists fields left
+    out), or 1401 for an unknown assignment."""
+    assignment = scenario_assignment((request.get("data") or {}).get("uuid", ""))
+    if assignment is None:
+        return {"fail_code": 1401}
+    info = assignment.get("info", {})
+    dropped = set(assignment.get("drop", []))
+    return {"response": {k: info.get(k, "") for k in INFO_FIELDS if k not in dropped}}
+
+
+def upload(parts):
+    """Exactly one part "file", else 1300; a file that is neither a document
+    file nor a PDF 1301; else stored with its digest in the ledger."""
+    files = [p for p in parts if p[0] == "file"]
+    if len(parts) != 1 or len(files) != 1:
+        return {"fail_code": 1300, "error_detail": "expected one part named file, got %d parts" % len(parts)}
+    _, filename, content_type, data = files[0]
+    if not (data[:4] in (b"Qvm1", b"Qvm2") or data[:4] == b"%PDF"):
+        return {"fail_code": 1301}
+    with STATE.lock:
+        STATE.ledger["uploads"].append({"filename": filename, "content_type": content_type, "size": len(data),
+                                        "sha256": hashlib.sha256(data).hexdigest()})
+        STATE.write_ledger()
+    return {"response": "stored"}
+
+
+def multipart_parts(content_type, raw):
+    """(name, filename, content type, bytes) of each part of a form body."""
+    message = BytesParser(policy=email_policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + raw)
+    parts = []
+    if not message.is_multipart():
+        return parts
+    for part in message.iter_parts():
+        parts.append((part.get_param("name", header="content-disposition"), part.get_filename(),
+                      part.get_content_type(), part.get_payload(decode=True) or b""))
+    return parts
+
+
 # The functions the server answers; later requests add theirs here.
 FUNCTIONS = {
     "currentTime": current_time,
     "login": login,
     "fileDownload": file_download,
+    "submitGradeReport": submit_grade_report,
+    "updateAssignmentInfo": update_assignment_info,
 }
 
 
@@ -229,6 +324,10 @@ class Handler(BaseHTTPRequestHandler):
             self.reply_json(STATE.control(json.loads(raw.decode("utf-8"))))
             return
         text = raw.decode("latin-1")
+        content_type = self.headers.get("Content-Type", "")
+        if content_type.startswith("multipart/form-data") and url.path == PORTAL:
+            self.answer_upload(content_type, raw)
+            return
         fields = split_fields(text)
         request = decode_request(fields) if "post_data" in fields else None
         function = request.get("function", "") if request is not None else ""
@@ -261,6 +360,16 @@ class Handler(BaseHTTPRequestHandler):
                 self.reply(answer.status, answer.body, answer.content_type, answer.extra)
             else:
                 self.reply_json(answer)
+
+    def answer_upload(self, content_type, raw):
+        parts = multipart_parts(content_type, raw)
+        STATE.record({"method": self.command, "path": self.path, "headers": dict(self.headers.items()),
+                      "function": "upload", "parts": [[p[0], p[1], p[2], len(p[3])] for p in parts],
+                      "body": raw[:4096].decode("latin-1")})
+        fault = STATE.fault_for("upload", STATE.next_ordinal("upload"))
+        if fault is not None and self.apply_fault(fault, None):
+            return
+        self.reply_json(upload(parts))
 
     def redirect_hop(self, hop, count, request):
         if hop < count:

@@ -1,0 +1,84 @@
+// The grade report sent back ("submitGradeReport") and the current settings
+// of an assignment ("updateAssignmentInfo").
+#include "cloud/CourseServerClient.h"
+
+#include "network/CloudRecords.h"
+#include "network/ReplyJson.h"
+#include "primitives/String.h"
+#include "services/Cipher.h"
+#include "services/Globals.h"
+
+namespace
+{
+void trace(const juce::String& line)
+{
+  if (NetworkManager::debugOutput)
+    prim::console << line << "\n";
+}
+
+// The failure code of a result object, with its trace; 200 for a response.
+int statusOf(const juce::DynamicObject& result)
+{
+  if (result.hasProperty("network_status_code"))
+  {
+    const int status = replyjson::codeValue(result.getProperty("network_status_code"));
+    trace("Network Connection failed. network_status_code: " + juce::String(status));
+    return status;
+  }
+  if (result.hasProperty("server_fail_code"))
+  {
+    const int status = replyjson::codeValue(result.getProperty("server_fail_code"));
+    trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
+    return status;
+  }
+  return 200;
+}
+} // namespace
+
+int CourseServerClient::submitGradeReport(const juce::XmlElement& metadata)
+{
+  juce::XmlElement::TextFormat format;
+  format.customEncoding = "UTF-8";
+  format.lineWrapLength = 60;
+  juce::DynamicObject::Ptr data = new juce::DynamicObject;
+  data->setProperty("filemetadata", metadata.toString(format));
+  const juce::DynamicObject::Ptr result =
+      sendRequest(base64EncodeString(requestJson("submitGradeReport", juce::var(data.get()))));
+  const int status = statusOf(*result);
+  if (status != 200)
+    return status;
+  // The account's copy of the assignment counts the submission.
+  const juce::XmlElement* assignment = metadata.getChildByName("assignment");
+  const juce::XmlElement* uuid = assignment != nullptr ? assignment->getChildByName("uuid") : nullptr;
+  NetworkManager& network = *globals.load()->network;
+  if (uuid != nullptr && network.account != nullptr)
+  {
+    const juce::String text = uuid->getAllSubText();
+    for (CourseInformation* course : network.account->coursesInUse)
+      for (AssignmentInformation* record : course->assignments)
+        if (record->uuid.toDashedString() == text)
+          ++record->submissionCount;
+  }
+  return 200;
+}
+
+int CourseServerClient::updateAssignmentInfo(const juce::String& uuid, const juce::String& studentUuid,
+                                             juce::StringPairArray& reply)
+{
+  juce::DynamicObject::Ptr data = new juce::DynamicObject;
+  data->setProperty("uuid", uuid);
+  // Called on the network thread too: the account is read only through the
+  // copy of its UUID kept under a lock.
+  const juce::String student = studentUuid.isNotEmpty() ? studentUuid : globals.load()->network->getAccountUuid();
+  if (student.isNotEmpty())
+    data->setProperty("student_uuid", student);
+  const juce::DynamicObject::Ptr result =
+      sendRequest(base64EncodeString(requestJson("updateAssignmentInfo", juce::var(data.get()))));
+  const int status = statusOf(*result);
+  if (status != 200)
+    return status;
+  if (juce::DynamicObject* response = result->getProperty("response").getDynamicObject())
+    for (const auto& property : response->getProperties())
+      reply.set(property.name.toString(), cloudrecords::textOf(property.value));
+  return 200;
+}

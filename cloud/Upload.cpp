@@ -1,0 +1,54 @@
+// The graded copy of a document sent to the course server: the file alone
+// as a multipart form, answered by a JSON object.
+#include "cloud/CourseServerClient.h"
+
+#include "network/ReplyJson.h"
+#include "primitives/String.h"
+
+namespace
+{
+void trace(const juce::String& line)
+{
+  if (NetworkManager::debugOutput)
+    prim::console << line << "\n";
+}
+} // namespace
+
+int CourseServerClient::uploadFile(const juce::String& path, const juce::String& displayName)
+{
+  return uploadFileWithProgress(path, displayName, nullptr, nullptr);
+}
+
+int CourseServerClient::uploadFileWithProgress(const juce::String& path, const juce::String&,
+                                               UploadProgressCallback progress, void* context)
+{
+  const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+  https::SendProgress report;
+  if (progress != nullptr)
+    report = [progress, context](juce::int64 sent, juce::int64 total) { return progress(context, sent, total); };
+  const HttpsReply reply = https::postFile(settings, getPortalURL(), file, report, maxReplyBytes);
+  trace("status code:" + juce::String(reply.status));
+  if (!reply.complete)
+    return 2;
+  const juce::String text =
+      juce::String::fromUTF8(static_cast<const char*>(reply.body.getData()), int(reply.body.getSize()));
+  trace("\n****************** Upload File Response String ************\n" + text +
+        "\n*************** End Upload File Response String ************\n");
+  const juce::var parsed = replyjson::parse(text);
+  const juce::DynamicObject* object = parsed.getDynamicObject();
+  if (object == nullptr)
+  {
+    trace("HTTP Status Code: " + juce::String(reply.status));
+    trace("===============Server Response =====================\n" + text +
+          "===============End of Server Response ==============");
+    return 3;
+  }
+  if (replyjson::isVoid(object->getProperty("response")))
+  {
+    const int code = replyjson::codeValue(object->getProperty("fail_code"));
+    if (code == 1300)
+      trace(object->getProperty("error_detail").toString());
+    return code;
+  }
+  return reply.status;
+}
