@@ -210,6 +210,10 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
       ++i;
       break;
     }
+    // An answered report is saved as gone before the next request: a
+    // process killed later in the pass would otherwise send it again.
+    if (status == 200 || status == 1402 || status == 1403 || status == 1404)
+      saveState();
   }
 
   const juce::String couldNot = translateKey("LabelCouldNotSubmitGradeReport");
@@ -242,6 +246,7 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
     {
       record.uploaded = true;
       queuedFilesToUpload.remove(j);
+      saveState();
       continue;
     }
     ++j;
