@@ -3,6 +3,16 @@
 //   analysis of the same 1,000 scores (target: at most 0.25);
 // - inserting one generated 20-item score into a document against the
 //   document's own insertion of the same music (target: at most 1.5).
+// - loading and validating every category of the built-in template archive
+//   against inflating its entries and parsing their JSON twice (target: at
+//   most 0.5);
+// - generateScore of 1,000 progressions against the part-writing checker
+//   on the same 1,000 scores (target: at most 0.2);
+// - the template verification's own work (loading, drawing, transposing and
+//   building 1,000 progressions and their written-key scores) against the
+//   checker and the analysis on the same scores (target: at most 0.3);
+// - inflating the embedded archive against the checker on its 1,244 entries
+//   (target: at most 0.1).
 // Exits 1 when a target is missed.
 #include "analysis/AnalysisDispatch.h"
 #include "assessment/NotationServices.h"
@@ -12,7 +22,11 @@
 #include "engraving/House.h"
 #include "generators/Generators.h"
 #include "generators/InsertScore.h"
+#include "generators/FourPartScore.h"
 #include "generators/Random.h"
+#include "generators/TemplateChecks.h"
+#include "generators/Templates.h"
+#include "checker/AnalysisContext.h"
 #include "import/MusicBuilder.h"
 #include "score/Music.h"
 #include "services/Globals.h"
@@ -56,10 +70,140 @@ void addBoxFaces(TypefaceTable& table)
     (code < 128 ? text : music)->glyphs.Add() = glyph;
   }
 }
+// The entries of the archive, inflated and read as JSON.
+int inflateAndParse(juce::ZipFile& zip)
+{
+  int parsed = 0;
+  for (int i = 0; i < zip.getNumEntries(); ++i)
+  {
+    const std::unique_ptr<juce::InputStream> in(zip.createStreamForEntry(i));
+    if (in == nullptr)
+      continue;
+    const juce::String text = in->readEntireStreamAsString();
+    if (text.isNotEmpty() && juce::JSON::parse(text).isObject())
+      ++parsed;
+  }
+  return parsed;
+}
+
+double checkerTime(const std::vector<std::unique_ptr<menc::Score>>& scores, bool withAnalysis)
+{
+  std::vector<std::unique_ptr<menc::Music>> musics;
+  for (const auto& score : scores)
+  {
+    musics.push_back(std::make_unique<menc::Music>());
+    menc::buildFromScore(*musics.back(), *score);
+    if (withAnalysis)
+    {
+      musics.push_back(std::make_unique<menc::Music>());
+      menc::buildFromScore(*musics.back(), *score);
+    }
+  }
+  const modern::House house;
+  return bench::medianOf(1, [&] {
+    for (size_t i = 0; i < musics.size(); i += withAnalysis ? 2 : 1)
+    {
+      norv::AnalysisContext context{norv::AnalysisSettings()};
+      context.run(*musics[i], 1);
+      bench::sink = context.getNumEntries();
+      if (withAnalysis)
+        bench::sink = norv::analyzeMusic(*musics[i + 1], 1, house, norv::AnalysisSettings(), 0);
+    }
+  });
+}
+
+bool templateBenchmarks()
+{
+  juce::ZipFile& zip = getTemplateArchive();
+  const juce::Array<TemplateCategory> categories = getArchiveCategories(zip);
+  std::vector<juce::var> groups;
+  const double load = bench::medianOf(7, [&] {
+    QuietStdout quiet;
+    groups.clear();
+    for (const TemplateCategory& category : categories)
+    {
+      juce::Array<juce::var> loaded;
+      loadGenGroupsFromZip(zip, category.key, loaded);
+      groups.insert(groups.end(), loaded.begin(), loaded.end());
+    }
+  });
+  const double parse = bench::medianOf(7, [&] { bench::sink = inflateAndParse(zip) + inflateAndParse(zip); });
+  const double loadRatio = load / parse;
+  std::printf("generators: loading and validating the %d template groups %.3f ms, inflating and parsing their "
+              "files twice (peer) %.3f ms, load / peer %.2f (target <= 0.5)\n",
+              int(groups.size()), load * 1000, parse * 1000, loadRatio);
+
+  // 1,000 progressions drawn as the verification draws them.
+  std::vector<TemplateGroupRow> rows;
+  for (const juce::var& group : groups)
+    rows.push_back({group, 1, true, true});
+  const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::vector<std::unique_ptr<menc::Score>> scores;
+  std::vector<std::unique_ptr<FourPartGen>> models;
+  const double draw = bench::medianOf(1, [&] {
+    QuietStdout quiet;
+    for (int seed = 1; seed <= 1000; ++seed)
+    {
+      setGeneratorTestSeed(seed);
+      std::vector<std::unique_ptr<ScoreGenGroup>> holder;
+      auto made = generateFromGroups(rows, all, 1, holder);
+      clearGeneratorTestSeed();
+      models.push_back(std::make_unique<FourPartGen>(*made[0].model));
+      scores.push_back(std::move(made[0].score));
+      scores.push_back(generateWrittenKeyScore(*models.back()));
+    }
+  });
+  // generateScore alone, of the same 1,000 templates and keys.
+  std::vector<std::unique_ptr<menc::Score>> again;
+  const double build = bench::medianOf(7, [&] {
+    again.clear();
+    for (auto& model : models)
+      again.push_back(generateScore(*model, 0));
+  });
+  std::vector<std::unique_ptr<menc::Score>> drawn;
+  for (size_t i = 0; i < scores.size(); i += 2)
+    drawn.push_back(std::move(scores[i]));
+  const double check = checkerTime(again, false);
+  const double buildRatio = build / check;
+  std::printf("generators: generateScore of 1000 progressions %.3f ms, the checker on them (peer) %.3f ms, "
+              "generate / peer %.3f (target <= 0.2)\n",
+              build * 1000, check * 1000, buildRatio);
+
+  for (size_t i = 1; i < scores.size(); i += 2)
+    drawn.push_back(std::move(scores[i]));
+  const double readings = checkerTime(drawn, true);
+  const double verifyRatio = draw / readings;
+  std::printf("generators: the template verification's drawing, transposing and building of 1000 progressions "
+              "%.3f ms, the checker and the analysis on their 2000 scores (peer) %.3f ms, own work / peer %.2f "
+              "(target <= 0.3)\n",
+              draw * 1000, readings * 1000, verifyRatio);
+
+  const double inflate = bench::medianOf(7, [&] {
+    std::int64_t bytes = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+      if (const std::unique_ptr<juce::InputStream> in{zip.createStreamForEntry(i)})
+        bytes += in->readEntireStreamAsString().length();
+    bench::sink = bytes;
+  });
+  std::vector<std::unique_ptr<menc::Score>> written;
+  {
+    QuietStdout quiet;
+    for (const juce::var& group : groups)
+      for (const juce::var& entry : *group["gens"].getArray())
+        written.push_back(generateWrittenKeyScore(FourPartGen(entry)));
+  }
+  const double checkAll = checkerTime(written, false);
+  const double inflateRatio = inflate / checkAll;
+  std::printf("generators: inflating the template archive %.3f ms, the checker on its %d entries (peer) %.3f ms, "
+              "inflate / peer %.3f (target <= 0.1)\n",
+              inflate * 1000, int(written.size()), checkAll * 1000, inflateRatio);
+  return loadRatio <= 0.5 && buildRatio <= 0.2 && verifyRatio <= 0.3 && inflateRatio <= 0.1;
+}
 } // namespace
 
 int main()
 {
+  const bool templates = templateBenchmarks();
   setGeneratorTestSeed(1);
   const juce::Array<short> clefs{1, 2, 9, 11, 12, 8, 7};
   std::vector<std::unique_ptr<menc::Score>> scores;
@@ -127,5 +271,5 @@ int main()
   while (Document* open = globals.getCurrentDocument())
     open->clear(true);
   clearGeneratorTestSeed();
-  return chordRatio <= 0.25 && insertRatio <= 1.5 ? 0 : 1;
+  return chordRatio <= 0.25 && insertRatio <= 1.5 && templates ? 0 : 1;
 }
