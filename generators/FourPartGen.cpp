@@ -194,12 +194,44 @@ juce::StringArray splitTemplateTokens(const juce::String& text)
   return tokens;
 }
 
+namespace
+{
+// The common forms "C4", "F#3", "Bb2" read directly; the empty pitch for any
+// other token, which the full reader then reads as it does.
+menc::Note plainPitch(const juce::String& token)
+{
+  const int length = token.length();
+  if (length < 2 || length > 3)
+    return menc::Note();
+  const juce::juce_wchar first = juce::CharacterFunctions::toUpperCase(token[0]);
+  const juce::juce_wchar digit = token[length - 1];
+  const int letter = first == 'C' ? 0 : first == 'D' ? 1 : first == 'E' ? 2 : first == 'F' ? 3 : first == 'G' ? 4
+                   : first == 'A' ? 5 : first == 'B' ? 6 : -1;
+  if (letter < 0 || digit < '0' || digit > '9')
+    return menc::Note();
+  int accidental = menc::Natural;
+  if (length == 3)
+  {
+    const juce::juce_wchar mark = token[1];
+    if (mark == '#' || mark == 's')
+      accidental = menc::Sharp;
+    else if (mark == 'b' || mark == 'f')
+      accidental = menc::Flat;
+    else if (mark != 'n')
+      return menc::Note();
+  }
+  return menc::Note(letter, accidental, int(digit - '0'));
+}
+} // namespace
+
 bool FourPartGen::parseVoice(juce::Array<menc::Note>& list, const juce::String& text)
 {
   const juce::StringArray tokens = splitTemplateTokens(text);
   for (int i = 0; i < tokens.size(); ++i)
   {
-    const menc::Note note = i < maxTemplateChords ? menc::pitchFromText(prim::String(tokens[i])) : menc::Note();
+    menc::Note note = i < maxTemplateChords ? plainPitch(tokens[i]) : menc::Note();
+    if (i < maxTemplateChords && note.isEmpty())
+      note = menc::pitchFromText(prim::String(tokens[i]));
     if (i >= maxTemplateChords || note.isEmpty() || !note.isValid())
     {
       prim::console << "FourPartGen::parseVoice: bad note at index " << i << " in '" << text << "'\n";

@@ -236,8 +236,10 @@ TEST_F(FourPartScoreTest, ProgressionsReadTheSameInEveryKeyTheyReach)
   {
     juce::Array<juce::var> groups;
     loadGenGroupsFromZip(zip, category.key, groups);
+    // The first entry of every group in every key it reaches; the archive's
+    // own tests draw progressions across all entries.
     for (const juce::var& group : groups)
-      for (const juce::var& entry : *group["gens"].getArray())
+      for (const juce::var& entry : {group["gens"][0]})
       {
         FourPartGen model(entry);
         ASSERT_TRUE(model.getTranspositionLimits(all)) << group["gengroup"].toString();
