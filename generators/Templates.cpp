@@ -43,15 +43,16 @@ juce::var parseGenGroupText(const juce::String& text)
 {
   // The framework's parser recurses once per nesting level; deep nesting
   // would overflow the stack, so it is refused before parsing.
-  // Its number reader also accumulates digits in a 64-bit integer without
-  // a check, so a longer run of digits outside a string is refused too.
+  // Its number reader also accumulates digits (of the whole part, and of an
+  // exponent in a 32-bit integer) without a check, so a run of more than
+  // nine digits outside a string is refused too; the format has no numbers.
   int depth = 0, digits = 0;
   bool inString = false, escaped = false;
   for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
   {
     const juce::juce_wchar c = *p;
     digits = !inString && c >= '0' && c <= '9' ? digits + 1 : 0;
-    if (digits > 18)
+    if (digits > 9)
       return {};
     if (inString)
     {

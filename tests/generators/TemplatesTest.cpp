@@ -82,10 +82,12 @@ TEST(TemplateGroups, DeepNestingIsRefusedBeforeParsing)
   EXPECT_FALSE(parse(quoted.c_str()).isVoid());
   // Brackets inside texts do not count.
   EXPECT_FALSE(parse((R"({"doc": ")" + std::string(100, '[') + R"("})").c_str()).isVoid());
-  // A number the parser's 64-bit accumulator cannot hold is refused; the
-  // same digits inside a text are not a number.
+  // Numbers whose digits the parser's accumulators cannot hold are refused,
+  // in the whole part and in the exponent; the same digits inside a text are
+  // not a number.
   EXPECT_TRUE(parse(("[" + std::string(40, '1') + "]").c_str()).isVoid());
-  EXPECT_FALSE(parse(("[1, " + std::string(18, '9') + "]").c_str()).isVoid());
+  EXPECT_TRUE(parse(("[1e" + std::string(13, '6') + "]").c_str()).isVoid());
+  EXPECT_FALSE(parse(("[1, " + std::string(9, '9') + "]").c_str()).isVoid());
   EXPECT_FALSE(parse(("[\"" + std::string(40, '1') + "\"]").c_str()).isVoid());
 }
 
