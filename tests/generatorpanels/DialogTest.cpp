@@ -139,7 +139,8 @@ TEST_F(GeneratorDialogTest, RowsStartExcludedAndNeverLoseBothModes)
   ASSERT_EQ(model->getNumRows(), 40);
   Row& first = row(0);
   EXPECT_EQ(first.showButton.getButtonText(), model->getRow(0).group["gengroup"].toString());
-  EXPECT_TRUE(first.showButton.getTooltip().endsWith(" (1 variants)"));
+  EXPECT_TRUE(first.showButton.getTooltip().endsWith(
+      " (" + juce::String(model->getRow(0).group["gens"].size()) + " variants)"));
   EXPECT_FALSE(first.add.getToggleState());
   EXPECT_TRUE(first.major.getToggleState() && first.minor.getToggleState());
   EXPECT_FALSE(first.major.isEnabled() || first.minor.isEnabled());
