@@ -216,8 +216,10 @@ void AnalysisPage::buttonClicked(juce::Button* button)
     return;
   if (button == &search)
   {
-    // A document that refuses the panel (a student's) disposes of it.
-    document.openPanel(searchPanelType, new SearchControls(document, getGlobals()));
+    // A student gets no search panel. None is made for a refusal: a
+    // discarded panel would still clear the score's highlights as it goes.
+    if (document.isPanelAllowed(searchPanelType))
+      document.openPanel(searchPanelType, new SearchControls(document, getGlobals()));
     return;
   }
   modern::House& house = *flow->house;

@@ -15,6 +15,7 @@
 #include "editors/NotationPage.h"
 #include "editors/RomanConfigPage.h"
 #include "editors/SearchControls.h"
+#include "engraving/House.h"
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
@@ -210,6 +211,16 @@ void printFlow(NotationFlow& flow)
   for (int slot = 0; slot < PointDistribution::Slots; ++slot)
     line << " " << number(flow.pointDistribution.getPointsAndErrors(slot));
   say(line);
+  if (const modern::House* house = flow.house.get())
+    say("house SpaceHeight=" + number(house->SpaceHeight) + " StaffDistance=" + number(house->StaffDistance) +
+        " systemDistance=" + number(house->systemDistance) + " instantSpacing=" + number(house->instantSpacing) +
+        " analysisDistance=" + number(house->analysisDistance) + " systemTopPadding=" +
+        number(house->systemTopPadding) + " sonorityNumberTextSize=" + number(house->sonorityNumberTextSize) +
+        " markupTextSize=" + number(house->markupTextSize) + " engraveTimeSig=" +
+        juce::String(int(house->engraveTimeSig)) + " engraveClef=" + juce::String(int(house->engraveClef)) +
+        " lockSystems=" + juce::String(int(house->lockSystems)) + " showErrors=" +
+        juce::String(int(house->showErrors)) + " style=" + juce::String(flow.TheoryLineDisplayStyle) +
+        " allowModulation=" + juce::String(int(flow.analysisSettings.allowModulation)));
 }
 } // namespace
 

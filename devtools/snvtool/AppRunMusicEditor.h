@@ -48,7 +48,8 @@ extern int scriptLine;
 //   file-path PATH             the document named after the path, as if
 //                              saved there
 //   status                     the document's path and changed state
-//   flow-info                  the active score's assessment settings
+//   flow-info                  the active score's assessment settings and
+//                              house-style geometry, switches and style
 //   controls [music]           the music editor's tabs and the controls of
 //                              the page on show (with the pane's, when open);
 //                              with music also while another editor shows

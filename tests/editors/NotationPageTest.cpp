@@ -296,3 +296,47 @@ TEST_F(NotationPageTest, SearchHighlightsMatchingSonorities)
   document->closePanel(AnalysisPage::searchPanelType, true);
   EXPECT_TRUE(highlights(flow).isEmpty());
 }
+
+TEST_F(NotationPageTest, OverridesAnalysisSettingsAndTheStudentsSearch)
+{
+  NotationFlow& flow = addScore(chorale());
+  flow.analyzeAndReflow();
+  showTab(1);
+  prim::Array<graph::AnalysisToken*> tokens;
+  graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+  ASSERT_EQ(tokens.n(), 4);
+
+  // A teacher's override on the second sonority is what gets marked.
+  tokens[1]->overrideAnalysis = tokens[1]->automaticAnalysis;
+  tokens[1]->overrideAnalysis.setText("x");
+  tokens[1]->overrideAnalysis.setScaleDegree(prim::uint16(tokens[1]->overrideAnalysis.getScaleDegree() + 1));
+  click(analysis().highlightOverrides);
+  EXPECT_EQ(highlights(flow), juce::Array<int>({1}));
+
+  // A student's search button opens nothing and leaves the highlights.
+  DocumentTestAccess::setStudentRole(*document, true);
+  click(analysis().search);
+  EXPECT_EQ(document->getPanelContent(AnalysisPage::searchPanelType), nullptr);
+  EXPECT_EQ(highlights(flow), juce::Array<int>({1}));
+  DocumentTestAccess::setStudentRole(*document, false);
+  click(analysis().highlightOverrides);
+  EXPECT_TRUE(highlights(flow).isEmpty());
+
+  // An analysis setting runs the analysis again: the engine's entry that was
+  // wiped comes back.
+  const menc::TheoryLineEntry engine = tokens[2]->automaticAnalysis;
+  ASSERT_FALSE(engine.isEmpty());
+  tokens[2]->automaticAnalysis.clear();
+  document->setUnchanged();
+  click(analysis().allowModulation);
+  EXPECT_FALSE(flow.analysisSettings.allowModulation);
+  EXPECT_TRUE(document->hasUnsavedChanges());
+  EXPECT_EQ(menc::TheoryLineEntry::difference(tokens[2]->automaticAnalysis, engine, 0), 0);
+  EXPECT_FALSE(tokens[2]->automaticAnalysis.isEmpty());
+
+  // The theory-line style is the score's and is saved with it.
+  document->setUnchanged();
+  analysis().style.setSelectedId(8 + 3, juce::sendNotificationSync);
+  EXPECT_EQ(flow.TheoryLineDisplayStyle, 3);
+  EXPECT_TRUE(document->hasUnsavedChanges());
+}
