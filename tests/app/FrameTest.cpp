@@ -243,7 +243,9 @@ TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
   EXPECT_EQ(panel.getCurrentEditor(), &none);
   EXPECT_EQ(none.getTimerInterval(), 250);
   EXPECT_EQ(panel.getName(), "");
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
+  // Its one tick may come late on a loaded machine: wait for it, not for a time.
+  for (int wait = 0; wait < 600 && none.isTimerRunning(); ++wait)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
   EXPECT_EQ(none.getInterval(), 0);
   EXPECT_FALSE(none.isTimerRunning());
   // The X input focus belongs to the whole display, and the tests running
@@ -252,7 +254,8 @@ TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
   for (int again = 0; again < 20 && !document->getContent()->hasKeyboardFocus(false); ++again)
   {
     none.startTimer(50);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+    for (int wait = 0; wait < 600 && none.isTimerRunning(); ++wait)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_FALSE(none.isTimerRunning());
   }
   EXPECT_TRUE(document->getContent()->hasKeyboardFocus(false));
