@@ -243,7 +243,11 @@ TEST_F(GeneratorDialogTest, AGroupsModelsOpenInANewDocumentInTheirWrittenKey)
   testing::internal::CaptureStdout();
   click(row(ger).showButton);
   testing::internal::GetCapturedStdout();
-  Document* shown = globals.getCurrentDocument();
+  // The new document becomes current only when the X server's activation of
+  // its window comes back, which a slow machine may deliver late; it is the
+  // newest of the open documents at once.
+  ASSERT_FALSE(globals.documents.isEmpty());
+  Document* shown = globals.documents.getLast();
   ASSERT_NE(shown, document);
   Flow& flow = *shown->getFlow();
   ASSERT_EQ(flow.getObjectCount(), 9);
