@@ -286,10 +286,10 @@ void AudioControls::sliderValueChanged(juce::Slider* slider)
   }
 }
 
-void AudioControls::loadFile(const juce::File& file)
+// Puts a reader (none when the sound could not be read) in front of the
+// transport and shows its length.
+void AudioControls::play(std::unique_ptr<juce::AudioFormatReader> reader)
 {
-  reset();
-  std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
   if (reader == nullptr)
     return;
   const double rate = reader->sampleRate;
@@ -298,6 +298,13 @@ void AudioControls::loadFile(const juce::File& file)
   volumeSlider.setValue(0.9, juce::sendNotificationAsync);
   positionSlider.setValue(0, juce::sendNotificationAsync);
   setTimeText(false, transportSource.getLengthInSeconds());
+}
+
+void AudioControls::loadFile(const juce::File& file)
+{
+  reset();
+  std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
+  play(std::move(reader));
 }
 
 void AudioControls::loadData(const juce::MemoryBlock& block)
@@ -312,14 +319,7 @@ void AudioControls::loadData(const juce::MemoryBlock& block)
     if (reader != nullptr)
       stream.release();
   }
-  if (reader == nullptr)
-    return;
-  const double rate = reader->sampleRate;
-  readerSource = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);
-  transportSource.setSource(readerSource.get(), 0, nullptr, rate, 2);
-  volumeSlider.setValue(0.9, juce::sendNotificationAsync);
-  positionSlider.setValue(0, juce::sendNotificationAsync);
-  setTimeText(false, transportSource.getLengthInSeconds());
+  play(std::move(reader));
 }
 
 void AudioControls::reset()

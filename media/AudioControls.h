@@ -76,6 +76,7 @@ public:
   void sliderValueChanged(juce::Slider* slider) override;
 
 private:
+  void play(std::unique_ptr<juce::AudioFormatReader> reader);
   friend class AudioTransportTimer;
   // A new take's file in the run's private temporary folder; none without
   // that folder.
