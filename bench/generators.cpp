@@ -142,11 +142,12 @@ bool templateBenchmarks()
   std::vector<std::unique_ptr<FourPartGen>> models;
   const double draw = bench::medianOf(1, [&] {
     QuietStdout quiet;
+    const TemplateGroupSet set(rows, all);
     for (int seed = 1; seed <= 1000; ++seed)
     {
       setGeneratorTestSeed(seed);
       std::vector<std::unique_ptr<ScoreGenGroup>> holder;
-      auto made = generateFromGroups(rows, all, 1, holder);
+      auto made = set.generate(1, holder);
       clearGeneratorTestSeed();
       models.push_back(std::make_unique<FourPartGen>(*made[0].model));
       scores.push_back(std::move(made[0].score));

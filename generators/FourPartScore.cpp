@@ -85,7 +85,11 @@ std::unique_ptr<menc::Score> generateTemplateScore(ScoreGenGroup& group, int tem
 
 namespace
 {
-std::unique_ptr<ScoreGenGroup> groupOf(const juce::var& gens, int modeFilter, const juce::Array<short>& allowed)
+// The group of the entries that pass the mode filter (1 major only, 2 minor
+// only) and reach an allowed key; usable, when given, says for each entry
+// that passes the filter whether it reaches one.
+std::unique_ptr<ScoreGenGroup> groupOf(const juce::var& gens, int modeFilter, const juce::Array<short>& allowed,
+                                       std::vector<bool>* usable = nullptr)
 {
   auto group = std::make_unique<ScoreGenGroup>();
   if (const juce::Array<juce::var>* entries = gens.getArray())
@@ -96,13 +100,21 @@ std::unique_ptr<ScoreGenGroup> groupOf(const juce::var& gens, int modeFilter, co
           (modeFilter == 2 && keyText.equalsIgnoreCase("CMajor")))
         continue;
       auto model = std::make_unique<FourPartGen>(entry);
-      if (model->getTranspositionLimits(allowed))
+      const bool reaches = model->getTranspositionLimits(allowed);
+      if (reaches)
         group->templates.add(model.release());
+      if (usable != nullptr)
+        usable->push_back(reaches);
     }
   if (group->templates.isEmpty())
     return nullptr;
   group->resetBag();
   return group;
+}
+
+int modeFilterOf(bool major, bool minor)
+{
+  return major && !minor ? 1 : minor && !major ? 2 : 0;
 }
 } // namespace
 
@@ -111,8 +123,7 @@ std::unique_ptr<ScoreGenGroup> makeScoreGenGroup(const juce::var& group, int sel
 {
   if (selectionCount == 0)
     return nullptr;
-  const int filter = major && !minor ? 1 : minor && !major ? 2 : 0;
-  return groupOf(group["gens"], filter, allowed);
+  return groupOf(group["gens"], modeFilterOf(major, minor), allowed);
 }
 
 std::unique_ptr<ScoreGenGroup> makeModelGroup(const juce::var& gens)
@@ -121,42 +132,103 @@ std::unique_ptr<ScoreGenGroup> makeModelGroup(const juce::var& gens)
   return groupOf(gens, 0, {8, 5});
 }
 
+TemplateGroupSet::TemplateGroupSet(const std::vector<TemplateGroupRow>& rowsIn, const juce::Array<short>& allowed)
+{
+  // The bags made here are replaced by freshly seeded ones at each
+  // generation; making them must not move the seeded sequence.
+  const GeneratorSequenceHold hold;
+  for (size_t r = 0; r < rowsIn.size(); ++r)
+  {
+    if (rowsIn[r].selectionCount == 0)
+      continue;
+    Row row;
+    row.row = int(r);
+    row.selectionCount = rowsIn[r].selectionCount;
+    row.group = groupOf(rowsIn[r].group["gens"], modeFilterOf(rowsIn[r].major, rowsIn[r].minor), allowed, &row.usable);
+    rows.push_back(std::move(row));
+  }
+}
+
+std::vector<GeneratedProgression> TemplateGroupSet::generate(int count,
+                                                             std::vector<std::unique_ptr<ScoreGenGroup>>& groups) const
+{
+  groups.clear();
+  // Making a group anew takes a generator from the sequence for the group's
+  // first, empty bag; two for each entry it reads (the template's first bag
+  // and its key bag, whether or not the template is kept); and one for the
+  // group's bag when it keeps a template. The same generators are taken here
+  // in the same order, and those of the kept bags are set aside.
+  std::vector<juce::Random> seeds; // per group made: its templates' key bags, then its own bag
+  std::vector<size_t> firstSeed;
+  std::vector<const Row*> made;
+  juce::Array<int> draws;
+  for (const Row& row : rows)
+  {
+    makeGeneratorRandom();
+    const size_t first = seeds.size();
+    for (const bool usable : row.usable)
+    {
+      makeGeneratorRandom();
+      juce::Random keyRandom = makeGeneratorRandom();
+      if (usable)
+        seeds.push_back(keyRandom);
+    }
+    if (row.group == nullptr)
+      continue;
+    seeds.push_back(makeGeneratorRandom());
+    firstSeed.push_back(first);
+    made.push_back(&row);
+    // A negative count draws the group no more often than a zero one.
+    for (int k = 0; k < row.selectionCount && k < 1000; ++k)
+      draws.add(int(made.size()) - 1);
+  }
+  std::vector<GeneratedProgression> result;
+  if (made.empty())
+    return result;
+  ShuffleBag bag(draws);
+  // A group is copied, with its bags seeded as set aside, when first drawn.
+  std::vector<ScoreGenGroup*> live(made.size(), nullptr);
+  for (int i = 0; i < count; ++i)
+  {
+    const int g = pickFromShuffleBag(bag, true);
+    if (g < 0 || g >= int(made.size()))
+      continue;
+    if (live[size_t(g)] == nullptr)
+    {
+      const ScoreGenGroup& prepared = *made[size_t(g)]->group;
+      std::unique_ptr<ScoreGenGroup> copy;
+      {
+        const GeneratorSequenceHold hold;
+        copy = std::make_unique<ScoreGenGroup>();
+      }
+      size_t next = firstSeed[size_t(g)];
+      for (const FourPartGen* model : prepared.templates)
+      {
+        FourPartGen* own = copy->templates.add(new FourPartGen(*model));
+        own->keyBag.random = seeds[next++];
+      }
+      copy->bag = prepared.bag;
+      copy->bag.random = seeds[next];
+      live[size_t(g)] = copy.get();
+      groups.push_back(std::move(copy));
+    }
+    ScoreGenGroup& group = *live[size_t(g)];
+    GeneratedProgression progression;
+    progression.score = group.generateScore(&progression.templateIndex, &progression.entryIndex);
+    if (progression.score == nullptr)
+      continue;
+    progression.row = made[size_t(g)]->row;
+    progression.model = group.templates[progression.templateIndex];
+    result.push_back(std::move(progression));
+  }
+  return result;
+}
+
 std::vector<GeneratedProgression> generateFromGroups(const std::vector<TemplateGroupRow>& rows,
                                                      const juce::Array<short>& allowed, int count,
                                                      std::vector<std::unique_ptr<ScoreGenGroup>>& groups)
 {
-  groups.clear();
-  std::vector<int> rowOfGroup;
-  juce::Array<int> draws;
-  for (size_t r = 0; r < rows.size(); ++r)
-  {
-    auto group = makeScoreGenGroup(rows[r].group, rows[r].selectionCount, rows[r].major, rows[r].minor, allowed);
-    if (group == nullptr)
-      continue;
-    groups.push_back(std::move(group));
-    rowOfGroup.push_back(int(r));
-    // A negative count draws the group no more often than a zero one.
-    for (int k = 0; k < rows[r].selectionCount && k < 1000; ++k)
-      draws.add(int(groups.size()) - 1);
-  }
-  std::vector<GeneratedProgression> made;
-  if (groups.empty())
-    return made;
-  ShuffleBag bag(draws);
-  for (int i = 0; i < count; ++i)
-  {
-    const int g = pickFromShuffleBag(bag, true);
-    if (g < 0 || g >= int(groups.size()))
-      continue;
-    GeneratedProgression progression;
-    progression.score = groups[size_t(g)]->generateScore(&progression.templateIndex, &progression.entryIndex);
-    if (progression.score == nullptr)
-      continue;
-    progression.row = rowOfGroup[size_t(g)];
-    progression.model = groups[size_t(g)]->templates[progression.templateIndex];
-    made.push_back(std::move(progression));
-  }
-  return made;
+  return TemplateGroupSet(rows, allowed).generate(count, groups);
 }
 
 juce::Array<int> getAllowedKeySignatures(const bool (&toggles)[15])

@@ -67,11 +67,32 @@ struct GeneratedProgression
 // Draws count progressions: a group from a bag weighted by the rows'
 // selection counts, a template from the group, a key from the template,
 // each without repeating the previous draw. Empty when no row makes a
-// group. The groups live in the holder given, so that the results' models
-// can be read while it lives.
+// group. The drawn groups live in the holder given, so that the results'
+// models can be read while it lives.
 std::vector<GeneratedProgression> generateFromGroups(const std::vector<TemplateGroupRow>& rows,
                                                      const juce::Array<short>& allowed, int count,
                                                      std::vector<std::unique_ptr<ScoreGenGroup>>& groups);
+
+// The groups of the rows made once for the allowed keys, to generate from
+// many times without reading the templates again (a thousand seeded runs).
+// Each generation starts from fresh bags and uses the seeded sequence just as
+// making the groups anew does, so it gives what generateFromGroups gives.
+class TemplateGroupSet
+{
+public:
+  TemplateGroupSet(const std::vector<TemplateGroupRow>& rows, const juce::Array<short>& allowed);
+  std::vector<GeneratedProgression> generate(int count, std::vector<std::unique_ptr<ScoreGenGroup>>& groups) const;
+
+private:
+  struct Row
+  {
+    int row = 0;
+    int selectionCount = 0;
+    std::vector<bool> usable; // per entry of the row's modes: reaches an allowed key
+    std::unique_ptr<ScoreGenGroup> group;
+  };
+  std::vector<Row> rows;
+};
 
 // The accidental counts of the key-signature toggles that are on (toggle k
 // stands for k sharps for 0 .. 7 and k - 7 flats for 8 .. 14), seven flats

@@ -35,6 +35,17 @@ juce::Random makeGeneratorRandom()
   return sequence ? juce::Random(sequence->nextInt64()) : juce::Random();
 }
 
+GeneratorSequenceHold::GeneratorSequenceHold()
+    : seeded(testSequence().has_value()), seed(seeded ? testSequence()->getSeed() : 0)
+{
+}
+
+GeneratorSequenceHold::~GeneratorSequenceHold()
+{
+  if (seeded && testSequence())
+    testSequence()->setSeed(seed);
+}
+
 ShuffleBag::ShuffleBag(int n) : random(makeGeneratorRandom())
 {
   for (int i = 0; i < n; ++i)

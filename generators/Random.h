@@ -19,6 +19,21 @@ juce::Random& getGeneratorSystemRandom();
 // test sequence.
 juce::Random makeGeneratorRandom();
 
+// Keeps the seeded sequence where it stands while it lives: bags made
+// meanwhile (groups built ahead of a seeded run) use up nothing of it.
+class GeneratorSequenceHold
+{
+public:
+  GeneratorSequenceHold();
+  ~GeneratorSequenceHold();
+  GeneratorSequenceHold(const GeneratorSequenceHold&) = delete;
+  GeneratorSequenceHold& operator=(const GeneratorSequenceHold&) = delete;
+
+private:
+  bool seeded;
+  juce::int64 seed;
+};
+
 class ShuffleBag
 {
 public:

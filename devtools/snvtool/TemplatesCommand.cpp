@@ -400,11 +400,13 @@ int verify(const snvtool::Args& args)
 
   const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   int same = 0;
+  // Each seed draws as the page's generation does, from groups made once.
+  const TemplateGroupSet set(rows, all);
   for (int seed = firstSeed; seed <= lastSeed; ++seed)
   {
     setGeneratorTestSeed(seed);
     std::vector<std::unique_ptr<ScoreGenGroup>> holder;
-    const auto made = generateFromGroups(rows, all, 1, holder);
+    const auto made = set.generate(1, holder);
     clearGeneratorTestSeed();
     if (made.empty() || made[0].score == nullptr || made[0].model == nullptr)
     {

@@ -267,3 +267,54 @@ TEST_F(FourPartScoreTest, ProgressionsReadTheSameInEveryKeyTheyReach)
   EXPECT_GT(checked, 100);
 }
 } // namespace
+
+// A seeded generation must repeat exactly, whatever way the groups are made:
+// the draws of row, template and key for a few seeds, and where the seeded
+// sequence stands afterwards, over rows that are left out, filtered by mode,
+// hold entries that reach no allowed key, or make no group at all.
+TEST(FourPartDraws, SeededGenerationRepeatsItsDraws)
+{
+  const char* entries[] = {
+      R"({"key": "CMajor", "meter": "4/4", "satb": ["E5 D5","G4 G4","C4 B3","C3 G2"], "rhythm": "1/2 1/2"})",
+      R"({"key": "CMinor", "meter": "3/4", "satb": ["C5","G4","Eb4","C3"], "rhythm": "3/4"})",
+      R"({"key": "CMajor", "meter": "2/4", "satb": ["G5","C5","C3","E2"], "rhythm": "1/2"})",
+      R"({"key": "CMinor", "meter": "4/4", "satb": ["G4 Ab4","C4 C4","Eb3 F3","C3 F2"], "rhythm": "1/2 1/2"})"};
+  const auto group = [&](const char* name, std::initializer_list<int> which) {
+    juce::String text = juce::String("{\"gengroup\": \"") + name + "\", \"gens\": [";
+    for (int i : which)
+      text << (text.endsWithChar('[') ? "" : ", ") << entries[i];
+    return templateGroup((text + "]}").toRawUTF8());
+  };
+  const std::vector<TemplateGroupRow> rows{{group("a", {0, 1, 3}), 2, true, true},
+                                           {group("b", {0, 1}), 0, true, true},
+                                           {group("c", {0, 2, 3, 1}), 1, false, true},
+                                           {group("d", {2}), 3, true, true},
+                                           {group("e", {1, 0}), 1, true, false}};
+  const juce::Array<short> allowed{4, 5, 9, 10, 12};
+  const auto runs = [&](auto&& generate) {
+    juce::StringArray out;
+    for (int seed = 1; seed <= 4; ++seed)
+    {
+      setGeneratorTestSeed(seed);
+      std::vector<std::unique_ptr<ScoreGenGroup>> holder;
+      juce::String run;
+      for (const GeneratedProgression& p : generate(holder))
+        run << p.row << p.templateIndex << p.entryIndex << " " << p.score->info.key << ", ";
+      run << getGeneratorSystemRandom().nextInt(1000);
+      clearGeneratorTestSeed();
+      out.add(run);
+    }
+    return out;
+  };
+  // Row, template and entry, then the target key; the last number is the
+  // sequence's next draw after the generation.
+  const juce::StringArray expected({"014 108, 023 105, 201 101, 400 26, 210 105, 000 26, 011 100, 358",
+                                     "025 106, 211 100, 000 26, 400 26, 200 106, 401 21, 013 101, 99",
+                                     "401 21, 001 21, 215 105, 010 105, 021 101, 203 105, 400 26, 841",
+                                     "021 101, 205 106, 401 21, 014 108, 400 26, 213 101, 001 21, 582"});
+  EXPECT_EQ(runs([&](auto& holder) { return generateFromGroups(rows, allowed, 7, holder); }), expected);
+  // Groups made once, unseeded, then generated from under each seed.
+  const TemplateGroupSet set(rows, allowed);
+  EXPECT_EQ(runs([&](auto& holder) { return set.generate(7, holder); }), expected);
+  EXPECT_EQ(runs([&](auto& holder) { return set.generate(7, holder); }), expected);
+}

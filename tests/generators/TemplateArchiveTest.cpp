@@ -307,16 +307,14 @@ TEST(TemplateArchive, DrawnProgressionsReadAsTheirWrittenKeyScore)
     rows.push_back({g.group, 1, true, true});
   const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   std::map<int, int> keysReached;
-  // Every draw rebuilds all 137 groups, as the page does on each press, so
-  // the test draws the first 250 seeds; snvtool templates verify draws all
-  // 1,000.
-  for (int seed = 1; seed <= 250; ++seed)
+  const TemplateGroupSet set(rows, all);
+  for (int seed = 1; seed <= 1000; ++seed)
   {
     std::vector<GeneratedProgression> made;
     std::vector<std::unique_ptr<ScoreGenGroup>> holder;
     quietly([&] {
       setGeneratorTestSeed(seed);
-      made = generateFromGroups(rows, all, 1, holder);
+      made = set.generate(1, holder);
       clearGeneratorTestSeed();
     });
     ASSERT_EQ(made.size(), 1u) << "seed " << seed;
