@@ -33,6 +33,7 @@
 #include "tests/support/document/HeadlessWindow.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -133,15 +134,22 @@ bool templateBenchmarks()
               "files twice (peer) %.3f ms, load / peer %.2f (target <= 0.5)\n",
               int(groups.size()), load * 1000, parse * 1000, loadRatio);
 
-  // 1,000 progressions drawn as the verification draws them.
-  std::vector<TemplateGroupRow> rows;
-  for (const juce::var& group : groups)
-    rows.push_back({group, 1, true, true});
+  // 1,000 progressions drawn as the verification draws them, from the
+  // archive it loads.
   const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  std::vector<std::unique_ptr<menc::Score>> scores;
-  std::vector<std::unique_ptr<FourPartGen>> models;
-  const double draw = bench::medianOf(1, [&] {
+  // Timed as the verification does it: each seed's progression and its
+  // written-key score are made, read (untimed here) and dropped before the
+  // next seed.
+  const auto drawAll = [&](const std::function<void(GeneratedProgression&, std::unique_ptr<menc::Score>)>& use) {
     QuietStdout quiet;
+    std::vector<TemplateGroupRow> rows;
+    for (const TemplateCategory& category : categories)
+    {
+      juce::Array<juce::var> loaded;
+      loadGenGroupsFromZip(zip, category.key, loaded);
+      for (const juce::var& group : loaded)
+        rows.push_back({group, 1, true, true});
+    }
     const TemplateGroupSet set(rows, all);
     for (int seed = 1; seed <= 1000; ++seed)
     {
@@ -149,18 +157,35 @@ bool templateBenchmarks()
       std::vector<std::unique_ptr<ScoreGenGroup>> holder;
       auto made = set.generate(1, holder);
       clearGeneratorTestSeed();
-      models.push_back(std::make_unique<FourPartGen>(*made[0].model));
-      scores.push_back(std::move(made[0].score));
-      scores.push_back(generateWrittenKeyScore(*models.back()));
+      use(made[0], generateWrittenKeyScore(*made[0].model));
     }
+  };
+  const double draw = bench::medianOf(1, [&] {
+    drawAll([](GeneratedProgression& made, std::unique_ptr<menc::Score> written) {
+      bench::sink = made.score->getNumParts() + written->getNumParts();
+    });
+  });
+  // The same progressions again, kept for the readers.
+  std::vector<std::unique_ptr<menc::Score>> scores;
+  std::vector<std::unique_ptr<FourPartGen>> models;
+  drawAll([&](GeneratedProgression& made, std::unique_ptr<menc::Score> written) {
+    models.push_back(std::make_unique<FourPartGen>(*made.model));
+    scores.push_back(std::move(made.score));
+    scores.push_back(std::move(written));
   });
   // generateScore alone, of the same 1,000 templates and keys.
   std::vector<std::unique_ptr<menc::Score>> again;
-  const double build = bench::medianOf(7, [&] {
-    again.clear();
-    for (auto& model : models)
-      again.push_back(generateScore(*model, 0));
-  });
+  // The previous run's scores are freed between the runs, untimed.
+  const double build = bench::medianOf(
+      7,
+      [&] {
+        for (auto& model : models)
+          again.push_back(generateScore(*model, 0));
+      },
+      [&] {
+        if (again.size() > models.size())
+          again.erase(again.begin(), again.end() - std::ptrdiff_t(models.size()));
+      });
   std::vector<std::unique_ptr<menc::Score>> drawn;
   for (size_t i = 0; i < scores.size(); i += 2)
     drawn.push_back(std::move(scores[i]));
@@ -174,7 +199,7 @@ bool templateBenchmarks()
     drawn.push_back(std::move(scores[i]));
   const double readings = checkerTime(drawn, true);
   const double verifyRatio = draw / readings;
-  std::printf("generators: the template verification's drawing, transposing and building of 1000 progressions "
+  std::printf("generators: the template verification's loading, drawing, transposing and building of 1000 progressions "
               "%.3f ms, the checker and the analysis on their 2000 scores (peer) %.3f ms, own work / peer %.2f "
               "(target <= 0.3)\n",
               draw * 1000, readings * 1000, verifyRatio);

@@ -4,6 +4,22 @@
 #include "graph/ScoreNames.h"
 #include "score/BarlineData.h"
 
+namespace
+{
+// A record shared by the whole part: the first voice holds it, the others a
+// copy without a staff.
+void addToEveryVoice(menc::Voice* const (&voices)[4], menc::ScoreData* record)
+{
+  voices[0]->add(record);
+  for (int v = 1; v < 4; ++v)
+  {
+    menc::ScoreData* copy = record->clone();
+    copy->staff = 0;
+    voices[v]->add(copy);
+  }
+}
+} // namespace
+
 std::unique_ptr<menc::Score> generateScore(FourPartGen& model, int entryIndex)
 {
   if (entryIndex < 0)
@@ -11,13 +27,23 @@ std::unique_ptr<menc::Score> generateScore(FourPartGen& model, int entryIndex)
   const int key = model.keys[entryIndex];
   const menc::Interval interval = model.intervals[entryIndex];
 
-  juce::Array<menc::ScoreData*> records;
-  records.add(new menc::ClefData(1, 1, 1));
-  records.add(new menc::ClefData(2, 1, 2));
-  records.add(new menc::KeyData(key, 1, 1));
-  records.add(new menc::KeyData(key, 1, 2));
-  records.add(new menc::MeterData(model.meter, 1, 1));
-  records.add(new menc::MeterData(model.meter, 1, 2));
+  // The four voices move chord by chord in one rhythm, so no voice is ever
+  // silent while another sounds: each note goes straight into its voice, and
+  // the records of the whole part into every voice, where separating the
+  // voices of a flat record list would put them.
+  static const prim::String partName("Piano");
+  auto score = std::make_unique<menc::Score>();
+  auto* part = new menc::Part(1, partName, 64, {1, 2}, {1, 2, 3, 4});
+  score->addPart(part);
+  menc::Voice* voices[4];
+  for (int v = 0; v < 4; ++v)
+    voices[v] = part->addVoice(v + 1);
+  for (int staff = 1; staff <= 2; ++staff)
+    addToEveryVoice(voices, new menc::ClefData(staff, 1, staff));
+  for (int staff = 1; staff <= 2; ++staff)
+    addToEveryVoice(voices, new menc::KeyData(key, 1, staff));
+  for (int staff = 1; staff <= 2; ++staff)
+    addToEveryVoice(voices, new menc::MeterData(model.meter, 1, staff));
 
   const prim::Rational<long> measure = menc::getMeterDuration(model.meter);
   prim::Rational<long> position = model.startOffset;
@@ -29,20 +55,19 @@ std::unique_ptr<menc::Score> generateScore(FourPartGen& model, int entryIndex)
     {
       const menc::Note written = model.voices[v][i];
       const menc::Note note = written.isRest() ? written : written.transpose(interval);
-      records.add(new menc::NoteData(position, duration, note, {}, {}, {}, false, 1, v < 2 ? 1 : 2, v + 1));
+      voices[v]->add(new menc::NoteData(position, duration, note, {}, {}, {}, false, 1, v < 2 ? 1 : 2, v + 1));
     }
     position += duration;
     const bool last = i == chords - 1;
     if (position == measure || last)
     {
-      records.add(new menc::BarlineData(last ? 8 : 1, 1, 1));
+      addToEveryVoice(voices, new menc::BarlineData(last ? 8 : 1, 1, 1));
       position = prim::Rational<long>(0, 1);
     }
     else if (position > measure)
       prim::console << "generateScore: shouldn't happen: beat " << menc::RationalToString(position)
                     << " > measure dur " << menc::RationalToString(measure) << "\n";
   }
-  auto score = makePianoScore(records, {1, 2}, {1, 2, 3, 4});
   setGeneratedScoreInfo(*score, "Exercise", 2, key, model.meter, 120, 1);
   return score;
 }
@@ -156,27 +181,19 @@ std::vector<GeneratedProgression> TemplateGroupSet::generate(int count,
   // Making a group anew takes a generator from the sequence for the group's
   // first, empty bag; two for each entry it reads (the template's first bag
   // and its key bag, whether or not the template is kept); and one for the
-  // group's bag when it keeps a template. The same generators are taken here
-  // in the same order, and those of the kept bags are set aside.
-  std::vector<juce::Random> seeds; // per group made: its templates' key bags, then its own bag
-  std::vector<size_t> firstSeed;
+  // group's bag when it keeps a template. As many are passed over here, and
+  // a group that is drawn takes its bags' generators from where it started.
+  std::vector<std::optional<juce::int64>> starts; // per group made
   std::vector<const Row*> made;
   juce::Array<int> draws;
   for (const Row& row : rows)
   {
-    makeGeneratorRandom();
-    const size_t first = seeds.size();
-    for (const bool usable : row.usable)
-    {
-      makeGeneratorRandom();
-      juce::Random keyRandom = makeGeneratorRandom();
-      if (usable)
-        seeds.push_back(keyRandom);
-    }
+    const std::optional<juce::int64> start = markGeneratorSequence();
+    skipGeneratorRandoms(1 + 2 * int(row.usable.size()));
     if (row.group == nullptr)
       continue;
-    seeds.push_back(makeGeneratorRandom());
-    firstSeed.push_back(first);
+    skipGeneratorRandoms(1);
+    starts.push_back(start);
     made.push_back(&row);
     // A negative count draws the group no more often than a zero one.
     for (int k = 0; k < row.selectionCount && k < 1000; ++k)
@@ -186,7 +203,6 @@ std::vector<GeneratedProgression> TemplateGroupSet::generate(int count,
   if (made.empty())
     return result;
   ShuffleBag bag(draws);
-  // A group is copied, with its bags seeded as set aside, when first drawn.
   std::vector<ScoreGenGroup*> live(made.size(), nullptr);
   for (int i = 0; i < count; ++i)
   {
@@ -195,20 +211,26 @@ std::vector<GeneratedProgression> TemplateGroupSet::generate(int count,
       continue;
     if (live[size_t(g)] == nullptr)
     {
-      const ScoreGenGroup& prepared = *made[size_t(g)]->group;
+      const Row& row = *made[size_t(g)];
       std::unique_ptr<ScoreGenGroup> copy;
       {
         const GeneratorSequenceHold hold;
         copy = std::make_unique<ScoreGenGroup>();
       }
-      size_t next = firstSeed[size_t(g)];
-      for (const FourPartGen* model : prepared.templates)
+      std::optional<juce::int64> at = starts[size_t(g)];
+      makeGeneratorRandomAt(at);
+      int kept = 0;
+      for (const bool usable : row.usable)
       {
-        FourPartGen* own = copy->templates.add(new FourPartGen(*model));
-        own->keyBag.random = seeds[next++];
+        makeGeneratorRandomAt(at);
+        const juce::Random keyRandom = makeGeneratorRandomAt(at);
+        if (!usable)
+          continue;
+        FourPartGen* own = copy->templates.add(new FourPartGen(*row.group->templates[kept++]));
+        own->keyBag.random = keyRandom;
       }
-      copy->bag = prepared.bag;
-      copy->bag.random = seeds[next];
+      copy->bag = row.group->bag;
+      copy->bag.random = makeGeneratorRandomAt(at);
       live[size_t(g)] = copy.get();
       groups.push_back(std::move(copy));
     }

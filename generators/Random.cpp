@@ -1,7 +1,5 @@
 #include "generators/Random.h"
 
-#include <optional>
-
 namespace
 {
 // The test sequence while a seed is set. Generators run on the message
@@ -33,6 +31,45 @@ juce::Random makeGeneratorRandom()
 {
   auto& sequence = testSequence();
   return sequence ? juce::Random(sequence->nextInt64()) : juce::Random();
+}
+
+std::optional<juce::int64> markGeneratorSequence()
+{
+  const auto& sequence = testSequence();
+  return sequence ? std::optional<juce::int64>(sequence->getSeed()) : std::nullopt;
+}
+
+void skipGeneratorRandoms(int count)
+{
+  auto& sequence = testSequence();
+  if (!sequence || count <= 0)
+    return;
+  // The framework's generator steps its 48-bit state s to s * 0x5DEECE66D +
+  // 11, and making a generator takes two steps. The steps are composed by
+  // squaring, so a long skip costs a few multiplications.
+  constexpr juce::uint64 mask = (juce::uint64(1) << 48) - 1;
+  juce::uint64 multiplier = 0x5DEECE66DULL, increment = 11, totalMultiplier = 1, totalIncrement = 0;
+  for (juce::uint64 steps = juce::uint64(count) * 2; steps > 0; steps >>= 1)
+  {
+    if ((steps & 1) != 0)
+    {
+      totalMultiplier = (totalMultiplier * multiplier) & mask;
+      totalIncrement = (totalIncrement * multiplier + increment) & mask;
+    }
+    increment = ((multiplier + 1) * increment) & mask;
+    multiplier = (multiplier * multiplier) & mask;
+  }
+  sequence->setSeed(juce::int64((juce::uint64(sequence->getSeed()) * totalMultiplier + totalIncrement) & mask));
+}
+
+juce::Random makeGeneratorRandomAt(std::optional<juce::int64>& mark)
+{
+  if (!mark)
+    return juce::Random();
+  juce::Random at(*mark);
+  const juce::Random made(at.nextInt64());
+  mark = at.getSeed();
+  return made;
 }
 
 GeneratorSequenceHold::GeneratorSequenceHold()

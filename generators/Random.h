@@ -5,6 +5,8 @@
 // favours the middle of a range.
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Makes every bag and chooser made afterwards, and the one-off draws, follow
 // one sequence started from the seed, so that a test or snvtool can repeat a
 // run. The program never calls it: its runs are never seeded.
@@ -18,6 +20,16 @@ juce::Random& getGeneratorSystemRandom();
 // A new generator for a bag or a chooser: randomly seeded, or seeded from the
 // test sequence.
 juce::Random makeGeneratorRandom();
+
+// A place in the seeded sequence, to make later the generators that
+// makeGeneratorRandom would make there; empty when no seed is set.
+std::optional<juce::int64> markGeneratorSequence();
+// Moves the seeded sequence past the next count generators, as making them
+// would; nothing when no seed is set.
+void skipGeneratorRandoms(int count);
+// The generator makeGeneratorRandom would make at the mark, moving the mark
+// past it; a randomly seeded one for an empty mark.
+juce::Random makeGeneratorRandomAt(std::optional<juce::int64>& mark);
 
 // Keeps the seeded sequence where it stands while it lives: bags made
 // meanwhile (groups built ahead of a seeded run) use up nothing of it.

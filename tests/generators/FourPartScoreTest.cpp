@@ -5,6 +5,7 @@
 #include "checker/AnalysisContext.h"
 #include "generators/FourPartScore.h"
 #include "generators/Random.h"
+#include "generators/ScoreAssembly.h"
 #include "generators/Templates.h"
 #include "graph/ScoreNames.h"
 #include "score/BarlineData.h"
@@ -104,6 +105,69 @@ TEST_F(FourPartScoreTest, BarlinesFallWhereMeasuresEnd)
     std::unique_ptr<menc::Score> score;
     EXPECT_EQ(console([&] { score = generateScore(model, unisonEntry(model)); }), c.console) << c.rhythm;
     EXPECT_EQ(layout(*score), c.layout) << c.rhythm;
+  }
+}
+
+// The score's voices hold what separating the flat record list of the same
+// progression into voices gives: the records of the whole part in every
+// voice, each note in its own, and no rest added, also across a pickup, an
+// overlong measure, rests and a chord of no length.
+TEST_F(FourPartScoreTest, VoicesHoldWhatTheSeparatedRecordListGives)
+{
+  const char* cases[][6] = {
+      {"4/4", "1/4 1/4 1/4 1/4 1/4 1/4 1/2", "C5 D5 D5 C5 C5 B4 C5", "G4 A4 G4 G4 A4 G4 G4", "E4 F4 F4 E4 F4 D4 E4",
+       "C3 C3 B2 C3 F3 G3 C3"},
+      {"4/4", "-1/2 1/2 1/2 1/2", "Db4 C4 B3", "Ab3 G3 G3", "F3 Eb3 D3", "Db3 C3 G2"},
+      {"4/4", "3/4 1/2 1/4", "C5 r C5", "G4 G4 r", "E4 F4 E4", "C3 B2 C3"},
+      {"2/4", "1/4 0 1/4 1/2", "E5 D5 C5 C5", "G4 G4 G4 G4", "C4 B3 C4 E4", "C3 G2 C3 C3"},
+  };
+  for (const auto& c : cases)
+  {
+    FourPartGen model = filled(c[0], "C", c[2], c[3], c[4], c[5], c[1]);
+    for (int entry = 0; entry < model.keys.size(); entry += 5)
+    {
+      std::unique_ptr<menc::Score> score;
+      console([&] { score = generateScore(model, entry); });
+      juce::Array<menc::ScoreData*> records;
+      const int key = model.keys[entry];
+      for (int staff = 1; staff <= 2; ++staff)
+        records.add(new menc::ClefData(staff, 1, staff));
+      for (int staff = 1; staff <= 2; ++staff)
+        records.add(new menc::KeyData(key, 1, staff));
+      for (int staff = 1; staff <= 2; ++staff)
+        records.add(new menc::MeterData(model.meter, 1, staff));
+      prim::Rational<long> position = model.startOffset;
+      for (int i = 0; i < model.rhythm.size(); ++i)
+      {
+        for (int v = 0; v < 4; ++v)
+        {
+          const menc::Note n = model.voices[v][i];
+          records.add(new menc::NoteData(position, model.rhythm[i], n.isRest() ? n : n.transpose(model.intervals[entry]),
+                                         {}, {}, {}, false, 1, v < 2 ? 1 : 2, v + 1));
+        }
+        position += model.rhythm[i];
+        const bool last = i == model.rhythm.size() - 1;
+        if (position == menc::getMeterDuration(model.meter) || last)
+        {
+          records.add(new menc::BarlineData(last ? 8 : 1, 1, 1));
+          position = prim::Rational<long>(0, 1);
+        }
+      }
+      const auto separated = makePianoScore(records, {1, 2}, {1, 2, 3, 4});
+      const auto voicesOf = [](const menc::Score& s) {
+        juce::StringArray out;
+        const menc::Part* part = s.getPart(0);
+        for (int v = 0; v < part->getNumVoiceList(); ++v)
+        {
+          out.add("voice " + juce::String(part->getVoice(v)->getNumber()));
+          for (int i = 0; i < part->getVoice(v)->size(); ++i)
+            out.add(part->getVoice(v)->getItem(i)->toString().juceString());
+        }
+        return out;
+      };
+      EXPECT_EQ(voicesOf(*score), voicesOf(*separated)) << c[1] << " entry " << entry;
+      EXPECT_EQ(score->getPart(0)->getName(), separated->getPart(0)->getName());
+    }
   }
 }
 

@@ -91,4 +91,29 @@ TEST_F(RandomTest, TheTestSeedRepeatsARun)
   };
   EXPECT_EQ(run(), run());
 }
+// Skipping generators and making them later from a mark leave the sequence
+// and give the generators exactly as making them in turn does; a seed of
+// more than 48 bits included.
+TEST_F(RandomTest, SkippedAndMarkedGeneratorsMatchTheSequence)
+{
+  for (const juce::int64 seed : {juce::int64(1), juce::int64(987654321), juce::int64(0x7123456789ABCDEF)})
+    for (const int count : {0, 1, 2, 7, 1000, 2763})
+    {
+      setGeneratorTestSeed(seed);
+      std::vector<juce::int64> made;
+      for (int i = 0; i < count + 2; ++i)
+        made.push_back(makeGeneratorRandom().nextInt64());
+
+      setGeneratorTestSeed(seed);
+      std::optional<juce::int64> mark = markGeneratorSequence();
+      skipGeneratorRandoms(count);
+      EXPECT_EQ(makeGeneratorRandom().nextInt64(), made[size_t(count)]) << seed << " " << count;
+      for (int i = 0; i <= count && i < 3; ++i)
+        EXPECT_EQ(makeGeneratorRandomAt(mark).nextInt64(), made[size_t(i)]) << seed << " " << count;
+    }
+  clearGeneratorTestSeed();
+  std::optional<juce::int64> none = markGeneratorSequence();
+  EXPECT_FALSE(none.has_value());
+  skipGeneratorRandoms(5); // nothing to skip
+}
 } // namespace
