@@ -517,7 +517,7 @@ bool SonavertApplication::perform(const InvocationInfo& info)
       showSignIn(50, doc);
     break;
   case 82:
-    g.network->openAssignment(index);
+    g.network->openAssignment(doc, index);
     break;
 
   // Media.

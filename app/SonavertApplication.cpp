@@ -12,6 +12,7 @@
 #include "services/ResourcesFolder.h"
 #include "assessment/NotationServices.h"
 #include "cloud/CourseServerClient.h"
+#include "cloud/OpenAssignment.h"
 #include "services/Translation.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -346,6 +347,7 @@ void SonavertApplication::globalsMade(Globals& made)
   // Every login reply may change the downloaded-assignment commands and the
   // teacher menu.
   made.network->hooks.refreshCommands = [this] { registerCommands(); };
+  installAssignmentOpener(made);
   assessments = std::make_unique<NotationServices>(made);
   made.assessments = assessments.get();
   installDeployedServer(made);

@@ -35,7 +35,9 @@ void print(const juce::String& text)
 // one when there is none) and opens it; the document it went into.
 Document* openFirstAssignment(Globals& globals, Document* document)
 {
-  globals.network->openAssignment(0);
+  if (Document* opened = globals.network->openAssignment(document, 0))
+    return opened;
+  // Nothing opened: the test goes on with the document it was given.
   return document != nullptr && globals.documents.contains(document) ? document : globals.getCurrentDocument();
 }
 } // namespace
@@ -83,6 +85,7 @@ void performNetworkTestMenuItem(Globals& globals, Document*, int index)
     break;
   }
   case 6:
+    network.refreshAssignments();
     break;
   case 7:
     network.login({}, {}, false, true);

@@ -218,8 +218,11 @@ int NetworkManager::parseLoginResponse(juce::DynamicObject::Ptr result, const ju
     user.showTeacherMenu = reply.hasProperty("showteachermenu") && text(reply, "showteachermenu") == "1";
     user.coursesReceived.clear();
     takeOver(user.coursesReceived, courses);
-    assignmentCommandCount = std::max(cloudrecords::countAssignments(user.coursesInUse),
-                                      cloudrecords::countAssignments(user.coursesReceived));
+    // Command numbers carry 16 bits of index: the commands stop there, as
+    // the menu's entries do.
+    assignmentCommandCount = std::min(maxAssignmentCommands,
+                                      std::max(cloudrecords::countAssignments(user.coursesInUse),
+                                               cloudrecords::countAssignments(user.coursesReceived)));
     user.mediaCollections.clear();
     takeOver(user.mediaCollections, media);
     setAccountUuid(user.uuid.toDashedString());
@@ -353,39 +356,4 @@ void NetworkManager::UpdateCourseInfoTimer::timerCallback()
     prim::console << "updateCourseInfo #" << counter << "\n";
   ++counter;
   owner.updateCourseInfo(false);
-}
-
-bool NetworkManager::openAssignment(int index)
-{
-  CourseServer* s = server();
-  return s != nullptr && account != nullptr && index >= 0 && index < cloudrecords::countAssignments(account->coursesInUse) &&
-         s->openAssignment(index) == 200;
-}
-
-void NetworkManager::addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu)
-{
-  if (account == nullptr)
-    return;
-  if (!account->coursesReceived.isEmpty())
-  {
-    account->coursesInUse.clear();
-    account->coursesInUse.swapWith(account->coursesReceived);
-  }
-  constexpr int assignmentKind = 82;
-  int index = 0;
-  for (CourseInformation* course : account->coursesInUse)
-  {
-    juce::PopupMenu items;
-    for (AssignmentInformation* assignment : course->assignments)
-    {
-      // Past 65535 the number would be a command of the next kind; the
-      // commands registered for the assignments stop there too.
-      if (index > 0xffff)
-        break;
-      assignment->menuItemNumber = (assignmentKind << 16) + index++;
-      items.addCommandItem(commands, assignment->menuItemNumber, assignment->title);
-    }
-    menu.addSubMenu(course->title, items);
-  }
-  menu.addSeparator();
 }

@@ -13,6 +13,7 @@ struct CourseInformation;
 struct MediaCollection;
 struct AssignmentInformation;
 struct FileDownloadInformation;
+class Document;
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,12 +112,6 @@ public:
   // The "fileDownload" request: the file with its metadata written in, or a
   // failure. The default is a failure (2, NetworkManager::notConnected).
   virtual std::unique_ptr<FileDownloadInformation> fileDownload(NetworkManager& network, const juce::String& fileUuid);
-  // Downloads and opens the downloadable assignment of that entry.
-  virtual int openAssignment(int index)
-  {
-    juce::ignoreUnused(index);
-    return -1;
-  }
 };
 
 class NetworkManager
@@ -252,6 +247,12 @@ public:
     std::function<void()> refreshCommands;
     // Shows the server's one-time notification.
     std::function<void(const juce::String&)> showLoginMessage;
+    // Opens the bytes of a downloaded assignment (which carry its metadata)
+    // as a student's document, into the given one when that one is not in
+    // use; the document that holds it, or none.
+    std::function<Document*(Document*, FileDownloadInformation&)> openDownload;
+    // A warning box (title, text) over the document, or over none.
+    std::function<void(const juce::String&, const juce::String&, Document*)> showWarning;
   };
   Hooks hooks;
 
@@ -276,16 +277,47 @@ public:
   static void printAssignmentInformation(const AssignmentInformation& assignment);
   static void printFileDownloadInformation(const FileDownloadInformation& download);
 
-  // Downloads and opens the entry's assignment; false when the index names
-  // no entry or the server refused.
-  bool openAssignment(int index);
+  // The command kind of the downloaded assignments: an entry's command
+  // number is this kind shifted by 16 bits plus its index.
+  static constexpr int assignmentKind = 82;
+  static constexpr int firstAssignmentCommand = assignmentKind << 16;
+  // The indexes a command number can carry: entries past them get no item.
+  static constexpr int maxAssignmentCommands = 65536;
+
+  // Downloads the assignment of the downloaded-assignment index and opens it
+  // as a student's document: into the given document when it is not in use,
+  // else into a new one. Homework is written to its path in the documents
+  // folder; practice stays in memory. A failure is shown as "Download
+  // Error". The document that holds it, or none.
+  Document* openAssignment(Document* document, int index);
+  // The file UUID (dashed) of the entry whose menu item number is the
+  // first assignment command plus the index, searched from the course at
+  // the position on; empty when the index names none. The demo flag is set
+  // when the entry belongs to the demo course.
+  static juce::String findAssignmentFileUuid(const juce::OwnedArray<CourseInformation>& courses, int position,
+                                             int index, bool& demo);
+  // Asks the server for the current settings of every assignment of every
+  // course in use, one request at a time, and drops the answers.
+  void refreshAssignments();
   // The downloaded-assignment command ids to register.
   int countAssignmentEntries() const { return assignmentCommandCount; }
-  // One submenu per course in use holding its assignments as command items
-  // of kind 82, numbered across courses, then a separator; nothing while
-  // nobody is signed in. Courses received since the last build are taken
-  // over first.
-  void addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu);
+  // The courses of the Cloud menu: courses received since the last build
+  // are taken over first, then one submenu per course in use, then a
+  // separator; nothing while nobody is signed in. The menu item numbers of
+  // the assignments are those of this build.
+  void buildCloudMenu(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu);
+  // One course's submenu: a submenu per assignment group (in the groups'
+  // order, even when empty), a separator, then the assignments outside
+  // every group (key "0"). An assignment of an unknown group gets no item
+  // and keeps its number. False when entries ran past the last command
+  // number and were left out.
+  static bool addCourseMenuItems(CourseInformation& course, juce::ApplicationCommandManager* commands,
+                                 juce::PopupMenu& menu);
+  // The shell's name for buildCloudMenu.
+  void addCloudMenuItems(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu)
+  {
+    buildCloudMenu(commands, menu);
+  }
 
   struct Queue;
   class Worker;

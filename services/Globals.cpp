@@ -50,6 +50,9 @@ Globals::Globals() : commandManager(std::make_unique<juce::ApplicationCommandMan
   network->hooks.showLoginMessage = [this](const juce::String& text) {
     showInformationMessage(translateKey("MsgLoginMessage"), text, getCurrentDocument());
   };
+  network->hooks.showWarning = [](const juce::String& title, const juce::String& text, Document* document) {
+    showWarningMessage(title, text, document);
+  };
 }
 
 

@@ -200,6 +200,17 @@ struct Harness
     else if (command == "upload-box" && words.size() == 2 && boxes != nullptr &&
              (words[1] == "cancel" || words[1] == "close" || words[1] == "task"))
       boxes->boxEnds.push_back(words[1] == "cancel" ? 0 : words[1] == "close" ? 3 : -1);
+    else if (command == "open-documents")
+    {
+      // Each open document's path, role, practice flag, kept download and
+      // changed state, in the documents' order.
+      for (Document* document : g.documents)
+        say("document " + quoted(document->getFileName()) + " student " + juce::String(int(document->isStudentRole())) +
+            " practice " + juce::String(int(document->isPractice())) + " copy " +
+            juce::String(document->getDownloadedCopy() != nullptr ? juce::int64(document->getDownloadedCopy()->getSize())
+                                                                   : juce::int64(0)) +
+            " changed " + juce::String(int(document->isChanged())));
+    }
     else if (command == "downloaded-copy" && g.getCurrentDocument() != nullptr)
     {
       // The document as it is now, kept as the bytes it was downloaded as.
@@ -521,7 +532,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
                        "over the application's start-up (with --developer the developer build's menu and commands), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
-                       "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, "
+                       "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, open-documents, "
                        "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "
                        "import-page, import-messages, import-set FIELD VALUE, import-press choose|import and the score "
                        "chooser's chooser, chooser-page, chooser-select ID, chooser-click ROW CLICKS, chooser-row ROW, "

@@ -166,7 +166,7 @@ int cloud(const snvtool::Args& args)
   if (what == "pdf-insert")
     return pdfInsert(snvtool::Args(args.begin() + 1, args.end()));
   if (what != "envelope" && what != "send" && what != "time" && what != "login" && what != "relogin" &&
-      what != "metadata" && what != "download" && what != "submit" && what != "upload" && what != "assignment-info")
+      what != "metadata" && what != "download" && what != "menu" && what != "submit" && what != "upload" && what != "assignment-info")
     return usage();
   Options options;
   if (const int status = readOptions(args, 1, options))
@@ -177,6 +177,8 @@ int cloud(const snvtool::Args& args)
     return metadata(options);
   if (what == "download")
     return download(options);
+  if (what == "menu")
+    return menu(options);
   if (what == "submit" || what == "upload" || what == "assignment-info")
     return requestWithoutAccount(what, options);
   juce::var data;
@@ -265,7 +267,7 @@ std::string snvcloud::readPassword()
 
 SNVTOOL_COMMAND("cloud",
                 "envelope FUNCTION [NAME=VALUE]... | send FUNCTION [NAME=VALUE]... | time | message CODE | "
-                "login EMAIL [--visitor] [--print] | relogin EMAIL --times N | metadata EMAIL FILEUUID | "
+                "login EMAIL [--visitor] [--print] | relogin EMAIL --times N | metadata EMAIL FILEUUID | menu EMAIL | "
                 "download EMAIL FILEUUID --docs DIR [--out FILE] [--print] [--signed-out] (password on standard input) | "
                 "pdf-insert IN.pdf OUT.pdf METADATA.xml | submit METADATA.xml | upload FILE | assignment-info UUID "
                 "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",

@@ -32,6 +32,8 @@ std::string readPassword();
 // "metadata", "download" and "pdf-insert".
 int metadata(const Options& options);
 int download(const Options& options);
+// "menu EMAIL": the Cloud menu's courses with their command numbers.
+int menu(const Options& options);
 int pdfInsert(const snvtool::Args& args);
 // "submit METADATA.xml", "upload FILE" and "assignment-info UUID".
 int requestWithoutAccount(const std::string& what, const Options& options);

@@ -44,6 +44,25 @@ struct Session
   CourseServerClient client;
 };
 
+// The menu as a tree: submenus by their title, items by command number and
+// title, separators as "----", each level two spaces further in.
+void printMenuTree(const juce::PopupMenu& menu, const juce::String& indent)
+{
+  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+  {
+    const juce::PopupMenu::Item& item = it.getItem();
+    if (item.isSeparator)
+      say(indent + "----");
+    else if (item.subMenu != nullptr)
+    {
+      say(indent + item.text);
+      printMenuTree(*item.subMenu, indent + "  ");
+    }
+    else
+      say(indent + juce::String(item.itemID) + " " + item.text);
+  }
+}
+
 juce::String indented(const juce::XmlElement& element)
 {
   juce::XmlElement::TextFormat format;
@@ -71,6 +90,22 @@ int snvcloud::metadata(const Options& options)
   }
   say("---- metadata");
   say(indented(*element));
+  return 0;
+}
+
+int snvcloud::menu(const Options& options)
+{
+  if (!options.haveServer || options.words.size() != 1)
+    return usage();
+  const juce::ScopedJuceInitialiser_GUI gui;
+  Session session(options);
+  if (!session.signIn(textArgument(options.words[0])))
+    return 1;
+  // Built afresh, as the menu bar builds it each time it opens.
+  juce::PopupMenu menu;
+  session.globals.network->buildCloudMenu(nullptr, menu);
+  printMenuTree(menu, {});
+  say("commands " + juce::String(session.globals.network->countAssignmentEntries()));
   return 0;
 }
 

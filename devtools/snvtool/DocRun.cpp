@@ -470,7 +470,7 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "log-save FILE, log-close, state-load, state-save, queue, queue-put METADATA.xml [COPY], login "
                        "NAME, agreement, record-agreement, reply-submit S..., reply-upload S..., reply-signin S..., course TITLE ENTRY..., reply-time TEXT|fail, "
                        "counter-advance MS, queue-report METADATA.xml DOCFILE [COPY], submit [errors] [old] [last], "
-                       "now [fallback], init-time, signed-in on|off [teacher], sign-in EMAIL PASSWORD, sign-in-visitor, timer-fire, account, teacher, save PATH [keep-name], save-memory, "
+                       "now [fallback], init-time, cloud-server URL [CAFILE], documents-folder DIR, signed-in on|off [teacher], sign-in EMAIL PASSWORD, sign-in-visitor, timer-fire, account, teacher, save PATH [keep-name], save-memory, "
                        "load PATH [into], export PATH, metadata FILE.xml, grade-report, file-state, recent, "
                        "server-clock DATE TIME|none, reply 200 [FIELD=VALUE]...|reply CODE, start, tick N, "
                        "wait-counting MS, wait-left SECONDS MS, advance SECONDS, refresh (without a selected text box), finish, assignment)",

@@ -2,6 +2,7 @@
 // server time against scripted course-server replies.
 #include "app/SignInControls.h"
 #include "cloud/CourseServerClient.h"
+#include "cloud/OpenAssignment.h"
 #include "network/CloudRecords.h"
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
@@ -108,11 +109,6 @@ public:
   int updateCourseInfo() override
   {
     say("request course-info");
-    return 0;
-  }
-  int openAssignment(int index) override
-  {
-    say("request assignment " + juce::String(index));
     return 0;
   }
 
@@ -295,6 +291,7 @@ void useCloudServer(Globals& globals, const juce::StringArray& words)
   kept.push_back(std::make_unique<CourseServerClient>(globals, settings));
   cloudClient() = kept.back().get();
   serverOf(globals);
+  installAssignmentOpener(globals);
 }
 } // namespace
 
@@ -304,6 +301,12 @@ bool snvtool::runQueueCommand(Globals& globals, const juce::StringArray& words)
   if (command == "cloud-server" && (words.size() == 2 || words.size() == 3))
   {
     useCloudServer(globals, words);
+    return true;
+  }
+  if (command == "documents-folder" && words.size() == 2)
+  {
+    // Where downloads are saved from now on (need not exist).
+    globals.documentsDirectory = juce::File::getCurrentWorkingDirectory().getChildFile(words[1].unquoted());
     return true;
   }
   ScriptedServer& server = serverOf(globals);

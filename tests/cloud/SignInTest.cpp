@@ -33,7 +33,7 @@ juce::String courseWith(int assignments, const juce::String& extra = {})
 {
   juce::StringArray items;
   for (int i = 0; i < assignments; ++i)
-    items.add("{\"title\": \"A" + juce::String(i) + "\"}");
+    items.add("{\"title\": \"A" + juce::String(i) + "\", \"assignmentgroupkey\": \"0\"}");
   return "{\"title\": \"C\"" + extra + ", \"assignments\": [" + items.joinIntoString(",") + "]}";
 }
 
@@ -407,8 +407,8 @@ TEST(CloudSignIn, OutsizedRepliesAreReadWholeAndTheirMenuKeepsToItsCommands)
   for (int i = 0; i < many; ++i)
   {
     const std::string separator = i > 0 ? "," : "";
-    courses += separator + R"({"title": "C", "assignments": [{"title": "A"}]})";
-    assignments += separator + R"({"title": "A"})";
+    courses += separator + R"({"title": "C", "assignments": [{"title": "A", "assignmentgroupkey": "0"}]})";
+    assignments += separator + R"({"title": "A", "assignmentgroupkey": "0"})";
   }
   courses += "]}";
   assignments += "]}]}";
@@ -418,13 +418,16 @@ TEST(CloudSignIn, OutsizedRepliesAreReadWholeAndTheirMenuKeepsToItsCommands)
   UserInformation& account = *network.account;
   ASSERT_EQ(account.coursesReceived.size(), many);
   EXPECT_EQ(account.coursesReceived.getLast()->assignmentOffset, many - 1);
-  EXPECT_EQ(network.assignmentCommandCount, many);
+  EXPECT_EQ(network.assignmentCommandCount, 65536) << "no command past the last index";
 
   // Item numbers past the 65536 of the assignments' kind would be the
   // commands of the next kind: those assignments get no item.
   juce::ApplicationCommandManager commands;
   juce::PopupMenu menu;
+  testing::internal::CaptureStdout();
   network.addCloudMenuItems(&commands, menu);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "Warning: more assignments than commands\n") << "once per build";
   const auto number = [&account](int course) { return account.coursesInUse[course]->assignments[0]->menuItemNumber; };
   EXPECT_EQ(number(0xffff), (82 << 16) + 0xffff);
   EXPECT_EQ(number(0x10000), -1);
@@ -433,7 +436,7 @@ TEST(CloudSignIn, OutsizedRepliesAreReadWholeAndTheirMenuKeepsToItsCommands)
   ASSERT_EQ(parse(network, juce::String(assignments)), 200);
   ASSERT_EQ(account.coursesReceived.size(), 1);
   EXPECT_EQ(account.coursesReceived[0]->assignments.size(), many);
-  EXPECT_EQ(network.assignmentCommandCount, many);
+  EXPECT_EQ(network.assignmentCommandCount, 65536);
 }
 
 TEST(CloudSignIn, ForeignTextIsSentAndComparedAsTyped)
