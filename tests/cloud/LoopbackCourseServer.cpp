@@ -135,6 +135,15 @@ juce::Array<juce::var> LoopbackCourseServer::journal() const
   return entries;
 }
 
+juce::var LoopbackCourseServer::ledger() const
+{
+  const juce::File file = folder.getChildFile("ledger.json");
+  juce::var parsed = file.existsAsFile() ? juce::JSON::parse(file) : juce::var();
+  if (parsed.getDynamicObject() == nullptr)
+    parsed = juce::JSON::parse(R"({"submissions": [], "uploads": []})");
+  return parsed;
+}
+
 bool LoopbackCourseServer::control(const juce::String& command) const
 {
   CourseServerSettings settings;

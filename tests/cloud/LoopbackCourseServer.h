@@ -22,6 +22,9 @@ public:
   juce::File certificate() const { return authority; }
   // The journal's requests, one parsed JSON object each.
   juce::Array<juce::var> journal() const;
+  // What the server stored: {"submissions": [...], "uploads": [...]}, each
+  // list empty before the first entry.
+  juce::var ledger() const;
   // Posts a control command (JSON text) to the server: faults, the clock.
   bool control(const juce::String& command) const;
   // Ends the server now (the port then refuses connections).

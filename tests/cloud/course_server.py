@@ -11,10 +11,11 @@ never uses): each names a function, an ordinal (the n-th request of that
 function, counted from 1, or "every"; "through" n matches the first n) and a
 kind:
   delay (seconds, then the normal reply), status500, status-then-close,
-  headers-then-close, close, trickle, body (raw "body" text, optional
-  "status" and "content_type"), nested (10^7 "["), huge (100 MB),
-  redirect ("count" hops, 307), redirect-http (to a plain-HTTP trap that only
-  journals what reaches it).
+  headers-then-close, close, kill (the process "pid", then close), trickle,
+  body (raw "body" text, optional "status" and "content_type"), nested (10^7
+  "["), huge (100 MB), redirect ("count" hops, 307), redirect-http (to a
+  plain-HTTP trap that only journals what reaches it).
+A control command may also set scenario keys, and "reset" empties the ledger.
 
 Usage: course_server.py --tls-dir DIR --journal FILE [--scenario FILE]
                         [--lifetime SECONDS]
@@ -26,6 +27,7 @@ import base64
 import hashlib
 import json
 import os
+import signal
 import socket
 import ssl
 import subprocess
@@ -89,10 +91,13 @@ class State:
             if command.get("clear"):
                 self.faults = []
                 self.counts = {}
+            if command.get("reset"):
+                self.ledger = {"submissions": [], "uploads": []}
+                self.write_ledger()
             if "faults" in command:
                 self.faults.extend(command["faults"])
             for key, value in command.items():
-                if key not in ("faults", "clear"):
+                if key not in ("faults", "clear", "reset"):
                     self.scenario[key] = value
             return {"ok": True, "ledger": self.ledger, "counts": self.counts}
 
@@ -186,7 +191,9 @@ class RawReply:
 
 
 def scenario_assignment(uuid):
-    return STATE.scenario.get("assignments", {}).get(uuid)
+    """The scenario's assignment of the UUID, in any letter case."""
+    assignments = STATE.scenario.get("assignments", {})
+    return assignments.get(uuid) or next((v for k, v in assignments.items() if k.lower() == uuid.lower()), None)
 
 
 def submit_grade_report(request):
@@ -238,15 +245,39 @@ def update_assignment_info(request):
     return {"response": {k: info.get(k, "") for k in INFO_FIELDS if k not in dropped}}
 
 
+def metadata_parses(data):
+    """Whether a document file's metadata element, which its record holds as
+    plain text, parses; a file without one passes."""
+    start = data.find(b"<filemetadata")
+    if start < 0:
+        return True
+    end = data.find(b"</filemetadata>", start)
+    if end >= 0:
+        text = data[start:end + len(b"</filemetadata>")]
+    else:
+        close = data.find(b">", start)
+        if close < 0 or data[close - 1:close] != b"/":
+            return False
+        text = data[start:close + 1]
+    try:
+        ElementTree.fromstring(text)
+    except (ElementTree.ParseError, ValueError):
+        return False
+    return True
+
+
 def upload(parts):
     """Exactly one part "file", else 1300; a file that is neither a document
-    file nor a PDF 1301; else stored with its digest in the ledger."""
+    file nor a PDF 1301; a document file whose metadata does not parse 1302;
+    else stored with its digest in the ledger."""
     files = [p for p in parts if p[0] == "file"]
     if len(parts) != 1 or len(files) != 1:
         return {"fail_code": 1300, "error_detail": "expected one part named file, got %d parts" % len(parts)}
     _, filename, content_type, data = files[0]
     if not (data[:4] in (b"Qvm1", b"Qvm2") or data[:4] == b"%PDF"):
         return {"fail_code": 1301}
+    if data[:4] != b"%PDF" and not metadata_parses(data):
+        return {"fail_code": 1302}
     with STATE.lock:
         STATE.ledger["uploads"].append({"filename": filename, "content_type": content_type, "size": len(data),
                                         "sha256": hashlib.sha256(data).hexdigest()})
@@ -399,6 +430,13 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
         elif kind == "close":
+            self.close_connection = True
+        elif kind == "kill":
+            # The client dies before it reads an answer.
+            try:
+                os.kill(int(fault["pid"]), signal.SIGKILL)
+            except (KeyError, ValueError, OSError):
+                pass
             self.close_connection = True
         elif kind == "trickle":
             body = b'{"response": {"timestamp": "1"}}'

@@ -1,0 +1,275 @@
+// No grade report is lost or stored twice: five queued reports with their
+// document copies go to the loopback course server while one request fails
+// in each way the network and the server can fail, and the queue is run
+// again until it is empty.
+#include "LoopbackCourseServer.h"
+#include "cloud/CourseServerClient.h"
+#include "network/CloudRecords.h"
+#include "primitives/TemporaryFolder.h"
+#include "services/Globals.h"
+#include "services/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+constexpr int reports = 5;
+const char* const course = "dddddddd-0000-4000-8000-000000000001";
+
+juce::String assignmentOf(int i)
+{
+  return "bbbbbbbb-0000-4000-8000-00000000000" + juce::String(i);
+}
+
+// Every assignment takes one submission; the clock is before every due date.
+juce::String scenario()
+{
+  juce::String assignments;
+  for (int i = 0; i < reports; ++i)
+    assignments << (i > 0 ? "," : "") << "\"" << assignmentOf(i) << "\": {\"course\": \"" << course
+                << "\", \"allowmultisubmission\": \"0\"}";
+  return "{\"clock\": 1000, \"assignments\": {" + assignments + "}}";
+}
+
+class Boxes : public MessageBoxLayer
+{
+public:
+  Boxes() : previous(installMessageBoxLayer(this)) {}
+  ~Boxes() override { installMessageBoxLayer(previous); }
+  void information(const juce::String& title, const juce::String& text, MessageIcon, Document*) override
+  {
+    shown.add(title + ": " + text);
+  }
+  void warning(const juce::String& title, const juce::String& text, Document*) override
+  {
+    shown.add(title + ": " + text);
+  }
+  int question(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+               const juce::String&, Document*) override
+  {
+    return 0;
+  }
+  int choice(const juce::String&, const juce::String&, const juce::String&, const juce::String&, Document*, int,
+             bool) override
+  {
+    return 0;
+  }
+  juce::StringArray shown;
+  MessageBoxLayer* previous;
+};
+
+struct Fault
+{
+  const char* name;
+  const char* json;
+};
+
+// A fresh support folder with five queued reports, each with a copy whose
+// bytes name its report, sent to the server.
+struct Delivery
+{
+  explicit Delivery(const LoopbackCourseServer& server)
+  {
+    globals.supportDirectory = juce::File(support.path());
+    CourseServerSettings settings;
+    settings.origin = server.origin();
+    settings.certificateAuthority = server.certificate();
+    // A request that stalls is given up some seconds after this (the
+    // transfer's speed is judged over the last seconds).
+    settings.timeoutMs = 4000;
+    client = std::make_unique<CourseServerClient>(globals, settings);
+    globals.network->installServer(client.get());
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < reports; ++i)
+    {
+      const auto metadata = juce::parseXML("<filemetadata type=\"course-assignment\"><user><uuid>u</uuid></user>"
+                                           "<course><uuid>" + juce::String(course) + "</uuid></course><assignment><uuid>" +
+                                           assignmentOf(i) + "</uuid></assignment><gradereport/></filemetadata>");
+      const juce::String bytes = "Qvm2 copy of report " + juce::String(i);
+      const juce::MemoryBlock copy(bytes.toRawUTF8(), size_t(bytes.length()));
+      globals.queueGradeReport(*metadata, juce::File("/home/s/Homework " + juce::String(i) + ".snv"), &copy);
+    }
+    testing::internal::GetCapturedStdout();
+  }
+  ~Delivery() { globals.network->installServer(nullptr); }
+
+  // Passes until the queue is empty, at most 10.
+  int runQueue()
+  {
+    int passes = 0;
+    testing::internal::CaptureStdout();
+    while (passes < 10 && (!globals.queuedMetadata.isEmpty() || !globals.queuedFilesToUpload.isEmpty()))
+    {
+      ++passes;
+      globals.submitQueuedGradeReports(true, false, false, nullptr);
+    }
+    testing::internal::GetCapturedStdout();
+    return passes;
+  }
+
+  prim::TemporaryFolder support;
+  Globals globals;
+  std::unique_ptr<CourseServerClient> client;
+};
+
+// How often each report's assignment is in the ledger.
+std::map<juce::String, int> submissions(const juce::var& ledger)
+{
+  std::map<juce::String, int> counts;
+  for (const juce::var& entry : *ledger["submissions"].getArray())
+    ++counts[entry["assignment"].toString()];
+  return counts;
+}
+
+int uploadsOf(const juce::var& ledger, int report)
+{
+  // Each copy keeps its document's name in the upload folder.
+  const juce::String name = "Homework " + juce::String(report) + ".snv";
+  int count = 0;
+  for (const juce::var& entry : *ledger["uploads"].getArray())
+    count += entry["filename"].toString() == name ? 1 : 0;
+  return count;
+}
+
+int copiesLeft(const Delivery& delivery)
+{
+  return delivery.globals.getUploadFolder().getNumberOfChildFiles(juce::File::findFiles);
+}
+} // namespace
+
+TEST(ReportDelivery, EachReportIsStoredOnceOrRefusedWhateverFailsOnTheWay)
+{
+  LoopbackCourseServer server(scenario());
+  ASSERT_TRUE(server.isRunning());
+  const Fault faults[] = {
+      {"delay", R"("kind": "delay", "seconds": 15)"},
+      {"500", R"("kind": "status500")"},
+      {"close", R"("kind": "close")"},
+      {"headers then close", R"("kind": "headers-then-close")"},
+      {"truncated", R"("kind": "body", "body": "{\"response\": \"o")"},
+      {"1402", R"("kind": "body", "body": "{\"fail_code\": 1402}")"},
+      {"1403", R"("kind": "body", "body": "{\"fail_code\": 1403}")"},
+      {"1404", R"("kind": "body", "body": "{\"fail_code\": 1404}")"},
+  };
+  for (const Fault& fault : faults)
+    for (int n = 1; n <= 3; ++n)
+    {
+      const juce::String what = juce::String(fault.name) + " on report " + juce::String(n);
+      ASSERT_TRUE(server.control(R"({"clear": true, "reset": true, "faults": [{"function": "submitGradeReport",
+                                   "ordinal": )" + juce::String(n) + ", " + fault.json + "}]}"));
+      Boxes boxes;
+      Delivery delivery(server);
+      EXPECT_LT(delivery.runQueue(), 10) << what;
+      EXPECT_TRUE(delivery.globals.queuedMetadata.isEmpty()) << what;
+      EXPECT_TRUE(delivery.globals.queuedFilesToUpload.isEmpty()) << what;
+      const juce::var ledger = server.ledger();
+      const std::map<juce::String, int> stored = submissions(ledger);
+      const juce::String refusal(fault.name);
+      const bool refused = refusal == "1402" || refusal == "1403" || refusal == "1404";
+      // Uploaded copies are deleted; a refused report's copy leaves the
+      // queue but stays on the disk.
+      EXPECT_EQ(copiesLeft(delivery), refused ? 1 : 0) << what;
+      for (int i = 0; i < reports; ++i)
+      {
+        const auto found = stored.find(assignmentOf(i));
+        const int count = found != stored.end() ? found->second : 0;
+        const bool faulted = i == n - 1;
+        if (faulted && refused)
+        {
+          EXPECT_EQ(count, 0) << what;
+          EXPECT_EQ(uploadsOf(ledger, i), 0) << what;
+          continue;
+        }
+        EXPECT_EQ(count, 1) << what << ": report " << i;
+        if (faulted && refusal == "delay")
+        {
+          // The server stores the delayed report after the client gave up.
+          // Sent again before that, it is accepted; after, it is refused as
+          // already submitted and its copy goes with it (the protocol cannot
+          // tell a repeat). Either way the ledger holds it once.
+          EXPECT_LE(uploadsOf(ledger, i), 1) << what;
+          continue;
+        }
+        EXPECT_EQ(uploadsOf(ledger, i), 1) << what << ": report " << i;
+      }
+      // One box for the failed or refused request (a report that failed is
+      // reported on its pass); none for the demo course's refusal.
+      if (refusal == "1404")
+        EXPECT_TRUE(boxes.shown.isEmpty()) << what << ": " << boxes.shown.joinIntoString(" | ");
+      else if (refusal == "delay")
+        EXPECT_GE(boxes.shown.size(), 1) << what;
+      else
+        EXPECT_EQ(boxes.shown.size(), 1) << what << ": " << boxes.shown.joinIntoString(" | ");
+    }
+}
+
+TEST(ReportDelivery, AFailedUploadKeepsItsCopyForTheNextPass)
+{
+  LoopbackCourseServer server(scenario());
+  ASSERT_TRUE(server.isRunning());
+  const Fault faults[] = {
+      {"500", R"("kind": "status500")"},
+      {"truncated", R"("kind": "body", "body": "{\"response\": \"st")"},
+      {"1300", R"("kind": "body", "body": "{\"fail_code\": 1300, \"error_detail\": \"x\"}")"},
+      {"close", R"("kind": "close")"},
+  };
+  for (const Fault& fault : faults)
+  {
+    ASSERT_TRUE(server.control(R"({"clear": true, "reset": true, "faults": [{"function": "upload", "ordinal": 2, )" +
+                               juce::String(fault.json) + "}]}"));
+    Boxes boxes;
+    Delivery delivery(server);
+    testing::internal::CaptureStdout();
+    delivery.globals.submitQueuedGradeReports(true, false, false, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(delivery.globals.queuedMetadata.isEmpty()) << fault.name;
+    EXPECT_EQ(delivery.globals.queuedFilesToUpload.size(), 1) << fault.name;
+    EXPECT_EQ(copiesLeft(delivery), 1) << fault.name;
+    EXPECT_EQ(delivery.runQueue(), 1) << fault.name;
+    EXPECT_EQ(copiesLeft(delivery), 0) << fault.name;
+    const juce::var ledger = server.ledger();
+    for (int i = 0; i < reports; ++i)
+      EXPECT_EQ(uploadsOf(ledger, i), 1) << fault.name << ": copy " << i;
+  }
+}
+
+TEST(ReportDelivery, AnAcceptedReportIsCountedInEveryCourseHoldingItsAssignment)
+{
+  LoopbackCourseServer server(scenario());
+  ASSERT_TRUE(server.isRunning());
+  prim::TemporaryFolder support;
+  Globals globals;
+  globals.supportDirectory = juce::File(support.path());
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  CourseServerClient client(globals, settings);
+  globals.network->installServer(&client);
+  NetworkManager& network = *globals.network;
+  const auto report = [](const juce::String& assignment) {
+    return juce::parseXML("<filemetadata><user><uuid>u</uuid></user><course><uuid>" + juce::String(course) +
+                          "</uuid></course><assignment><uuid>" + assignment +
+                          "</uuid></assignment><gradereport/></filemetadata>");
+  };
+  testing::internal::CaptureStdout();
+  // Signed out the report is sent all the same.
+  EXPECT_EQ(network.submitGradeReport(*report(assignmentOf(0))), 200);
+
+  juce::DynamicObject::Ptr login = new juce::DynamicObject;
+  const juce::String twice = "{\"assignments\": [{\"title\": \"A\", \"assignmentgroupkey\": \"0\", \"uuid\": \"" +
+                             assignmentOf(1) + "\"}]}";
+  login->setProperty("response", juce::JSON::parse("{\"mail\": \"a@b.cd\", \"courses\": [" + twice + "," + twice + "]}"));
+  network.parseLoginResponse(login, "pw");
+  juce::PopupMenu menu;
+  network.buildCloudMenu(nullptr, menu);
+  EXPECT_EQ(network.submitGradeReport(*report(assignmentOf(1).toUpperCase())), 200);
+  EXPECT_EQ(network.account->coursesInUse[0]->assignments[0]->submissionCount, 0) << "the text is compared as sent";
+  ASSERT_EQ(server.control(R"({"reset": true})"), true);
+  EXPECT_EQ(network.submitGradeReport(*report(assignmentOf(1))), 200);
+  testing::internal::GetCapturedStdout();
+  for (const CourseInformation* held : network.account->coursesInUse)
+    EXPECT_EQ(held->assignments[0]->submissionCount, 1);
+  network.installServer(nullptr);
+}
