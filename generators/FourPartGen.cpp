@@ -7,6 +7,7 @@
 #include "theory/SymbolText.h"
 #include "tonal/KeyCode.h"
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -30,6 +31,26 @@ bool isSmaller(const menc::Interval& a, const menc::Interval& b)
   if (a.getQuality() != b.getQuality())
     return a.getQuality() < b.getQuality();
   return a.isDescending() && b.isAscending();
+}
+
+// Templates name a handful of meters over and over; the last few readings
+// are kept.
+short meterTypeOf(const juce::String& text)
+{
+  struct Reading
+  {
+    juce::String text;
+    short type = 0;
+  };
+  thread_local Reading recent[8];
+  thread_local int next = 0;
+  for (const Reading& r : recent)
+    if (r.text == text && r.text.isNotEmpty())
+      return r.type;
+  const short type = short(menc::getMeterType(prim::String(text)));
+  recent[next] = {text, type};
+  next = (next + 1) % 8;
+  return type;
 }
 
 struct Candidate
@@ -89,7 +110,8 @@ FourPartGen::FourPartGen(const juce::var& entry)
 
 bool FourPartGen::readTemplate(const juce::var& entry)
 {
-  const juce::Array<juce::var>* satb = entry.isObject() ? entry["satb"].getArray() : nullptr;
+  static const juce::Identifier satbName("satb"), meterName("meter"), keyName("key"), rhythmName("rhythm");
+  const juce::Array<juce::var>* satb = entry.isObject() ? entry[satbName].getArray() : nullptr;
   bool fourTexts = satb != nullptr && satb->size() >= 4;
   for (int v = 0; fourTexts && v < 4; ++v)
     fourTexts = satb->getReference(v).isString();
@@ -98,16 +120,16 @@ bool FourPartGen::readTemplate(const juce::var& entry)
     prim::console << "FourPartGen::readTemplate: entry is not a four-voice object\n";
     return false;
   }
-  auto text = [&entry](const char* name) { return entry[name].toString(); };
-  return fill(text("meter"), text("key"), (*satb)[0].toString(), (*satb)[1].toString(), (*satb)[2].toString(),
-              (*satb)[3].toString(), text("rhythm"));
+  auto text = [&entry](const juce::Identifier& name) { return entry[name].toString(); };
+  return fill(text(meterName), text(keyName), (*satb)[0].toString(), (*satb)[1].toString(), (*satb)[2].toString(),
+              (*satb)[3].toString(), text(rhythmName));
 }
 
 bool FourPartGen::fill(const juce::String& meterText, const juce::String& keyText, const juce::String& soprano,
                        const juce::String& alto, const juce::String& tenor, const juce::String& bass,
                        const juce::String& rhythmText)
 {
-  meter = short(menc::getMeterType(prim::String(meterText)));
+  meter = meterTypeOf(meterText);
   key = menc::parseKeyText(prim::String(keyText));
   startOffset = prim::Rational<long>(0, 1);
   if (meter == 0)
@@ -165,10 +187,15 @@ void FourPartGen::clear()
 
 void FourPartGen::setDefaultVoiceRanges()
 {
-  parseVoice(ranges[0], "C4 G5");
-  parseVoice(ranges[1], "G3 C5");
-  parseVoice(ranges[2], "C3 G4");
-  parseVoice(ranges[3], "E2 C4");
+  static const auto defaults = [] {
+    std::array<juce::Array<menc::Note>, 4> made;
+    const char* texts[4] = {"C4 G5", "G3 C5", "C3 G4", "E2 C4"};
+    for (int v = 0; v < 4; ++v)
+      parseVoice(made[size_t(v)], texts[v]);
+    return made;
+  }();
+  for (int v = 0; v < 4; ++v)
+    ranges[v].addArray(defaults[size_t(v)]);
 }
 
 juce::StringArray splitTemplateTokens(const juce::String& text)
@@ -196,15 +223,50 @@ juce::StringArray splitTemplateTokens(const juce::String& text)
 
 namespace
 {
+using CharPointer = juce::String::CharPointerType;
+
+// Calls f(index, start, end) for each token of the text as
+// splitTemplateTokens gives them, without copying; stops, returning false,
+// when f does. Past the most chords an entry may hold, the caller refuses
+// the text, so the walk need not go further than one token past them.
+template <typename F>
+bool forEachToken(const juce::String& text, F&& f)
+{
+  if (text.isEmpty())
+    return true;
+  int index = 0;
+  auto start = text.getCharPointer();
+  for (auto p = start; !p.isEmpty(); ++p)
+    if (isSeparator(*p))
+    {
+      if (!f(index++, start, p))
+        return false;
+      start = p + 1;
+      if (index > maxTemplateChords + 1)
+        return true;
+    }
+  auto end = start;
+  while (!end.isEmpty())
+    ++end;
+  return f(index, start, end);
+}
+
 // The common forms "C4", "F#3", "Bb2" read directly; the empty pitch for any
 // other token, which the full reader then reads as it does.
-menc::Note plainPitch(const juce::String& token)
+menc::Note plainPitch(CharPointer start, CharPointer end)
 {
-  const int length = token.length();
-  if (length < 2 || length > 3)
+  juce::juce_wchar c[3];
+  int length = 0;
+  for (auto p = start; p != end; ++p)
+  {
+    if (length == 3)
+      return menc::Note();
+    c[length++] = *p;
+  }
+  if (length < 2)
     return menc::Note();
-  const juce::juce_wchar first = juce::CharacterFunctions::toUpperCase(token[0]);
-  const juce::juce_wchar digit = token[length - 1];
+  const juce::juce_wchar first = juce::CharacterFunctions::toUpperCase(c[0]);
+  const juce::juce_wchar digit = c[length - 1];
   const int letter = first == 'C' ? 0 : first == 'D' ? 1 : first == 'E' ? 2 : first == 'F' ? 3 : first == 'G' ? 4
                    : first == 'A' ? 5 : first == 'B' ? 6 : -1;
   if (letter < 0 || digit < '0' || digit > '9')
@@ -212,7 +274,7 @@ menc::Note plainPitch(const juce::String& token)
   int accidental = menc::Natural;
   if (length == 3)
   {
-    const juce::juce_wchar mark = token[1];
+    const juce::juce_wchar mark = c[1];
     if (mark == '#' || mark == 's')
       accidental = menc::Sharp;
     else if (mark == 'b' || mark == 'f')
@@ -222,49 +284,12 @@ menc::Note plainPitch(const juce::String& token)
   }
   return menc::Note(letter, accidental, int(digit - '0'));
 }
-} // namespace
 
-bool FourPartGen::parseVoice(juce::Array<menc::Note>& list, const juce::String& text)
-{
-  const juce::StringArray tokens = splitTemplateTokens(text);
-  for (int i = 0; i < tokens.size(); ++i)
-  {
-    menc::Note note = i < maxTemplateChords ? plainPitch(tokens[i]) : menc::Note();
-    if (i < maxTemplateChords && note.isEmpty())
-      note = menc::pitchFromText(prim::String(tokens[i]));
-    if (i >= maxTemplateChords || note.isEmpty() || !note.isValid())
-    {
-      prim::console << "FourPartGen::parseVoice: bad note at index " << i << " in '" << text << "'\n";
-      return false;
-    }
-    list.add(note);
-  }
-  return true;
-}
-
-bool FourPartGen::parseRhythm(juce::Array<prim::Rational<long>>& list, const juce::String& text)
-{
-  const juce::StringArray tokens = splitTemplateTokens(text);
-  for (int i = 0; i < tokens.size(); ++i)
-  {
-    const prim::Rational<long> value =
-        i <= maxTemplateChords ? parseRational(tokens[i]) : prim::Rational<long>(0, 0);
-    if (value.Denominator() == 0)
-    {
-      prim::console << "FourPartGen::parseRhythm: bad rhythm at index " << i << " in '" << text << "'\n";
-      return false;
-    }
-    list.add(value);
-  }
-  return true;
-}
-
-prim::Rational<long> parseRational(const juce::String& text)
+prim::Rational<long> parseRationalRange(CharPointer p, CharPointer end)
 {
   const prim::Rational<long> bad(0, 0);
-  if (text.isEmpty())
+  if (p == end)
     return bad;
-  auto p = text.getCharPointer();
   const bool negative = *p == '-';
   if (negative)
     ++p;
@@ -274,14 +299,14 @@ prim::Rational<long> parseRational(const juce::String& text)
   bool first = !negative;
   constexpr long high = std::numeric_limits<long>::max();
   constexpr long low = std::numeric_limits<long>::min();
-  for (; !p.isEmpty(); ++p, first = false)
+  for (; p != end; ++p, first = false)
   {
     const juce::juce_wchar c = *p;
     if (c == '/')
     {
       auto next = p;
       ++next;
-      if (slash || first || next.isEmpty())
+      if (slash || first || next == end)
         return bad;
       slash = true;
       continue;
@@ -304,6 +329,46 @@ prim::Rational<long> parseRational(const juce::String& text)
     }
   }
   return prim::Rational<long>(numerator, slash ? denominator : 1);
+}
+} // namespace
+
+bool FourPartGen::parseVoice(juce::Array<menc::Note>& list, const juce::String& text)
+{
+  return forEachToken(text, [&](int i, CharPointer start, CharPointer end) {
+    menc::Note note = i < maxTemplateChords ? plainPitch(start, end) : menc::Note();
+    if (i < maxTemplateChords && note.isEmpty())
+      note = menc::pitchFromText(prim::String(juce::String(start, end)));
+    if (i >= maxTemplateChords || note.isEmpty() || !note.isValid())
+    {
+      prim::console << "FourPartGen::parseVoice: bad note at index " << i << " in '" << text << "'\n";
+      return false;
+    }
+    list.add(note);
+    return true;
+  });
+}
+
+bool FourPartGen::parseRhythm(juce::Array<prim::Rational<long>>& list, const juce::String& text)
+{
+  return forEachToken(text, [&](int i, CharPointer start, CharPointer end) {
+    const prim::Rational<long> value =
+        i <= maxTemplateChords ? parseRationalRange(start, end) : prim::Rational<long>(0, 0);
+    if (value.Denominator() == 0)
+    {
+      prim::console << "FourPartGen::parseRhythm: bad rhythm at index " << i << " in '" << text << "'\n";
+      return false;
+    }
+    list.add(value);
+    return true;
+  });
+}
+
+prim::Rational<long> parseRational(const juce::String& text)
+{
+  auto end = text.getCharPointer();
+  while (!end.isEmpty())
+    ++end;
+  return parseRationalRange(text.getCharPointer(), end);
 }
 
 juce::Array<menc::Note>& FourPartGen::getVoiceNotes(int voice)
