@@ -3,6 +3,7 @@
 #include "generators/FourPartGen.h"
 #include "primitives/String.h"
 
+#include <cstring>
 #include <set>
 
 // The archive's bytes are compiled in from resources/templates at build time.
@@ -39,8 +40,194 @@ bool isValidGenGroup(const juce::var& group)
   return group["gengroup"].isString() && isValidGens(group["gens"]);
 }
 
+namespace
+{
+// Template files are plain JSON: objects, arrays, double-quoted texts,
+// true, false and null. This reader reads such text straight from its bytes
+// into the value the framework's parser gives for it, several times faster,
+// and leaves anything else (escapes, numbers, other quotes, bytes beyond
+// ASCII, nesting deeper than allowed, text after the value) to that parser.
+class PlainJsonReader
+{
+public:
+  PlainJsonReader(const char* text, const char* end) : p(text), end(end) {}
+
+  // False when the text is not of the plain kind.
+  bool read(juce::var& result)
+  {
+    skipBlanks();
+    if (p == end)
+    {
+      result = juce::var();
+      return true;
+    }
+    if ((*p != '{' && *p != '[') || !value(result, 0))
+      return false;
+    skipBlanks();
+    return p == end;
+  }
+
+private:
+  const char* p;
+  const char* end;
+
+  void skipBlanks()
+  {
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+      ++p;
+  }
+
+  bool word(const char* w)
+  {
+    for (; *w != 0; ++w, ++p)
+      if (p == end || *p != *w)
+        return false;
+    return true;
+  }
+
+  // After the opening quote; up to and past the closing one.
+  bool text(const char*& start, const char*& stop)
+  {
+    start = p;
+    while (p != end && *p != '"')
+    {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c == 0 || c == '\\' || c >= 0x80)
+        return false;
+      ++p;
+    }
+    if (p == end)
+      return false;
+    stop = p++;
+    return true;
+  }
+
+  static juce::Identifier name(const char* start, const char* stop)
+  {
+    // The names the files use, without a trip through the string pool.
+    static const juce::Identifier known[] = {"gengroup", "gens",   "gentype", "key", "meter",
+                                             "satb",     "rhythm", "romans",  "doc", "matches"};
+    const size_t length = size_t(stop - start);
+    for (const juce::Identifier& k : known)
+    {
+      const char* bytes = k.getCharPointer().getAddress();
+      if (std::strlen(bytes) == length && std::memcmp(bytes, start, length) == 0)
+        return k;
+    }
+    return juce::Identifier(juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(stop)));
+  }
+
+  bool value(juce::var& result, int depth)
+  {
+    if (p == end)
+      return false;
+    const char c = *p++;
+    if (c == '"')
+    {
+      const char *start, *stop;
+      if (!text(start, stop))
+        return false;
+      result = juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(stop));
+      return true;
+    }
+    if (c == 't')
+    {
+      result = true;
+      return word("rue");
+    }
+    if (c == 'f')
+    {
+      result = false;
+      return word("alse");
+    }
+    if (c == 'n')
+    {
+      result = juce::var();
+      return word("ull");
+    }
+    if ((c != '{' && c != '[') || depth + 1 > maxTemplateNesting)
+      return false;
+    if (c == '[')
+    {
+      result = juce::Array<juce::var>();
+      juce::Array<juce::var>& items = *result.getArray();
+      for (;;)
+      {
+        // As the framework's parser, a comma may come before the bracket.
+        skipBlanks();
+        if (p != end && *p == ']')
+          break;
+        juce::var item;
+        if (!value(item, depth + 1))
+          return false;
+        items.add(std::move(item));
+        skipBlanks();
+        if (p != end && *p == ',')
+        {
+          ++p;
+          continue;
+        }
+        if (p != end && *p == ']')
+          break;
+        return false;
+      }
+      ++p;
+      return true;
+    }
+    auto* object = new juce::DynamicObject();
+    result = juce::var(object);
+    for (;;)
+    {
+      skipBlanks();
+      if (p == end)
+        return false;
+      if (*p == '}')
+        break;
+      const char *start, *stop;
+      if (*p++ != '"' || !text(start, stop) || start == stop)
+        return false;
+      skipBlanks();
+      if (p == end || *p++ != ':')
+        return false;
+      skipBlanks();
+      juce::var item;
+      if (!value(item, depth + 1))
+        return false;
+      object->setProperty(name(start, stop), std::move(item));
+      skipBlanks();
+      if (p != end && *p == ',')
+      {
+        ++p;
+        continue;
+      }
+      if (p != end && *p == '}')
+        break;
+      return false;
+    }
+    ++p;
+    return true;
+  }
+};
+
+// A group file's bytes: read directly when plain, else as text.
+juce::var parseGenGroupBytes(const void* bytes, size_t size)
+{
+  const char* text = static_cast<const char*>(bytes);
+  juce::var plain;
+  if (PlainJsonReader(text, text + size).read(plain))
+    return plain;
+  return parseGenGroupText(prim::TextFromUTF8(bytes, prim::count(size)));
+}
+} // namespace
+
 juce::var parseGenGroupText(const juce::String& text)
 {
+  {
+    const char* bytes = text.toRawUTF8();
+    juce::var plain;
+    if (PlainJsonReader(bytes, bytes + text.getNumBytesAsUTF8()).read(plain))
+      return plain;
+  }
   // The framework's parser recurses once per nesting level; deep nesting
   // would overflow the stack, so it is refused before parsing.
   // Its number reader also accumulates digits (of the whole part, and of an
@@ -86,7 +273,7 @@ void loadFile(const juce::File& file, juce::Array<juce::var>& groups)
   juce::var group;
   juce::MemoryBlock bytes;
   if (file.getSize() <= maxTemplateFileBytes && file.loadFileAsData(bytes))
-    group = parseGenGroupText(prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize())));
+    group = parseGenGroupBytes(bytes.getData(), bytes.getSize());
   if (isValidGenGroup(group))
     groups.add(group);
   else
@@ -143,7 +330,7 @@ void loadGenGroupsFromZip(juce::ZipFile& zip, const juce::String& folderName, ju
       juce::MemoryBlock bytes;
       stream->readIntoMemoryBlock(bytes, maxTemplateFileBytes + 1);
       if (bytes.getSize() <= size_t(maxTemplateFileBytes))
-        group = parseGenGroupText(prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize())));
+        group = parseGenGroupBytes(bytes.getData(), bytes.getSize());
     }
     if (isValidGenGroup(group))
       groups.add(group);

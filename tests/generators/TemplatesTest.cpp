@@ -91,6 +91,57 @@ TEST(TemplateGroups, DeepNestingIsRefusedBeforeParsing)
   EXPECT_FALSE(parse(("[\"" + std::string(40, '1') + "\"]").c_str()).isVoid());
 }
 
+// Group files are read as the framework's parser reads them, whether they
+// take the reader of plain files or not: every file of the archive, and
+// texts at and past the edges of the plain kind.
+TEST(TemplateGroups, FilesReadAsTheFrameworkReadsThem)
+{
+  const auto same = [](const juce::String& text, bool refused) {
+    const juce::var read = parseGenGroupText(text);
+    const juce::var reference = refused ? juce::var() : juce::JSON::parse(text);
+    EXPECT_EQ(juce::JSON::toString(read, true), juce::JSON::toString(reference, true)) << text;
+    EXPECT_EQ(read.isVoid(), reference.isVoid()) << text;
+  };
+  juce::ZipFile& zip = getTemplateArchive();
+  int files = 0;
+  for (int i = 0; i < zip.getNumEntries(); ++i)
+    if (zip.getEntry(i)->filename.endsWith(".json"))
+    {
+      const std::unique_ptr<juce::InputStream> in(zip.createStreamForEntry(i));
+      same(in->readEntireStreamAsString(), false);
+      ++files;
+    }
+  EXPECT_GT(files, 100);
+
+  const std::string deepest = std::string(64, '[') + std::string(64, ']');
+  const std::string tooDeep = "{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}";
+  const char* texts[] = {
+      R"({"a": true, "b": false, "c": null, "d": [], "e": {}, "f": ["x", ["y"]]})",
+      R"({"a": ["x",], "b": "y",})",         // commas before the closing marks
+      R"({"a": "1", "b": "2", "a": "3"})",   // a repeated name keeps its place
+      R"({"a": "x\"y\u00e9\n"})",            // an escaped quote
+      R"({"a": "x\ty\\"})",                  // escapes inside a text
+      "{\"a\": \"\xc3\xa9\"}",               // beyond ASCII
+      "{\"a\":\f\"b\"}",                     // another blank
+      R"({"a": 12, "b": -1.5, "c": [1e3]})", // numbers
+      R"({"a": "b"} and more)",              // text after the value
+      R"(["a", "b"])",
+      R"({'a': 'b'})",
+      R"({"a": truex})",
+      R"({"a": "b")",
+      R"({"": "x"})",
+      R"({"a" "b"})",
+      R"("a")",
+      "",
+      " \n\t ",
+      "{\"a\": \"x\ty\"}",                 // a tab inside a text
+      deepest.c_str(),
+  };
+  for (const char* text : texts)
+    same(juce::String::fromUTF8(text), false);
+  same(tooDeep, true);
+}
+
 TEST(TemplateVoices, VoiceTokens)
 {
   struct Case
