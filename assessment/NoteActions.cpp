@@ -557,7 +557,7 @@ void UndoChordToRest::attach()
       if (!used[i])
         sorted.push_back(current[i]);
     for (std::size_t i = 0; i < sorted.size(); ++i)
-      node->links[prim::count(i)] = sorted[i];
+      node->links.set(prim::count(i), sorted[i]);
   }
   out = false;
 }

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -207,8 +208,10 @@ int main(int argc, char** argv)
 {
   // With --growth only the joining step and the preparation of the chorale
   // at three lengths and the layouts of the long measures are run (for
-  // callgrind's instruction counts).
+  // callgrind's instruction counts); --growth 1, 4 or 16 runs the chorale at
+  // that length alone, --growth 100 or 1200 the measure of that many notes.
   const bool growthOnly = argc > 1 && std::string(argv[1]) == "--growth";
+  const int growthPart = growthOnly && argc > 2 ? std::atoi(argv[2]) : 0;
   const juce::ScopedJuceInitialiser_GUI framework;
   menc::XercesPlatform platform;
   prim::TemporaryFolder temporary;
@@ -268,13 +271,16 @@ int main(int argc, char** argv)
 
   if (growthOnly)
   {
-    for (const juce::MemoryBlock& bytes : scaled)
-    {
-      double layoutMs = 0, stepMs = 0, prepareMs = 0;
-      stepShare(engraving, readScore(bytes), layoutMs, stepMs, &prepareMs);
-    }
-    for (const juce::MemoryBlock& bytes : measures)
-      measureLayout(engraving, bytes, 1);
+    const int factors[] = {1, 4, 16}, notes[] = {100, 1200};
+    for (std::size_t i = 0; i < scaled.size(); ++i)
+      if (growthPart == 0 || growthPart == factors[i])
+      {
+        double layoutMs = 0, stepMs = 0, prepareMs = 0;
+        stepShare(engraving, readScore(scaled[i]), layoutMs, stepMs, &prepareMs);
+      }
+    for (std::size_t i = 0; i < measures.size(); ++i)
+      if (growthPart == 0 || growthPart == notes[i])
+        measureLayout(engraving, measures[i], 1);
     return 0;
   }
   std::vector<double> full, reflow;

@@ -220,13 +220,38 @@ void columnOf(graph::Island* island, std::vector<graph::Island*>& column)
 
 void StaffOrdering::update(graph::Graph& graph, bool trace)
 {
+  // A reflow orders the staves again though nothing but the music's
+  // placement changed; on a long score the walk through the whole graph
+  // would be most of what the preparation costs.
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  const bool keep = !trace && rowsComplete && instantsComplete && keptGraph == &graph &&
+                    keptTop == graph.getTop() && keptChanges == changes &&
+                    keptPlaces.size() == std::size_t(islands.n());
+  if (keep)
+  {
+    for (prim::count k = 0; k < islands.n(); ++k)
+      if (Stamp* stamp = stampOf(islands[k]))
+      {
+        stamp->index1 = keptPlaces[std::size_t(k)].row;
+        stamp->index2 = keptPlaces[std::size_t(k)].instant;
+      }
+    return;
+  }
   orderRows(graph, trace);
   numberInstants(graph);
   buildGrid();
+  keptGraph = &graph;
+  keptTop = graph.getTop();
+  keptChanges = changes;
+  keptPlaces.clear();
+  if (rowsComplete && instantsComplete)
+    for (graph::Island* island : islands)
+      keptPlaces.push_back({rowOf(island), instantOf(island)});
 }
 
 void StaffOrdering::orderRows(graph::Graph& graph, bool trace)
 {
+  rowsComplete = false;
   islands.Clear();
   places.clear();
   {
@@ -319,10 +344,12 @@ void StaffOrdering::orderRows(graph::Graph& graph, bool trace)
     if (nextAlong(island, graph::PartWiseLink, graph::Forward) == nullptr)
       rowEnds[row].last = island;
   }
+  rowsComplete = true;
 }
 
 void StaffOrdering::numberInstants(graph::Graph& graph)
 {
+  instantsComplete = false;
   islandsPerInstant.Clear();
   instantCount = 0;
   graph::Island* top = dynamic_cast<graph::Island*>(graph.getTop());
@@ -352,6 +379,7 @@ void StaffOrdering::numberInstants(graph::Graph& graph)
   std::vector<graph::Island*> predecessors;
   auto cursor = frontier.begin();
   bool takenThisPass = false;
+  bool stuck = false;
   while (!frontier.empty())
   {
     if (cursor == frontier.end())
@@ -359,6 +387,7 @@ void StaffOrdering::numberInstants(graph::Graph& graph)
       if (!takenThisPass)
       {
         prim::console.Line("Error: the instants of the graph cannot be ordered.");
+        stuck = true;
         break;
       }
       takenThisPass = false;
@@ -418,6 +447,7 @@ void StaffOrdering::numberInstants(graph::Graph& graph)
     rowSpans[r].last = rowEnds[r].last != nullptr ? instantOf(rowEnds[r].last) : -1;
   }
   instantCount = next;
+  instantsComplete = !stuck && prim::count(numbered.size()) == islands.n();
 }
 
 void StaffOrdering::buildGrid()

@@ -10,7 +10,9 @@
 #include "primitives/Array.h"
 #include "primitives/String.h"
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace modern
 {
@@ -84,7 +86,10 @@ public:
   prim::Array<graph::Island*> grid; // row-major: (row, instant) at instant + row * gridColumns
   prim::int64 gridColumns = 1;
 
-  // orderRows, numberInstants and buildGrid.
+  // orderRows, numberInstants and buildGrid. An ordering that placed every
+  // island is kept while the graph, its top and every list of links stay the
+  // same: then only the stamps are given their rows and instants again (a
+  // stamp made since has none).
   void update(graph::Graph& graph, bool trace);
   void orderRows(graph::Graph& graph, bool trace);
   void numberInstants(graph::Graph& graph);
@@ -101,6 +106,16 @@ private:
     prim::int64 instant = -1;
   };
   std::unordered_map<const graph::Node*, Place> places;
+
+  // What the last ordering needs to be kept: whether it placed every island
+  // without an error, what it ordered, and each island's place (in the order
+  // of islands).
+  bool rowsComplete = false;
+  bool instantsComplete = false;
+  const graph::Graph* keptGraph = nullptr;
+  const graph::Node* keptTop = nullptr;
+  std::uint64_t keptChanges = 0;
+  std::vector<Place> keptPlaces;
 
   void setRow(graph::Island* island, prim::int64 row);
   void setInstant(graph::Island* island, prim::int64 instant);

@@ -11,6 +11,7 @@
 #include "primitives/String.h"
 #include "primitives/Types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 #include <type_traits>
@@ -101,29 +102,59 @@ public:
 // The links of a node in the order made. Their pointers lie side by side:
 // walking a node's links is what every search of the graph does, and a
 // chain of list cells would cost a memory read per link before its link is
-// even reached. Indexed as prim::List is: an index outside 0..size()-1
-// yields a null link (reset on every such access).
+// even reached. An index outside 0..size()-1 yields a null link.
+//
+// Every change to any node's list is counted, process-wide: what is derived
+// from the links of a graph alone (the order of its staves, say) stays true
+// while the count stays the same, and a reader may keep it that long.
 class LinkList
 {
 public:
+  LinkList() = default;
+  LinkList(const LinkList&) = default;
+  LinkList(LinkList&&) = default;
+  LinkList& operator=(const LinkList& other)
+  {
+    items = other.items;
+    changed();
+    return *this;
+  }
+  LinkList& operator=(LinkList&& other)
+  {
+    items = std::move(other.items);
+    changed();
+    return *this;
+  }
+
   prim::count size() const { return prim::count(items.size()); }
-  Link*& operator[](prim::count i) { return i >= 0 && i < size() ? items[std::size_t(i)] : scratch(); }
   Link* operator[](prim::count i) const { return i >= 0 && i < size() ? items[std::size_t(i)] : nullptr; }
-  void append(Link* link) { items.push_back(link); }
+  void append(Link* link)
+  {
+    items.push_back(link);
+    changed();
+  }
+  // Puts the link at index i (nothing for an index out of range).
+  void set(prim::count i, Link* link)
+  {
+    if (i >= 0 && i < size())
+      items[std::size_t(i)] = link;
+    changed();
+  }
   // Removes the link at index i (nothing for an index out of range).
   void removeAt(prim::count i)
   {
     if (i >= 0 && i < size())
       items.erase(items.begin() + std::ptrdiff_t(i));
+    changed();
   }
 
+  // The number of changes made to the lists of links so far.
+  static std::uint64_t changeCount() { return changes.load(std::memory_order_relaxed); }
+
 private:
-  static Link*& scratch()
-  {
-    static thread_local Link* spare = nullptr;
-    spare = nullptr;
-    return spare;
-  }
+  static void changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+  static inline std::atomic<std::uint64_t> changes{0};
   std::vector<Link*> items;
 };
 

@@ -259,3 +259,60 @@ TEST(TransitiveClosure, SettingRelations)
   EXPECT_EQ(c.get(0, 1), modern::TransitiveClosure::Conflicting);
   EXPECT_EQ(c.get(1, 0), modern::TransitiveClosure::Conflicting);
 }
+
+// An ordering is kept between updates while no link changes: stamps made
+// since still get their places, and any change of the links (a new column, a
+// list reordered) is ordered anew, as a fresh ordering of the same graph is.
+TEST(StaffOrdering, KeptUntilTheLinksChange)
+{
+  graph::Graph g;
+  Grid rows = makeGrid(g, 2, 3);
+  modern::StaffOrdering o;
+  EXPECT_EQ(update(o, g), "");
+  EXPECT_EQ(update(o, g), ""); // new stamps, the same links
+  for (int r = 0; r < 2; ++r)
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_EQ(rowOf(rows[r][i]), r);
+      EXPECT_EQ(instantOf(rows[r][i]), i);
+    }
+
+  auto matchesFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    modern::StaffOrdering fresh;
+    EXPECT_EQ(update(fresh, g), "");
+    const std::string freshGrid = gridText(fresh);
+    EXPECT_EQ(update(o, g), "");
+    EXPECT_EQ(gridText(o), freshGrid);
+    EXPECT_EQ(o.instantCount, fresh.instantCount);
+    ASSERT_EQ(o.islands.n(), fresh.islands.n());
+    for (prim::count k = 0; k < o.islands.n(); ++k)
+      EXPECT_EQ(o.islands[k], fresh.islands[k]);
+  };
+  // A column at the end: one more instant.
+  auto* top = new graph::Island;
+  auto* bottom = new graph::Island;
+  rows[0][2]->connect(top, graph::PartWiseLink, graph::Forward);
+  rows[1][2]->connect(bottom, graph::PartWiseLink, graph::Forward);
+  top->connect(bottom, graph::InstantWiseLink, graph::Forward);
+  matchesFresh("a column added");
+  EXPECT_EQ(o.instantCount, 4);
+  EXPECT_EQ(instantOf(bottom), 3);
+
+  // The top island's links reversed: the walk meets the islands in another
+  // order.
+  graph::Island* first = rows[0][0];
+  std::vector<graph::Link*> links;
+  for (prim::count k = 0; k < first->links.size(); ++k)
+    links.push_back(first->links[k]);
+  for (std::size_t k = 0; k < links.size(); ++k)
+    first->links.set(prim::count(k), links[links.size() - 1 - k]);
+  matchesFresh("links reordered");
+
+  // A staff ending early: the last column loses its bottom island.
+  bottom->disconnect(rows[1][2]);
+  bottom->disconnect(top);
+  delete bottom;
+  matchesFresh("an island removed");
+  EXPECT_EQ(gridText(o), "####\n###.\n");
+}
