@@ -18,18 +18,23 @@ namespace
 constexpr int reports = 5;
 const char* const course = "dddddddd-0000-4000-8000-000000000001";
 
-juce::String assignmentOf(int i)
+constexpr int runs = 40;
+
+// Each run has assignments of its own: a request the server finishes after
+// its run (a delayed one) then changes nothing of the next.
+juce::String assignmentOf(int i, int run = 0)
 {
-  return "bbbbbbbb-0000-4000-8000-00000000000" + juce::String(i);
+  return "bbbbbbbb-0000-4000-8000-" + juce::String(run * 10 + i).paddedLeft('0', 12);
 }
 
 // Every assignment takes one submission; the clock is before every due date.
 juce::String scenario()
 {
   juce::String assignments;
-  for (int i = 0; i < reports; ++i)
-    assignments << (i > 0 ? "," : "") << "\"" << assignmentOf(i) << "\": {\"course\": \"" << course
-                << "\", \"allowmultisubmission\": \"0\"}";
+  for (int run = 0; run < runs; ++run)
+    for (int i = 0; i < reports; ++i)
+      assignments << (run + i > 0 ? "," : "") << "\"" << assignmentOf(i, run) << "\": {\"course\": \"" << course
+                  << "\", \"allowmultisubmission\": \"0\"}";
   return "{\"clock\": 1000, \"assignments\": {" + assignments + "}}";
 }
 
@@ -70,7 +75,7 @@ struct Fault
 // bytes name its report, sent to the server.
 struct Delivery
 {
-  explicit Delivery(const LoopbackCourseServer& server)
+  Delivery(const LoopbackCourseServer& server, int run)
   {
     globals.supportDirectory = juce::File(support.path());
     CourseServerSettings settings;
@@ -86,7 +91,7 @@ struct Delivery
     {
       const auto metadata = juce::parseXML("<filemetadata type=\"course-assignment\"><user><uuid>u</uuid></user>"
                                            "<course><uuid>" + juce::String(course) + "</uuid></course><assignment><uuid>" +
-                                           assignmentOf(i) + "</uuid></assignment><gradereport/></filemetadata>");
+                                           assignmentOf(i, run) + "</uuid></assignment><gradereport/></filemetadata>");
       const juce::String bytes = "Qvm2 copy of report " + juce::String(i);
       const juce::MemoryBlock copy(bytes.toRawUTF8(), size_t(bytes.length()));
       globals.queueGradeReport(*metadata, juce::File("/home/s/Homework " + juce::String(i) + ".snv"), &copy);
@@ -153,14 +158,15 @@ TEST(ReportDelivery, EachReportIsStoredOnceOrRefusedWhateverFailsOnTheWay)
       {"1403", R"("kind": "body", "body": "{\"fail_code\": 1403}")"},
       {"1404", R"("kind": "body", "body": "{\"fail_code\": 1404}")"},
   };
+  int run = 0;
   for (const Fault& fault : faults)
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= 3; ++n, ++run)
     {
       const juce::String what = juce::String(fault.name) + " on report " + juce::String(n);
       ASSERT_TRUE(server.control(R"({"clear": true, "reset": true, "faults": [{"function": "submitGradeReport",
                                    "ordinal": )" + juce::String(n) + ", " + fault.json + "}]}"));
       Boxes boxes;
-      Delivery delivery(server);
+      Delivery delivery(server, run);
       EXPECT_LT(delivery.runQueue(), 10) << what;
       EXPECT_TRUE(delivery.globals.queuedMetadata.isEmpty()) << what;
       EXPECT_TRUE(delivery.globals.queuedFilesToUpload.isEmpty()) << what;
@@ -173,7 +179,7 @@ TEST(ReportDelivery, EachReportIsStoredOnceOrRefusedWhateverFailsOnTheWay)
       EXPECT_EQ(copiesLeft(delivery), refused ? 1 : 0) << what;
       for (int i = 0; i < reports; ++i)
       {
-        const auto found = stored.find(assignmentOf(i));
+        const auto found = stored.find(assignmentOf(i, run));
         const int count = found != stored.end() ? found->second : 0;
         const bool faulted = i == n - 1;
         if (faulted && refused)
@@ -215,12 +221,13 @@ TEST(ReportDelivery, AFailedUploadKeepsItsCopyForTheNextPass)
       {"1300", R"("kind": "body", "body": "{\"fail_code\": 1300, \"error_detail\": \"x\"}")"},
       {"close", R"("kind": "close")"},
   };
+  int run = 0;
   for (const Fault& fault : faults)
   {
     ASSERT_TRUE(server.control(R"({"clear": true, "reset": true, "faults": [{"function": "upload", "ordinal": 2, )" +
                                juce::String(fault.json) + "}]}"));
     Boxes boxes;
-    Delivery delivery(server);
+    Delivery delivery(server, run++);
     testing::internal::CaptureStdout();
     delivery.globals.submitQueuedGradeReports(true, false, false, nullptr);
     testing::internal::GetCapturedStdout();
