@@ -4,7 +4,10 @@
 // envelope of a request holding a 1 MB text against juce::JSON::toString and
 // base64EncodeString of the same object alone; a large login reply read into
 // the account records against parsing its JSON alone; the metadata object
-// appended to a 50 MB PDF against one search pass for "endobj".
+// appended to a 50 MB PDF against one search pass for "endobj"; the Cloud
+// menu of those courses built against a juce::PopupMenu of the same items
+// made directly; a 20 MB upload against a bare libcurl MIME post of the same
+// file.
 #include "bench/Timing.h"
 #include "cloud/CourseServerClient.h"
 #include "network/CloudRecords.h"
@@ -27,6 +30,26 @@ namespace
 size_t discard(char*, size_t size, size_t count, void*)
 {
   return size * count;
+}
+
+// One multipart POST of the file as the part "file", with a fresh handle.
+void bareUpload(const CourseServerSettings& settings, const std::string& url, const std::string& path)
+{
+  CURL* curl = curl_easy_init();
+  const std::string authority = settings.certificateAuthority.getFullPathName().toStdString();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
+  curl_mime* form = curl_mime_init(curl);
+  curl_mimepart* part = curl_mime_addpart(form);
+  curl_mime_name(part, "file");
+  curl_mime_filedata(part, path.c_str());
+  curl_mime_type(part, "application/octet-stream");
+  curl_easy_setopt(curl, CURLOPT_MIMEPOST, form);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  curl_easy_perform(curl);
+  curl_mime_free(form);
+  curl_easy_cleanup(curl);
 }
 
 // One POST with a fresh handle, as the client makes it.
@@ -130,6 +153,57 @@ int main()
   const double parseAlone = bench::best(5, [&] { bench::sink = juce::JSON::parse(reply).isObject(); });
   std::printf("login reply of 50 x 200 assignments: %.4f s; JSON parse alone: %.4f s; ratio %.2f (bound 3)\n",
                login, parseAlone, login / parseAlone);
+
+  // The Cloud menu of those courses, numbered and with its command items,
+  // against the same submenus and items added directly.
+  juce::ApplicationCommandManager commands;
+  for (int i = 0; i < 50 * 200; ++i)
+    commands.registerCommand(juce::ApplicationCommandInfo((82 << 16) + i));
+  const double menu = bench::best(5, [&] {
+    juce::PopupMenu built;
+    network.buildCloudMenu(&commands, built);
+    bench::sink = built.getNumItems();
+  });
+  const double direct = bench::best(5, [&] {
+    juce::PopupMenu built;
+    int number = 82 << 16;
+    for (const CourseInformation* course : network.account->coursesInUse)
+    {
+      juce::PopupMenu items;
+      items.addSubMenu("Week", juce::PopupMenu(), true);
+      items.addSeparator();
+      for (const AssignmentInformation* assignment : course->assignments)
+        items.addCommandItem(&commands, number++, assignment->title);
+      built.addSubMenu(course->title, items, true);
+    }
+    built.addSeparator();
+    bench::sink = built.getNumItems();
+  });
+  std::printf("Cloud menu of 50 x 200 assignments: %.4f s; the same PopupMenu directly: %.4f s; ratio %.2f (bound 2)\n",
+              menu, direct, menu / direct);
+
+  // A 20 MB document copy uploaded by the client and by a bare MIME post.
+  const juce::TemporaryFile upload(".snv");
+  {
+    juce::MemoryBlock bytes(20 << 20, true);
+    bytes.copyFrom("Qvm2", 0, 4);
+    upload.getFile().replaceWithData(bytes.getData(), bytes.getSize());
+  }
+  const std::string uploadPath = upload.getFile().getFullPathName().toStdString();
+  std::fflush(stdout);
+  const int keep = dup(1);
+  const int sinkFile = open("/dev/null", O_WRONLY);
+  dup2(sinkFile, 1);
+  const double clientUpload = bench::best(3, [&] {
+    bench::sink = client.uploadFile(upload.getFile().getFullPathName(), "copy.snv");
+  });
+  const double bareUploadTime = bench::best(3, [&] { bareUpload(settings, url, uploadPath); });
+  std::fflush(stdout);
+  dup2(keep, 1);
+  close(keep);
+  close(sinkFile);
+  std::printf("upload of 20 MB: %.4f s; bare libcurl MIME post: %.4f s; ratio %.2f (bound 1.5)\n", clientUpload,
+              bareUploadTime, clientUpload / bareUploadTime);
 
   // The metadata object appended to a 50 MB PDF of 10,000 stream objects in
   // the exporter's layout, against one std::search pass for "endobj".
