@@ -46,6 +46,10 @@ bool islandHasToken(graph::Island* island, int kind)
 
 bool Piece::islandsFormCycle() const
 {
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  if (graph != nullptr && acyclicGraph == graph.get() && acyclicTop == graph->getTop() && acyclicChanges == changes)
+    return false;
+  acyclicGraph = nullptr;
   graph::Island* top = graph != nullptr ? dynamic_cast<graph::Island*>(graph->getTop()) : nullptr;
   graph::ChainGuard rowGuard(top);
   for (graph::Island* row = top; row != nullptr;)
@@ -58,6 +62,12 @@ bool Piece::islandsFormCycle() const
     row = nextIsland(row, graph::InstantWiseLink);
     if (row != nullptr && !rowGuard.step(row))
       return true;
+  }
+  if (graph != nullptr)
+  {
+    acyclicGraph = graph.get();
+    acyclicTop = graph->getTop();
+    acyclicChanges = changes;
   }
   return false;
 }

@@ -61,7 +61,8 @@ public:
   void markInstantFlags(graph::Island* island, StartMarks& marks);
 
   // Whether the rows or a row's islands close into a cycle, which no score
-  // has and which no walk may follow.
+  // has and which no walk may follow. A graph found free of cycles stays so
+  // while its top and every list of links stay the same.
   bool islandsFormCycle() const;
 
   // -- Layout modes. Widths are in the notation flow's units (inches); the
@@ -107,6 +108,11 @@ public:
   void respaceSystems(prim::List<System>& systems);
 
 private:
+  // The graph, top and count of link changes last found free of cycles.
+  mutable const graph::Graph* acyclicGraph = nullptr;
+  mutable const graph::Node* acyclicTop = nullptr;
+  mutable std::uint64_t acyclicChanges = 0;
+
   // Prepares the typesetting for a layout and clears the restamp flag.
   void beginLayout();
   // Engraves every system at width(i, system) and then its parts; the last

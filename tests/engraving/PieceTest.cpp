@@ -94,6 +94,18 @@ TEST(Piece, Failures)
               "Error: the islands of the graph form a cycle; nothing is typeset.");
     EXPECT_FALSE(top->hasTypesettingInfo());
   }
+  {
+    // A graph found free of cycles is checked again once its links change.
+    PieceSetup s("4/4 | C4 | D4");
+    EXPECT_EQ(captured([&] { s.piece->prepareTypesetting(true); }), "");
+    graph::Island* top = dynamic_cast<graph::Island*>(s.piece->graph->getTop());
+    graph::Island* last = top;
+    while (graph::Island* next = dynamic_cast<graph::Island*>(last->next(graph::PartWiseLink, graph::Forward)))
+      last = next;
+    last->connect(top, graph::PartWiseLink, graph::Forward);
+    EXPECT_EQ(captured([&] { s.piece->prepareTypesetting(false); }),
+              "Error: the islands of the graph form a cycle; nothing is typeset.");
+  }
 }
 
 TEST(Piece, TextOutlinesAreTheGlyphsScaledAndPlaced)
