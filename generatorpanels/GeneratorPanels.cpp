@@ -157,7 +157,8 @@ GenClefsPanel::GenClefsPanel(int maxStaffs) : staffsSlider(juce::Slider::IncDecB
   addAndMakeVisible(staffsSlider);
   staffsSlider.setTooltip(translateKey("TipNumStaffs"));
   staffsSlider.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 24, 24);
-  staffsSlider.setRange(1.0, double(std::max(1, maxStaffs)), 1.0);
+  // A page of one staff keeps a range the slider can hold, and disables it.
+  staffsSlider.setRange(1.0, double(std::max(2, maxStaffs)), 1.0);
   staffsSlider.setValue(1.0, juce::dontSendNotification);
   staffsSlider.setName("staffs");
   if (maxStaffs < 2)

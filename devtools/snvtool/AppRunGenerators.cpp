@@ -9,7 +9,12 @@
 #include "generators/Random.h"
 #include "generatorpanels/GeneratorDialog.h"
 #include "generatorpanels/GeneratorPanels.h"
+#include "generatorpanels/ChordSymbolGeneratorEditor.h"
+#include "generatorpanels/IntervalGeneratorEditor.h"
 #include "generatorpanels/PGGEditor.h"
+#include "generatorpanels/PitchGeneratorEditor.h"
+#include "generatorpanels/RomanGeneratorEditor.h"
+#include "generatorpanels/ScaleGeneratorEditor.h"
 #include "primitives/String.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
@@ -216,6 +221,78 @@ void printFlows(Document& document)
   }
 }
 
+juce::String hex(int value)
+{
+  return "0x" + juce::String::toHexString(value).toUpperCase();
+}
+
+template <typename T>
+juce::String joined(const juce::Array<T>& values)
+{
+  juce::StringArray texts;
+  for (const T& value : values)
+    texts.add(juce::String(int(value)));
+  return texts.joinIntoString(",");
+}
+
+// What the page's Generate would hand to its generator, read from the
+// controls as Generate reads them.
+void printValues(juce::Component& page)
+{
+  GenClefsPanel* clefs = nullptr;
+  GenButtonPanel* buttons = nullptr;
+  if (auto* roman = dynamic_cast<RomanGeneratorEditor*>(&page))
+  {
+    clefs = &roman->getClefs(), buttons = &roman->getButtons();
+    RomanSelectionPanel& selection = roman->getSelection();
+    juce::String line = "choices";
+    for (const RomanChoice& c : selection.getRomanChoices(selection.getModes(), selection.getMixedAllowed()))
+      line << " (" << c.mode << "," << hex(c.rootCode) << "," << hex(c.chordType.getKind()) << ","
+           << c.chordType.getInversion() << ")";
+    say(line);
+    say("modes " + joined(selection.getModes()) + " mixed " + juce::String(int(selection.getMixedAllowed())) +
+        " sigs " + joined(getAllowedKeySignatureIndexes(roman->getKeySignatures())));
+  }
+  else if (auto* chord = dynamic_cast<ChordSymbolGeneratorEditor*>(&page))
+  {
+    clefs = &chord->getClefs(), buttons = &chord->getButtons();
+    juce::String line = "chordVals";
+    for (const menc::ChordType& type : chord->getSelection().getSelectedChordTypes())
+      line << " " << hex(type.getKind()) << ":" << type.getInversion();
+    say(line);
+    say("accidentals " + juce::String(chord->getAccidentals().getAccidentalMode()));
+  }
+  else if (auto* interval = dynamic_cast<IntervalGeneratorEditor*>(&page))
+  {
+    clefs = &interval->getClefs(), buttons = &interval->getButtons();
+    juce::String line = "intVals";
+    for (const menc::Interval& i : interval->getIntervals().getSelectedIntervals())
+      line << " q" << i.getQuality() << " n" << i.getNumber() << " o" << i.getOctaves()
+           << (i.isAscending() ? " up" : " down");
+    say(line);
+    say("accidentals " + juce::String(interval->getAccidentals().getAccidentalMode()));
+  }
+  else if (auto* scale = dynamic_cast<ScaleGeneratorEditor*>(&page))
+  {
+    clefs = &scale->getClefs(), buttons = &scale->getButtons();
+    juce::String line = "scaleVals";
+    for (short code : scale->getScaleTypes().getSelectedScales())
+      line << " " << hex(code);
+    GenScaleFormattingPanel& format = scale->getFormatting();
+    say(line + " forms " + juce::String(format.getForms()) + " octave " + juce::String(int(format.getIncludeOctave())) +
+        " hide " + juce::String(int(format.getHideKeySigs())));
+    say("sigVals " + joined(getAllowedKeySignatures(scale->getKeySignatures())));
+  }
+  else if (auto* pitch = dynamic_cast<PitchGeneratorEditor*>(&page))
+  {
+    clefs = &pitch->getClefs(), buttons = &pitch->getButtons();
+    say("accidentals " + juce::String(pitch->getAccidentals().getAccidentalMode()));
+  }
+  if (clefs != nullptr && buttons != nullptr)
+    say("clefs " + joined(clefs->getAllowedClefs()) + " staves " + juce::String(clefs->getNumStaffs()) + " each " +
+        juce::String(int(clefs->getClefsEachMeasure())) + " items " + juce::String(buttons->getNumItems()));
+}
+
 int refuse(const juce::String& line)
 {
   say("Error: " + line);
@@ -287,9 +364,39 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
         quoted(tabs.getCurrentTabName()) + " of " + juce::String(tabs.getNumTabs()));
     say("tabs screen " + rect(tabs.getTabbedButtonBar().getScreenBounds()) + " panel screen " +
         rect(dialog->getScreenBounds()));
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+      if (juce::TabBarButton* tab = tabs.getTabbedButtonBar().getTabButton(i))
+        say("tab " + juce::String(i + 1) + " screen " + juce::String(tab->getScreenBounds().getCentreX()) + " " +
+            juce::String(tab->getScreenBounds().getCentreY()) + " visible " + juce::String(int(tab->isVisible())));
     printControls(*page);
     if (auto* partWriting = dynamic_cast<PGGEditor*>(page))
       printPartWriting(*partWriting);
+    if (auto* roman = dynamic_cast<RomanGeneratorEditor*>(page))
+    {
+      // Where the row heads are painted, 12 pixels square.
+      RomanSelectionPanel& selection = roman->getSelection();
+      const juce::Point<int> origin = selection.getScreenPosition();
+      for (int i = 0; i < RomanSelectionPanel::rows; ++i)
+        say("head " + juce::String(i) + " screen " +
+            rect({origin.x + (i < 7 ? 8 : 10), origin.y + (i < 7 ? 61 + 18 * i : 183 + 18 * (i - 7)), 12, 12}) +
+            (i < 7 ? juce::String(selection.hasDegreeGlyphs() ? " glyph" : " digit") : juce::String(" text")));
+    }
+  }
+  else if (command == "gen-values" && words.size() == 1)
+    printValues(*page);
+  else if (command == "gen-cell" && (words.size() == 4 || words.size() == 5) && onOff(words[words.size() - 1], on))
+  {
+    // On the interval page the grid is named first: perfect or imperfect.
+    const bool named = words.size() == 5;
+    const juce::String row = words[named ? 2 : 1], column = words[named ? 3 : 2];
+    const juce::String name = (named ? argument : juce::String("cell")) + " " + row + " " + column;
+    juce::ToggleButton* cell = isNumber(row) && isNumber(column) && (!named || argument == "perfect" ||
+                                                                     argument == "imperfect")
+                                   ? findNamed<juce::ToggleButton>(*page, name)
+                                   : nullptr;
+    if (cell == nullptr)
+      return refuse("no such cell: " + words.joinIntoString(" ", 1, int(words.size()) - 2));
+    setToggle(*cell, on);
   }
   else if (command == "gen-category" && words.size() == 2 && isNumber(argument))
   {
@@ -331,18 +438,20 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
   }
   else if (command == "gen-clefs" && words.size() == 2 && numberList(argument, numbers))
   {
-    if (findToggle(*page, "clef 1") == nullptr)
+    if (findNamed<juce::ToggleButton>(*page, "clef 1") == nullptr)
       return refuse("no such control: clefs");
     for (int code : {1, 2, 9, 11, 12, 8, 7})
-      setToggle(*findToggle(*page, "clef " + juce::String(code)), numbers.contains(code));
+      setToggle(*findNamed<juce::ToggleButton>(*page, "clef " + juce::String(code)), numbers.contains(code));
   }
   else if ((command == "gen-items" || command == "gen-staves") && words.size() == 2 && isNumber(argument))
   {
     auto* slider = findNamed<juce::Slider>(*page, command == "gen-items" ? "items" : "staffs");
     if (slider == nullptr)
       return refuse("no such control: " + command.substring(4));
-    // As typed into its box: the slider keeps the value inside its range.
-    slider->setValue(argument.getDoubleValue(), juce::sendNotificationSync);
+    // As typed into its box: the slider keeps the value inside its range,
+    // and a disabled one takes nothing.
+    if (slider->isEnabled())
+      slider->setValue(argument.getDoubleValue(), juce::sendNotificationSync);
   }
   else if (command == "gen-toggle" && words.size() == 3 && onOff(words[2], on))
   {

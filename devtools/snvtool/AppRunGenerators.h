@@ -2,7 +2,7 @@
 // snvtool app run --window: the score generators of the current window's
 // edit panel, driven as a user does: gen-tab N, gen-page, gen-sigs CODES,
 // gen-items N, gen-clefs CODES, gen-staves N, gen-toggle NAME on|off,
-// gen-cell ROW COL on|off, gen-seed N, gen-values, gen-generate; on the SATB
+// gen-cell [perfect|imperfect] ROW COL on|off, gen-seed N, gen-values, gen-generate; on the SATB
 // page gen-category N, gen-row N add|major|minor on|off and gen-show N;
 // gen-flows lists the current document's text boxes and scores with keys;
 // gen-wait-file PATH MS runs the window until the file exists.

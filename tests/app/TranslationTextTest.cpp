@@ -39,7 +39,7 @@ TEST(TranslationText, HoldsEveryListedKeyInOrder)
 {
   juce::String message;
   EXPECT_TRUE(checkTranslationKeys(getBuiltInTranslation(), fixture("translation-keys.txt"), message)) << message;
-  EXPECT_EQ(message, "721 keys: 399 Label, 171 Tip, 135 Info, 16 Msg");
+  EXPECT_EQ(message, "726 keys: 404 Label, 171 Tip, 135 Info, 16 Msg");
 
   // One line moved down the text is reported where the order first breaks.
   juce::StringArray lines;
@@ -118,8 +118,7 @@ TEST(TranslationText, EveryKeyTheCodeShowsHasText)
       "LabelParallel", "LabelPivot", "LabelResolution", "LabelSecondary", "LabelSpacing", "InfoErrorDirect",
       "InfoErrorDoubling", "InfoErrorInflection", "InfoErrorMelodic", "InfoErrorOctave", "InfoErrorOverlap",
       "InfoErrorParallel", "InfoErrorPitch", "InfoErrorPivot", "InfoErrorResolution", "InfoErrorScaleDegree",
-      "InfoErrorSecondary", "InfoErrorSpacing", "LabelAscendingForm", "LabelAscendingScale", "LabelDescendingForm",
-      "LabelDescendingScale", "LabelScaleFormatting"};
+      "InfoErrorSecondary", "InfoErrorSpacing"};
   const std::set<juce::String> known = keysOf(getBuiltInTranslation());
   // A literal followed by "+" is the start of a key built from parts.
   const std::regex literal("\"((?:Label|Tip|Info|Msg)[A-Z][A-Za-z0-9+\\-]*)\"(?!\\s*\\+)");

@@ -1,0 +1,372 @@
+// The Romans, Chords, Scales, Intervals and Pitches pages: what their grids
+// and toggles hand to the generators, the choices they refuse, their
+// reports, and Generate at the cursor.
+#include "generatorpanels/ChordSymbolGeneratorEditor.h"
+#include "generatorpanels/IntervalGeneratorEditor.h"
+#include "generatorpanels/PitchGeneratorEditor.h"
+#include "generatorpanels/RomanGeneratorEditor.h"
+#include "generatorpanels/ScaleGeneratorEditor.h"
+#include "tests/generatorpanels/DialogFixture.h"
+#include "tests/support/RomanGrid.h"
+#include "tonal/KeyCode.h"
+
+#include <set>
+
+namespace
+{
+juce::String describe(const RomanChoice& c)
+{
+  return "(" + juce::String(c.mode) + ",0x" + juce::String::toHexString(c.rootCode).toUpperCase() + ",0x" +
+         juce::String::toHexString(c.chordType.getKind()).toUpperCase() + "," +
+         juce::String(c.chordType.getInversion()) + ")";
+}
+
+juce::String describe(const juce::Array<RomanChoice>& choices)
+{
+  juce::StringArray texts;
+  for (const RomanChoice& c : choices)
+    texts.add(describe(c));
+  return texts.joinIntoString(" ");
+}
+
+juce::String describe(const juce::Array<menc::Interval>& intervals)
+{
+  juce::StringArray texts;
+  for (const menc::Interval& i : intervals)
+    texts.add("q" + juce::String(i.getQuality()) + " n" + juce::String(i.getNumber()) + " o" +
+              juce::String(i.getOctaves()) + (i.isAscending() ? " up" : " down"));
+  return texts.joinIntoString(" ");
+}
+
+void press(juce::Button& button)
+{
+  button.triggerClick();
+  componenttest::deliverPendingMessages();
+}
+
+void set(juce::Button& button, bool on)
+{
+  if (button.getToggleState() != on)
+    press(button);
+}
+
+class PanelsTest : public testing::Test
+{
+protected:
+  juce::ScopedJuceInitialiser_GUI gui;
+  lumo::Font noTypefaces;
+};
+
+struct RomanCase
+{
+  bool major, minor, mixed;
+  std::vector<std::pair<int, int>> cells;
+  const char* expected;
+};
+} // namespace
+
+TEST_F(PanelsTest, RomanCellsBecomeChoicesByModeAndMixture)
+{
+  const RomanCase cases[] = {
+      {true, false, false, {{4, 3}}, "(1,0x52,0xA23,1)"},
+      {true, false, true, {{4, 3}}, "(1,0x52,0xA23,1)"},
+      {true, false, true, {{4, 3}, {5, 0}}, "(1,0x52,0xA23,1) (1,0x61,0x603,1)"},
+      {true, true, false, {{9, 3}}, "(1,0x23,0xB17,2) (6,0x43,0x915,1)"},
+      {true, false, false, {{9, 6}}, "(1,0x23,0xB17,1)"},
+      {false, true, false, {{0, 0}, {6, 6}}, "(6,0x12,0x602,1) (6,0x72,0xA11,4)"},
+      {false, true, true, {{0, 0}, {6, 6}}, "(6,0x12,0x603,1) (6,0x72,0xA21,4)"},
+  };
+  for (const RomanCase& c : cases)
+  {
+    RomanSelectionPanel panel(noTypefaces);
+    set(panel.getMinor(), c.minor);
+    set(panel.getMajor(), c.major);
+    set(panel.getMixed(), c.mixed);
+    for (const auto& [row, column] : c.cells)
+      set(panel.getCell(row, column), true);
+    EXPECT_EQ(describe(panel.getRomanChoices(panel.getModes(), panel.getMixedAllowed())), c.expected) << c.expected;
+  }
+}
+
+TEST_F(PanelsTest, EveryEnabledRomanCellInEveryModeCoversTheGrid)
+{
+  // The four mode settings over every cell that can be switched on give
+  // exactly the choices the generator's grid offers.
+  std::set<juce::String> made;
+  for (const auto& [major, mixed] : {std::pair{true, false}, {true, true}, {false, false}, {false, true}})
+  {
+    RomanSelectionPanel panel(noTypefaces);
+    set(panel.getMinor(), !major);
+    set(panel.getMajor(), major);
+    set(panel.getMixed(), mixed);
+    for (int row = 0; row < RomanSelectionPanel::rows; ++row)
+      for (int column = 0; column < RomanSelectionPanel::columns; ++column)
+        set(panel.getCell(row, column), true);
+    for (const RomanChoice& c : panel.getRomanChoices(panel.getModes(), panel.getMixedAllowed()))
+      made.insert(describe(c) + (mixed ? " mixed" : ""));
+  }
+  std::set<juce::String> grid;
+  const juce::Array<RomanChoice> all = snvtest::allRomanGridChoices();
+  // The grid lists each cell's choices as major, major mixed, minor, minor
+  // mixed.
+  for (int i = 0; i < all.size(); ++i)
+    grid.insert(describe(all[i]) + (i % 2 == 1 ? " mixed" : ""));
+  EXPECT_EQ(made, grid);
+  EXPECT_EQ(made.size(), 252u);
+}
+
+TEST_F(PanelsTest, RomanModesNeverEmptyAndMixtureOnlyWithOneMode)
+{
+  RomanSelectionPanel panel(noTypefaces);
+  EXPECT_EQ(panel.getModes(), juce::Array<short>{1});
+  press(panel.getMajor());
+  EXPECT_EQ(panel.getModes(), juce::Array<short>{6});
+  press(panel.getMinor());
+  EXPECT_EQ(panel.getModes(), juce::Array<short>{1});
+
+  press(panel.getMixed());
+  press(panel.getMinor());
+  EXPECT_EQ(panel.getModes(), (juce::Array<short>{1, 6}));
+  EXPECT_FALSE(panel.getMixedAllowed());
+  EXPECT_FALSE(panel.getMixed().isEnabled());
+  press(panel.getMinor());
+  EXPECT_TRUE(panel.getMixed().isEnabled());
+  EXPECT_FALSE(panel.getMixedAllowed());
+}
+
+TEST_F(PanelsTest, CellsWithoutAChordCannotBeSwitchedOn)
+{
+  RomanSelectionPanel roman(noTypefaces);
+  ChordSelectionPanel chords;
+  GenIntervalsPanel intervals;
+  std::vector<juce::ToggleButton*> refused, accepted{&intervals.getPerfect(0, 2), &chords.getCell(12, 3),
+                                                     &roman.getCell(7, 2), &roman.getCell(9, 3)};
+  for (int column = 0; column < 7; ++column)
+    for (int row : {7, 8, 9, 10})
+      if ((row <= 8) == (column >= 3))
+        refused.push_back(&roman.getCell(row, column));
+  for (int row : {0, 1, 2, 3, 9})
+    refused.push_back(&chords.getCell(row, 3));
+  refused.push_back(&intervals.getPerfect(0, 0));
+  for (juce::ToggleButton* cell : refused)
+  {
+    press(*cell);
+    EXPECT_FALSE(cell->getToggleState()) << cell->getName();
+  }
+  for (juce::ToggleButton* cell : accepted)
+  {
+    press(*cell);
+    EXPECT_TRUE(cell->getToggleState()) << cell->getName();
+  }
+  EXPECT_EQ(refused.size(), 14u + 5u + 1u);
+}
+
+TEST_F(PanelsTest, ChordsAndIntervalsListInGridOrder)
+{
+  ChordSelectionPanel chords;
+  set(chords.getCell(10, 2), true);
+  set(chords.getCell(7, 0), true);
+  juce::StringArray types;
+  for (const menc::ChordType& type : chords.getSelectedChordTypes())
+    types.add(juce::String::toHexString(type.getKind()) + ":" + juce::String(type.getInversion()));
+  EXPECT_EQ(types, (juce::StringArray{"a23:1", "915:3"}));
+
+  for (const auto& [number, simple, octaves] :
+       {std::tuple{1, 1, 0}, {2, 2, 0}, {7, 7, 0}, {8, 8, 0}, {9, 2, 1}, {10, 3, 1}, {11, 4, 1}, {12, 5, 1}})
+  {
+    EXPECT_EQ(simpleIntervalNumber(number), simple) << number;
+    EXPECT_EQ(intervalOctaveCount(number), octaves) << number;
+  }
+  GenIntervalsPanel intervals;
+  set(intervals.getPerfect(5, 2), true);
+  EXPECT_EQ(describe(intervals.getSelectedIntervals()), "q8 n5 o1 up");
+  set(intervals.getPerfect(5, 2), false);
+  set(intervals.getImperfect(1, 1), true);
+  set(intervals.getPerfect(3, 1), true);
+  EXPECT_EQ(describe(intervals.getSelectedIntervals()), "q6 n8 o0 up q5 n3 o0 up");
+}
+
+TEST_F(PanelsTest, ScaleDirectionsNeverBothOff)
+{
+  GenScaleTypesPanel types;
+  EXPECT_EQ(types.getSelectedScales(), (juce::Array<short>{0x100, 0x200, 0x201}));
+  GenScaleFormattingPanel formatting;
+  EXPECT_EQ(formatting.getForms(), 1);
+  EXPECT_TRUE(formatting.getIncludeOctave());
+  EXPECT_FALSE(formatting.getHideKeySigs());
+  juce::Array<juce::Component*> children;
+  juce::ToggleButton *ascending = nullptr, *descending = nullptr;
+  for (juce::Component* c : formatting.getChildren())
+    if (auto* toggle = dynamic_cast<juce::ToggleButton*>(c))
+    {
+      if (toggle->getButtonText() == "LabelAscendingScale")
+        ascending = toggle;
+      if (toggle->getButtonText() == "LabelDescendingScale")
+        descending = toggle;
+    }
+  ASSERT_TRUE(ascending != nullptr && descending != nullptr);
+  press(*ascending);
+  EXPECT_EQ(formatting.getForms(), 2);
+  press(*ascending);
+  EXPECT_EQ(formatting.getForms(), 3);
+  press(*descending);
+  press(*ascending);
+  EXPECT_EQ(formatting.getForms(), 2);
+}
+
+TEST_F(PanelsTest, AccidentalsAreOneOfThreeAndDrawWithoutGlyphs)
+{
+  GenAccidentalsPanel panel(noTypefaces);
+  EXPECT_EQ(panel.getAccidentalMode(), 1);
+  EXPECT_FALSE(panel.getNone().isEnabled());
+  press(panel.getAll());
+  EXPECT_EQ(panel.getAccidentalMode(), 2);
+  EXPECT_FALSE(panel.getSharpsFlats().getToggleState());
+  panel.getNone().setEnabled(true);
+  press(panel.getNone());
+  EXPECT_EQ(panel.getAccidentalMode(), 0);
+  EXPECT_FALSE(panel.getAll().getToggleState());
+  panel.setSize(240, 48);
+  const juce::Image drawn = panel.createComponentSnapshot(panel.getLocalBounds());
+  EXPECT_EQ(drawn.getWidth(), 240);
+}
+
+TEST_F(PanelsTest, DegreeRowsAreHeadedByNumeralsOrDigitsInWhite)
+{
+  TypefaceTable withNumerals;
+  lumo::Typeface* custom = withNumerals.add(256);
+  for (int code = 0xF801; code <= 0xF807; ++code)
+  {
+    auto* glyph = new lumo::Typeface::Glyph;
+    glyph->codePoint = code;
+    glyph->AddBox(prim::planar::Box(0, 0, 0.6, 1.0), true);
+    custom->glyphs.Add() = glyph;
+  }
+  for (lumo::Font* font : {static_cast<lumo::Font*>(&withNumerals), &noTypefaces})
+  {
+    RomanSelectionPanel panel(*font);
+    EXPECT_EQ(panel.hasDegreeGlyphs(), font == &withNumerals);
+    panel.setSize(240, 264);
+    const juce::Image drawn = panel.createComponentSnapshot(panel.getLocalBounds());
+    for (int row = 0; row < 7; ++row)
+    {
+      int white = 0;
+      for (int y = 61 + 18 * row; y < 73 + 18 * row; ++y)
+        for (int x = 8; x < 20; ++x)
+          white += drawn.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
+      EXPECT_GT(white, 0) << row;
+    }
+  }
+}
+
+namespace
+{
+class PagesTest : public GeneratorDialogFixture
+{
+protected:
+  void SetUp() override { open(); }
+
+  template <typename Page>
+  juce::String generate(Page& page)
+  {
+    testing::internal::CaptureStdout();
+    press(page.getButtons().getGenerateButton());
+    return testing::internal::GetCapturedStdout();
+  }
+
+  juce::String lastBox() const { return boxes.shown.isEmpty() ? juce::String() : boxes.shown[boxes.shown.size() - 1]; }
+
+  static void noClefs(GenClefsPanel& clefs)
+  {
+    for (int i = 0; i < GenClefsPanel::numClefs; ++i)
+      set(clefs.getClefToggle(i), false);
+  }
+};
+
+const juce::String warningPrefix = "warning \"Content Generation\" \"";
+} // namespace
+
+TEST_F(PagesTest, RomanAndChordPagesWarnInTheOrderOfTheirChecks)
+{
+  auto& roman = page<RomanGeneratorEditor>(1);
+  EXPECT_EQ(roman.getName(), "Roman Generator");
+  press(roman.getButtons().getGenerateButton());
+  EXPECT_EQ(lastBox(), warningPrefix + "Select roman chords for generating scores.\"");
+  set(roman.getSelection().getCell(0, 0), true);
+  for (int i = 0; i < GenKeySigsPanel::numToggles; ++i)
+    set(roman.getKeySignatures().getToggle(i), false);
+  press(roman.getButtons().getGenerateButton());
+  EXPECT_EQ(lastBox(), warningPrefix + "Select allowable key signatures for generating scores.\"");
+  noClefs(roman.getClefs());
+  press(roman.getButtons().getGenerateButton());
+  EXPECT_EQ(lastBox(), warningPrefix + "Select allowable clefs for generating scores.\"");
+
+  auto& chord = page<ChordSymbolGeneratorEditor>(2);
+  EXPECT_EQ(chord.getClefs().getNumStaffs(), 1);
+  EXPECT_FALSE(chord.getClefs().getStaffsSlider().isEnabled());
+  EXPECT_TRUE(chord.getClefs().getClefsEachMeasure());
+  generate(chord);
+  EXPECT_EQ(lastBox(), warningPrefix + "Select allowable chords for generating scores.\"");
+  set(chord.getSelection().getCell(0, 0), true);
+  noClefs(chord.getClefs());
+  generate(chord);
+  EXPECT_EQ(lastBox(), warningPrefix + "Select allowable clefs for generating scores.\"");
+  EXPECT_EQ(document->getFlow()->getObjectCount(), 0);
+}
+
+TEST_F(PagesTest, ScaleIntervalAndPitchPagesReportOnTheConsoleOnly)
+{
+  auto& scale = page<ScaleGeneratorEditor>(3);
+  auto& interval = page<IntervalGeneratorEditor>(4);
+  auto& pitch = page<PitchGeneratorEditor>(5);
+  for (int i = 0; i < GenScaleTypesPanel::numScales; ++i)
+    set(scale.getScaleTypes().getToggle(i), false);
+  EXPECT_EQ(generate(scale), "Shouldn't happen: scales array is empty.\n");
+  for (int i = 0; i < GenKeySigsPanel::numToggles; ++i)
+    set(scale.getKeySignatures().getToggle(i), false);
+  EXPECT_EQ(generate(scale), "Shouldn't happen: sigs array is empty.\n");
+  noClefs(scale.getClefs());
+  EXPECT_EQ(generate(scale), "Shouldn't happen: clefs array is empty.\n");
+
+  EXPECT_EQ(generate(interval), "Shouldn't happen: intervals array is empty.\n");
+  EXPECT_EQ(interval.getClefs().getStaffsSlider().getMaximum(), 2.0);
+  EXPECT_EQ(interval.getClefs().getNumStaffs(), 1);
+  set(interval.getIntervals().getPerfect(1, 1), true);
+  noClefs(interval.getClefs());
+  EXPECT_EQ(generate(interval), "Shouldn't happen: clefs array is empty.\n");
+
+  EXPECT_TRUE(pitch.getAccidentals().getNone().isEnabled());
+  noClefs(pitch.getClefs());
+  EXPECT_EQ(generate(pitch), "Shouldn't happen: clefs array is empty.\n\n");
+  EXPECT_TRUE(boxes.shown.isEmpty());
+  EXPECT_EQ(document->getFlow()->getObjectCount(), 0);
+}
+
+TEST_F(PagesTest, EachPageInsertsItsScoresAtTheCursor)
+{
+  setGeneratorTestSeed(3);
+  auto& roman = page<RomanGeneratorEditor>(1);
+  set(roman.getSelection().getCell(4, 3), true);
+  roman.getButtons().getItemsSlider().setValue(4.0, juce::sendNotificationSync);
+  generate(roman);
+  EXPECT_EQ(scoreCount(*document), 4);
+  for (prim::count i = 0; i < document->getFlow()->getObjectCount(); ++i)
+    if (auto* flow = dynamic_cast<NotationFlow*>(document->getFlow()->getObject(i)))
+    {
+      EXPECT_EQ(menc::KeyCode::getMode(flow->getKey()), 1);
+      EXPECT_LE(std::abs(menc::KeyCode::getSharps(flow->getKey())), 3);
+    }
+
+  auto& chord = page<ChordSymbolGeneratorEditor>(2);
+  set(chord.getSelection().getCell(7, 0), true);
+  generate(chord);
+  auto& scale = page<ScaleGeneratorEditor>(3);
+  generate(scale);
+  auto& interval = page<IntervalGeneratorEditor>(4);
+  set(interval.getIntervals().getImperfect(1, 1), true);
+  generate(interval);
+  auto& pitch = page<PitchGeneratorEditor>(5);
+  generate(pitch);
+  EXPECT_EQ(scoreCount(*document), 8);
+  EXPECT_TRUE(boxes.shown.isEmpty());
+}
