@@ -2,8 +2,10 @@
 // identifiers, their information and the actions they run.
 #include "app/Commands.h"
 #include "app/DeveloperTools.h"
+#include "app/HelpDocuments.h"
 #include "app/SignInControls.h"
 #include "app/SonavertApplication.h"
+#include "app/Tutorials.h"
 #include "app/Window.h"
 #include "services/Cipher.h"
 #include "services/FileChoosers.h"
@@ -222,25 +224,6 @@ void showWindow(int index)
       window->focusContent();
       return;
     }
-}
-
-void showAboutBox(Globals& globals, Document* doc)
-{
-  showInformationMessage(translateKey("LabelAboutSonavert"),
-                         "Sonavert\nVersion " + globals.version + "\nBuild " + globals.build, doc);
-}
-
-void openIntroductionTutorial(Globals& globals)
-{
-  const juce::String title = translateKey("LabelTutorialIntroducingSonavert");
-  if (globals.findOpenDocument(title) != nullptr)
-    return;
-  if (Document* made = globals.createDocument())
-  {
-    made->setFilePath(title);
-    if (WindowHost* window = made->getWindow())
-      window->setName(title);
-  }
 }
 
 void openQuickStart(Globals& globals)
@@ -568,10 +551,10 @@ bool SonavertApplication::perform(const InvocationInfo& info)
     openLink(links::makerHome);
     break;
   case 66:
-    showAboutBox(g, doc);
+    ShowAboutBox(g);
     break;
   case 67:
-    openIntroductionTutorial(g);
+    ShowIntroductionTutorial(g);
     break;
   case 68:
     openQuickStart(g);

@@ -442,14 +442,6 @@ void SonavertApplication::showStartupSplash(Document& document, int milliseconds
   juce::Desktop::getInstance().getAnimator().fadeOut(&splash, milliseconds);
 }
 
-void SonavertApplication::makeQuickStart(Document& document)
-{
-  const juce::String title = translateKey("LabelSonavertQuickStart");
-  document.setFilePath(title);
-  if (WindowHost* window = document.getWindow())
-    window->setName(title);
-}
-
 Document* Globals::createDocument()
 {
   const juce::ScopedLock hold(lock);

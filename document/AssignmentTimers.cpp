@@ -331,3 +331,10 @@ void UpdateAssignmentInfoTask::complete()
   document.checkShowGrade();
   document.checkPastDue();
 }
+
+void Document::setMetadata(std::unique_ptr<juce::XmlElement> element)
+{
+  // A refresh queued for the old element must not land in the new one.
+  cancelInfoRefreshes();
+  metadata = std::move(element);
+}

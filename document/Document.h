@@ -113,6 +113,9 @@ public:
   // or writing anything.
   void setFilePath(const juce::String& path) { fileName = path; }
   juce::XmlElement* getMetadata() const { return metadata.get(); }
+  // The document takes the element (none clears it); the one it held goes,
+  // and with it every assignment refresh still pending for it.
+  void setMetadata(std::unique_ptr<juce::XmlElement> element);
   // The selected flow object when it is a score.
   FlowObject* getActiveNotationFlow() const;
 
@@ -230,6 +233,10 @@ public:
   // The assignment's due date has passed (set by the assignment's refresh).
   bool isPastDue() const { return pastDue; }
   prim::int32 getAssignmentType() const { return assignmentType; }
+  // 0 none, 1 practice, 2 assignment; the seconds of a timed assignment (0
+  // no limit). Stored as given, for documents the program builds itself.
+  void setAssignmentType(prim::int32 type) { assignmentType = type; }
+  void setAssignmentTime(prim::int32 seconds) { assignmentTime = seconds; }
   const GradeDistribution& getGradeDistribution() const { return gradeDistribution; }
 
   // The metadata when it is assignment metadata (of type "course-assignment"

@@ -17,6 +17,9 @@ constexpr const char* makerForum = "https://www.tavrik.example/forum";
 constexpr const char* contactMailbox = "feedback@tavrik.example";
 constexpr const char* problemMailbox = "bugs@tavrik.example";
 constexpr const char* socialPage = "http://www.facebook.example/sonavert";
+// The videos attached to the introduction tutorial and the quick-start page.
+constexpr const char* introductionVideo = "https://video.tavrik.example/sonavert-introduction";
+constexpr const char* quickStartVideo = "https://video.tavrik.example/sonavert-quickstart";
 } // namespace links
 
 // Every character other than letters, digits and "-._~!$'()*+,;:@" as

@@ -11,6 +11,7 @@
 #include "devtools/snvtool/DocAssignment.h"
 #include "devtools/snvtool/DocAttachments.h"
 #include "devtools/snvtool/DocDump.h"
+#include "devtools/snvtool/DocFlowDump.h"
 #include "devtools/snvtool/DocFlowEdit.h"
 #include "devtools/snvtool/DocGradeReport.h"
 #include "devtools/snvtool/DocNotation.h"
@@ -320,7 +321,7 @@ bool runCommand(Globals& globals, const juce::StringArray& words, const juce::Fi
            !runQuestionCommand(globals, *document, words) &&
            !snvtool::runMusicEditorCommand(globals, *document, words) &&
            !runSideEditorCommand(globals, *document, words) &&
-           !runTextStyleCommand(globals, *document, words))
+           !runTextStyleCommand(globals, *document, words) && !runFlowDumpCommand(*document, words))
     return false;
   return true;
 }
@@ -443,7 +444,7 @@ static int docRun(const snvtool::Args& args)
 
 SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file | run [--window] [--answer N]... [--support-dir DIR] [--crash-dir DIR] SCRIPT|- - run a document "
                        "script (new, edit, undo, redo, saved, changed, student on|off, set type N, post CODE, wait MS, "
-                       "clear, close, state, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
+                       "clear, close, state, flow-dump, page-info, panel TYPE, panels, close-panels, key NAME [shift] [ctrl] [alt], resource "
                        "audio|video|image FILE, resource address TEXT, attach N, attach-menu, attach-choose ID, attachments, waiting on, score FILE|--example NAME [--beam-style N], flow K [widths|regions|system I|"
                        "reflow [keep]|analyze|style S [now]|spaceheight H|annotate [now]|clear-markup|clear-highlights|"
                        "display-flags|incomplete|select none|house], "
