@@ -238,7 +238,7 @@ void openQuickStart(Globals& globals)
     return;
   }
   if (Document* made = globals.createDocument())
-    SonavertApplication::makeQuickStart(*made);
+    MakeQuickStart(*made);
 }
 } // namespace
 

@@ -105,6 +105,11 @@ void ShowAboutBox(Globals& globals)
 
 void SonavertApplication::makeQuickStart(Document& document)
 {
+  nameDocument(document, translateKey("LabelSonavertQuickStart"));
+}
+
+void MakeQuickStart(Document& document)
+{
   const juce::String title = translateKey("LabelSonavertQuickStart");
   nameDocument(document, title);
   if (PageGroup* group = document.getPageGroup())

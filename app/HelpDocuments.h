@@ -1,6 +1,6 @@
 #pragma once
 // The Help menu's documents that the program writes itself: the About box
-// and the quick-start page (SonavertApplication::makeQuickStart). Both are
+// and the quick-start page. Both are
 // ordinary documents built on the fly, shown unchanged and never saved.
 #include <juce_core/juce_core.h>
 
@@ -11,6 +11,10 @@ class Globals;
 // the version and build, the rights notice of the current year with the
 // small picture under it and the funding line.
 void ShowAboutBox(Globals& globals);
+// Fills a new document with the quick-start page: the title, the steps of
+// signing in with the video attached to them, and the pointer to the
+// How-To documents; landscape, one row of pages, zoom 0.6, unchanged.
+void MakeQuickStart(Document& document);
 // "Version V" as a grey centred heading, then the build and the framework's
 // version.
 void AddVersionInfo(Document& document);
