@@ -479,8 +479,13 @@ bool SonavertApplication::perform(const InvocationInfo& info)
     break;
   case 35:
   case 36:
-    if (doc != nullptr && doc->getPageGroup() != nullptr)
+    // The orientation is saved with the document: a turn must ask to be
+    // saved, from the menu and the layout page alike.
+    if (doc != nullptr && doc->getPageGroup() != nullptr && doc->getPageGroup()->isPortrait() != (kind == 35))
+    {
       doc->getPageGroup()->setPortrait(kind == 35);
+      doc->setChanged();
+    }
     break;
 
   // Cloud.

@@ -100,7 +100,7 @@ const Row rows[] = {
     {11, "LabelRetransmitGrade", false, 0, 0, [](const State& s) { return s.hasQueuedReports(); }, nullptr},
     {12, "LabelContinuePractice", false, 'R', command | option,
      [](const State& s) {
-       return s.student() && s.doc->hasGradeReport() && s.doc->isPractice() && s.doc->isIncrementalGrading();
+       return s.student() && s.doc->hasGradeReport() && s.doc->canContinuePractice();
      },
      nullptr},
     {13, "LabelRetakePractice", false, 'R', command,

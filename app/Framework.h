@@ -50,6 +50,8 @@ public:
   // Stores the mode; the next layout applies it.
   void setZoomMode(int mode) { zoomMode = mode; }
   int getZoomMode() const { return zoomMode; }
+  bool isFitPage() const { return zoomMode == 2; }
+  bool isFitPageWidth() const { return zoomMode == 3; }
   // Places the page view: centred when the Content is smaller than the free
   // area, at its corner once the Content outgrows it.
   void layoutViewport();

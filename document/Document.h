@@ -238,6 +238,12 @@ public:
   void setAssignmentType(prim::int32 type) { assignmentType = type; }
   void setAssignmentTime(prim::int32 seconds) { assignmentTime = seconds; }
   const GradeDistribution& getGradeDistribution() const { return gradeDistribution; }
+  // Written straight through by the letter-grade scale; saved with the
+  // document.
+  void setGradeDistribution(const GradeDistribution& distribution) { gradeDistribution = distribution; }
+  // A student may go on practising a graded practice assignment only when
+  // its teacher allowed incremental grading.
+  bool canContinuePractice() const { return isPractice() && isIncrementalGrading(); }
 
   // The metadata when it is assignment metadata (of type "course-assignment"
   // or "public-assignment"), else none.

@@ -67,10 +67,18 @@ juce::String ApplicationEditor::describeFolder(const juce::File& folder, const j
   };
   if (firstPart(folder) != firstPart(home))
     return folder.getFullPathName();
-  const juce::String relative = folder.getRelativePathFrom(home);
-  if (juce::File::isAbsolutePath(relative))
-    return relative;
-  return "~/" + relative;
+  // Up from the home folder to the nearest folder that holds the chosen
+  // one, then down to it.
+  juce::File base = home;
+  juce::String up;
+  while (base != folder && !folder.isAChildOf(base) && base.getParentDirectory() != base)
+  {
+    base = base.getParentDirectory();
+    up << "../";
+  }
+  if (base == folder)
+    return "~/" + up.dropLastCharacters(1);
+  return "~/" + up + folder.getRelativePathFrom(base);
 }
 
 void ApplicationEditor::showFolder()

@@ -1,6 +1,7 @@
 #include "editors/Editors.h"
 
 #include "editors/ApplicationEditor.h"
+#include "editors/DocumentEditor.h"
 #include "editors/ImageEditor.h"
 #include "editors/MultipleChoiceEditor.h"
 #include "editors/MusicEditor.h"
@@ -16,6 +17,8 @@ EditPanel::EditorFactory installEditors()
           return std::make_unique<ImageEditor>(document, panel);
         if (kind == MusicEditor::kind)
           return std::make_unique<MusicEditor>(document, panel);
+        if (kind == DocumentEditor::kind)
+          return std::make_unique<DocumentEditor>(document, panel);
         if (kind == ApplicationEditor::kind)
           return std::make_unique<ApplicationEditor>(document, panel);
         if (kind == MultipleChoiceEditor::kind)

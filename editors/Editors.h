@@ -3,6 +3,6 @@
 #include "app/EditPanel.h"
 
 // Installs the maker of the editors this library holds (the text box,
-// image, music and multiple-choice editors); gives back the maker that was
-// installed before.
+// image, music, document settings, application settings and multiple-choice
+// editors); gives back the maker that was installed before.
 EditPanel::EditorFactory installEditors();

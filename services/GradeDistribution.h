@@ -18,3 +18,16 @@ struct GradeDistribution
     return true;
   }
 };
+
+// The value at an index; an index outside 0 to 12 is ignored.
+inline void setGradeDistributionValue(GradeDistribution& distribution, int index, double value)
+{
+  if (index >= 0 && index < GradeDistribution::size)
+    distribution[index] = value;
+}
+
+// The value at an index; 0 for an index outside 0 to 12.
+inline double getGradeDistributionValue(const GradeDistribution& distribution, int index)
+{
+  return index >= 0 && index < GradeDistribution::size ? distribution[index] : 0.0;
+}

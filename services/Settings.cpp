@@ -183,7 +183,7 @@ void Globals::parseGradeDistribution(GradeDistribution& distribution, const juce
   while (nextToken(source, token, position, separators))
   {
     if (tokens < GradeDistribution::size)
-      distribution[int(tokens)] = token.juceString().getDoubleValue();
+      setGradeDistributionValue(distribution, int(tokens), token.juceString().getDoubleValue());
     ++tokens;
   }
   if (tokens != GradeDistribution::size)

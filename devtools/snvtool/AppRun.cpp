@@ -13,6 +13,7 @@
 #include "services/TaskView.h"
 #include "devtools/snvtool/AppRunMusicEditor.h"
 #include "devtools/snvtool/AppRunScorePanels.h"
+#include "devtools/snvtool/AppRunSettingsPanels.h"
 #include "devtools/snvtool/AppRunGenerators.h"
 #include "devtools/snvtool/AppRunMedia.h"
 #include "devtools/snvtool/AppRunResources.h"
@@ -328,6 +329,8 @@ struct Harness
           juce::String(int(g.markupShapes.n())) + " documents " + g.documentsDirectory.getFullPathName());
     else if (runCommand(g, words))
       return true;
+    else if (snvtool::runSettingsPanelCommand(g, words))
+      return true;
     else if (windowDriver != nullptr && windowDriver->run(g, words))
       return true;
     else if (windowDriver != nullptr && snvtool::runMediaWindowCommand(g, words))
@@ -539,7 +542,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "chooser-keep on|off; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, the score generators' gen-... (see AppRunGenerators.h), tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
-                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png, the media import dialog's drop-target, "
+                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png [DOCUMENT], the media import dialog's drop-target, "
                        "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, the resources' resources, "
                        "inspector, inspector-press, inspector-select N, inspector-click open|delete|export, the audio "
                        "panels' image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "
@@ -547,5 +550,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "choose-type, press, toggle, set-slider, pane, pane-set, pane-close, status, flow-info, "
                        "controls, choose-style, custom-nht, note-info, highlights and the score search's "
                        "search-type, search-text, search-error, add-clause, remove-clause, search-state "
-                       "(see AppRunMusicEditor.h)",
+                       "(see AppRunMusicEditor.h), and the settings editors' panel document|application, "
+                       "tick, dump-panel, choose-item NAME ID, set-slider NAME V, click NAME, pick-colour NAME R G B, "
+                       "page-info, colours (see AppRunSettingsPanels.h)",
                 appRun);

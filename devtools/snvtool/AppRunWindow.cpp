@@ -280,7 +280,21 @@ bool WindowDriver::run(Globals& g, const juce::StringArray& words)
   else if (command == "snapshot" && words.size() >= 2)
   {
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(words[1].unquoted());
-    const juce::Image image = frame->createComponentSnapshot(frame->getLocalBounds());
+    // A document named by its place in the list is taken as it stands,
+    // without making it current.
+    Framework* shown = frame;
+    if (words.size() == 3)
+    {
+      const int i = isNumber(words[2]) && words[2].length() < 6 ? words[2].getIntValue() : -1;
+      auto* other = i >= 0 && i < g.documents.size() ? dynamic_cast<Window*>(g.documents[i]->getWindow()) : nullptr;
+      shown = other != nullptr ? other->getFramework() : nullptr;
+      if (shown == nullptr)
+      {
+        say("Error: no document window " + words[2]);
+        return true;
+      }
+    }
+    const juce::Image image = shown->createComponentSnapshot(shown->getLocalBounds());
     juce::MemoryOutputStream bytes;
     juce::PNGImageFormat().writeImageToStream(image, bytes);
     if (!file.replaceWithData(bytes.getData(), bytes.getDataSize()))

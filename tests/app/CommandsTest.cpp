@@ -339,16 +339,24 @@ TEST_F(CommandsTest, OrientationTicksAndPageCommands)
 {
   PageGroup& group = *current().getPageGroup();
   group.setPortrait(true);
+  current().setUnchanged();
   EXPECT_TRUE(ticked(35));
   EXPECT_FALSE(ticked(36));
+  // Choosing the orientation the page already has changes nothing to save.
+  perform(35);
+  EXPECT_FALSE(current().hasUnsavedChanges());
   perform(36);
   EXPECT_FALSE(group.isPortrait());
+  EXPECT_TRUE(current().hasUnsavedChanges());
   EXPECT_FALSE(ticked(35));
   EXPECT_TRUE(ticked(36));
+  // The page flow is view state and asks for no save.
+  current().setUnchanged();
   perform(33);
   EXPECT_EQ(group.getLayout(), 2);
   EXPECT_TRUE(ticked(33));
   EXPECT_FALSE(ticked(32));
+  EXPECT_FALSE(current().hasUnsavedChanges());
 }
 
 TEST_F(CommandsTest, TextBoxEditingCommands)

@@ -51,6 +51,7 @@ TEST(ApplicationEditorFolder, TheFolderIsShownFromTheHomeFolder)
       {"/home/ann", "~/."},
       {"/home/ann/Documents/Sonavert", "~/Documents/Sonavert"},
       {"/home/bob/shared", "~/../bob/shared"},
+      {"/home", "~/.."},
       {"/srv/lessons", "/srv/lessons"},
   };
   for (const auto& [folder, shown] : table)
