@@ -56,6 +56,22 @@ target_link_libraries(snv_juce
         ${CMAKE_DL_LIBS})
 find_package(Threads REQUIRED)
 target_compile_definitions(snv_juce PUBLIC ${SNV_JUCE_DEFINITIONS})
+# The web view (the video player's) is built into the framework here, while
+# the public definitions keep it out of every other source: turning it on
+# there would recompile every source of the project for one class. The few
+# sources that use it turn it on with snv_use_web_view; the video player's
+# header refuses to compile without it. Its Linux back end is WebKitGTK in
+# a child process; the framework loads libwebkit2gtk-4.0.so and libgtk-3.so
+# at run time (Debian's libwebkit2gtk-4.0-dev and libgtk-3-dev), so only
+# their headers are needed, and no program links them.
+set(SNV_WEB_VIEW_OPTIONS -UJUCE_WEB_BROWSER -DJUCE_WEB_BROWSER=1)
+target_compile_options(snv_juce PRIVATE ${SNV_WEB_VIEW_OPTIONS}
+    $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_COMPILE_OPTIONS>)
+target_include_directories(snv_juce SYSTEM PRIVATE
+    $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_INCLUDE_DIRECTORIES>)
+function(snv_use_web_view)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${SNV_WEB_VIEW_OPTIONS})
+endfunction()
 target_include_directories(snv_juce SYSTEM PUBLIC ${JUCE_MODULES_DIR})
 # JUCE's own sources are not ours to lint.
 target_compile_options(snv_juce PRIVATE -w)

@@ -28,11 +28,6 @@ T* panelContent(Document& document, prim::uint32 type, T* (*make)(Document&))
 }
 } // namespace
 
-VideoViewer2::VideoViewer2(Document& document) : document(document)
-{
-  setSize(320, 240);
-}
-
 void MediaPanels::openAudio(Document& document, AudioResource& resource)
 {
   AudioControls* controls =
@@ -49,6 +44,11 @@ void MediaPanels::openAudio(Document& document, AudioResource& resource)
 
 void MediaPanels::openVideo(Document& document, VideoResource& resource)
 {
+  // The web view's child process shows its page on the X display: without
+  // one (a headless run) no video can show, and its failing child is not
+  // started at all.
+  if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    return;
   VideoViewer2* viewer = panelContent<VideoViewer2>(document, 9, [](Document& d) { return new VideoViewer2(d); });
   if (viewer == nullptr)
     return;

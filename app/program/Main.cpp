@@ -19,6 +19,8 @@ juce::JUCEApplicationBase* createSonavertApplication()
 }
 } // namespace
 
+// The framework's main also answers the web view's child argument: the
+// video player's web view runs in a copy of this program started with it.
 int main(int argc, char* argv[])
 {
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;

@@ -545,7 +545,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "cover-ok, box info|warning|question|choice ..., snapshot OUT.png [DOCUMENT], the media import dialog's drop-target, "
                        "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, the resources' resources, "
                        "inspector, inspector-press, inspector-select N, inspector-click open|delete|export, the audio "
-                       "panels' image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "
+                       "panels' video-navigate ADDRESS, video-wait SECONDS, video-state, image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "
                        "image-..., editor-refresh, rows, sliders, mc-style (see DocSideEditors.h), and the music editor's tab, "
                        "choose-type, press, toggle, set-slider, pane, pane-set, pane-close, status, flow-info, "
                        "controls, choose-style, custom-nht, note-info, highlights and the score search's "

@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "media/AudioControls.h"
 #include "media/ResourceInspector.h"
+#include "media/VideoViewer.h"
 #include "primitives/String.h"
 #include "services/Globals.h"
 #include "tests/support/ComponentTesting.h"
@@ -64,7 +65,8 @@ bool snvtool::runResourceCommand(Globals& globals, const juce::StringArray& word
   static const juce::StringArray commands{"resources",        "inspector",       "inspector-press",
                                           "inspector-select", "inspector-click", "audio-click",
                                           "audio-tick",       "temp-files",
-                                          "image-viewer",     "wait-file"};
+                                          "image-viewer",     "wait-file",
+                                          "video-navigate",   "video-wait",      "video-state"};
   const juce::String command = words[0];
   if (!commands.contains(command))
     return false;
@@ -89,6 +91,35 @@ bool snvtool::runResourceCommand(Globals& globals, const juce::StringArray& word
     while (!file.exists() && juce::Time::getMillisecondCounter() < deadline)
       juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     say(file.exists() ? "file " + words[1] : "Error: no file " + words[1]);
+    return true;
+  }
+  if (command.startsWith("video-"))
+  {
+    Document* document = globals.getCurrentDocument();
+    auto* viewer = document != nullptr ? dynamic_cast<VideoViewer2*>(document->getPanelContent(9)) : nullptr;
+    if (viewer == nullptr)
+      say("Error: no video panel for " + command);
+    else if (command == "video-navigate" && words.size() == 2)
+      viewer->navigate(words[1].unquoted());
+    else if (command == "video-wait" && words.size() == 2 && words[1].containsOnly("0123456789") &&
+             words[1].length() < 4)
+    {
+      // Until the page has reported the video's size, for at most the
+      // seconds given.
+      const juce::uint32 deadline = juce::Time::getMillisecondCounter() + juce::uint32(words[1].getIntValue()) * 1000;
+      while (!viewer->isSized() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    else if (command == "video-state")
+    {
+      const juce::Point<int> at = viewer->getScreenPosition();
+      say(juce::String("video ") + juce::String(viewer->getWidth()) + " " + juce::String(viewer->getHeight()) + " " +
+          (viewer->isSized() ? "sized" : "unsized") + " " +
+          (viewer->hasWrapperPage() ? "wrapper" : viewer->showsEmbedPage() ? "embed" : "empty") + " shown " +
+          juce::String(int(viewer->isShowing())) + " screen " + juce::String(at.x) + " " + juce::String(at.y));
+    }
+    else
+      say("Error: bad arguments: " + words.joinIntoString(" "));
     return true;
   }
   if (command == "temp-files")

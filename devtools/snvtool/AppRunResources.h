@@ -1,5 +1,8 @@
 #pragma once
-// snvtool app run: the open image viewer windows (image-viewer prints each
+// snvtool app run: the video panel (9): video-navigate ADDRESS sends its web
+// view to the address as a link would, video-wait SECONDS waits until its
+// page has reported the video's size, video-state prints its player's size,
+// state and place on the screen; the open image viewer windows (image-viewer prints each
 // one's picture size and whether it shows), wait-file PATH (delivers
 // messages until another program makes the file), the run's private
 // temporary folder (temp-files lists its entries), the current document's resources (resources prints each as the

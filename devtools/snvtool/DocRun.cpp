@@ -109,12 +109,11 @@ void printPanels(Document& document)
       if (auto* recording = dynamic_cast<AudioRecordingComponent*>(content))
         line << " save " << int(recording->getSaveButton().isEnabled());
       if (auto* video = dynamic_cast<MultimediaPlayer*>(content))
-      {
-        if (video->getAddress().isNotEmpty())
-          line << " plays " << video->getAddress();
-        else
-          line << " holds " << juce::String(juce::int64(video->getData().getSize())) << " bytes";
-      }
+        line << " player " << video->getWidth() << " " << video->getHeight() << " "
+             << (video->isSized() ? "sized" : "unsized") << " "
+             << (video->hasWrapperPage() ? "wrapper" : video->showsEmbedPage() ? "embed" : "empty")
+             << " view " << view->getWidth() << " " << view->getHeight() << " shown "
+             << int(video->isVisible());
       say(line);
     }
 }
