@@ -282,7 +282,9 @@ void AudioControls::sliderValueChanged(juce::Slider* slider)
     const double gain = volumeSlider.getValue();
     setVolumeButtonIcon(volumeButton, 16, colours[0], colours[1], float(gain));
     volumeButton.setToggleState(gain != 0, juce::dontSendNotification);
-    transportSource.setGain(float(gain));
+    // The source player's gain is atomic; the transport's is a plain float
+    // its audio thread reads.
+    sourcePlayer.setGain(float(gain));
   }
 }
 
