@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "devmenus/DebugMenus.h"
 #include "devmenus/NetworkTestMenu.h"
+#include "devmenus/TestsMenu.h"
 
 namespace
 {
@@ -14,7 +15,8 @@ struct KindItems
   int count;
 };
 const KindItems kinds[] = {
-    {devmenus::debugKind, 0, 3}, {devmenus::spacingKind, 0, 1}, {devmenus::networkTestKind, 0, 10}};
+    {devmenus::debugKind, 0, 3}, {devmenus::spacingKind, 0, 1}, {devmenus::networkTestKind, 0, 10},
+    {devmenus::testsKind, 1, 8}};
 } // namespace
 
 void DeveloperMenus::addCommands(juce::Array<juce::CommandID>& commands)
@@ -36,6 +38,8 @@ juce::String DeveloperMenus::itemText(int commandId)
         return devmenus::spacingItems[index];
       if (kind == devmenus::networkTestKind)
         return devmenus::networkTestItems[index];
+      if (kind == devmenus::testsKind)
+        return devmenus::testsItems[index];
     }
   return {};
 }
@@ -53,13 +57,15 @@ bool DeveloperMenus::fillCommandInfo(int commandId, juce::ApplicationCommandInfo
 
 void DeveloperMenus::fillMenu(juce::ApplicationCommandManager* commands, juce::PopupMenu& menu)
 {
-  juce::PopupMenu debug, spacing, network;
+  juce::PopupMenu debug, spacing, network, tests;
   devmenus::addDebugMenuItems(commands, debug);
   devmenus::addSpacingMenuItems(commands, spacing);
   devmenus::addNetworkTestMenuItems(commands, network);
   menu.addSubMenu("Debug", debug);
   menu.addSubMenu("Spacing", spacing);
+  devmenus::addTestsMenuItems(commands, tests);
   menu.addSubMenu("Network Test", network);
+  menu.addSubMenu("Tests", tests);
 }
 
 bool DeveloperMenus::perform(Globals& globals, int commandId, Document* focused)
@@ -73,6 +79,8 @@ bool DeveloperMenus::perform(Globals& globals, int commandId, Document* focused)
     devmenus::performSpacingMenuItem(focused, index);
   else if (kind == devmenus::networkTestKind)
     devmenus::performNetworkTestMenuItem(globals, focused, index);
+  else if (kind == devmenus::testsKind)
+    devmenus::performTestsMenuItem(focused, index);
   return true;
 }
 
@@ -81,6 +89,7 @@ void DeveloperMenus::shutdown(Globals&)
   // The stress test's threads upload through the network manager, which
   // goes with the Globals.
   devmenus::stressTest().shutdown();
+  devmenus::closeParsingWindows();
 }
 
 DeveloperTools* installDeveloperMenus()

@@ -11,6 +11,7 @@
 #include "app/SonavertApplication.h"
 #include "services/FileChoosers.h"
 #include "services/TaskView.h"
+#include "devtools/snvtool/AppRunDevTools.h"
 #include "devtools/snvtool/AppRunMusicEditor.h"
 #include "devtools/snvtool/AppRunScorePanels.h"
 #include "devtools/snvtool/AppRunSettingsPanels.h"
@@ -331,6 +332,8 @@ struct Harness
       return true;
     else if (snvtool::runSettingsPanelCommand(g, words))
       return true;
+    else if (snvtool::runDeveloperWidgetCommand(g, words, rest))
+      return true;
     else if (windowDriver != nullptr && windowDriver->run(g, words))
       return true;
     else if (windowDriver != nullptr && snvtool::runMediaWindowCommand(g, words))
@@ -533,7 +536,7 @@ static int appRun(const snvtool::Args& args)
 SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] "
                        "[--audio-in IN.wav] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
-                       "over the application's start-up (with --developer the developer build's menu and commands), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
+                       "over the application's start-up (with --developer the developer build's menu and commands, and while one of its test widgets is open widget, type TEXT, key return, choose ITEM, click NAME and dismiss: see AppRunDevTools.h), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, open-documents, "
                        "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "

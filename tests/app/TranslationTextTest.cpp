@@ -87,7 +87,7 @@ TEST(TranslationText, TheDoubledKeysShowTheirLaterText)
       {"tipshowclefs", "Show clefs."},
       {"LabelLockNote", "Lock Note"},
       {"TipPGGMinor", "Allow minor mode variants."},
-      {"LabelDirect", "LabelDirect"},
+      {"LabelNoSuchKey", "LabelNoSuchKey"},
   };
   for (const auto& [key, text] : cases)
     EXPECT_EQ(translateKey(key), text) << key;

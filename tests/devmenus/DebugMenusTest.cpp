@@ -67,12 +67,12 @@ TEST_F(DebugMenusTest, DeveloperMenuHoldsTheSubmenusAsEnabledCommandItems)
           EXPECT_FALSE(sub.getItem().isTicked) << sub.getItem().text;
         }
     }
-  EXPECT_EQ(submenus.joinIntoString("|"), "Debug|Spacing|Network Test");
+  EXPECT_EQ(submenus.joinIntoString("|"), "Debug|Spacing|Network Test|Tests");
   EXPECT_EQ(items[0], "Print Music Graph");
   EXPECT_EQ(items[2], "Force Save");
   EXPECT_EQ(items[3], "Change music spacing algorithm.");
   const std::set<int> kinds = registeredKinds(globals());
-  for (int kind : {54, 55, 56})
+  for (int kind : {54, 55, 56, 57})
     EXPECT_EQ(kinds.count(kind), 1u) << kind;
 }
 
