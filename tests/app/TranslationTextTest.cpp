@@ -39,7 +39,7 @@ TEST(TranslationText, HoldsEveryListedKeyInOrder)
 {
   juce::String message;
   EXPECT_TRUE(checkTranslationKeys(getBuiltInTranslation(), fixture("translation-keys.txt"), message)) << message;
-  EXPECT_EQ(message, "726 keys: 404 Label, 171 Tip, 135 Info, 16 Msg");
+  EXPECT_EQ(message, "744 keys: 413 Label, 171 Tip, 144 Info, 16 Msg");
 
   // One line moved down the text is reported where the order first breaks.
   juce::StringArray lines;
