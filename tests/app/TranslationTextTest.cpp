@@ -120,8 +120,9 @@ TEST(TranslationText, EveryKeyTheCodeShowsHasText)
       "InfoErrorParallel", "InfoErrorPitch", "InfoErrorPivot", "InfoErrorResolution", "InfoErrorScaleDegree",
       "InfoErrorSecondary", "InfoErrorSpacing"};
   const std::set<juce::String> known = keysOf(getBuiltInTranslation());
-  // A literal followed by "+" is the start of a key built from parts.
-  const std::regex literal("\"((?:Label|Tip|Info|Msg)[A-Z][A-Za-z0-9+\\-]*)\"(?!\\s*\\+)");
+  // A literal followed by "+" (also as juce::String("Key") + ...) is the
+  // start of a key built from parts.
+  const std::regex literal("\"((?:Label|Tip|Info|Msg)[A-Z][A-Za-z0-9+\\-]*)\"(?!\\)?\\s*\\+)");
   const juce::File root = juce::File(SNV_TEST_DATA_DIR).getParentDirectory().getParentDirectory();
   int files = 0;
   for (const juce::File& folder : root.findChildFiles(juce::File::findDirectories, false))
