@@ -12,7 +12,10 @@
 //   building 1,000 progressions and their written-key scores) against the
 //   checker and the analysis on the same scores (target: at most 0.3);
 // - inflating the embedded archive against the checker on its 1,244 entries
-//   (target: at most 0.1).
+//   (target: at most 0.1);
+// - the Romans page's Generate of 20 items with every cell on against the
+//   Roman generator and the insertion of the same scores, from the same seed
+//   (target: at most 1.1).
 // Exits 1 when a target is missed.
 #include "analysis/AnalysisDispatch.h"
 #include "assessment/NotationServices.h"
@@ -24,8 +27,11 @@
 #include "generators/InsertScore.h"
 #include "generators/FourPartScore.h"
 #include "generators/Random.h"
+#include "generators/RomanGenerator.h"
 #include "generators/TemplateChecks.h"
 #include "generators/Templates.h"
+#include "generatorpanels/GeneratorPanels.h"
+#include "generatorpanels/RomanGeneratorEditor.h"
 #include "checker/AnalysisContext.h"
 #include "import/MusicBuilder.h"
 #include "score/Music.h"
@@ -294,8 +300,56 @@ int main()
   std::printf("generators: insertGeneratedScore of a 20-item score %.3f ms, Document::addScoreAtCursor of the same "
               "music (peer) %.3f ms, insert / peer %.2f (target <= 1.5)\n",
               bench::median(inserts) * 1000, bench::median(adds) * 1000, insertRatio);
+
+  // The Romans page's Generate: it reads its clef, key-signature and grid
+  // panels (every enabled cell on), then generates and inserts. The peer is
+  // the generator and the insertion alone, handed what the panels hold.
+  GenClefsPanel romanClefs;
+  GenKeySigsPanel romanSignatures(globals.typefaces);
+  RomanSelectionPanel selection(globals.typefaces);
+  for (int row = 0; row < RomanSelectionPanel::rows; ++row)
+    for (int column = 0; column < RomanSelectionPanel::columns; ++column)
+      if (selection.getCell(row, column).isEnabled())
+        selection.getCell(row, column).setToggleState(true, juce::dontSendNotification);
+  const juce::Array<short> peerClefs = romanClefs.getAllowedClefs();
+  const juce::Array<short> peerSignatures = getAllowedKeySignatureIndexes(romanSignatures);
+  const juce::Array<RomanChoice> peerChoices =
+      selection.getRomanChoices(selection.getModes(), selection.getMixedAllowed());
+  std::vector<double> pageRuns, peerRuns;
+  {
+    QuietStdout quiet;
+    for (int run = 0; run < 9; ++run)
+    {
+      Document* target = new Document(globals);
+      setGeneratorTestSeed(100 + run);
+      pageRuns.push_back(bench::medianOf(1, [&] {
+        const juce::Array<short> modes = selection.getModes();
+        juce::OwnedArray<menc::Score> made;
+        generateBlockRomanScores(made, 20, romanClefs.getAllowedClefs(),
+                                 getAllowedKeySignatureIndexes(romanSignatures),
+                                 selection.getRomanChoices(modes, selection.getMixedAllowed()));
+        for (const menc::Score* score : made)
+          insertGeneratedScore(globals, *target, *score);
+      }));
+      target->clear(true);
+      target = new Document(globals);
+      setGeneratorTestSeed(100 + run);
+      peerRuns.push_back(bench::medianOf(1, [&] {
+        juce::OwnedArray<menc::Score> made;
+        generateBlockRomanScores(made, 20, peerClefs, peerSignatures, peerChoices);
+        for (const menc::Score* score : made)
+          insertGeneratedScore(globals, *target, *score);
+      }));
+      target->clear(true);
+    }
+  }
+  const double romanRatio = bench::median(pageRuns) / bench::median(peerRuns);
+  std::printf("generators: the Romans page's Generate of 20 items with every cell on %.3f ms, the generator and "
+              "insertion of the same scores (peer) %.3f ms, page / peer %.2f (target <= 1.1)\n",
+              bench::median(pageRuns) * 1000, bench::median(peerRuns) * 1000, romanRatio);
+
   while (Document* open = globals.getCurrentDocument())
     open->clear(true);
   clearGeneratorTestSeed();
-  return chordRatio <= 0.25 && insertRatio <= 1.5 && templates ? 0 : 1;
+  return chordRatio <= 0.25 && insertRatio <= 1.5 && romanRatio <= 1.1 && templates ? 0 : 1;
 }
