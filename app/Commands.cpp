@@ -96,7 +96,10 @@ const Row rows[] = {
     {8, "LabelSaveAs", true, 0, 0, [](const State& s) { return s.doc != nullptr && s.doc->hasUnsavedChanges(); },
      nullptr},
     {10, "LabelGradeDocument", false, 'G', command,
-     [](const State& s) { return s.student() && s.doc->hasAssessment() && s.doc->hasAssignmentMetadata(); }, nullptr},
+     [](const State& s) {
+       return s.student() && s.doc->hasAssessment() && (s.doc->hasAssignmentMetadata() || s.doc->isLocalAssignment());
+     },
+     nullptr},
     {11, "LabelRetransmitGrade", false, 0, 0, [](const State& s) { return s.hasQueuedReports(); }, nullptr},
     {12, "LabelContinuePractice", false, 'R', command | option,
      [](const State& s) {

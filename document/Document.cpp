@@ -440,8 +440,29 @@ juce::XmlElement* Document::getAssignmentMetadata() const
   return type == "course-assignment" || type == "public-assignment" ? metadata.get() : nullptr;
 }
 
+bool Document::isLocalAssignment() const
+{
+  return studentRole && isAssignment() &&
+         (metadata == nullptr || metadata->getStringAttribute("type") == "local-assignment");
+}
+
+juce::XmlElement* Document::getLocalAssignmentMetadata()
+{
+  if (!isLocalAssignment())
+    return nullptr;
+  if (metadata == nullptr)
+  {
+    auto element = std::make_unique<juce::XmlElement>("filemetadata");
+    element->setAttribute("type", "local-assignment");
+    setMetadata(std::move(element));
+  }
+  return metadata.get();
+}
+
 juce::XmlElement* Document::getGradeReport() const
 {
+  if (metadata != nullptr && metadata->getStringAttribute("type") == "local-assignment")
+    return findGradeReportElement(metadata.get());
   return findGradeReportElement(getAssignmentMetadata());
 }
 

@@ -249,6 +249,13 @@ public:
   // or "public-assignment"), else none.
   juce::XmlElement* getAssignmentMetadata() const;
   bool hasAssignmentMetadata() const { return getAssignmentMetadata() != nullptr; }
+  // An assignment a teacher made and handed out as a file, not through a
+  // course or a public listing, open in the student role: it is graded here, its report
+  // lives in metadata of type "local-assignment" and goes to no server.
+  bool isLocalAssignment() const;
+  // The metadata a local assignment's grade report lives in, made when
+  // first needed; none for any other document.
+  juce::XmlElement* getLocalAssignmentMetadata();
   juce::XmlElement* getGradeReport() const;
   bool hasGradeReport() const { return getGradeReport() != nullptr; }
 

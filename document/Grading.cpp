@@ -123,6 +123,9 @@ bool GradeDocument(Document& document)
   if (FlowObject* selected = document.getSelectedFlowObject())
     selected->hideEditor();
   juce::XmlElement* metadata = document.getAssignmentMetadata();
+  const bool local = metadata == nullptr && document.isLocalAssignment();
+  if (local)
+    metadata = document.getLocalAssignmentMetadata();
   if (metadata == nullptr)
   {
     prim::console << "GradeDocument: Shouldn't happen: document does not contain assignment metadata!\n";
@@ -183,6 +186,9 @@ bool GradeDocument(Document& document)
     juce::String path = document.getFileName();
     document.save(path, false);
   }
+  // A local assignment has no course to send its report to.
+  if (local)
+    return true;
   const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(document.getFileName());
   if (document.shouldUploadFile())
   {
