@@ -229,14 +229,15 @@ TEST_F(AssignmentTimersTest, CountdownLabelShowsMinutesAndTurnsRedInTheLastTwelf
 
 TEST_F(AssignmentTimersTest, CountdownCountsToTheEndAndGrades)
 {
-  // Grading succeeds with an assessment and metadata, and fails without
-  // metadata; the time is up either way.
+  // Grading succeeds with an assessment and metadata, and fails with
+  // metadata of no assignment kind it knows (a student's assignment without
+  // any metadata is a local one, which grades); the time is up either way.
   for (const bool gradable : {true, false})
   {
     boxes.shown.clear();
     Document& document = assignment({});
     if (!gradable)
-      DocumentTestAccess::setMetadata(document, nullptr);
+      DocumentTestAccess::setMetadata(document, std::make_unique<juce::XmlElement>("filemetadata"));
     timed(document, 600, 2);
     document.refreshTimerDisplay();
     if (gradable)
@@ -647,7 +648,7 @@ TEST_F(AssignmentTimersTest, ClosingARunningCountdownGradesFirst)
   {
     Document& document = assignment({});
     if (!c.withMetadata)
-      DocumentTestAccess::setMetadata(document, nullptr);
+      DocumentTestAccess::setMetadata(document, std::make_unique<juce::XmlElement>("filemetadata"));
     timed(document, 600, 300, 1);
     boxes.answers = c.answers;
     boxes.shown.clear();
