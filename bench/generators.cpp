@@ -13,11 +13,16 @@
 //   checker and the analysis on the same scores (target: at most 0.3);
 // - inflating the embedded archive against the checker on its 1,244 entries
 //   (target: at most 0.1);
+// - the SATB page's choice of the "Romans" category, which builds its list,
+//   against loading that category's groups alone (target: at most 2);
+// - the SATB page's Generate of 20 progressions from every "Romans" group
+//   against inserting the same 20 scores (target: at most 1.5);
 // - the Romans page's Generate of 20 items with every cell on against the
 //   Roman generator and the insertion of the same scores, from the same seed
 //   (target: at most 1.1).
 // Exits 1 when a target is missed.
 #include "analysis/AnalysisDispatch.h"
+#include "app/Framework.h"
 #include "assessment/NotationServices.h"
 #include "bench/Timing.h"
 #include "document/Document.h"
@@ -30,7 +35,9 @@
 #include "generators/RomanGenerator.h"
 #include "generators/TemplateChecks.h"
 #include "generators/Templates.h"
+#include "generatorpanels/GeneratorDialog.h"
 #include "generatorpanels/GeneratorPanels.h"
+#include "generatorpanels/PGGEditor.h"
 #include "generatorpanels/RomanGeneratorEditor.h"
 #include "checker/AnalysisContext.h"
 #include "import/MusicBuilder.h"
@@ -231,6 +238,114 @@ bool templateBenchmarks()
               inflate * 1000, int(written.size()), checkAll * 1000, inflateRatio);
   return loadRatio <= 0.5 && buildRatio <= 0.2 && verifyRatio <= 0.3 && inflateRatio <= 0.1;
 }
+void undoAll(Document& document)
+{
+  while (document.canUndo())
+    document.undo();
+}
+
+bool satbPageBenchmarks(Globals& globals, PGGEditor& page)
+{
+  juce::ComboBox& categories = page.getCategoryBox();
+  int romans = 0;
+  for (int i = 0; i < categories.getNumItems(); ++i)
+    if (categories.getItemText(i) == "Romans")
+      romans = categories.getItemId(i);
+  if (romans == 0)
+  {
+    std::printf("generators: no Romans category\n");
+    return false;
+  }
+  const juce::String key = page.getCategoryKeys()[romans - 1];
+
+  // Choosing the category loads its groups, makes the model and lays out
+  // the rows the list shows.
+  const auto unchoose = [&] { categories.setSelectedId(0, juce::dontSendNotification); };
+  juce::Array<juce::var> groups;
+  std::vector<double> lists, loads;
+  for (int run = 0; run < 15; ++run)
+  {
+    lists.push_back(bench::medianOf(1, [&] { categories.setSelectedId(romans, juce::sendNotificationSync); }));
+    unchoose();
+    loads.push_back(bench::medianOf(1, [&] {
+      groups.clear();
+      loadGenGroupsFromZip(getTemplateArchive(), key, groups);
+    }));
+  }
+  categories.setSelectedId(romans, juce::sendNotificationSync);
+  PGGListBoxModel* model = page.getModel();
+  if (model == nullptr || model->getNumRows() != groups.size())
+  {
+    std::printf("generators: the Romans list does not hold its groups\n");
+    return false;
+  }
+  const double listRatio = bench::median(lists) / bench::median(loads);
+  std::printf("generators: the SATB page's choice of the %d Romans groups %.3f ms, loading them (peer) %.3f ms, "
+              "list / peer %.2f (target <= 2)\n",
+              groups.size(), bench::median(lists) * 1000, bench::median(loads) * 1000, listRatio);
+
+  // Generate with every Romans group included in both modes, 20 items;
+  // the peer inserts the scores the same seed draws.
+  for (int row = 0; row < model->getNumRows(); ++row)
+    model->getRow(row).selectionCount = 1;
+  page.getButtons().getItemsSlider().setValue(20.0, juce::sendNotificationSync);
+  const juce::Array<short> allowed = getAllowedKeySignatureIndexes(page.getKeySignatures());
+  std::vector<TemplateGroupRow> rows;
+  for (int row = 0; row < model->getNumRows(); ++row)
+    rows.push_back({model->getRow(row).group, 1, true, true});
+  std::vector<double> pageRuns, insertRuns;
+  int inserted = 0;
+  {
+    QuietStdout quiet;
+    for (int run = 0; run < 9; ++run)
+    {
+      Document& target = page.getDocument();
+      const prim::count before = target.getFlow()->getObjectCount();
+      setGeneratorTestSeed(200 + run);
+      // What the button's click calls, without waiting for the message loop.
+      pageRuns.push_back(bench::medianOf(1, [&] { page.buttonClicked(&page.getButtons().getGenerateButton()); }));
+      inserted = int(target.getFlow()->getObjectCount() - before);
+
+      setGeneratorTestSeed(200 + run);
+      std::vector<std::unique_ptr<ScoreGenGroup>> holder;
+      const std::vector<GeneratedProgression> made = generateFromGroups(rows, allowed, 20, holder);
+      // Both insert into the same empty document.
+      undoAll(target);
+      insertRuns.push_back(bench::medianOf(1, [&] {
+        for (const GeneratedProgression& progression : made)
+          insertGeneratedScore(globals, target, *progression.score);
+      }));
+      undoAll(target);
+    }
+  }
+  const double generateRatio = bench::median(pageRuns) / bench::median(insertRuns);
+  std::printf("generators: the SATB page's Generate of %d progressions %.3f ms, inserting the same scores (peer) "
+              "%.3f ms, generate / peer %.2f (target <= 1.5)\n",
+              inserted, bench::median(pageRuns) * 1000, bench::median(insertRuns) * 1000, generateRatio);
+  return inserted == 20 && listRatio <= 2.0 && generateRatio <= 1.5;
+}
+
+// The SATB page as the edit panel holds it: a frame with the generators
+// installed, off screen.
+bool satbPageBenchmarks(Globals& globals)
+{
+  EditPanel::EditorFactory previous = installGeneratorDialog();
+  Document* document = new Document(globals);
+  bool ok = false;
+  {
+    Framework frame(*document, globals, nullptr);
+    frame.setSize(1024, 768);
+    auto* dialog = dynamic_cast<ContentEditor*>(frame.getEditPanel().getEditor(ContentEditor::kind));
+    auto* page = dialog != nullptr ? dynamic_cast<PGGEditor*>(dialog->tabs->getTabContentComponent(0)) : nullptr;
+    if (page != nullptr)
+      ok = satbPageBenchmarks(globals, *page);
+    else
+      std::printf("generators: no SATB page in the edit panel\n");
+  }
+  document->clear(true);
+  EditPanel::installEditorFactory(std::move(previous));
+  return ok;
+}
 } // namespace
 
 int main()
@@ -348,8 +463,10 @@ int main()
               "insertion of the same scores (peer) %.3f ms, page / peer %.2f (target <= 1.1)\n",
               bench::median(pageRuns) * 1000, bench::median(peerRuns) * 1000, romanRatio);
 
+  const bool satb = satbPageBenchmarks(globals);
+
   while (Document* open = globals.getCurrentDocument())
     open->clear(true);
   clearGeneratorTestSeed();
-  return chordRatio <= 0.25 && insertRatio <= 1.5 && romanRatio <= 1.1 && templates ? 0 : 1;
+  return chordRatio <= 0.25 && insertRatio <= 1.5 && romanRatio <= 1.1 && templates && satb ? 0 : 1;
 }
