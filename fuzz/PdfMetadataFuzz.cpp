@@ -14,7 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool inserted = NetworkManager::insertPdfMetadata("<?xml version=\"1.0\"?> <filemetadata/>", pdf,
                                                           "<sonavert:codesign-data type=\"hex\">",
                                                           "</sonavert:codesign-data>");
-  if (!inserted && !(pdf == before))
+  // Compared by hand: the framework's block comparison hands a null pointer
+  // to memcmp when both blocks are empty.
+  const bool unchanged = pdf.getSize() == before.getSize()
+                         && (before.getSize() == 0 || std::memcmp(pdf.getData(), before.getData(), before.getSize()) == 0);
+  if (!inserted && !unchanged)
     __builtin_trap();
   if (inserted && pdf.getSize() <= before.getSize())
     __builtin_trap();

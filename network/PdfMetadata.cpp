@@ -11,6 +11,7 @@
 #include "network/NetworkManager.h"
 #include "network/PdfMetadata.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,6 +136,14 @@ bool pdfmetadata::insert(const juce::String& text, juce::MemoryBlock& pdf, const
   if (bytes.data == nullptr || startTag == nullptr || endTag == nullptr)
     return false;
 
+  // Readers count every offset of the table and startxref from the "%PDF-"
+  // header, which may follow up to 1,024 bytes of other data; offsets are
+  // written the same way, or such a file's table would point past its
+  // objects.
+  std::size_t header = bytes.find(0, std::min(bytes.size, std::size_t(1024 + 5)), "%PDF-");
+  if (header == none)
+    header = 0;
+
   // The highest object number and the end of the last object.
   std::size_t cur = 0;
   std::int64_t highest = 0;
@@ -203,6 +212,9 @@ bool pdfmetadata::insert(const juce::String& text, juce::MemoryBlock& pdf, const
   // end-of-line byte.
   const std::int64_t n = highest + 1;
   const std::size_t insertAt = cur;
+  // No object after the header: nothing to append the new one to.
+  if (header > 0 && insertAt <= header)
+    return false;
   const juce::MemoryBlock payload = metadataPayload(text, startTag, endTag);
   std::string object = "\n" + decimal(std::uint64_t(n)) + " 0 obj\n<<\n/Type /Metadata\n/Subtype /XML\n/Length " +
                        decimal(payload.getSize()) + "\n/Filter /FlateDecode\n>>\nstream\n";
@@ -246,7 +258,7 @@ bool pdfmetadata::insert(const juce::String& text, juce::MemoryBlock& pdf, const
     if (at >= bytes.size)
       return false;
     char entry[32];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", insertAt + 1);
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", insertAt + 1 - header);
     patches.push_back({at, 0, entry});
     std::size_t from = at;
     const std::size_t size = bytes.find(at, "/Size");
@@ -264,7 +276,7 @@ bool pdfmetadata::insert(const juce::String& text, juce::MemoryBlock& pdf, const
       DigitRun value;
       if (!value.read(bytes, bytes.skipNonDigits(startxref + 9)))
         return false;
-      patches.push_back({value.start, value.end - value.start, decimal(xrefOffset)});
+      patches.push_back({value.start, value.end - value.start, decimal(xrefOffset - header)});
       found.hasStartxref = true;
       found.startxref = xrefOffset;
     }

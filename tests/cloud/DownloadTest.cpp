@@ -193,6 +193,23 @@ TEST(CloudPdfMetadata, LengthsAreReadAsTheExporterWritesThemAndBoundedOtherwise)
     EXPECT_EQ(out.substr(out.find("startxref\n") + 10), std::to_string(details.startxref) + "\n%%EOF\n");
   }
 
+  // Bytes before the header: the new entry and startxref count from the
+  // header, as the file's own offsets do and readers expect.
+  const std::string prefixed = std::string(3, '\0') + catalog + "2 0 obj\n<< >>\nendobj\n\n" + table + "100\n%%EOF\n";
+  juce::MemoryBlock shifted = bytesOf(prefixed);
+  pdfmetadata::Insertion moved;
+  ASSERT_TRUE(pdfmetadata::insert("<a/>", shifted, "<t>", "</t>", &moved));
+  const std::string out = textOf(shifted);
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\ntrailer", moved.objectOffset - 3);
+  EXPECT_NE(out.find(entry), std::string::npos);
+  EXPECT_EQ(out.compare(moved.startxref, 4, "xref"), 0);
+  EXPECT_EQ(out.substr(out.find("startxref\n") + 10), std::to_string(moved.startxref - 3) + "\n%%EOF\n");
+  // Nothing but other data before the header: refused, unchanged.
+  juce::MemoryBlock headerOnly = bytesOf("<< 1 0 obj >> endobj\n%PDF-1.4\n");
+  EXPECT_FALSE(pdfmetadata::insert("<a/>", headerOnly, "<t>", "</t>"));
+  EXPECT_EQ(textOf(headerOnly), "<< 1 0 obj >> endobj\n%PDF-1.4\n");
+
   // The patched counts need their digits not to be the file's last bytes.
   juce::MemoryBlock tail = bytesOf(catalog + table + "100");
   EXPECT_FALSE(NetworkManager::insertPdfMetadata("<a/>", tail, "<t>", "</t>"));
