@@ -94,18 +94,51 @@ void Piece::createStamps(bool restampAll)
     prim::console.Line("Typesetting objects for piece are uninitialized.");
     return;
   }
+  // A walk made while no list of links changed is replayed for as long as
+  // none changes: a reflow then reaches the stamps without reading the links
+  // and tokens of every island again, which on a long score are far more
+  // memory than the stamps themselves. Should the links change on the way,
+  // the walk goes on along them from where it is.
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  bool replay = walkKept && walkGraph == graph.get() && walkTop == graph->getTop() && walkChanges == changes;
+  const bool record = !replay;
+  std::vector<WalkStep> recorded;
+  std::size_t k = 0; // the current island's step
+  auto replaying = [&] {
+    return replay = replay && graph::LinkList::changeCount() == changes && k < walk.size();
+  };
+
   bool topRow = true;
   StartMarks marks;
-  for (graph::Island* row = dynamic_cast<graph::Island*>(graph->getTop()); row != nullptr;
-       row = nextIsland(row, graph::InstantWiseLink))
+  graph::Island* row = nullptr;
+  if (!replay)
+    row = dynamic_cast<graph::Island*>(graph->getTop());
+  else if (!walk.empty())
+    row = walk.front().island;
+  while (row != nullptr)
   {
     StaffEngravingState staff;
     staff.currentKey = scoreKey;
     staff.cadentialSixFourAsV = cadentialSixFourLabel;
     staff.neapolitanAsN = neapolitanLabel;
     EngravingContext context{&staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
-    for (graph::Island* island = row; island != nullptr; island = nextIsland(island, graph::PartWiseLink))
+    for (graph::Island* island = row; island != nullptr;)
     {
+      WalkStep step;
+      if (replaying() && walk[k].island == island)
+        step = walk[k];
+      else
+      {
+        replay = false;
+        step.island = island;
+        step.rowStart = island == row;
+        step.clef = islandHasToken(island, graph::NodeKind::ClefToken);
+        graph::Token* first = nullptr;
+        step.hasToken = graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward);
+        step.firstKind = step.hasToken ? first->kind : 0;
+      }
+      if (record)
+        recorded.push_back(step);
       Stamp* stamp = nullptr;
       if (island->hasTypesettingInfo())
       {
@@ -122,7 +155,7 @@ void Piece::createStamps(bool restampAll)
         stamp = new Stamp(island);
         island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(stamp);
       }
-      if (stamp != nullptr && islandHasToken(island, graph::NodeKind::ClefToken))
+      if (stamp != nullptr && step.clef)
         stamp->clear(island);
       if (stamp == nullptr)
         prim::console.Line("Warning: Stamp not created for MusicNode.");
@@ -133,10 +166,28 @@ void Piece::createStamps(bool restampAll)
                   std::begin(staff.baselineAlteration));
         stamp->needsEngraving = false;
       }
-      if (topRow)
-        markInstantFlags(island, marks);
+      if (topRow && step.hasToken)
+        markInstantFlags(step.firstKind, island, marks);
+      ++k;
+      if (replaying())
+        island = walk[k].rowStart ? nullptr : walk[k].island;
+      else
+        island = nextIsland(island, graph::PartWiseLink);
     }
     topRow = false;
+    if (replaying())
+      row = walk[k].island;
+    else
+      row = nextIsland(row, graph::InstantWiseLink);
+  }
+  if (record)
+  {
+    // Kept only when the links stayed as they were for the whole walk.
+    walkKept = graph::LinkList::changeCount() == changes;
+    walk = std::move(recorded);
+    walkGraph = graph.get();
+    walkTop = graph->getTop();
+    walkChanges = changes;
   }
 }
 
@@ -305,10 +356,13 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
 void Piece::markInstantFlags(graph::Island* island, StartMarks& marks)
 {
   graph::Token* first = nullptr;
-  if (!graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward))
-    return;
+  if (graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward))
+    markInstantFlags(first->kind, island, marks);
+}
+
+void Piece::markInstantFlags(int kind, graph::Island* island, StartMarks& marks)
+{
   InstantFlags flags;
-  const int kind = first->kind;
   if (marks.atStart)
   {
     if (kind == graph::NodeKind::BarlineToken && !marks.barlineSeen)

@@ -59,6 +59,8 @@ public:
     bool keySeen = false;
   };
   void markInstantFlags(graph::Island* island, StartMarks& marks);
+  // The same for an island whose first token is of that kind.
+  void markInstantFlags(int firstTokenKind, graph::Island* island, StartMarks& marks);
 
   // Whether the rows or a row's islands close into a cycle, which no score
   // has and which no walk may follow. A graph found free of cycles stays so
@@ -108,6 +110,24 @@ public:
   void respaceSystems(prim::List<System>& systems);
 
 private:
+  // One island of the walk through the rows that makes the stamps: what it
+  // reads of the island's links and tokens.
+  struct WalkStep
+  {
+    graph::Island* island = nullptr;
+    bool rowStart = false; // the first island of its row
+    bool clef = false;     // a clef token hangs from it
+    bool hasToken = false;
+    int firstKind = 0; // the kind of its first token
+  };
+  // The last walk, with the graph, top and count of link changes it was
+  // made at; kept only when the links did not change during it.
+  std::vector<WalkStep> walk;
+  bool walkKept = false;
+  const graph::Graph* walkGraph = nullptr;
+  const graph::Node* walkTop = nullptr;
+  std::uint64_t walkChanges = 0;
+
   // The graph, top and count of link changes last found free of cycles.
   mutable const graph::Graph* acyclicGraph = nullptr;
   mutable const graph::Node* acyclicTop = nullptr;

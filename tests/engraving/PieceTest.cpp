@@ -52,6 +52,28 @@ TEST(Piece, PreparingKeepsEngravedStampsAndRedoesClefs)
   EXPECT_EQ(chord->graphics[0]->selectionKey, 0);
 }
 
+TEST(Piece, ARepeatedPreparationSeesATokenAddedSinceTheLast)
+{
+  PieceSetup s("4/4 | C4 | D4 | E4");
+  // The first preparation writes the instant flags; the next ones find the
+  // links as they left them.
+  for (int i = 0; i < 3; ++i)
+    captured([&] { s.piece->prepareTypesetting(i == 0); });
+  graph::Island* island = s.piece->ordering.island(0, s.piece->ordering.instantCount - 2);
+  modern::Stamp* stamp = modern::stampOf(island);
+  ASSERT_NE(stamp, nullptr);
+  ASSERT_GT(stamp->graphics.n(), 0);
+  stamp->graphics[0]->selectionKey = 7;
+  captured([&] { s.piece->prepareTypesetting(false); });
+  ASSERT_EQ(stamp->graphics.n() > 0 ? stamp->graphics[0]->selectionKey : 0, 7) << "kept";
+
+  // A clef joins the island: the next preparation engraves it anew.
+  island->connect(new graph::ClefToken, graph::TokenLink, graph::Forward);
+  captured([&] { s.piece->prepareTypesetting(false); });
+  EXPECT_FALSE(stamp->needsEngraving);
+  EXPECT_TRUE(stamp->graphics.n() == 0 || stamp->graphics[0]->selectionKey == 0);
+}
+
 TEST(Piece, MarksTheOpeningSignsAndTheBarlines)
 {
   PieceSetup s("4/4 key:2 | C4 | D4 | bar | E4 | bar | F4");
