@@ -305,13 +305,15 @@ bool Flow::respondToMouse(const InputEvent& event)
   PageGroup* group = document.getPageGroup();
   if (group == nullptr)
     return false;
+  // A release ends the grab wherever it lands: one let go beside the pages
+  // would otherwise hand every later press to the object pressed before.
+  if (event.type == InputEvent::MouseUp)
+    grabbedRegion = -1;
   const prim::int64 k = group->findPageAt(event.position);
   if (k == -1)
     return false;
   if (event.type == InputEvent::MouseDrag && !document.isObjectMode())
     return false;
-  if (event.type == InputEvent::MouseUp)
-    grabbedRegion = -1;
   const Page* page = group->getPage(k);
   if (page == nullptr || k >= pages.n())
     return false;

@@ -145,6 +145,22 @@ TEST_F(FlowLayoutTest, PointerEventsGoToTheRegionUnderThePointerInsideItsEdge)
   EXPECT_FALSE(press({std::numeric_limits<prim::int64>::min(), 0}));
 }
 
+TEST_F(FlowLayoutTest, AReleaseBesideThePagesEndsTheGrab)
+{
+  RecordingObject& score = add({{3, 1}});
+  RecordingObject& question = add({{3, 1}});
+  EXPECT_TRUE(press(pixel(0, {2, 9.5})));
+  EXPECT_EQ(flow.getGrabbedRegion(), 0);
+  // Let go off every page: nothing is routed, but the next press belongs
+  // to the object under it, not to the one pressed before.
+  EXPECT_FALSE(press({std::numeric_limits<prim::int64>::min(), 0}, InputEvent::MouseUp));
+  EXPECT_EQ(flow.getGrabbedRegion(), -1);
+  EXPECT_TRUE(press(pixel(0, {5, 9.5})));
+  EXPECT_EQ(score.events.size(), 1u);
+  ASSERT_EQ(question.events.size(), 1u);
+  EXPECT_EQ(question.events[0].type, InputEvent::MouseDown);
+}
+
 TEST_F(FlowLayoutTest, LookupsAndWarningsOfRegionsWithoutAPlace)
 {
   RecordingObject& first = add({{3, 1}, {4, 1}});
