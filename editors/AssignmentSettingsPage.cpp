@@ -68,7 +68,9 @@ void AssignmentSettingsPage::refresh()
   Document& document = getDocument();
   const bool student = document.isStudentRole();
   const juce::XmlElement* metadata = document.getAssignmentMetadata();
-  const juce::XmlElement* gradeReport = metadata != nullptr ? findGradeReportElement(metadata) : nullptr;
+  // An assignment handed out as a file keeps its report in metadata of its
+  // own kind, graded on the student's machine; its grade shows here too.
+  const juce::XmlElement* gradeReport = document.getGradeReport();
   const bool hasReport = gradeReport != nullptr;
 
   information.setEnabled(!document.isCountingDown() && metadata != nullptr);
@@ -115,7 +117,10 @@ void AssignmentSettingsPage::showGradeReport()
       if (!file.exists())
         break;
     }
-  const juce::String page = makeHtmlGradeReport(getDocument().getAssignmentMetadata());
+  const Document& document = getDocument();
+  const juce::XmlElement* metadata = document.getAssignmentMetadata();
+  const juce::String page =
+      makeHtmlGradeReport(metadata == nullptr && document.getGradeReport() != nullptr ? document.getMetadata() : metadata);
   // The browser is only sent to a page that was written whole.
   if (file == juce::File() || !prim::WriteFile(file, page.toRawUTF8(), prim::count(page.getNumBytesAsUTF8())))
   {

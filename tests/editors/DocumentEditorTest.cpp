@@ -328,6 +328,33 @@ TEST_F(DocumentEditorTest, EachReportClickWritesANewPageIntoThePrivateFolderAndO
   installLaunchRecorder(std::move(previous));
 }
 
+TEST_F(DocumentEditorTest, AFileAssignmentGradedHereShowsItsGradeAndItsReport)
+{
+  juce::StringArray launched;
+  LaunchRecorder previous =
+      installLaunchRecorder([&launched](const juce::StringArray& arguments) { launched.add(arguments.joinIntoString(" ")); });
+  prim::TemporaryFolder scratch;
+  globals.temporaryFolder = juce::File(juce::String::fromUTF8(scratch.path().c_str()));
+  // A student's copy of an assignment without course metadata, graded on
+  // this machine: its report lies in metadata of the local kind.
+  DocumentTestAccess::setAssignmentType(*document, 2);
+  document->setStudentRole(true);
+  DocumentTestAccess::setMetadata(
+      *document, juce::parseXML(juce::String("<filemetadata type=\"local-assignment\"><gradereport><summary>") +
+                                gradeB + "</summary></gradereport></filemetadata>"));
+  refresh(1);
+  EXPECT_EQ(assignment().gradeText.getText(), "B+ 88% (44.00 out of 50.00 points)");
+  EXPECT_FALSE(assignment().information.isEnabled());
+  ASSERT_TRUE(assignment().report.isEnabled());
+  assignment().report.triggerClick();
+  componenttest::deliverPendingMessages();
+  ASSERT_EQ(launched.size(), 1);
+  const juce::File page(launched[0].fromFirstOccurrenceOf("file://", false, false));
+  EXPECT_EQ(page.loadFileAsString(), makeHtmlGradeReport(document->getMetadata()));
+  EXPECT_TRUE(page.loadFileAsString().contains("<td>B+</td>"));
+  installLaunchRecorder(std::move(previous));
+}
+
 TEST(GradeDistributionValues, IndicesOutsideTheTableAreIgnored)
 {
   GradeDistribution d;
