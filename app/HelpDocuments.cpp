@@ -103,11 +103,6 @@ void ShowAboutBox(Globals& globals)
   document->setUnchanged();
 }
 
-void SonavertApplication::makeQuickStart(Document& document)
-{
-  nameDocument(document, translateKey("LabelSonavertQuickStart"));
-}
-
 void MakeQuickStart(Document& document)
 {
   const juce::String title = translateKey("LabelSonavertQuickStart");

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/DeveloperTools.h"
 #include "app/EulaDialog.h"
+#include "app/HelpDocuments.h"
 #include "app/Menu.h"
 #include "app/Skin.h"
 #include "app/Translation.h"
@@ -179,7 +180,7 @@ void SonavertApplication::initialise(const juce::String& commandLine)
     }
     globals->recordAgreement();
     if (first != nullptr && globals->documents.contains(first))
-      makeQuickStart(*first);
+      MakeQuickStart(*first);
   }
 
   globals->submitQueuedGradeReports(false, true, false, first);

@@ -54,9 +54,6 @@ public:
   // current document, or a window of its own without one. Kind 38 presses
   // its sign-in button (after the calling command) when both are stored.
   void showSignIn(int kind, Document* current);
-  // Names the first start's document after the quick-start page (its
-  // window title and display name); the page itself is MakeQuickStart's.
-  static void makeQuickStart(Document& document);
   // Runs the agreement in the document's task view; true when accepted.
   bool showAgreement(Document& document);
   // When set (1 accept, 0 decline), the agreement answers itself once it is

@@ -142,7 +142,7 @@ bool WindowDriver::run(Globals& g, const juce::StringArray& words)
   static const juce::StringArray commands{"frame",        "topbar",    "refresh-sign-in",    "record-commands",
                                           "top-click",    "edit-panel", "show-editor",       "edit-panel-visible",
                                           "tip-show",     "tip",        "cover-show",        "cover",
-                                          "cover-ok",     "box",        "snapshot"};
+                                          "cover-ok",     "box",        "snapshot",          "wait-animations"};
   const juce::String command = words[0];
   if (!commands.contains(command))
     return false;
@@ -299,6 +299,19 @@ bool WindowDriver::run(Globals& g, const juce::StringArray& words)
     juce::PNGImageFormat().writeImageToStream(image, bytes);
     if (!file.replaceWithData(bytes.getData(), bytes.getDataSize()))
       say("Error: cannot write " + file.getFullPathName());
+  }
+  else if (command == "wait-animations" && words.size() == 2 && words[1].isNotEmpty() &&
+           words[1].containsOnly("0123456789") && words[1].length() < 7)
+  {
+    // Delivers messages until no component is animated (the start-up
+    // splash fades over the page for its first seconds), for at most the
+    // milliseconds given, so that a snapshot shows the page itself.
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + juce::uint32(words[1].getIntValue());
+    juce::ComponentAnimator& animator = juce::Desktop::getInstance().getAnimator();
+    while (animator.isAnimating() && juce::Time::getMillisecondCounter() < deadline)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    if (animator.isAnimating())
+      say("Error: still animating after " + words[1] + " ms");
   }
   else
     say("Error: bad arguments: " + words.joinIntoString(" "));

@@ -9,6 +9,7 @@
 #include "services/Translation.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/Flow.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
@@ -256,6 +257,12 @@ TEST_F(ApplicationTest, StartsWithTheAgreementAndQuitsWithoutQuestionsWhenNothin
   EXPECT_EQ(app.getApplicationVersion(), "2.6.0 Beta");
   EXPECT_EQ(names(), juce::StringArray("Sonavert QuickStart"));
   EXPECT_EQ(app.globals->getCurrentDocument()->getWindow()->getName(), "Sonavert QuickStart");
+  // Accepting fills the first window with the quick-start page, which starts
+  // out unchanged so that quitting asks nothing.
+  Document* first = app.globals->getCurrentDocument();
+  ASSERT_NE(first->getFlow(), nullptr);
+  EXPECT_GE(first->getFlow()->getObjectCount(), 4);
+  EXPECT_FALSE(first->isChanged());
   EXPECT_EQ(app.globals->findOpenDocument("sonavert quickstart"), nullptr);
   EXPECT_EQ(app.globals->markupShapes.n(), MarkupShapeCount);
   EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), app.globals->skin.get());
@@ -366,7 +373,12 @@ TEST_F(ApplicationTest, OpenFileEventsSplitQuotedNamesAndCloseAnUntouchedFirstDo
 {
   start();
   Globals& globals = *app.globals;
-  Document* first = globals.getCurrentDocument();
+  // The first start's quick-start page holds content and is kept; an
+  // untouched (empty) first document is what the event closes.
+  Document* quickStart = globals.getCurrentDocument();
+  Document* first = globals.createDocument();
+  quickStart->clear(true);
+  ASSERT_EQ(globals.documents.getFirst(), first);
   const juce::File folder = app.supportFolder.getChildFile("x");
   folder.createDirectory();
   folder.getChildFile("a b.snv").create();
