@@ -82,17 +82,44 @@ void Piece::prepareTypesetting(bool restampAll)
     prim::console.Line("Error: the islands of the graph form a cycle; nothing is typeset.");
     return;
   }
-  createStamps(restampAll);
-  if (graph != nullptr)
-    ordering.update(*graph, false);
+  const bool placed = createStampsAndPlaces(restampAll);
+  if (graph == nullptr)
+    return;
+  ordering.update(*graph, false, placed && ordering.keeps(*graph));
+  if (walkKept && !walkPlacesSought && walkGraph == graph.get() && walkTop == graph->getTop() &&
+      walkChanges == graph::LinkList::changeCount() && ordering.keeps(*graph))
+    placeWalk();
 }
 
-void Piece::createStamps(bool restampAll)
+void Piece::createStamps(bool restampAll) { createStampsAndPlaces(restampAll); }
+
+void Piece::placeWalk()
+{
+  // The kept places stay while the links do, and so do the walk's islands:
+  // the two cover the same islands when the walk meets each island the
+  // ordering holds once.
+  walkPlacesSought = true;
+  if (walk.size() != std::size_t(ordering.islands.n()))
+    return;
+  std::unordered_set<const graph::Island*> ordered(ordering.islands.begin(), ordering.islands.end());
+  for (WalkStep& step : walk)
+    if (ordered.erase(step.island) == 0)
+      return;
+  for (WalkStep& step : walk)
+  {
+    Stamp* stamp = stampOf(step.island);
+    step.row = stamp != nullptr ? stamp->index1 : -1;
+    step.instant = stamp != nullptr ? stamp->index2 : -1;
+  }
+  walkPlaced = true;
+}
+
+bool Piece::createStampsAndPlaces(bool restampAll)
 {
   if (graph == nullptr || house == nullptr || shapes == nullptr || musicTypeface == nullptr || typefaces == nullptr)
   {
     prim::console.Line("Typesetting objects for piece are uninitialized.");
-    return;
+    return false;
   }
   // A walk made while no list of links changed is replayed for as long as
   // none changes: a reflow then reaches the stamps without reading the links
@@ -104,6 +131,9 @@ void Piece::createStamps(bool restampAll)
   const bool record = !replay;
   std::vector<WalkStep> recorded;
   std::size_t k = 0; // the current island's step
+  // Whether every island came from the walk, with its place.
+  const bool placing = replay && walkPlaced;
+  bool allReplayed = true, allPlaced = true;
   auto replaying = [&] {
     return replay = replay && graph::LinkList::changeCount() == changes && k < walk.size();
   };
@@ -130,6 +160,7 @@ void Piece::createStamps(bool restampAll)
       else
       {
         replay = false;
+        allReplayed = false;
         step.island = island;
         step.rowStart = island == row;
         step.clef = islandHasToken(island, graph::NodeKind::ClefToken);
@@ -157,6 +188,13 @@ void Piece::createStamps(bool restampAll)
       }
       if (stamp != nullptr && step.clef)
         stamp->clear(island);
+      if (placing && allReplayed && stamp != nullptr && step.row >= 0)
+      {
+        stamp->index1 = step.row;
+        stamp->index2 = step.instant;
+      }
+      else
+        allPlaced = false;
       if (stamp == nullptr)
         prim::console.Line("Warning: Stamp not created for MusicNode.");
       else if (stamp->needsEngraving)
@@ -180,15 +218,18 @@ void Piece::createStamps(bool restampAll)
     else
       row = nextIsland(row, graph::InstantWiseLink);
   }
+  const bool unchanged = graph::LinkList::changeCount() == changes;
   if (record)
   {
     // Kept only when the links stayed as they were for the whole walk.
-    walkKept = graph::LinkList::changeCount() == changes;
+    walkKept = unchanged;
+    walkPlaced = walkPlacesSought = false;
     walk = std::move(recorded);
     walkGraph = graph.get();
     walkTop = graph->getTop();
     walkChanges = changes;
   }
+  return placing && allReplayed && allPlaced && unchanged && k == walk.size();
 }
 
 namespace

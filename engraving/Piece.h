@@ -119,14 +119,30 @@ private:
     bool clef = false;     // a clef token hangs from it
     bool hasToken = false;
     int firstKind = 0; // the kind of its first token
+    // The island's place in the staff ordering, which a replay writes to
+    // its stamp.
+    prim::int64 row = -1;
+    prim::int64 instant = -1;
   };
   // The last walk, with the graph, top and count of link changes it was
   // made at; kept only when the links did not change during it.
   std::vector<WalkStep> walk;
   bool walkKept = false;
+  // Whether the steps hold the places of the kept staff ordering, for every
+  // island it orders, and whether they were looked for since the walk was
+  // made.
+  bool walkPlaced = false;
+  bool walkPlacesSought = false;
   const graph::Graph* walkGraph = nullptr;
   const graph::Node* walkTop = nullptr;
   std::uint64_t walkChanges = 0;
+
+  // createStamps, true when it replayed the kept walk to its end with the
+  // kept staff ordering's places written to the stamps.
+  bool createStampsAndPlaces(bool restampAll);
+  // Gives the kept walk the places of the kept staff ordering, when both
+  // hold the same islands.
+  void placeWalk();
 
   // The graph, top and count of link changes last found free of cycles.
   mutable const graph::Graph* acyclicGraph = nullptr;

@@ -218,15 +218,21 @@ void columnOf(graph::Island* island, std::vector<graph::Island*>& column)
 }
 } // namespace
 
-void StaffOrdering::update(graph::Graph& graph, bool trace)
+bool StaffOrdering::keeps(const graph::Graph& graph) const
+{
+  return rowsComplete && instantsComplete && keptGraph == &graph && keptTop == graph.getTop() &&
+         keptChanges == graph::LinkList::changeCount() && keptPlaces.size() == std::size_t(islands.n());
+}
+
+void StaffOrdering::update(graph::Graph& graph, bool trace, bool placesWritten)
 {
   // A reflow orders the staves again though nothing but the music's
   // placement changed; on a long score the walk through the whole graph
   // would be most of what the preparation costs.
   const std::uint64_t changes = graph::LinkList::changeCount();
-  const bool keep = !trace && rowsComplete && instantsComplete && keptGraph == &graph &&
-                    keptTop == graph.getTop() && keptChanges == changes &&
-                    keptPlaces.size() == std::size_t(islands.n());
+  const bool keep = !trace && keeps(graph);
+  if (keep && placesWritten)
+    return;
   if (keep)
   {
     for (prim::count k = 0; k < islands.n(); ++k)

@@ -89,8 +89,12 @@ public:
   // orderRows, numberInstants and buildGrid. An ordering that placed every
   // island is kept while the graph, its top and every list of links stay the
   // same: then only the stamps are given their rows and instants again (a
-  // stamp made since has none).
-  void update(graph::Graph& graph, bool trace);
+  // stamp made since has none), unless the caller says it has written them
+  // already.
+  void update(graph::Graph& graph, bool trace, bool placesWritten = false);
+  // Whether update would keep the ordering as it is: it placed every
+  // island, and the graph, its top and every list of links are the same.
+  bool keeps(const graph::Graph& graph) const;
   void orderRows(graph::Graph& graph, bool trace);
   void numberInstants(graph::Graph& graph);
   void buildGrid();

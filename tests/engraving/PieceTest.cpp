@@ -64,8 +64,13 @@ TEST(Piece, ARepeatedPreparationSeesATokenAddedSinceTheLast)
   ASSERT_NE(stamp, nullptr);
   ASSERT_GT(stamp->graphics.n(), 0);
   stamp->graphics[0]->selectionKey = 7;
+  // A stamp's row and instant are written again whatever became of them.
+  const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
+  stamp->index1 = stamp->index2 = -1;
   captured([&] { s.piece->prepareTypesetting(false); });
   ASSERT_EQ(stamp->graphics.n() > 0 ? stamp->graphics[0]->selectionKey : 0, 7) << "kept";
+  EXPECT_EQ(stamp->staffRow(), row);
+  EXPECT_EQ(stamp->instant(), instant);
 
   // A clef joins the island: the next preparation engraves it anew.
   island->connect(new graph::ClefToken, graph::TokenLink, graph::Forward);
