@@ -177,7 +177,9 @@ void Framework::updateGradeControls()
   const Document& document = getDocument();
   const bool gradable = document.isStudentRole() && document.hasAssessment();
   topBar->gradeButton.setVisible(gradable);
-  topBar->gradeButton.setEnabled(gradable && document.hasAssignmentMetadata());
+  // The button grades as Grade Document does: an assignment handed out as a
+  // file is graded here without assignment metadata.
+  topBar->gradeButton.setEnabled(gradable && (document.hasAssignmentMetadata() || document.isLocalAssignment()));
   const juce::XmlElement* report = document.getGradeReport();
   topBar->gradeLabel.setText(report != nullptr && document.canShowGrade() ? gradeShortText(report) : juce::String(),
                              juce::dontSendNotification);

@@ -144,9 +144,9 @@ void Document::reset()
   savedUndoPosition = 0;
   titleMarked = false;
 
-  // The course client comes later: nobody is signed in yet.
+  // A window opened after signing in shows the account at once.
   if (window != nullptr)
-    window->showSignInState(false);
+    window->showSignInState(globals->network != nullptr && globals->network->isSignedIn());
 }
 
 void Document::clear(bool destroy)

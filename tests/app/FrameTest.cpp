@@ -485,6 +485,17 @@ TEST(MailtoLinks, FieldsKeepOnlyTheUnreservedCharacters)
             "a%26b%3Dc%3Fd%23e%20f%0A%C3%A9%2F%25");
 }
 
+TEST_F(FrameTest, AWindowOpenedAfterSigningInShowsTheAccount)
+{
+  EditorsOfKinds made({23});
+  globals.network->account = std::make_unique<UserInformation>();
+  globals.network->account->showTeacherMenu = true;
+  TopBar& bar = openFrame().getTopBar();
+  EXPECT_EQ(bar.signInButton.getName(), "signout");
+  EXPECT_TRUE(bar.teacherButton.isVisible());
+  globals.network->signOut();
+}
+
 TEST_F(FrameTest, SigningInShowsTheTeachersButtonForTeachersOnly)
 {
   EditorsOfKinds made({23});
