@@ -299,6 +299,60 @@ int refuse(const juce::String& line)
   return -1;
 }
 
+// Prints each modal window as it comes and goes, from a timer, since a box
+// or a menu opened by a click on the real screen runs a modal loop of its
+// own that no script command returns from: an alert box's title and its
+// buttons' screen centres, another modal window's items (a popup menu's
+// rows) by their screen centres, and "modal none" when it has gone.
+class ModalWatcher : public juce::Timer, public juce::DeletedAtShutdown
+{
+public:
+  ModalWatcher() { startTimer(50); }
+  ~ModalWatcher() override;
+
+  void timerCallback() override
+  {
+    juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+    if (modal == shown.getComponent() && (modal != nullptr) == wasShown)
+      return;
+    shown = modal;
+    wasShown = modal != nullptr;
+    if (modal == nullptr)
+      return say("modal none");
+    juce::String line;
+    if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal))
+    {
+      line = "modal alert " + quoted(alert->getName());
+      for (juce::Component* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child))
+          line << " button " << quoted(button->getButtonText()) << " screen "
+               << button->getScreenBounds().getCentreX() << " " << button->getScreenBounds().getCentreY();
+    }
+    else
+    {
+      line = "modal window";
+      int item = 0;
+      for (juce::Component* child : modal->getChildren())
+        if (child->isVisible() && !child->getBounds().isEmpty())
+          line << " item " << ++item << " screen " << child->getScreenBounds().getCentreX() << " "
+               << child->getScreenBounds().getCentreY();
+    }
+    say(line);
+  }
+
+private:
+  juce::Component::SafePointer<juce::Component> shown;
+  bool wasShown = false;
+};
+
+ModalWatcher* watcher = nullptr;
+
+ModalWatcher::~ModalWatcher()
+{
+  stopTimer();
+  watcher = nullptr;
+}
+
 // While it lives, message boxes print their console line instead of
 // showing, so that a scripted Generate never waits on a modal box.
 struct PrintedBoxes
@@ -326,6 +380,42 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
     while (!file.exists() && juce::Time::getMillisecondCounter() - start < most)
       juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     say(file.exists() ? "file seen" : "file not seen");
+    return 1;
+  }
+  if ((command == "gen-wait-tab" || command == "gen-wait-scores") && words.size() == 3 && isNumber(words[1]) &&
+      isNumber(words[2]))
+  {
+    // Runs the window's events until a click on the real screen has made
+    // the panel show the generators at that tab, or the document holds that
+    // many scores.
+    const int wanted = words[1].getIntValue();
+    const auto reached = [&] {
+      Document* current = g.getCurrentDocument();
+      auto* w = current != nullptr ? dynamic_cast<Window*>(current->getWindow()) : nullptr;
+      Framework* f = w != nullptr ? w->getFramework() : nullptr;
+      if (command == "gen-wait-tab")
+      {
+        auto* d = f != nullptr ? dynamic_cast<ContentEditor*>(f->getEditPanel().getEditor(ContentEditor::kind))
+                               : nullptr;
+        return d != nullptr && f->isShowingEditor(ContentEditor::kind) && d->isShowing() &&
+               d->tabs->getCurrentTabIndex() + 1 == wanted;
+      }
+      int scores = 0;
+      for (prim::count i = 0; current != nullptr && i < current->getFlow()->getObjectCount(); ++i)
+        scores += dynamic_cast<NotationFlow*>(current->getFlow()->getObject(i)) != nullptr ? 1 : 0;
+      return scores >= wanted;
+    };
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    const juce::uint32 most = juce::uint32(juce::jlimit(0, 600000, words[2].getIntValue()));
+    while (!reached() && juce::Time::getMillisecondCounter() - start < most)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    say(reached() ? "reached" : "not reached");
+    return 1;
+  }
+  if (command == "gen-watch-modal" && words.size() == 1)
+  {
+    if (watcher == nullptr)
+      watcher = new ModalWatcher;
     return 1;
   }
   if (command == "gen-flows" && words.size() == 1)
@@ -364,10 +454,21 @@ int runGeneratorCommand(Globals& g, const juce::StringArray& words)
         quoted(tabs.getCurrentTabName()) + " of " + juce::String(tabs.getNumTabs()));
     say("tabs screen " + rect(tabs.getTabbedButtonBar().getScreenBounds()) + " panel screen " +
         rect(dialog->getScreenBounds()));
+    // The top-bar button that brings the generators back.
+    for (juce::Component* child : frame->getTopBar().getTableOrder())
+      if (child->getName() == "Teacher")
+        say("teacher screen " + juce::String(child->getScreenBounds().getCentreX()) + " " +
+            juce::String(child->getScreenBounds().getCentreY()) + " visible " + juce::String(int(child->isShowing())));
     for (int i = 0; i < tabs.getNumTabs(); ++i)
       if (juce::TabBarButton* tab = tabs.getTabbedButtonBar().getTabButton(i))
         say("tab " + juce::String(i + 1) + " screen " + juce::String(tab->getScreenBounds().getCentreX()) + " " +
             juce::String(tab->getScreenBounds().getCentreY()) + " visible " + juce::String(int(tab->isVisible())));
+    // The button that lists the tabs the bar has no room for.
+    for (juce::Component* child : tabs.getTabbedButtonBar().getChildren())
+      if (dynamic_cast<juce::TabBarButton*>(child) == nullptr && dynamic_cast<juce::Button*>(child) != nullptr &&
+          child->isVisible())
+        say("tab-extra screen " + juce::String(child->getScreenBounds().getCentreX()) + " " +
+            juce::String(child->getScreenBounds().getCentreY()));
     printControls(*page);
     if (auto* partWriting = dynamic_cast<PGGEditor*>(page))
       printPartWriting(*partWriting);
