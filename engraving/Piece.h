@@ -137,6 +137,37 @@ private:
   const graph::Node* walkTop = nullptr;
   std::uint64_t walkChanges = 0;
 
+  // What the layout asks of an island's tokens, for every island of the
+  // staff ordering's grid, kept while no list of links changes: breaking
+  // and placing the systems then read one array instead of the links and
+  // tokens of every island.
+  struct TokenSummary
+  {
+    const graph::MusicNode* island = nullptr;
+    bool hasFirst = false; // a token hangs from it
+    int firstKind = 0;     // the kind of its first token
+    // Bit k for a node of kind 1000 + k hung by a token link: of any class,
+    // and tokens only.
+    std::uint64_t linkedKinds = 0;
+    std::uint64_t tokenKinds = 0;
+  };
+  std::vector<TokenSummary> summaries;
+  const graph::Graph* summaryGraph = nullptr;
+  const graph::Node* summaryTop = nullptr;
+  std::uint64_t summaryChanges = 0;
+  prim::int64 summaryColumns = 0;
+  // Summarises the islands of the grid unless the summaries still hold.
+  void summarizeTokens();
+  // The summary of the stamp's island, or null when none holds.
+  const TokenSummary* summaryOf(const Stamp* stamp) const;
+  // The kind of the first token of the stamp's island, or 0.
+  int firstTokenKind(const prim::CountedPointer<Stamp>& stamp) const;
+  // Whether a node of the kind hangs by a token link from an island of the
+  // instant.
+  bool instantHasToken(const Instant& instant, int kind) const;
+  // Whether a clef token and a chord token hang from the stamp's island.
+  void tokenKinds(const Stamp& stamp, bool& clef, bool& chord) const;
+
   // createStamps, true when it replayed the kept walk to its end with the
   // kept staff ordering's places written to the stamps.
   bool createStampsAndPlaces(bool restampAll);

@@ -21,24 +21,87 @@ graph::Island* islandOf(const prim::CountedPointer<Stamp>& stamp)
   return stamp.isValid() ? dynamic_cast<graph::Island*>(stamp.get()->node) : nullptr;
 }
 
-// The node kind of the first token of the stamp's island, or 0.
-int firstTokenKind(const prim::CountedPointer<Stamp>& stamp)
+// The bit of a node kind in a summary's sets; 0 for a kind they cannot hold.
+std::uint64_t kindBit(int kind)
 {
+  return kind >= 1000 && kind < 1064 ? std::uint64_t(1) << (kind - 1000) : 0;
+}
+} // namespace
+
+void Piece::summarizeTokens()
+{
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  if (graph == nullptr || (summaryGraph == graph.get() && summaryTop == graph->getTop() && summaryChanges == changes &&
+                           summaryColumns == ordering.gridColumns &&
+                           summaries.size() == std::size_t(ordering.grid.n())))
+    return;
+  summaries.assign(std::size_t(ordering.grid.n()), TokenSummary());
+  for (prim::count k = 0; k < ordering.grid.n(); ++k)
+  {
+    graph::Island* island = ordering.grid[k];
+    if (island == nullptr)
+      continue;
+    TokenSummary& s = summaries[std::size_t(k)];
+    s.island = island;
+    graph::Token* first = nullptr;
+    s.hasFirst = graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward);
+    s.firstKind = s.hasFirst ? first->kind : 0;
+    for (prim::count i = 0; i < island->links.size(); ++i)
+      if (graph::Node* other = graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward))
+      {
+        s.linkedKinds |= kindBit(other->kind);
+        if (dynamic_cast<graph::Token*>(other) != nullptr)
+          s.tokenKinds |= kindBit(other->kind);
+      }
+  }
+  summaryGraph = graph.get();
+  summaryTop = graph->getTop();
+  summaryChanges = changes;
+  summaryColumns = ordering.gridColumns;
+}
+
+const Piece::TokenSummary* Piece::summaryOf(const Stamp* stamp) const
+{
+  if (stamp == nullptr || graph == nullptr || summaryGraph != graph.get() || summaryTop != graph->getTop() ||
+      summaryChanges != graph::LinkList::changeCount())
+    return nullptr;
+  const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
+  if (row < 0 || instant < 0 || instant >= summaryColumns)
+    return nullptr;
+  const prim::int64 k = instant + row * summaryColumns;
+  if (k >= prim::int64(summaries.size()))
+    return nullptr;
+  const TokenSummary& s = summaries[std::size_t(k)];
+  return s.island != nullptr && s.island == stamp->node ? &s : nullptr;
+}
+
+int Piece::firstTokenKind(const prim::CountedPointer<Stamp>& stamp) const
+{
+  if (const TokenSummary* s = summaryOf(stamp.get()))
+    return s->firstKind;
   graph::Token* token = nullptr;
   if (graph::Node::findLinkedToken(islandOf(stamp), token, graph::TokenLink, graph::Forward))
     return token->kind;
   return 0;
 }
 
-bool instantHasToken(const Instant& instant, int kind)
+bool Piece::instantHasToken(const Instant& instant, int kind) const
 {
+  const std::uint64_t bit = kindBit(kind);
   for (const prim::CountedPointer<Stamp>& stamp : instant.stamps)
-    if (graph::Island* island = islandOf(stamp))
+  {
+    const TokenSummary* s = bit != 0 ? summaryOf(stamp.get()) : nullptr;
+    if (s != nullptr)
+    {
+      if ((s->linkedKinds & bit) != 0)
+        return true;
+    }
+    else if (graph::Island* island = islandOf(stamp))
       if (islandHasToken(island, kind))
         return true;
+  }
   return false;
 }
-} // namespace
 
 prim::Rational<long> shortestDuration(const Instant& instant)
 {
@@ -355,8 +418,16 @@ void forEachStamp(System& system, prim::count rows, F&& f)
   }
 }
 
-void tokenKinds(Stamp& stamp, bool& clef, bool& chord)
+} // namespace
+
+void Piece::tokenKinds(const Stamp& stamp, bool& clef, bool& chord) const
 {
+  if (const TokenSummary* s = summaryOf(&stamp))
+  {
+    clef = (s->tokenKinds & kindBit(graph::NodeKind::ClefToken)) != 0;
+    chord = (s->tokenKinds & kindBit(graph::NodeKind::ChordToken)) != 0;
+    return;
+  }
   clef = chord = false;
   prim::Array<graph::Token*> tokens;
   graph::Node::collectLinked<graph::Token>(dynamic_cast<graph::Island*>(stamp.node), tokens, graph::TokenLink,
@@ -367,7 +438,6 @@ void tokenKinds(Stamp& stamp, bool& clef, bool& chord)
     chord = chord || t->kind == graph::NodeKind::ChordToken;
   }
 }
-} // namespace
 
 void Piece::engraveSystem(System& system, double d, double a, double targetWidth)
 {
@@ -433,6 +503,7 @@ void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, doub
 void Piece::beginLayout()
 {
   prepareTypesetting(restamp);
+  summarizeTokens();
   restamp = false;
   shrunkClefs.clear();
 }

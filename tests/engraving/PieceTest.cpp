@@ -466,6 +466,16 @@ TEST(Layout, ClefChangesFromTheThirdInstantAreDrawnSmallerOnce)
     // The single system is engraved twice, the clef shrunk once.
     EXPECT_DOUBLE_EQ(scaleOf(change), 4.0 * 0.8) << "layout " << layout;
   }
+
+  // A clef that joins a later chord's island since the last layout counts
+  // in the next.
+  const prim::int64 last = instantWithToken(*s.piece, graph::NodeKind::ChordToken, 3);
+  ASSERT_GT(last, 2);
+  const double before = scaleOf(last);
+  s.piece->ordering.island(0, last)->connect(new graph::ClefToken, graph::TokenLink, graph::Forward);
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+  EXPECT_DOUBLE_EQ(scaleOf(last), before * 0.8);
 }
 
 TEST(Layout, RowsAreStackedWithTheAnalysisRowCloser)
