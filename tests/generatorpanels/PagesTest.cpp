@@ -2,14 +2,20 @@
 // and toggles hand to the generators, the choices they refuse, their
 // reports, and Generate at the cursor.
 #include "generatorpanels/ChordSymbolGeneratorEditor.h"
+#include "generatorpanels/GeneratorPageFrame.h"
 #include "generatorpanels/IntervalGeneratorEditor.h"
 #include "generatorpanels/PitchGeneratorEditor.h"
 #include "generatorpanels/RomanGeneratorEditor.h"
 #include "generatorpanels/ScaleGeneratorEditor.h"
+#include "generators/Generators.h"
 #include "tests/generatorpanels/DialogFixture.h"
+#include "tests/support/ReadBack.h"
 #include "tests/support/RomanGrid.h"
 #include "tonal/KeyCode.h"
+#include "tonal/TextStyle.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace
@@ -369,4 +375,252 @@ TEST_F(PagesTest, EachPageInsertsItsScoresAtTheCursor)
   generate(pitch);
   EXPECT_EQ(scoreCount(*document), 8);
   EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+namespace
+{
+// What a page inserted, drawn again from the same seed with what the page
+// hands its generator, so that the notes can be read back beside the
+// analysis the insertion stored.
+struct Drawn
+{
+  juce::OwnedArray<menc::Score> scores;
+  juce::Array<RomanChoice> romans; // the Roman page's choice of each score
+};
+
+bool sameInterval(const menc::Interval& a, const menc::Interval& b)
+{
+  return a.getQuality() == b.getQuality() && a.getNumber() == b.getNumber() && a.getOctaves() == b.getOctaves();
+}
+
+juce::String noteName(const menc::Note& note)
+{
+  return menc::Note::toString(note, menc::SymbolsStyle).juceString();
+}
+
+// Every item reads back as drawn (the analysis of the item's kind names the
+// notes, interval or chord the generator wrote) and is one of the choices.
+void expectNotesReadBack(const menc::Score& score, double measureLength)
+{
+  const auto entries = snvtest::readBack(score, 5);
+  std::vector<menc::Note> notes;
+  for (const auto& measure : snvtest::measureNotes(score, measureLength))
+    for (const auto& placed : measure)
+      notes.push_back(placed.note);
+  ASSERT_EQ(entries.size(), notes.size());
+  for (size_t i = 0; i < notes.size(); ++i)
+    EXPECT_EQ(noteName(menc::Note(entries[i].getPitch(), entries[i].getOctave())), noteName(notes[i])) << i;
+}
+
+void expectIntervalsReadBack(const menc::Score& score, const juce::Array<menc::Interval>& chosen, int accidentals)
+{
+  const auto entries = snvtest::readBack(score, 3);
+  const auto measures = snvtest::measureNotes(score);
+  ASSERT_EQ(entries.size(), measures.size());
+  for (size_t i = 0; i < measures.size(); ++i)
+  {
+    ASSERT_EQ(measures[i].size(), 2u) << i;
+    const menc::Interval drawn = menc::Interval::between(measures[i][1].note, measures[i][0].note);
+    EXPECT_TRUE(sameInterval(entries[i].getInterval(), drawn)) << i;
+    // Naturals only may change an interval's quality.
+    if (accidentals != 0)
+    {
+      EXPECT_TRUE(std::any_of(chosen.begin(), chosen.end(), [&](const menc::Interval& c) {
+        return sameInterval(c, drawn);
+      })) << i;
+    }
+  }
+}
+
+void expectChordsReadBack(const menc::Score& score, const juce::Array<menc::ChordType>& chosen)
+{
+  const auto entries = snvtest::readBack(score, 2);
+  ASSERT_EQ(entries.size(), snvtest::measureNotes(score).size());
+  for (size_t i = 0; i < entries.size(); ++i)
+  {
+    const menc::ChordType read = entries[i].getChordType();
+    EXPECT_TRUE(std::any_of(chosen.begin(), chosen.end(), [&](const menc::ChordType& c) {
+      return c.getKind() == read.getKind() && c.getInversion() == read.getInversion();
+    })) << i << ": " << juce::String::toHexString(read.getKind()) << ":" << read.getInversion();
+  }
+}
+
+void expectRomanReadBack(const menc::Score& score, const RomanChoice& drawn, const juce::Array<RomanChoice>& chosen)
+{
+  EXPECT_TRUE(std::any_of(chosen.begin(), chosen.end(), [&](const RomanChoice& c) {
+    return c.mode == drawn.mode && c.rootCode == drawn.rootCode && c.chordType.getKind() == drawn.chordType.getKind() &&
+           c.chordType.getInversion() == drawn.chordType.getInversion();
+  })) << describe(drawn);
+  EXPECT_EQ(menc::KeyCode::getMode(score.info.key), drawn.mode) << describe(drawn);
+  const auto entries = snvtest::readBack(score, 1);
+  ASSERT_EQ(entries.size(), 1u) << describe(drawn);
+  const menc::TheoryLineEntry& read = entries[0];
+  EXPECT_EQ(read.getKey(), score.info.key);
+  EXPECT_EQ(read.getChordType().getKind(), drawn.chordType.getKind()) << describe(drawn);
+  EXPECT_EQ(read.getChordType().getInversion(), drawn.chordType.getInversion()) << describe(drawn);
+  // A minor seventh on the tonic reads without a degree.
+  const bool tonicMinorSeventh = drawn.rootCode == 0x12 && drawn.chordType.getKind() == 0xA22;
+  EXPECT_EQ(read.getScaleDegree(), tonicMinorSeventh ? 0 : drawn.rootCode) << describe(drawn);
+}
+
+struct MusicCase
+{
+  const char* name;
+  int tab;
+  // Switches the page's choices on for the case.
+  std::function<void(juce::Component&)> choose;
+};
+} // namespace
+
+// Seeds 1 to 10 on every page in every mode it offers, every choice on: each
+// Generate inserts what its generator draws, and every item reads back as
+// written and is one of the choices made.
+TEST_F(PagesTest, EveryPageInEveryModeInsertsMusicThatReadsBackAsChosen)
+{
+  const auto everyCell = [](RomanSelectionPanel& s) {
+    for (int row = 0; row < RomanSelectionPanel::rows; ++row)
+      for (int column = 0; column < RomanSelectionPanel::columns; ++column)
+        set(s.getCell(row, column), true);
+  };
+  const auto romanModes = [everyCell](bool major, bool minor, bool mixed) {
+    return [=](juce::Component& page) {
+      RomanSelectionPanel& s = dynamic_cast<RomanGeneratorEditor&>(page).getSelection();
+      everyCell(s);
+      set(s.getMajor(), true);
+      set(s.getMinor(), minor);
+      set(s.getMajor(), major);
+      set(s.getMixed(), mixed);
+    };
+  };
+  const auto accidentals = [](int mode) {
+    return [mode](GenAccidentalsPanel& a) { set(mode == 0 ? a.getNone() : mode == 1 ? a.getSharpsFlats() : a.getAll(), true); };
+  };
+  const auto chords = [accidentals](int mode) {
+    return [=](juce::Component& page) {
+      auto& chord = dynamic_cast<ChordSymbolGeneratorEditor&>(page);
+      for (int row = 0; row < ChordSelectionPanel::rows; ++row)
+        for (int column = 0; column < ChordSelectionPanel::columns; ++column)
+          set(chord.getSelection().getCell(row, column), true);
+      accidentals(mode)(chord.getAccidentals());
+    };
+  };
+  const auto intervals = [accidentals](int mode) {
+    return [=](juce::Component& page) {
+      auto& interval = dynamic_cast<IntervalGeneratorEditor&>(page);
+      for (int row = 0; row < GenIntervalsPanel::numRows; ++row)
+      {
+        for (int column = 0; column < GenIntervalsPanel::perfectColumns; ++column)
+          set(interval.getIntervals().getPerfect(row, column), true);
+        for (int column = 0; column < GenIntervalsPanel::imperfectColumns; ++column)
+          set(interval.getIntervals().getImperfect(row, column), true);
+      }
+      accidentals(mode)(interval.getAccidentals());
+    };
+  };
+  const auto pitches = [accidentals](int mode) {
+    return [=](juce::Component& page) { accidentals(mode)(dynamic_cast<PitchGeneratorEditor&>(page).getAccidentals()); };
+  };
+  const MusicCase cases[] = {
+      {"Roman major", 1, romanModes(true, false, false)},
+      {"Roman minor", 1, romanModes(false, true, false)},
+      {"Roman major with mixture", 1, romanModes(true, false, true)},
+      {"Roman minor with mixture", 1, romanModes(false, true, true)},
+      {"chords, sharps and flats", 2, chords(1)},
+      {"chords, every accidental", 2, chords(2)},
+      {"every scale", 3,
+       [](juce::Component& page) {
+         auto& scale = dynamic_cast<ScaleGeneratorEditor&>(page);
+         for (int i = 0; i < GenScaleTypesPanel::numScales; ++i)
+           set(scale.getScaleTypes().getToggle(i), true);
+       }},
+      {"intervals, naturals", 4, intervals(0)},
+      {"intervals, sharps and flats", 4, intervals(1)},
+      {"intervals, every accidental", 4, intervals(2)},
+      {"pitches, naturals", 5, pitches(0)},
+      {"pitches, sharps and flats", 5, pitches(1)},
+      {"pitches, every accidental", 5, pitches(2)},
+  };
+  for (const MusicCase& c : cases)
+  {
+    juce::Component& page = *dialog->tabs->getTabContentComponent(c.tab);
+    c.choose(page);
+    for (int seed = 1; seed <= 10; ++seed)
+    {
+      SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+      Drawn drawn;
+      juce::Array<RomanChoice> chosen;
+      testing::internal::CaptureStdout();
+      setGeneratorTestSeed(seed);
+      auto* romanPage = dynamic_cast<RomanGeneratorEditor*>(&page);
+      press((romanPage != nullptr ? romanPage->getButtons() : dynamic_cast<GeneratorPageFrame&>(page).getButtons())
+                .getGenerateButton());
+      setGeneratorTestSeed(seed);
+      if (auto* roman = dynamic_cast<RomanGeneratorEditor*>(&page))
+      {
+        RomanSelectionPanel& s = roman->getSelection();
+        chosen = s.getRomanChoices(s.getModes(), s.getMixedAllowed());
+        generateBlockRomanScores(drawn.scores, roman->getButtons().getNumItems(), roman->getClefs().getAllowedClefs(),
+                                 getAllowedKeySignatureIndexes(roman->getKeySignatures()), chosen, &drawn.romans);
+      }
+      else if (auto* chord = dynamic_cast<ChordSymbolGeneratorEditor*>(&page))
+        drawn.scores.add(generateChordScore(chord->getClefs().getNumStaffs(), chord->getButtons().getNumItems(),
+                                            chord->getAccidentals().getAccidentalMode(),
+                                            chord->getClefs().getAllowedClefs(),
+                                            chord->getClefs().getClefsEachMeasure(),
+                                            chord->getSelection().getSelectedChordTypes())
+                             .release());
+      else if (auto* scale = dynamic_cast<ScaleGeneratorEditor*>(&page))
+        drawn.scores.add(generateScaleScore(scale->getClefs().getNumStaffs(), scale->getButtons().getNumItems(),
+                                            scale->getClefs().getClefsEachMeasure(),
+                                            scale->getFormatting().getIncludeOctave(),
+                                            scale->getFormatting().getHideKeySigs(), scale->getFormatting().getForms(),
+                                            scale->getClefs().getAllowedClefs(),
+                                            getAllowedKeySignatures(scale->getKeySignatures()),
+                                            scale->getScaleTypes().getSelectedScales())
+                             .release());
+      else if (auto* interval = dynamic_cast<IntervalGeneratorEditor*>(&page))
+        drawn.scores.add(generateIntervalScore(interval->getClefs().getNumStaffs(),
+                                               interval->getButtons().getNumItems(),
+                                               interval->getAccidentals().getAccidentalMode(),
+                                               interval->getClefs().getAllowedClefs(),
+                                               interval->getClefs().getClefsEachMeasure(),
+                                               interval->getIntervals().getSelectedIntervals())
+                             .release());
+      else if (auto* pitch = dynamic_cast<PitchGeneratorEditor*>(&page))
+        drawn.scores.add(generatePitchScore(pitch->getClefs().getNumStaffs(), pitch->getButtons().getNumItems(),
+                                            pitch->getAccidentals().getAccidentalMode(),
+                                            pitch->getClefs().getAllowedClefs(),
+                                            pitch->getClefs().getClefsEachMeasure())
+                             .release());
+      testing::internal::GetCapturedStdout();
+
+      // The document holds what was drawn, in order.
+      std::vector<NotationFlow*> flows;
+      for (prim::count i = 0; i < document->getFlow()->getObjectCount(); ++i)
+        if (auto* flow = dynamic_cast<NotationFlow*>(document->getFlow()->getObject(i)))
+          flows.push_back(flow);
+      ASSERT_EQ(int(flows.size()), drawn.scores.size());
+      ASSERT_GT(drawn.scores.size(), 0);
+      for (int i = 0; i < drawn.scores.size(); ++i)
+      {
+        const menc::Score& score = *drawn.scores[i];
+        if (drawn.romans.size() > 0)
+        {
+          EXPECT_EQ(flows[size_t(i)]->getKey(), score.info.key) << i;
+          expectRomanReadBack(score, drawn.romans[i], chosen);
+        }
+        else if (auto* chord = dynamic_cast<ChordSymbolGeneratorEditor*>(&page))
+          expectChordsReadBack(score, chord->getSelection().getSelectedChordTypes());
+        else if (auto* interval = dynamic_cast<IntervalGeneratorEditor*>(&page))
+          expectIntervalsReadBack(score, interval->getIntervals().getSelectedIntervals(),
+                                  interval->getAccidentals().getAccidentalMode());
+        else
+          expectNotesReadBack(score, dynamic_cast<ScaleGeneratorEditor*>(&page) != nullptr ? 2.0 : 1.0);
+      }
+      testing::internal::CaptureStdout();
+      while (document->canUndo())
+        document->undo();
+      testing::internal::GetCapturedStdout();
+    }
+  }
 }
