@@ -462,7 +462,7 @@ SNVTOOL_COMMAND("doc", "dump FILE - the containers and keys of a document file |
                        "TEXT, boxes [chars], select I, type TEXT, event key|char|TYPE CODE MODS, click X Y [COUNT], drag X1 Y1 X2 Y2 (inches on "
                        "a selected text box), chars FIRST LAST KEY SIZE, cut, copy, paste, clipboard TEXT, runs, "
                        "bold, italic, justify left|center|right, size N, size-steps A B, colour R G B A, background R G B A, "
-                       "student-edit on|off, edit-id TEXT, symbol N, refresh, style, history, controls [screen] (the text box editor), "
+                       "student-edit on|off, edit-id TEXT, wait-edit-id MS TEXT, symbol N, refresh, style, history, controls [screen] (the text box editor), "
                        "question, mc K [choice TEXT [correct] [explain TEXT]|explain C TEXT|correct C on|off|"
                        "multi on|off|columns N|points P|bullet STYLE|click C|feedback|status|grade], incremental on|off, "
                        "settings-open, "

@@ -15,6 +15,7 @@
 #include "editors/TextBoxEditor.h"
 #include "primitives/String.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -99,7 +100,7 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
 {
   static const juce::StringArray commands{"bold",    "italic",  "justify", "size",   "size-steps", "colour",
                                           "background", "student-edit", "edit-id", "symbol", "refresh",
-                                          "style",   "history", "controls"};
+                                          "style",   "history", "controls", "wait-edit-id"};
   const juce::String& command = words[0];
   if (!commands.contains(command))
     return false;
@@ -115,6 +116,27 @@ bool runTextStyleCommand(Globals& globals, Document& document, const juce::Strin
       printStyle(*box);
     else
       say("Error: no text box selected");
+    return true;
+  }
+  if (command == "wait-edit-id" && words.size() >= 2)
+  {
+    // Keys typed on the real screen arrive when the X server and a loaded
+    // machine deliver them: the events are run until the selected box has
+    // the identifier (a word of its own, or empty when none follows the
+    // milliseconds), or at most the milliseconds given.
+    int most = 0;
+    if (!snvtool::numberArgument(words[1].toStdString(), most))
+      return false;
+    const juce::String wanted = words.joinIntoString(" ", 2);
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    const auto identifier = [&document] {
+      const TextBox* box = document.getSelectedTextBox();
+      return box != nullptr ? box->getStudentEditId() : juce::String();
+    };
+    while (identifier() != wanted && int(juce::Time::getMillisecondCounter() - start) < std::min(most, 600000))
+      deliver(globals, 10);
+    if (identifier() != wanted)
+      say("Error: the identifier is \"" + identifier() + "\" after " + juce::String(most) + " ms");
     return true;
   }
   TextBoxEditor* editor = findEditor(document);

@@ -22,6 +22,8 @@ class Globals;
 //                            at a time
 //   symbol N                 a click on symbol button N, from 1
 //   refresh                  one refresh, as the editor's timer makes it
+//   wait-edit-id MS TEXT     the events run until the selected box's
+//                            identifier is TEXT, at most MS milliseconds
 //   style                    the selected box's style and student settings
 //   history                  the transactions undo would take back, newest
 //                            first
