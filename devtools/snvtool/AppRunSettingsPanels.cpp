@@ -242,6 +242,15 @@ bool snvtool::runSettingsPanelCommand(Globals& globals, const juce::StringArray&
         settings->tabs->setCurrentTabIndex(words[2] == "layout" ? 0 : 1, true);
       }
     }
+    // The script refreshes the editor with tick. Left running, the editor's
+    // own timer refreshes it whenever a loaded machine lets it, for example
+    // between a click and the dump that is to show what the click did. With
+    // no interval the editor's timer stays off also when it is shown again.
+    if (EditPanel::Editor* shown = panel.getCurrentEditor())
+    {
+      shown->setInterval(0);
+      shown->stopTimer();
+    }
     deliver(globals);
   }
   else if (command == "tick" && words.size() == 1)

@@ -10,7 +10,8 @@ namespace snvtool
 // Runs one command; false when the words are none of these.
 //   panel document [layout|assignment]   the document settings editor shown,
 //                              on that tab when one is named
-//   panel application          the application settings editor shown
+//   panel application          the application settings editor shown; an
+//                              editor shown by panel refreshes only on tick
 //   tick                       one refresh of the editor on show
 //   dump-panel                 the editor on show: title, tabs, and every
 //                              control of the page on show, one a line
