@@ -259,8 +259,20 @@ void NoOpEditor::paint(juce::Graphics& g)
 void NoOpEditor::timerCallback()
 {
   const juce::ScopedLock hold(getGlobals().lock);
+  // The page takes the keyboard once its window is up, unless another
+  // window has become the active one meanwhile (a second document opened at
+  // once, or a slow machine late with this timer): taking it then would pull
+  // the focus, and the current document, back to this window.
   if (Content* content = getDocument().getContent())
-    content->grabKeyboardFocus();
+  {
+    const juce::Component* own = content->getTopLevelComponent();
+    bool otherActive = false;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+      if (juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(i))
+        otherActive = otherActive || (window != own && window->isActiveWindow());
+    if (!otherActive)
+      content->grabKeyboardFocus();
+  }
   setInterval(0);
   stopTimer();
 }

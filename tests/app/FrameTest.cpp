@@ -266,6 +266,31 @@ TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
   EXPECT_FALSE(none.isTimerRunning());
 }
 
+TEST_F(FrameTest, NothingSelectedEditorLateTickLeavesTheFocusWithTheNewerWindow)
+{
+  Framework& frame = openFrame();
+  auto& none = *dynamic_cast<NoOpEditor*>(frame.getEditPanel().getEditorAt(0));
+  Document* first = document;
+  openFrame();
+  Document* second = document;
+  auto* newer = dynamic_cast<Window*>(second->getWindow());
+  auto* older = dynamic_cast<Window*>(first->getWindow());
+  for (int wait = 0; wait < 600 && !newer->isActiveWindow(); ++wait)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+  ASSERT_TRUE(newer->isActiveWindow());
+  ASSERT_NE(older->getPeer(), nullptr);
+
+  // The older window's tick, late: the input focus and the current
+  // document stay where they are. Asking the server for the focus waits
+  // for any focus request sent before.
+  none.timerCallback();
+  EXPECT_FALSE(older->getPeer()->isFocused());
+  EXPECT_TRUE(newer->getPeer()->isFocused());
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(globals.getCurrentDocument(), second);
+  EXPECT_FALSE(none.isTimerRunning());
+}
+
 TEST_F(FrameTest, EditorSwitchingShowsOneEditorAndRunsOnlyItsTimer)
 {
   EditorsOfKinds made({1, 22});
