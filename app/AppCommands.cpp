@@ -374,6 +374,9 @@ bool SonavertApplication::perform(const InvocationInfo& info)
     if (doc != nullptr)
     {
       doc->setStudentRole(!doc->isStudentRole());
+      // The role is saved with the file: a teacher saves the student's copy
+      // to hand out, so the toggle is a change Save offers to write.
+      doc->setChanged();
       if (WindowHost* window = doc->getWindow())
         window->refreshControls();
       doc->refresh(false);

@@ -423,6 +423,17 @@ TEST_F(CommandsTest, SaveDialogsProposeTheFilesName)
   EXPECT_TRUE(boxes.shown[0].startsWith("warning \"Save File\"")) << boxes.shown[0];
 }
 
+TEST_F(CommandsTest, TogglingTheStudentRoleIsAChangeSaveWrites)
+{
+  // The teacher's assignment, saved: nothing to save until the role changes.
+  current().setUnchanged();
+  ASSERT_FALSE(active(8));
+  perform(48);
+  EXPECT_TRUE(current().isStudentRole());
+  EXPECT_TRUE(current().hasUnsavedChanges());
+  EXPECT_TRUE(active(7) && active(8));
+}
+
 TEST_F(CommandsTest, RemovingTheGradeReportLeavesTheRest)
 {
   std::unique_ptr<juce::XmlElement> metadata = assignmentMetadata(true);
