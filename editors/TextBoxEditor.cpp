@@ -266,8 +266,14 @@ void TextBoxEditor::timerCallback()
   italic.setToggleState((key & 1) != 0, juce::dontSendNotification);
   size.setValue(box->getPointSize(), juce::dontSendNotification);
   student.setToggleState(box->isStudentEditable(), juce::dontSendNotification);
+  // Typing reaches the box through a posted change message; a refresh that
+  // comes first takes the typed text into the box instead of writing the
+  // box's older identifier over it, which lost the keys typed last.
+  if (id.getText() != shownId)
+    textEditorTextChanged(id);
   if (id.getText() != box->getStudentEditId())
     id.setText(box->getStudentEditId(), juce::dontSendNotification);
+  shownId = id.getText();
   textColour.setColour(juce::TextButton::textColourOffId, toJuceColour(box->getTextColour()));
   background.setColour(juce::TextButton::textColourOffId, toJuceColour(box->getBackgroundColour()).withAlpha(1.0f));
   const bool author = !getDocument().isStudentRole();
@@ -337,6 +343,7 @@ void TextBoxEditor::textEditorTextChanged(juce::TextEditor& editor)
   const juce::String text = id.getText().substring(0, maximumIdLength);
   if (text != box->getStudentEditId())
     performStyleStep<UndoTextBoxStudentEditID>(*box, text);
+  shownId = id.getText();
 }
 
 void TextBoxEditor::changeListenerCallback(juce::ChangeBroadcaster* source)

@@ -73,6 +73,9 @@ private:
   std::unique_ptr<AttachmentsMenu> attachments;
   juce::ToggleButton student{"StudentCanEdit"};
   juce::TextEditor id{"StudentEditID"};
+  // The field's text as the box last held it: anything else in the field
+  // was typed since, and its change message may not have arrived yet.
+  juce::String shownId;
   juce::GroupComponent styleGroup, justificationGroup, sizeGroup, colourGroup, attachmentsGroup, otherGroup,
       symbolsGroup;
   std::vector<std::unique_ptr<juce::DrawableButton>> symbols;

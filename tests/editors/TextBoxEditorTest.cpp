@@ -227,6 +227,16 @@ TEST_F(TextBoxEditorTest, ControlsMakeOneActionPerSeries)
   field.setText(juce::String::repeatedString("x", 40), juce::sendNotification);
   componenttest::deliverPendingMessages();
   EXPECT_EQ(box.getStudentEditId().length(), 32);
+  // A refresh between a key and its change message takes the key into the
+  // box instead of writing the box's older identifier over it.
+  editor->timerCallback();
+  field.selectAll();
+  field.insertTextAtCaret("R");
+  editor->timerCallback();
+  EXPECT_EQ(field.getText(), "R");
+  EXPECT_EQ(box.getStudentEditId(), "R");
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(box.getStudentEditId(), "R");
 
   click(editor->getStudentToggle());
   EXPECT_TRUE(box.isStudentEditable());
