@@ -3,6 +3,7 @@
 #include "app/SonavertApplication.h"
 #include "assets/EmbedAddress.h"
 #include "document/Document.h"
+#include "document/GradeReportTexts.h"
 #include "services/TaskView.h"
 
 #include <cerrno>
@@ -58,15 +59,6 @@ juce::File newTemporaryFile(const juce::String& extension)
       return file;
   }
   return {};
-}
-
-juce::String escapeAttribute(const juce::String& text)
-{
-  return text.replace("&", "&amp;")
-      .replace("<", "&lt;")
-      .replace(">", "&gt;")
-      .replace("\"", "&quot;")
-      .replace("'", "&#39;");
 }
 
 // The decimal number at the start of the text; 0 without digits. Digits
@@ -203,7 +195,7 @@ juce::String MultimediaPlayer::wrapperPage(const juce::String& source)
        << "<body style=\"margin:0px;background-color:#767676\">\n"
        << "<video style=\"position:fixed;top:0;left:0;bottom:0;right:0\"id=\"videoPlayer\" controls=\"controls\" "
           "autoplay=\"autoplay\">\n"
-       << "  <source src=\"" << escapeAttribute(address) << "\" type=\"video/mp4\">\n"
+       << "  <source src=\"" << escapeHtml(address) << "\" type=\"video/mp4\">\n"
        << "  <p>Your browser does not support H.264/MP4.</p>\n"
        << "</video>\n"
        << "<script type=\"text/javascript\">\n"
