@@ -90,6 +90,23 @@ void Window::filesDropped(const juce::StringArray& files, int, int)
   }
 }
 
+bool Window::keyPressed(const juce::KeyPress& key)
+{
+  // The component that held the keyboard can lose it to nobody: an edit
+  // panel's button clicked last is disabled when an undo takes away the
+  // object it edited. The keys then come here; the page takes them as it
+  // would have, the shortcuts first, and keeps the keyboard from now on.
+  Content* content = getContent();
+  const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+  if (content == nullptr || (focused != nullptr && focused != this) || !content->isShowing())
+    return juce::DocumentWindow::keyPressed(key);
+  content->grabKeyboardFocus();
+  if (juce::ApplicationCommandManager* commands = getGlobals().commandManager.get())
+    if (commands->getKeyMappings()->keyPressed(key, content))
+      return true;
+  return content->keyPressed(key);
+}
+
 Framework* Window::getFramework() const
 {
   return dynamic_cast<Framework*>(getContentComponent());

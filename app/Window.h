@@ -22,6 +22,9 @@ public:
   // Only drags of document files ("snv" in any case) and nothing else.
   bool isInterestedInFileDrag(const juce::StringArray& files) override;
   void filesDropped(const juce::StringArray& files, int x, int y) override;
+  // Keys that come to the window itself, when no component holds the
+  // keyboard, go to the page.
+  bool keyPressed(const juce::KeyPress& key) override;
 
   Framework* getFramework() const;
 

@@ -11,6 +11,8 @@
 #include "services/Links.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/Event.h"
+#include "document/Flow.h"
 #include "document/Page.h"
 #include "tests/support/ComponentTesting.h"
 #include "tests/support/document/DesktopSession.h"
@@ -712,4 +714,59 @@ TEST_F(FrameTest, WindowsOfOddSizesLayOut)
   frame.setZoomMode(1);
   frame.resized();
   EXPECT_GE(frame.getViewport().getWidth(), 0);
+}
+
+namespace
+{
+// Records what reaches the page's input.
+class RecordingHandler : public Event
+{
+public:
+  RecordingHandler(Document& document, std::vector<InputEvent>& seen) : Event(document), seen(seen) {}
+  bool respond(const InputEvent& event) override
+  {
+    seen.push_back(event);
+    return true;
+  }
+  void paint(PageGraphics&) override {}
+
+private:
+  std::vector<InputEvent>& seen;
+};
+} // namespace
+
+TEST_F(FrameTest, KeysReachThePageAfterTheFocusedPanelControlIsDisabled)
+{
+  // A button of the edit panel holds the keyboard after a click; an undo that
+  // takes the edited object away disables the editor and the button loses
+  // the keyboard to nobody. Later keys and shortcuts still reach the page.
+  Framework& frame = openFrame();
+  auto* window = dynamic_cast<Window*>(document->getWindow());
+  ASSERT_NE(window->getPeer(), nullptr);
+  std::vector<InputEvent> seen;
+  document->getFlow()->push(new RecordingHandler(*document, seen), false);
+  RecordingTarget target;
+  globals.commandManager->registerAllCommandsForTarget(&target);
+  globals.commandManager->setFirstCommandTarget(&target);
+  const juce::CommandID undo = Menu::makeCommandId(19);
+  globals.commandManager->getKeyMappings()->addKeyPress(undo, juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+
+  EditPanel::Editor& editor = *frame.getEditPanel().getCurrentEditor();
+  juce::TextButton button("Bold");
+  editor.addAndMakeVisible(button);
+  button.setBounds(0, 0, 40, 20);
+  button.grabKeyboardFocus();
+  ASSERT_TRUE(button.hasKeyboardFocus(false));
+  editor.setEnabled(false);
+  ASSERT_FALSE(button.hasKeyboardFocus(false));
+
+  EXPECT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)));
+  componenttest::deliverPendingMessages();
+  ASSERT_EQ(target.invoked.size(), 1);
+  EXPECT_TRUE(target.invoked[0].startsWith("19 from ")) << target.invoked[0];
+  EXPECT_TRUE(window->getPeer()->handleKeyPress(juce::KeyPress('x', {}, 'x')));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(document->getContent()->hasKeyboardFocus(false));
+  globals.commandManager->setFirstCommandTarget(nullptr);
+  editor.removeChildComponent(&button);
 }
