@@ -1,6 +1,7 @@
 #include "tonal/TheoryText.h"
 
 #include <cstring>
+#include <string>
 
 namespace menc
 {
@@ -122,13 +123,50 @@ prim::String intervalToText(Interval interval, int style)
 
 void normalizeRomanText(prim::String& text)
 {
-  juce::String s = text.juceString();
+  // One pass over the bytes: replacing each abbreviation through the whole
+  // text in turn copies the text once per occurrence, which a long typed
+  // text turns into minutes. No abbreviation ends with what another begins
+  // with and no replacement letter is part of one, so one pass trying them
+  // in order at each place gives what replacing them one after another would.
   static const char* const abbreviations[][2] = {
       {"ger", "J"}, {"ge", "J"}, {"gr", "J"}, {"fr", "K"}, {"it", "L"}, {"sw", "Z"}};
-  for (const auto& a : abbreviations)
-    s = s.replace(a[0], a[1], true);
-  s = s.replace("/o", "|", false);
-  text = s;
+  const std::string in = text.utf8();
+  std::string out;
+  out.reserve(in.size());
+  auto startsHere = [&in](std::size_t at, const char* word, bool ignoreCase) {
+    for (std::size_t k = 0; word[k] != 0; ++k)
+    {
+      if (at + k >= in.size())
+        return false;
+      char c = in[at + k];
+      if (ignoreCase && c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[k])
+        return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < in.size();)
+  {
+    bool replaced = false;
+    for (const auto& a : abbreviations)
+      if (startsHere(i, a[0], true))
+      {
+        out += a[1];
+        i += std::strlen(a[0]);
+        replaced = true;
+        break;
+      }
+    if (!replaced && startsHere(i, "/o", false))
+    {
+      out += '|';
+      i += 2;
+      replaced = true;
+    }
+    if (!replaced)
+      out += in[i++];
+  }
+  text = out.c_str();
 }
 
 bool isKeyCharacter(int character, bool allowWildcards)

@@ -104,6 +104,22 @@ TEST(TheoryText, NormalizeRomanText)
   }
 }
 
+// A text of two million characters full of abbreviations is rewritten in
+// one pass, not copied once for every abbreviation in it (which took
+// minutes).
+TEST(TheoryText, LongRomanTextIsRewrittenInOnePass)
+{
+  std::string typed, normal;
+  for (int i = 0; i < 300000; i++)
+  {
+    typed += "Ger/oIt";
+    normal += "J|L";
+  }
+  prim::String text(typed.c_str());
+  normalizeRomanText(text);
+  EXPECT_EQ(str(text), normal);
+}
+
 TEST(TheoryText, RomanNumeralCharacters)
 {
   for (char c : std::string("/=CcHhxX#:bIiVvNJKLZad+o|-765432"))
