@@ -7,6 +7,10 @@
 #include "primitives/TemporaryFolder.h"
 #include "tonal/KeyCode.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace menc
 {
 namespace
@@ -135,35 +139,54 @@ int MusicXmlImport::rootfileEntry(juce::ZipFile& zip)
   if (container < 0 || !readZipEntry(zip, container, bytes, error))
     return -1;
   // A plain text search, not a parse: the container is outside data and
-  // only one attribute of its first rootfile is wanted.
-  const juce::String text = prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize()));
+  // only one attribute of its first rootfile is wanted. The search runs on
+  // the bytes: the framework's string finds a place by stepping from its
+  // start, so a container of many near-misses took minutes.
+  const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   // The first "rootfile" element (not the "rootfiles" around it).
-  int rootfile = -1;
-  for (int at = text.indexOf("<rootfile"); at >= 0 && rootfile < 0; at = text.indexOf(at + 1, "<rootfile"))
-    if (juce::CharacterFunctions::isWhitespace(text[at + 9]) || text[at + 9] == '/' || text[at + 9] == '>')
+  std::size_t rootfile = std::string::npos;
+  for (std::size_t at = text.find("<rootfile"); at != std::string::npos && rootfile == std::string::npos;
+       at = text.find("<rootfile", at + 1))
+  {
+    const char next = at + 9 < text.size() ? text[at + 9] : 0;
+    if (isBlank(next) || next == '/' || next == '>')
       rootfile = at;
-  if (rootfile < 0)
+  }
+  if (rootfile == std::string::npos)
     return -1;
-  const int end = text.indexOfChar(rootfile, '>');
-  const juce::String tag = text.substring(rootfile, end < 0 ? text.length() : end);
-  int attribute = tag.indexOf("full-path");
-  if (attribute < 0)
+  const std::size_t end = std::min(text.find('>', rootfile), text.size());
+  const std::string tag = text.substr(rootfile, end - rootfile);
+  std::size_t attribute = tag.find("full-path");
+  if (attribute == std::string::npos)
     return -1;
-  attribute = tag.indexOfChar(attribute, '=');
-  if (attribute < 0)
+  attribute = tag.find('=', attribute);
+  if (attribute == std::string::npos)
     return -1;
-  const int open = tag.indexOfAnyOf("\"'", attribute);
-  if (open < 0)
+  const std::size_t open = tag.find_first_of("\"'", attribute);
+  if (open == std::string::npos)
     return -1;
-  const int close = tag.indexOfChar(open + 1, tag[open]);
-  if (close < 0)
+  const std::size_t close = tag.find(tag[open], open + 1);
+  if (close == std::string::npos)
     return -1;
-  const juce::String path = tag.substring(open + 1, close)
-                                .replace("&quot;", "\"")
-                                .replace("&apos;", "'")
-                                .replace("&lt;", "<")
-                                .replace("&gt;", ">")
-                                .replace("&amp;", "&");
+  // The five predefined entities, undone in one pass as well.
+  static const char* const entities[][2] = {{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  std::string value;
+  for (std::size_t i = open + 1; i < close;)
+  {
+    bool undone = false;
+    for (const auto& e : entities)
+      if (tag.compare(i, std::strlen(e[0]), e[0]) == 0)
+      {
+        value += e[1];
+        i += std::strlen(e[0]);
+        undone = true;
+        break;
+      }
+    if (!undone)
+      value += tag[i++];
+  }
+  const juce::String path = prim::TextFromUTF8(value.data(), prim::count(value.size()));
   const int index = zip.getIndexOfFileName(path);
   return index >= 0 ? index : zip.getIndexOfFileName(path, true);
 }

@@ -152,6 +152,13 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
                             "<rootfile media-type=\"application/vnd.recordare.musicxml+xml\" "
                             "full-path='Scores/Song &amp; Dance.musicxml'/></rootfiles></container>";
   const std::string decoy = "<?xml version=\"1.0\"?><!-- <score-partwise> --><notes/>";
+  // Two megabytes of elements that only begin like a rootfile, before the
+  // one that names the score: the search for it must not start over from
+  // the front for each.
+  std::string nearMisses = "<container>";
+  for (int i = 0; i < 200000; i++)
+    nearMisses += "<rootfilex";
+  nearMisses += "<rootfile full-path='Scores/Song &amp; Dance.musicxml'/></container>";
 
   struct Case
   {
@@ -162,6 +169,9 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
   const Case cases[] = {
       {"the named entry, not an earlier one that mentions a score",
        {{"notes.xml", decoy}, {"Scores/Song & Dance.musicxml", xml}, {"META-INF/container.xml", named}},
+       xml},
+      {"the named entry after many near misses",
+       {{"notes.xml", decoy}, {"META-INF/container.xml", nearMisses}, {"Scores/Song & Dance.musicxml", xml}},
        xml},
       {"a UTF-16 score", {{"META-INF/container.xml", container}, {"score.xml", wide}}, wide},
       {"a UTF-16 score without a container", {{"thumb.png", "\x89PNG"}, {"score.xml", wide}}, wide},
