@@ -478,11 +478,12 @@ bool saveDocument(Document& document, bool saveAs, bool pdf)
   if (!saveAs && !pdf && name.isNotEmpty() && document.hasFile())
   {
     // Written straight to its own file. A failed save (a full disk, a folder
-    // turned read-only) is shown by the document and leaves it changed: the
-    // caller must not close it then, or the edits are lost.
+    // turned read-only) is shown by the document and leaves its unsaved
+    // changes, the flag and the edits of its undo history alike: the caller
+    // must not close it then, or the edits are lost.
     juce::String path = name;
     document.save(path, false);
-    return !document.isChanged();
+    return !document.hasUnsavedChanges();
   }
   juce::String titleKey = saveAs ? "LabelSaveFileAs" : pdf ? "LabelSaveFileAsPDF" : "LabelSaveFile";
   if (pdf && name.endsWith(".snv"))

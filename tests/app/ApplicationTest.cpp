@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace
 {
 const juce::File resources(SNV_RESOURCES_DIR);
@@ -339,28 +343,41 @@ TEST_F(ApplicationTest, SaveAtQuitWritesTheOwnFileAndAFailedSaveStopsTheQuit)
   Globals& globals = *app.globals;
   Document* document = globals.getCurrentDocument();
   const juce::File folder = app.supportFolder.getChildFile("saved");
-  ASSERT_TRUE(folder.createDirectory());
   juce::String path = folder.getChildFile("a.snv").getFullPathName();
-  document->save(path, false);
-  ASSERT_TRUE(document->hasFile());
-  ASSERT_FALSE(document->isChanged());
 
-  // The folder became a file: Save cannot write, so the document must stay
-  // open with its edits instead of being closed by the quit.
-  document->setChanged();
-  ASSERT_TRUE(folder.deleteRecursively());
-  ASSERT_TRUE(folder.create());
-  boxes.answers = {1};
-  app.systemRequestedQuit();
-  EXPECT_FALSE(app.quitRequested);
-  EXPECT_EQ(globals.documents, juce::Array<Document*>({document}));
-  EXPECT_TRUE(document->isChanged());
-  EXPECT_TRUE(boxes.shown.joinIntoString("\n").contains("warning \"" + translateKey("LabelSaveError") + "\""))
-      << boxes.shown.joinIntoString("\n");
+  // A document changes by a flag (a grade, a setting) or by an edit in its
+  // undo history; either must survive a save that cannot write.
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"flag", [&] { document->setChanged(); }},
+      {"typed text", [&] { document->addTextAtCursor("x", true, false); }},
+  };
+  for (const auto& [what, edit] : edits)
+  {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(folder.createDirectory());
+    document->save(path, false);
+    ASSERT_TRUE(document->hasFile());
+    ASSERT_FALSE(document->hasUnsavedChanges());
+
+    // The folder became a file: Save cannot write, so the document must stay
+    // open with its edits instead of being closed by the quit.
+    edit();
+    ASSERT_TRUE(document->hasUnsavedChanges());
+    ASSERT_TRUE(folder.deleteRecursively());
+    ASSERT_TRUE(folder.create());
+    boxes.answers = {1};
+    boxes.shown.clear();
+    app.systemRequestedQuit();
+    EXPECT_FALSE(app.quitRequested);
+    ASSERT_EQ(globals.documents, juce::Array<Document*>({document}));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(boxes.shown.joinIntoString("\n").contains("warning \"" + translateKey("LabelSaveError") + "\""))
+        << boxes.shown.joinIntoString("\n");
+    ASSERT_TRUE(folder.deleteFile());
+  }
 
   // With the folder back, Save writes the document's own file without a
   // dialog and the quit goes on.
-  ASSERT_TRUE(folder.deleteFile());
   ASSERT_TRUE(folder.createDirectory());
   boxes.answers = {1};
   app.systemRequestedQuit();
