@@ -5,6 +5,7 @@
 #include "editors/Editors.h"
 #include "generatorpanels/GeneratorDialog.h"
 #include "media/AudioMidiManager.h"
+#include "media/MediaPanels.h"
 #include "media/VideoConversion.h"
 
 namespace
@@ -15,6 +16,12 @@ juce::JUCEApplicationBase* createSonavertApplication()
   application->installWindowMessageBoxes = true;
   application->audioMidiManagerFactory = [](Globals& globals) -> std::unique_ptr<AudioMidiService> {
     return std::make_unique<AudioMidiManager>(globals);
+  };
+  // The documents open their attached audio and video, and the recording,
+  // import and resource panels, through the media library's panels.
+  application->prepareGlobals = [](Globals& globals) {
+    static MediaPanels media;
+    globals.media = &media;
   };
   return application;
 }
