@@ -75,6 +75,62 @@ void normalizeRoman(std::string& text)
   text = std::move(out);
 }
 
+void rewriteWrittenMarks(std::string& text)
+{
+  struct Mark
+  {
+    std::string_view written;
+    char replacement;
+  };
+  // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
+  // the slashed o in both cases and the diameter sign (half-diminished,
+  // the bar the parser reads for "/o").
+  static const Mark marks[] = {{"\xC2\xB0", 'o'}, {"\xC2\xBA", 'o'}, {"\xC3\xB8", '|'}, {"\xC3\x98", '|'},
+                               {"\xE2\x8C\x80", '|'}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const std::string_view rest = std::string_view(text).substr(i);
+    bool replaced = false;
+    for (const Mark& m : marks)
+      if (rest.substr(0, m.written.size()) == m.written)
+      {
+        out += m.replacement;
+        i += m.written.size();
+        replaced = true;
+        break;
+      }
+    if (replaced)
+      continue;
+    // A slash between two digits stacks figures; an applied chord's target
+    // never begins with a digit.
+    if (text[i] == '/' && i > 0 && isDecimalDigit(text[i - 1]) && i + 1 < text.size() &&
+        isDecimalDigit(text[i + 1]))
+    {
+      ++i;
+      continue;
+    }
+    out += text[i++];
+  }
+  text = std::move(out);
+}
+
+void dropAugmentedSixthSign(std::string& text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+  {
+    out += text[i];
+    const char c = text[i];
+    if ((c == 'J' || c == 'K' || c == 'L' || c == 'Z') && i + 2 < text.size() && text[i + 1] == '+' &&
+        text[i + 2] == '6' && (i + 3 == text.size() || !isDecimalDigit(text[i + 3])))
+      i += 2;
+  }
+  text = std::move(out);
+}
+
 std::string_view characterAt(std::string_view text, std::size_t i)
 {
   if (i >= text.size())

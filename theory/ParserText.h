@@ -18,6 +18,16 @@ std::string bytesOf(const prim::String& text);
 /// (normalizeRomanText on the working text).
 void normalizeRoman(std::string& text);
 
+/// The other ways analysts write a numeral's marks and figures, put into the
+/// parser's own spelling before the abbreviations are replaced: the degree
+/// sign for "o", the slashed o for the half-diminished mark, and stacked
+/// figures written on one line with a slash ("6/5" is "65").
+void rewriteWrittenMarks(std::string& text);
+
+/// "+6" after an augmented-sixth letter of the normalised text names the
+/// chord, not a figure: "It+6", "Fr+6" and "Ger+6" are "It", "Fr" and "Ger".
+void dropAugmentedSixthSign(std::string& text);
+
 /// The bytes of the character that starts at byte i: one byte for ASCII, the
 /// whole UTF-8 sequence otherwise, never past the end.
 std::string_view characterAt(std::string_view text, std::size_t i);

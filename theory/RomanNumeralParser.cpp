@@ -585,7 +585,9 @@ bool SymbolParsers::parseRomanNumeral(TheoryLineEntry& entry, const prim::String
     message = "Only a German sixth stands in brackets.";
     return false;
   }
+  rewriteWrittenMarks(text);
   normalizeRoman(text);
+  dropAugmentedSixthSign(text);
 
   const bool wildcards = (options & AllowWildcards) != 0;
   for (std::size_t i = 0; i < text.size(); ++i)

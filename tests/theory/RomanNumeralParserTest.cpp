@@ -340,6 +340,61 @@ TEST(RomanNumeralParser, TrailingFiguresAndWrittenOutAbbreviations)
   EXPECT_EQ(expandRomanAbbreviations("JKLZ|x"), "GrFrItSw/ox");
 }
 
+// The signs and stacked figures of printed analyses, typed as they are
+// printed, read as the same chord as the parser's own spelling; a sign in the
+// wrong place is still refused, and a different inversion stays different.
+TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
+{
+  const struct
+  {
+    const char* written;
+    const char* own;
+    int key;
+  } same[] = {
+      {"V6/5", "V65", cMajor},
+      {"V4/3/V", "V43/V", cMajor},
+      {"V4/2", "V42", cMajor},
+      {"I6/4", "I64", cMajor},
+      {"Cad 6/4", "Cad64", cMajor},
+      {"ii6/5", "ii65", cMinor},
+      {"vii\u00f87", "vii/o7", cMajor},
+      {"vii\u00d84/3/V", "vii/o43/V", cMajor},
+      {"ii\u23006/5", "ii/o65", cMinor},
+      {"vii/\u00b07", "vii/o7", cMajor},
+      {"vii\u00b07", "viio7", cMinor},
+      {"vii\u00ba7/V", "viio7/V", cMajor},
+      {"ii\u00b06", "iio6", cMinor},
+      {"It+6", "It6", cMinor},
+      {"Fr+6", "Fr43", cMinor},
+      {"Ger+6", "Ger65", cMajor},
+      {"gr+6", "Ger65", cMinor},
+      {"[Ger+6]", "[Ger65]", cMajor},
+      {"C:V6/5/V", "C:V65/V", 0},
+  };
+  for (const auto& c : same)
+  {
+    const Parsed written = parse(c.written, c.key), own = parse(c.own, c.key);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+
+  const Case refused[] = {
+      {"It+64", 0, 0, "Not a valid roman: 'It+64'."},
+      {"V+6", 0, 0, "Not a valid roman: 'V+6'."},
+      {"V6/5/V/V", 0, 0, "Improper context for secondary."},
+      {"V6//5", 0, 0, "Improper context for secondary."},
+      {"\u00f8", 0, 0, "Not a valid roman: '/o'."},
+  };
+  for (const Case& c : refused)
+  {
+    const Parsed p = parse(c.text, c.key, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+  EXPECT_NE(describe(parse("V6/4", cMajor).entry), describe(parse("V", cMajor).entry));
+}
+
 // A long text of valid characters is read without trouble and refused
 // with the numeral written out in the message.
 TEST(RomanNumeralParser, VeryLongTextIsRefusedWhole)
