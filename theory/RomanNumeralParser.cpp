@@ -536,6 +536,10 @@ bool parseNumeral(std::string_view numeral, std::string_view figures, int option
   }
   if (!parseFigures(figures, options, reading.structure, reading.inversion))
     return false;
+  // The cadential six-four is a second-inversion chord by its name: "Cad"
+  // alone is "Cad64", never a root-position tonic.
+  if (reading.usage == 1 && figures.empty())
+    reading.inversion = 3;
   if (isThreeNote(reading.structure))
     reading.seventh = 0;
   return true;

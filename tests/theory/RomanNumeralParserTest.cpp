@@ -54,6 +54,11 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       {"CV64", 0, 0, "deg=12 ct=603/3 use=1"},
       {"cv64", 0, 0, "deg=12 ct=602/3 use=1"},
       {"CI64", 0, 0, "deg=12 ct=603/3 use=1"},
+      // A cadential label without figures is still the six-four.
+      {"Cad", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"cad", 0, 0, "deg=12 ct=602/3 use=1"},
+      {"CV", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"C:Cad", 0, 0, "t=1 key=CM deg=12 ct=603/3 use=1"},
       {"N6", 0, 0, "deg=21 ct=603/2"},
       {"bII6", 0, 0, "deg=21 ct=603/2"},
       {"It6", 0, 0, "deg=43 ct=505/2"},
