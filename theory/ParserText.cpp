@@ -80,13 +80,12 @@ void rewriteWrittenMarks(std::string& text)
   struct Mark
   {
     std::string_view written;
-    char replacement;
+    std::string_view replacement;
   };
   // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
-  // the slashed o in both cases and the diameter sign (half-diminished,
-  // the bar the parser reads for "/o").
-  static const Mark marks[] = {{"\xC2\xB0", 'o'}, {"\xC2\xBA", 'o'}, {"\xC3\xB8", '|'}, {"\xC3\x98", '|'},
-                               {"\xE2\x8C\x80", '|'}};
+  // the slashed o in both cases and the diameter sign (half-diminished).
+  static const Mark marks[] = {{"\xC2\xB0", "o"}, {"\xC2\xBA", "o"}, {"\xC3\xB8", "/o"}, {"\xC3\x98", "/o"},
+                               {"\xE2\x8C\x80", "/o"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();)

@@ -197,6 +197,7 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
   std::string text = withoutBlanks(typed);
   if (text.empty())
     return true;
+  rewriteWrittenMarks(text);
   const std::string whole = text;
   std::string figures;
   splitTrailingFigures(text, figures);

@@ -149,6 +149,31 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
   }
 }
 
+// The signs and stacked figures of printed chord symbols, typed as they are
+// printed, read as the parser's own spelling of the same chord.
+TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
+{
+  const struct
+  {
+    Kind kind;
+    const char* written;
+    const char* own;
+  } same[] = {
+      {ChordSymbol, "B\u00f87", "B/o7"},       {ChordSymbol, "Bb\u00d86/5", "Bb/o65"},
+      {ChordSymbol, "F#\u23007", "F#/o7"},     {ChordSymbol, "Bb\u00b07", "Bbo7"},
+      {ChordSymbol, "C\u00ba", "Co"},          {ChordSymbol, "GMm4/3", "GMm43"},
+      {ChordTypeOnly, "\u00f84/2", "/o42"},    {ChordTypeOnly, "\u00b07", "o7"},
+      {ChordTypeOnly, "m6/4", "m64"},
+  };
+  for (const auto& c : same)
+  {
+    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+}
+
 TEST(SymbolParser, RejectedTextsGiveOneMessage)
 {
   const Case cases[] = {
