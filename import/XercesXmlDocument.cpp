@@ -170,6 +170,21 @@ bool inPassiveContent(const xercesc::DOMNode* node, bool includingItself)
   return false;
 }
 
+// MusicXML elements nest about ten deep. Only in what a newer version's
+// document has passed over can they nest deeper, and there the parser's own
+// work for each element grows with its depth: a nest of many thousand levels
+// would keep it busy for hours.
+const int maxPassedOverDepth = 64;
+
+// Whether a node lies deeper in the tree than the bound (counted up to it).
+bool deeperThan(const xercesc::DOMNode* node, int bound)
+{
+  int depth = 0;
+  for (; node != nullptr && depth <= bound; node = node->getParentNode())
+    depth++;
+  return depth > bound;
+}
+
 // The file's bytes when it is a part-wise document without a declaration of
 // reasonable size (then filled in), else nothing: it is read as it is.
 bool readUndeclaredFile(const std::string& path, std::string& bytes)
@@ -293,6 +308,13 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
                         (isMisplacedElement(text) && inPassiveContent(node, false));
   if (passOverNewer && error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && passOver)
   {
+    if (deeperThan(node, maxPassedOverDepth))
+    {
+      prim::String message = "Error: XML validation" + where + ": elements nested more than ";
+      message << maxPassedOverDepth << " deep are not read";
+      addError(message);
+      return false;
+    }
     if (!passedOver)
       addWarning("Warning: XML validation" + where + ": " + fromUtf8(text) +
                  "; what is newer than MusicXML 3.0 is passed over.");

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -163,6 +164,15 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
   const juce::String noDefaults;
   const juce::String glyph = "<defaults><appearance><line-width type=\"stem\">0.8</line-width>"
                              "<glyph type=\"quarter-rest\">restQuarterZ</glyph></appearance></defaults>\n";
+  // Unknown elements nested n deep in the layout.
+  const auto nest = [](int n) {
+    std::string text = "<defaults>";
+    for (int i = 0; i < n; i++)
+      text += "<x>";
+    for (int i = 0; i < n; i++)
+      text += "</x>";
+    return juce::String(text + "</defaults>\n");
+  };
   struct Case
   {
     const char* what;
@@ -188,6 +198,13 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
                                                  "</player>"),
        "Warning: XML validation (line 5): no declaration found for element 'player'; what is newer than MusicXML 3.0 "
        "is passed over."},
+      {"new elements nested a little", doc("4.0", nest(20), note),
+       "Warning: XML validation (line 5): no declaration found for element 'x'; what is newer than MusicXML 3.0 "
+       "is passed over."},
+      // The parser's work per element grows with its depth: a hostile nest
+      // is refused at the bound instead of keeping it busy for hours.
+      {"new elements nested a hundred thousand deep", doc("4.0", nest(100000), note),
+       "Error: XML validation (line 5): elements nested more than 64 deep are not read"},
       {"3.0 with an identifier", doc("3.0", noDefaults, juce::String(note).replace("<note>", "<note id=\"n1\">")),
        "Error: XML validation (line 7): attribute 'id' is not declared for element 'note'"},
       {"a new element in a note",
