@@ -116,6 +116,17 @@ private:
   void insertScoreData(juce::Array<ScoreData*>& records, ScoreData* record, bool afterBackup,
                        const prim::Rational<long>& position, int measureStart);
   void prefixMessage(prim::String& message) const;
+
+  // Where the last chord tone went when it went to the end of the list: the
+  // next tone of the same chord goes right after it, found without a search
+  // (a search per tone made a chord of many tones take quadratic time).
+  struct LastChordTone
+  {
+    const juce::Array<ScoreData*>* records = nullptr;
+    const NoteData* tone = nullptr;
+    const NoteData* start = nullptr;
+    int size = 0; // the list's length after the tone was placed
+  } lastChordTone;
 };
 
 // The voice and staff numbers a part's notes use, each in order of first

@@ -429,6 +429,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   currentMeasure = 0;
   firstClef = firstKey = firstMeter = 0;
   transpositions.clear();
+  lastChordTone = LastChordTone();
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

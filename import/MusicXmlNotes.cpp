@@ -389,6 +389,19 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
   // A chord tone sounds with a note of its own measure: the search stops at
   // the measure's start, since a note before it sounds at another time.
   const int voice = chordTone->getVoice();
+  // The list only grows while a part is read: when it has kept its length
+  // since the last chord tone went to its end, nothing has come since, and a
+  // tone of the same voice joins the same chord at the end.
+  if (lastChordTone.records == &records && lastChordTone.tone != nullptr && records.size() == lastChordTone.size &&
+      records.getLast() == lastChordTone.tone && lastChordTone.tone->getVoice() == voice)
+  {
+    chordTone->setBeat(lastChordTone.start->getBeat());
+    records.add(chordTone);
+    lastChordTone.tone = chordTone;
+    lastChordTone.size = records.size();
+    return;
+  }
+  lastChordTone = LastChordTone();
   int start = -1;
   for (int i = records.size(); --i >= measureStart;)
     if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && !note->isChordTone() &&
@@ -415,6 +428,9 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
       break;
     at++;
   }
+  const bool atEnd = at == records.size();
   records.insert(at, chordTone);
+  if (atEnd)
+    lastChordTone = {&records, chordTone, static_cast<const NoteData*>(records[start]), records.size()};
 }
 } // namespace menc

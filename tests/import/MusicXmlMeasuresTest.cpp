@@ -267,6 +267,38 @@ TEST(MusicXmlMeasures, ChordTonesFollowTheirNote)
   EXPECT_TRUE(r.score->getPart(0)->hasChordTones());
 }
 
+// A chord of very many tones is read in time proportional to its tones, and
+// a tone after a backup still finds the note of its own voice.
+TEST(MusicXmlMeasures, ChordsOfManyTonesAndChordsAfterABackup)
+{
+  const int tones = 60000;
+  std::string chord = note("C4", 2, "half");
+  for (int i = 0; i < tones; i++)
+    chord += note("E4", 2, "half", 1, "", true);
+  const Reading r = readText(document(
+      measure(attributes() + chord + note("D4", 2, "half") + note("F4", 2, "half", 1, "", true)) +
+      measure(note("C4", 4, "whole") + note("E4", 4, "whole", 1, "", true) + "<backup><duration>4</duration></backup>" +
+              note("G3", 4, "whole", 2) + note("B3", 4, "whole", 2, "", true) + note("D4", 4, "whole", 2, "", true))));
+  ASSERT_NE(r.score, nullptr);
+  const Strings first = r.voice(0, 0);
+  ASSERT_EQ(first.size(), size_t(3 + 1 + tones + 2 + 1 + 2 + 1));
+  const std::string tone = "<Note beat: 0/1 dur: 1/2 chord: E4 part: 1 staff: 1 voice: 1>";
+  for (int i = 0; i < tones; i++)
+    ASSERT_EQ(first[size_t(4 + i)], tone) << i;
+  EXPECT_EQ(Strings(first.begin() + 4 + tones, first.end()),
+            (Strings{"<Note beat: 1/2 dur: 1/2 note: D4 part: 1 staff: 1 voice: 1>",
+                     "<Note beat: 1/2 dur: 1/2 chord: F4 part: 1 staff: 1 voice: 1>", barline,
+                     "<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 1>",
+                     "<Note beat: 0/1 dur: 1/1 chord: E4 part: 1 staff: 1 voice: 1>", barline}));
+  // The second voice's chord keeps both of its tones.
+  const Strings second = r.voice(0, 1);
+  ASSERT_GE(second.size(), size_t(4));
+  EXPECT_EQ(Strings(second.end() - 4, second.end() - 1),
+            (Strings{"<Note beat: 0/1 dur: 1/1 note: G3 part: 1 staff: 1 voice: 2>",
+                     "<Note beat: 0/1 dur: 1/1 chord: B3 part: 1 staff: 1 voice: 2>",
+                     "<Note beat: 0/1 dur: 1/1 chord: D4 part: 1 staff: 1 voice: 2>"}));
+}
+
 TEST(MusicXmlMeasures, ChordToneWithoutStartingNoteIsDropped)
 {
   const Reading r = readText(
