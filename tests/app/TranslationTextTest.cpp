@@ -96,6 +96,21 @@ TEST(TranslationText, TheDoubledKeysShowTheirLaterText)
   EXPECT_EQ(lines.size(), 5);
 }
 
+TEST(TranslationText, TheImportDialogAsksForADrop)
+{
+  // The import dialog takes its media only by drag and drop: its texts say
+  // so, and tell where the imported resource is used.
+  installInterfaceLanguage(1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"InfoAskVideoUrl", "Drag-and-drop a YouTube or Vimeo URL."},
+      {"InfoAskAudioFile", "Drag-and-drop an audio file."},
+      {"InfoImportHelp", "Imported resources can be attached to text boxes, images and score objects using the "
+                         "Media Attachments menu in the object editor."},
+  };
+  for (const auto& [key, text] : cases)
+    EXPECT_EQ(translateKey(key), text) << key;
+}
+
 TEST(TranslationText, TheReaderSkipsBrokenEntries)
 {
   // Entries with an empty key or text, an unterminated quote and a line of
