@@ -524,11 +524,39 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
   return false;
 }
 
+// The augmented triad is written with '+' before or after an upper-case
+// numeral ("+III", "III+", "V+7"), as the theory line prints it: the
+// numeral's degree and seventh with an augmented triad. Empty when the
+// numeral carries no such sign.
+static std::string_view augmentedNumeral(std::string_view numeral)
+{
+  if (numeral.size() < 2)
+    return {};
+  const bool before = numeral.front() == '+', after = numeral.back() == '+';
+  if (before == after)
+    return {};
+  const std::string_view rest = before ? numeral.substr(1) : numeral.substr(0, numeral.size() - 1);
+  const std::size_t letter = rest.find_first_not_of("b#");
+  if (letter == std::string_view::npos || (rest[letter] != 'I' && rest[letter] != 'V'))
+    return {};
+  return rest;
+}
+
 bool parseNumeral(std::string_view numeral, std::string_view figures, int options, int keyCode,
                   NumeralReading& reading)
 {
   reading = NumeralReading();
-  if (!lookUpNumeral(numeral, KeyCode::getMode(keyCode), reading))
+  if (const std::string_view major = augmentedNumeral(numeral); !major.empty())
+  {
+    if (!lookUpNumeral(major, KeyCode::getMode(keyCode), reading) || reading.triad != 3 || reading.structure != 0 ||
+        reading.usage != 0)
+    {
+      reading = NumeralReading();
+      return false;
+    }
+    reading.triad = 4;
+  }
+  else if (!lookUpNumeral(numeral, KeyCode::getMode(keyCode), reading))
   {
     // A lone sign begins "bVI" or "#iv" while it is being typed.
     reading = NumeralReading();

@@ -54,6 +54,16 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       {"CV64", 0, 0, "deg=12 ct=603/3 use=1"},
       {"cv64", 0, 0, "deg=12 ct=602/3 use=1"},
       {"CI64", 0, 0, "deg=12 ct=603/3 use=1"},
+      // The augmented triad, its sign before or after the numeral; the
+      // seventh is the numeral's own.
+      {"+III", cMinor, 0, "deg=31 ct=604/1"},
+      {"III+", cMinor, 0, "deg=31 ct=604/1"},
+      {"III+7", cMinor, 0, "deg=31 ct=A34/1"},
+      {"V+", 0, 0, "deg=52 ct=604/1"},
+      {"V+6", 0, 0, "deg=52 ct=604/2"},
+      {"+V7", 0, 0, "deg=52 ct=A24/1"},
+      {"I+7", 0, 0, "deg=12 ct=A34/1"},
+      {"C:V+/IV", 0, 0, "t=3 key=CM deg=52 ct=604/1 deg2=42 ct2=3/0"},
       // A cadential label without figures is still the six-four.
       {"Cad", 0, 0, "deg=12 ct=603/3 use=1"},
       {"cad", 0, 0, "deg=12 ct=602/3 use=1"},
@@ -154,7 +164,12 @@ TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
       {"[[Ger]]", 0, 0, "Character '[' is not valid in a roman numeral."},
       {"[Ger", 0, 0, "Character '[' is not valid in a roman numeral."},
       {"vii/ox", 0, 0, "Not a valid roman: 'vii/ox'."},
-      {"III+", 0, 0, "Not a valid roman: 'III+'."},
+      {"iii+", 0, 0, "Not a valid roman: 'iii+'."},
+      {"+V+", 0, 0, "Not a valid roman: '+V+'."},
+      {"++V", 0, 0, "Not a valid roman: '++V'."},
+      {"Cad+", 0, 0, "Not a valid roman: 'Cad+'."},
+      {"N+", 0, 0, "Not a valid roman: 'N+'."},
+      {"+It6", 0, 0, "Not a valid roman: '+It6'."},
       {"C:64", 0, 0, "Not a valid roman: '64'."},
       {"V/x", 0, 0, "Not a valid roman: 'x'."},
       {"Cbb:I=G:V", 0, 0, "Not a valid key: 'Cbb:I'."},
@@ -240,6 +255,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       // The Swiss sixth is written "Sw" in every key, since "Ger" reads as
       // the German sixth.
       {"Sw43", cMinor}, {"Sw65", 0},      {"Sw43", cMajor}, {"Ger65", cMinor}, {"Ger65", cMajor}, {"C:I=c:Sw43", 0},
+      // The augmented triad, written with its sign before the numeral.
+      {"+III", cMinor}, {"+V7", cMinor},  {"+IV6", cMajor}, {"+bVI", cMajor},
       // The minor chord on the lowered second, which the theory line writes "n".
       {"bii6", cMajor}, {"bii7", 0},      {"V/bii", 0},
   };
@@ -386,7 +403,6 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
 
   const Case refused[] = {
       {"It+64", 0, 0, "Not a valid roman: 'It+64'."},
-      {"V+6", 0, 0, "Not a valid roman: 'V+6'."},
       {"V6/5/V/V", 0, 0, "Improper context for secondary."},
       {"V6//5", 0, 0, "Improper context for secondary."},
       {"\u00f8", 0, 0, "Not a valid roman: '/o'."},
