@@ -493,6 +493,14 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         if (reading == NoteReading::drop ||
             (reading == NoteReading::replaceRest && !(v.duration > Rational(0))))
           continue;
+        // A length beyond what a fraction of the score's time holds (a note
+        // of very many dots, say) is no length: the note would stand in its
+        // measure taking no time and vanish from the engraving.
+        if (reading == NoteReading::use && v.duration.IsEmpty())
+        {
+          reportWarning("The length of a note cannot be represented; the note is left out.");
+          continue;
+        }
         if (v.duration < Rational(0))
         {
           reportError("Note element with a duration less than zero: " + RationalToString(v.duration) +

@@ -170,16 +170,32 @@ TEST(MusicXmlNotes, UnreadableNotesBecomeRestsOfTheirLength)
 }
 
 // Without a type and without a usable duration element nothing tells the
-// length, so the note is only reported and left out.
+// length, and a note of very many dots has a length no fraction of the score
+// holds: the note is only reported and left out.
 TEST(MusicXmlNotes, UnreadableNoteOfUnknownLengthIsLeftOut)
 {
-  const std::string noLength = pitched("<step>C</step><octave>4</octave>", "<duration>-1</duration><voice>1</voice>");
-  const Reading r =
-      readText(document(measure(attributes(1, "2") + noLength + note("G4", 1, "quarter") + note("A4", 1, "quarter"))));
-  ASSERT_NE(r.score, nullptr);
-  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 1: Unrecognized note duration element -1."});
-  EXPECT_EQ(notesOf(r), (Strings{"<Note beat: 0/1 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
-                                 "<Note beat: 1/4 dur: 1/4 note: A4 part: 1 staff: 1 voice: 1>"}));
+  std::string dots;
+  for (int i = 0; i < 70; i++)
+    dots += "<dot/>";
+  const struct
+  {
+    std::string note, warning;
+  } cases[] = {
+      {pitched("<step>C</step><octave>4</octave>", "<duration>-1</duration><voice>1</voice>"),
+       "Unrecognized note duration element -1."},
+      {pitched("<step>C</step><octave>4</octave>", "<duration>1</duration><voice>1</voice><type>quarter</type>" + dots),
+       "The length of a note cannot be represented; the note is left out."},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.warning);
+    const Reading r =
+        readText(document(measure(attributes(1, "2") + c.note + note("G4", 1, "quarter") + note("A4", 1, "quarter"))));
+    ASSERT_NE(r.score, nullptr);
+    EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 1: " + c.warning});
+    EXPECT_EQ(notesOf(r), (Strings{"<Note beat: 0/1 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
+                                   "<Note beat: 1/4 dur: 1/4 note: A4 part: 1 staff: 1 voice: 1>"}));
+  }
 }
 
 TEST(MusicXmlNotes, RefusedNotesFailTheImport)
