@@ -82,8 +82,31 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
   for (int i = 0; i < zip.getNumEntries(); i++)
     if (i != named)
       order.add(i);
+  // Each entry may hold up to the entry cap; an archive of many large
+  // entries (pictures, or zeros that compress to nothing) would keep the
+  // search inflating for minutes. A score's archive holds far less than this
+  // beside its score.
+  const juce::int64 searchBudget = 2 * MaxZipEntryBytes;
+  juce::int64 searched = 0;
   for (const int i : order)
   {
+    // An entry over the cap is refused unread and costs nothing.
+    if (const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
+        entry != nullptr && entry->uncompressedSize > 0 && entry->uncompressedSize <= MaxZipEntryBytes)
+    {
+      searched += entry->uncompressedSize;
+      if (searched > searchBudget)
+      {
+        if (report != nullptr)
+        {
+          prim::String error;
+          error << "The archive holds more than " << prim::int64(searchBudget >> 20)
+                << " MiB before its score; the search stopped.";
+          report->addError(error);
+        }
+        break;
+      }
+    }
     juce::MemoryBlock bytes;
     prim::String error;
     if (!readZipEntry(zip, i, bytes, error))

@@ -135,6 +135,41 @@ TEST_F(ImportTest, CompressedMusicXml)
                                                      "Error: File does not exist."}));
 }
 
+// An archive whose score the container does not name is searched entry by
+// entry, but only through as much data as a score's archive holds: many
+// large entries (zeros compress to almost nothing) would keep the search
+// inflating for minutes.
+TEST_F(ImportTest, CompressedMusicXmlSearchStopsAtItsBudget)
+{
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  menc::MusicXmlImport import(temporary);
+  // Three small entries before the score claim 60 MiB each, as large
+  // entries do: the search stops at the third without inflating it.
+  const juce::File many = zip("Many.mxl", {{"a.bin", "a"}, {"b.bin", "b"}, {"c.bin", "c"}, {"score.xml", xml}});
+  juce::MemoryBlock bytes;
+  many.loadFileAsData(bytes);
+  auto* b = static_cast<unsigned char*>(bytes.getData());
+  int patched = 0;
+  for (size_t i = 0; i + 28 < bytes.getSize() && patched < 3; i++)
+    if (std::memcmp(b + i, "PK\x01\x02", 4) == 0)
+    {
+      const unsigned char claimed[4] = {0x00, 0x00, 0xc0, 0x03}; // 60 MiB, little-endian
+      std::memcpy(b + i + 24, claimed, 4);
+      patched++;
+    }
+  ASSERT_EQ(patched, 3);
+  many.replaceWithData(bytes.getData(), bytes.getSize());
+  EXPECT_FALSE(import.loadFile(many));
+  EXPECT_EQ(lines(import), std::vector<std::string>({"Error: The archive entry 'a.bin' is damaged.",
+                                                     "Error: The archive entry 'b.bin' is damaged.",
+                                                     "Error: The archive holds more than 128 MiB before its score; "
+                                                     "the search stopped.",
+                                                     "Error: Failed to restore compressed MusicXML archive.",
+                                                     "Error: File does not exist."}));
+  // Without the claims the same archive gives its score.
+  EXPECT_TRUE(import.loadFile(zip("Few.mxl", {{"a.bin", "a"}, {"b.bin", "b"}, {"c.bin", "c"}, {"score.xml", xml}})));
+}
+
 // The container names the score; a score written in UTF-16 is found too and
 // unpacked byte for byte.
 TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
