@@ -117,6 +117,10 @@ const ModalRow numeralRows[] = {
     {{"#vio", false, 6, 2, 1, 1, 0}, NotModal, 0},
     {{"vi/o", false, 6, 2, 1, 2, 10}, NotModal, 0},
     {{"vi|", false, 6, 2, 1, 2, 10}, NotModal, 0},
+    // The half-diminished seventh on the raised sixth of a minor key, as
+    // the theory line writes it there.
+    {{"#vi/o", false, 6, 2, 1, 2, 10}, NotModal, 0},
+    {{"#vi|", false, 6, 2, 1, 2, 10}, NotModal, 0},
     {{"#VI", false, 6, 2, 3, 2, 0}, NotModal, 0},
     {{"vii", false, 7, 2, 2, 2, 0}, NotModal, 0},
     {{"bVII", false, 7, 1, 3, 2, 0}, NotModal, 0},

@@ -249,7 +249,7 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
   const RoundTrip cases[] = {
       {"bVI", cMajor}, {"bVI", 0},      {"bVII7", 0},     {"bIII6", cMajor}, {"VI", cMajor},
       {"VI", cMinor},  {"#vi", cMinor}, {"III7", cMinor}, {"#III", cMinor},  {"V/bVI", cMajor},
-      {"V/VI", cMinor}, {"C:bVI", cMinor},
+      {"V/VI", cMinor}, {"C:bVI", cMinor}, {"#vi/o7", cMinor}, {"#vi/o65", cMinor}, {"#vio7", cMinor},
       // The cadential six-four keeps its usage.
       {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
       // The Swiss sixth is written "Sw" in every key, since "Ger" reads as
