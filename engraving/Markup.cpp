@@ -760,6 +760,19 @@ void engraveVoiceOverlapLines(graph::MarkupToken* token, const House& house)
   addShape(*target, blockArrowShape(), transform, token);
 }
 
+graph::AnalysisToken* instantAnalysisFrom(graph::Node* island)
+{
+  graph::AnalysisToken* analysis = nullptr;
+  graph::ChainGuard guard(island);
+  for (graph::Node* n = island; n != nullptr && analysis == nullptr; n = n->next(graph::InstantWiseLink, graph::Forward))
+  {
+    graph::Node::findLinkedAnalysisToken(n, analysis, graph::TokenLink, graph::Forward);
+    if (n != island && !guard.step(n))
+      break;
+  }
+  return analysis;
+}
+
 void engraveSpanningMarkupTokens(const Instant& instant, const House* house, TypefaceTable*)
 {
   if (house == nullptr)
@@ -772,15 +785,11 @@ void engraveSpanningMarkupTokens(const Instant& instant, const House* house, Typ
   Stamp* first = instant.stamps[0].get();
   if (first == nullptr || first->node == nullptr)
     return;
-  graph::AnalysisToken* analysis = nullptr;
-  graph::ChainGuard guard(first->node);
-  for (graph::Node* n = first->node; n != nullptr && analysis == nullptr;
-       n = n->next(graph::InstantWiseLink, graph::Forward))
-  {
-    graph::Node::findLinkedAnalysisToken(n, analysis, graph::TokenLink, graph::Forward);
-    if (n != first->node && !guard.step(n))
-      break;
-  }
+  engraveSpanningMarkup(instantAnalysisFrom(first->node), *house);
+}
+
+void engraveSpanningMarkup(graph::AnalysisToken* analysis, const House& house)
+{
   graph::MarkupTokenContainer* container = nullptr;
   if (analysis == nullptr || !graph::findMarkupTokenContainer(analysis, container, graph::TokenLink, graph::Forward) ||
       container == nullptr)
@@ -790,10 +799,10 @@ void engraveSpanningMarkupTokens(const Instant& instant, const House* house, Typ
     return;
   const int code = t->annotation.getCode();
   if (code == 358)
-    engraveVoiceOverlapLines(t, *house);
+    engraveVoiceOverlapLines(t, house);
   else if (isMotionCode(code))
-    engraveParallelLines(t, *house);
+    engraveParallelLines(t, house);
   else if (code == 519 || code == 520)
-    engraveIntervalLine(t, *house);
+    engraveIntervalLine(t, house);
 }
 } // namespace modern

@@ -82,6 +82,11 @@ void engraveNonSpanningMarkupTokens(graph::MarkupTokenContainer* container, cons
 // The lines between sonorities, drawn once per instant of a system after its
 // stamps are placed.
 void engraveSpanningMarkupTokens(const Instant& instant, const House* house, TypefaceTable* typefaces);
+// The same for the instant's analysis token (null draws nothing).
+void engraveSpanningMarkup(graph::AnalysisToken* analysis, const House& house);
+// The analysis token of an instant: the first one hanging from an island on
+// the way down the instant from the given island.
+graph::AnalysisToken* instantAnalysisFrom(graph::Node* island);
 void engraveParallelLines(graph::MarkupToken* token, const House& house);
 void engraveVoiceOverlapLines(graph::MarkupToken* token, const House& house);
 void engraveIntervalLine(graph::MarkupToken* token, const House& house);

@@ -5,6 +5,7 @@
 // break, and orders the staff rows and instants.
 #include "engraving/EngravingSupport.h"
 #include "engraving/House.h"
+#include "engraving/JoinIndex.h"
 #include "engraving/Layout.h"
 #include "engraving/NotationShapes.h"
 #include "engraving/StaffOrdering.h"
@@ -167,6 +168,23 @@ private:
   bool instantHasToken(const Instant& instant, int kind) const;
   // Whether a clef token and a chord token hang from the stamp's island.
   void tokenKinds(const Stamp& stamp, bool& clef, bool& chord) const;
+
+  // What joining the chords follows of the links of every island of the
+  // grid, made after the staff ordering and kept while no list of links
+  // changes, so that a layout's joining step reads arrays instead of the
+  // links of every island, chord and note.
+  JoinIndex joins;
+  std::vector<JoinIsland> joinIslands; // by grid index
+  const graph::Graph* joinGraph = nullptr;
+  const graph::Node* joinTop = nullptr;
+  std::uint64_t joinChanges = 0;
+  prim::int64 joinColumns = 0;
+  // Indexes the islands of a current staff ordering unless the index still
+  // holds.
+  void indexJoins();
+  // The joins of the stamp's island, or null when the index does not hold
+  // them.
+  const JoinIsland* joinsOf(const Stamp* stamp) const;
 
   // createStamps, true when it replayed the kept walk to its end with the
   // kept staff ordering's places written to the stamps.

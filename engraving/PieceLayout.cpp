@@ -494,8 +494,13 @@ void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, doub
   // The spanning theory-check markup of each instant goes before its ties.
   for (prim::count i = 0; i < instants.size(); ++i)
   {
-    engraveSpanningMarkupTokens(instants[i], house.get(), typefaces);
-    engraveCurves(instants[i], right, &partsLog);
+    const Instant& instant = instants[i];
+    const JoinIsland* top = instant.stamps.n() > 0 ? joinsOf(instant.stamps[0].get()) : nullptr;
+    if (top != nullptr && top->analysisSought && house != nullptr && house->showInScoreGraphics)
+      engraveSpanningMarkup(top->analysis, *house);
+    else
+      engraveSpanningMarkupTokens(instant, house.get(), typefaces);
+    engraveCurves(instant, right, &partsLog);
   }
   engraveBeamsAndTuplets(instants, &partsLog);
 }
@@ -504,6 +509,7 @@ void Piece::beginLayout()
 {
   prepareTypesetting(restamp);
   summarizeTokens();
+  indexJoins();
   restamp = false;
   shrunkClefs.clear();
 }

@@ -2,6 +2,7 @@
 // the stems and beams of beam groups with their stem directions voted, tuplet
 // numbers and brackets, and ties.
 #include "engraving/Piece.h"
+#include "engraving/Markup.h"
 #include "engraving/Spanning.h"
 
 #include "score/Music.h"
@@ -26,49 +27,44 @@ using Voice = std::pair<prim::int32, prim::int64>; // (staff index, voice)
 
 Voice voiceOf(const graph::ChordToken* chord) { return {chord->staffIndexID, chord->cachedVoiceID}; }
 
-// One chord of the system with the stamp of its island.
+// One chord of the system with the stamp of its island and its notes.
 struct Placed
 {
   graph::ChordToken* chord;
   Stamp* stamp;
   graph::Island* island;
+  const JoinNote* notesBegin;
+  const JoinNote* notesEnd;
 };
 
-// Every chord token of the system's islands in walking order: instants,
-// then rows, then the island's tokens.
-std::vector<Placed> chordsOf(const prim::List<Instant>& instants)
+bool isRest(const Placed& p)
 {
-  std::vector<Placed> chords;
-  for (prim::count i = 0; i < instants.size(); ++i)
-    for (const prim::CountedPointer<Stamp>& slot : instants[i].stamps)
-    {
-      Stamp* stamp = slot.get();
-      auto* island = stamp != nullptr ? dynamic_cast<graph::Island*>(stamp->node) : nullptr;
-      if (island == nullptr)
-        continue;
-      prim::Array<graph::ChordToken*> tokens;
-      graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
-      for (graph::ChordToken* chord : tokens)
-        chords.push_back({chord, stamp, island});
-    }
-  return chords;
-}
-
-bool isRest(graph::ChordToken* chord)
-{
-  prim::Array<graph::NoteNode*> notes;
-  chord->getNotes(notes);
-  for (graph::NoteNode* note : notes)
-    if (!note->raw.isRest())
+  for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
+    if (!n->note->raw.isRest())
       return false;
   return true;
 }
 
-bool hasNotes(graph::ChordToken* chord)
+bool hasNotes(const Placed& p) { return p.notesBegin != p.notesEnd; }
+
+// The mean of the highest and lowest positions of the chord's notes other
+// than rests, 0 without any (as chordMidpoint).
+double midpointWithoutRests(const Placed& p)
 {
-  prim::Array<graph::NoteNode*> notes;
-  chord->getNotes(notes);
-  return notes.n() > 0;
+  bool found = false;
+  prim::int64 lowest = 0, highest = 0;
+  for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
+  {
+    if (n->note->raw.isRest())
+      continue;
+    const prim::int64 position = notePosition(n->note);
+    if (!found || position < lowest)
+      lowest = position;
+    if (!found || position > highest)
+      highest = position;
+    found = true;
+  }
+  return found ? double(lowest + highest) / 2.0 : 0.0;
 }
 
 // Whether the next island of the staff carries a barline.
@@ -208,14 +204,13 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   {
     graph::ChordToken* c = group[k]->chord;
     c->beamedDirection = direction;
-    prim::Array<graph::NoteNode*> notes;
-    c->getNotes(notes);
     double lo = 0, hi = 0;
-    for (prim::count i = 0; i < notes.n(); ++i)
+    for (const JoinNote* n = group[k]->notesBegin; n != group[k]->notesEnd; ++n)
     {
-      const double y = double(notePosition(notes[i])) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
-      lo = i == 0 ? y : std::min(lo, y);
-      hi = i == 0 ? y : std::max(hi, y);
+      const double y = double(notePosition(n->note)) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
+      const bool firstNote = n == group[k]->notesBegin;
+      lo = firstNote ? y : std::min(lo, y);
+      hi = firstNote ? y : std::max(hi, y);
     }
     c->stemX = double(c->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
     c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
@@ -318,24 +313,23 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   }
 }
 
-void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vector<graph::ChordToken*>& tuplet,
+void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vector<const Placed*>& tuplet,
                        Stamp* stamp, std::vector<std::string>* log)
 {
-  graph::ChordToken* f = tuplet.front();
-  graph::ChordToken* l = tuplet.back();
+  graph::ChordToken* f = tuplet.front()->chord;
+  graph::ChordToken* l = tuplet.back()->chord;
   // A tuplet whose ends have no notes has no reach to draw against.
-  if (!hasNotes(f) || !hasNotes(l))
+  if (!hasNotes(*tuplet.front()) || !hasNotes(*tuplet.back()))
     return;
   // The lowest and highest points of a chord: its notes and its stem tip
   // with room for the number beyond it.
-  auto reach = [&](graph::ChordToken* c, double& low, double& high) {
+  auto reach = [&](const Placed* p, double& low, double& high) {
     low = std::numeric_limits<double>::max();
     high = std::numeric_limits<double>::lowest();
-    prim::Array<graph::NoteNode*> notes;
-    c->getNotes(notes);
-    for (graph::NoteNode* note : notes)
+    graph::ChordToken* c = p->chord;
+    for (const JoinNote* n = p->notesBegin; n != p->notesEnd; ++n)
     {
-      const double y = double(notePosition(note)) / 2;
+      const double y = double(notePosition(n->note)) / 2;
       const double tip = c->beams.isEmpty() ? y + c->beamedDirection * h.StemHeight / 2 : c->beamY;
       const double m = tip + 2.5 * c->beamedDirection;
       low = std::min({low, y, m});
@@ -343,8 +337,8 @@ void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vect
     }
   };
   double lowA, highA, lowB, highB;
-  reach(f, lowA, highA);
-  reach(l, lowB, highB);
+  reach(tuplet.front(), lowA, highA);
+  reach(tuplet.back(), lowB, highB);
   const std::size_t n = tuplet.size();
   if (n > 1)
     for (std::size_t j = 1; j + 1 < n; ++j)
@@ -399,9 +393,120 @@ void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vect
 }
 } // namespace
 
+JoinIsland JoinIndex::add(graph::Island* island)
+{
+  JoinIsland record;
+  record.island = island;
+  record.firstChord = std::uint32_t(chords.size());
+  prim::Array<graph::ChordToken*> tokens;
+  graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
+  prim::Array<graph::NoteNode*> chordNotes;
+  for (graph::ChordToken* chord : tokens)
+  {
+    JoinChord c;
+    c.chord = chord;
+    graph::Node::findLinkedIsland(chord, c.island, graph::TokenLink, graph::Backward);
+    c.firstNote = std::uint32_t(notes.size());
+    chord->getNotes(chordNotes);
+    for (graph::NoteNode* note : chordNotes)
+    {
+      JoinNote n;
+      n.note = note;
+      n.tiedFrom = note->getTiedFromNote();
+      n.tiedFromChord = n.tiedFrom != nullptr ? n.tiedFrom->getChordToken() : nullptr;
+      if (n.tiedFromChord != nullptr)
+        graph::Node::findLinkedIsland(n.tiedFromChord, n.tiedFromIsland, graph::TokenLink, graph::Backward);
+      notes.push_back(n);
+    }
+    c.endNote = std::uint32_t(notes.size());
+    chords.push_back(c);
+  }
+  record.endChord = std::uint32_t(chords.size());
+  record.barlineFollows = barlineFollows(island);
+  return record;
+}
+
+void Piece::indexJoins()
+{
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  if (graph == nullptr || (joinGraph == graph.get() && joinTop == graph->getTop() && joinChanges == changes &&
+                           joinColumns == ordering.gridColumns && joinIslands.size() == std::size_t(ordering.grid.n())))
+    return;
+  joinGraph = nullptr;
+  joinIslands.clear();
+  joins.clear();
+  // The grid's islands are those of the graph only while its ordering is
+  // current.
+  if (!ordering.keeps(*graph))
+    return;
+  joinIslands.assign(std::size_t(ordering.grid.n()), JoinIsland());
+  for (prim::count k = 0; k < ordering.grid.n(); ++k)
+    if (graph::Island* island = ordering.grid[k])
+    {
+      JoinIsland& record = joinIslands[std::size_t(k)];
+      record = joins.add(island);
+      if (k < ordering.gridColumns)
+      {
+        record.analysisSought = true;
+        record.analysis = instantAnalysisFrom(island);
+      }
+    }
+  joinGraph = graph.get();
+  joinTop = graph->getTop();
+  joinChanges = changes;
+  joinColumns = ordering.gridColumns;
+}
+
+const JoinIsland* Piece::joinsOf(const Stamp* stamp) const
+{
+  if (stamp == nullptr || graph == nullptr || joinGraph != graph.get() || joinTop != graph->getTop() ||
+      joinChanges != graph::LinkList::changeCount())
+    return nullptr;
+  const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
+  if (row < 0 || instant < 0 || instant >= joinColumns)
+    return nullptr;
+  const prim::int64 k = instant + row * joinColumns;
+  if (k >= prim::int64(joinIslands.size()))
+    return nullptr;
+  const JoinIsland& record = joinIslands[std::size_t(k)];
+  return record.island != nullptr && record.island == stamp->node ? &record : nullptr;
+}
+
 void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vector<std::string>* log)
 {
-  const std::vector<Placed> chords = chordsOf(instants);
+  // Every chord token of the system's islands in walking order: instants,
+  // then rows, then the island's tokens. An island the index does not hold
+  // is followed here.
+  JoinIndex followed;
+  struct Entry
+  {
+    Stamp* stamp;
+    graph::Island* island;
+    const JoinIndex* index;
+    JoinIsland record;
+  };
+  std::vector<Entry> entries;
+  for (prim::count i = 0; i < instants.size(); ++i)
+    for (const prim::CountedPointer<Stamp>& slot : instants[i].stamps)
+    {
+      Stamp* stamp = slot.get();
+      if (const JoinIsland* record = joinsOf(stamp))
+      {
+        entries.push_back({stamp, record->island, &joins, *record});
+        continue;
+      }
+      auto* island = stamp != nullptr ? dynamic_cast<graph::Island*>(stamp->node) : nullptr;
+      if (island != nullptr)
+        entries.push_back({stamp, island, &followed, followed.add(island)});
+    }
+  std::vector<Placed> chords;
+  std::vector<bool> barlines; // by chord: whether a barline follows its island
+  for (const Entry& e : entries)
+    for (const JoinChord* c = e.index->chordsBegin(e.record); c != e.index->chordsEnd(e.record); ++c)
+    {
+      chords.push_back({c->chord, e.stamp, e.island, e.index->notesBegin(*c), e.index->notesEnd(*c)});
+      barlines.push_back(e.record.barlineFollows);
+    }
   const auto* music = dynamic_cast<const menc::Music*>(graph.get());
   const int beamStyle = music != nullptr ? music->beamStyle : 1;
   const House& h = *house;
@@ -412,27 +517,29 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
     voteStemsOfSoundingChords(measure);
     measure.clear();
   };
-  for (const Placed& p : chords)
+  for (std::size_t k = 0; k < chords.size(); ++k)
   {
+    const Placed& p = chords[k];
     graph::ChordToken* chord = p.chord;
-    if (isRest(chord))
+    if (isRest(p))
       continue;
-    chord->middlePosition = float(chordMidpoint(chord, true));
+    chord->middlePosition = float(midpointWithoutRests(p));
     chord->beamedDirection = chord->direction;
     if (beamStyle == 2)
       chord->stemScore = chord->cachedVoiceID == 1 || chord->cachedVoiceID == 3 ? 100 : -100;
     else
       chord->stemScore = chord->direction;
     measure.push_back(chord);
-    if (barlineFollows(p.island))
+    if (barlines[k])
       resolve();
   }
   measure.clear(); // after the last barline nothing is compared
 
   // 2 to 6. Beam groups per voice, drawn as each completes.
   std::map<Voice, std::vector<const Placed*>> groups;
-  for (const Placed& p : chords)
+  for (std::size_t k = 0; k < chords.size(); ++k)
   {
+    const Placed& p = chords[k];
     graph::ChordToken* chord = p.chord;
     chord->tupletNumbered = false;
     // Every chord's place, which a tuplet bracket reads of chords outside
@@ -443,7 +550,7 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
     bool open = false;
     for (prim::uint16 entry : chord->beams)
       open = open || role(entry) == 1 || role(entry) == 2;
-    if (open && !barlineFollows(p.island))
+    if (open && !barlines[k])
       continue;
     if (group.size() >= 2)
       drawBeamGroup(h, typefaces, group, log);
@@ -451,16 +558,16 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
   }
 
   // 7. Brackets for the tuplets no beam group numbered.
-  std::map<Voice, std::vector<graph::ChordToken*>> tuplets;
+  std::map<Voice, std::vector<const Placed*>> tuplets;
   for (const Placed& p : chords)
   {
     graph::ChordToken* chord = p.chord;
-    std::vector<graph::ChordToken*>& tuplet = tuplets[voiceOf(chord)];
+    std::vector<const Placed*>& tuplet = tuplets[voiceOf(chord)];
     if (chord->startTuplet || !tuplet.empty())
-      tuplet.push_back(chord);
+      tuplet.push_back(&p);
     if (!chord->endTuplet || tuplet.empty())
       continue;
-    if (!tuplet.front()->tupletNumbered)
+    if (!tuplet.front()->chord->tupletNumbered)
       drawTupletBracket(h, typefaces, tuplet, p.stamp, log);
     tuplet.clear();
   }
@@ -474,34 +581,37 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
     const prim::int64 voice = chord->cachedVoiceID;
     return !(voice >= 0 && voice < directions.size() && directions[int(voice)] == -1);
   };
-  auto stampOfIsland = [](graph::ChordToken* chord, graph::Island*& island) -> Stamp* {
-    island = nullptr;
-    if (chord == nullptr || !graph::Node::findLinkedIsland(chord, island, graph::TokenLink, graph::Backward))
-      return nullptr;
-    return stampOf(island);
-  };
+  JoinIndex followed;
   for (const prim::CountedPointer<Stamp>& slot : instant.stamps)
   {
     Stamp* slotStamp = slot.get();
-    auto* island = slotStamp != nullptr ? dynamic_cast<graph::Island*>(slotStamp->node) : nullptr;
-    if (island == nullptr)
-      continue;
-    prim::Array<graph::ChordToken*> tokens;
-    graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
-    for (graph::ChordToken* nChord : tokens)
+    const JoinIndex* index = &joins;
+    JoinIsland record;
+    if (const JoinIsland* indexed = joinsOf(slotStamp))
+      record = *indexed;
+    else
     {
-      prim::Array<graph::NoteNode*> notes;
-      nChord->getNotes(notes);
-      for (graph::NoteNode* n : notes)
+      auto* island = slotStamp != nullptr ? dynamic_cast<graph::Island*>(slotStamp->node) : nullptr;
+      if (island == nullptr)
+        continue;
+      followed.clear();
+      record = followed.add(island);
+      index = &followed;
+    }
+    for (const JoinChord* c = index->chordsBegin(record); c != index->chordsEnd(record); ++c)
+    {
+      graph::ChordToken* nChord = c->chord;
+      for (const JoinNote* tie = index->notesBegin(*c); tie != index->notesEnd(*c); ++tie)
       {
-        graph::NoteNode* p = n->getTiedFromNote();
+        graph::NoteNode* n = tie->note;
+        graph::NoteNode* p = tie->tiedFrom;
         if (p == nullptr)
           continue;
-        graph::ChordToken* pChord = p->getChordToken();
-        graph::Island *ip = nullptr, *in = nullptr;
-        Stamp* sp = stampOfIsland(pChord, ip);
-        Stamp* sn = stampOfIsland(nChord, in);
-        // A tie from a note outside the laid-out grid is not followed.
+        graph::ChordToken* pChord = tie->tiedFromChord;
+        // The stamps of the two chords' islands. A tie from a note outside
+        // the laid-out grid is not followed.
+        Stamp* sp = tie->tiedFromIsland != nullptr ? stampOf(tie->tiedFromIsland) : nullptr;
+        Stamp* sn = c->island != nullptr ? stampOf(c->island) : nullptr;
         if (sp == nullptr || sn == nullptr)
           continue;
         const double xP = (sp->placement * Vector(0, 0)).x, xN = (sn->placement * Vector(0, 0)).x;

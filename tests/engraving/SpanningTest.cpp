@@ -384,6 +384,23 @@ TEST(Ties, AcrossASystemBreakInTwoHalves)
   EXPECT_NEAR(endOf(sn->overlays[0], 0).x, -4.0, 1e-9) << "the second half starts 4 spaces before";
 }
 
+TEST(Ties, ATieTakenAwayBetweenLayoutsIsNoLongerDrawn)
+{
+  // What the layout follows of the links is kept from one layout to the
+  // next; a change of the links between them must be seen.
+  Spanned s("4/4 | C5~ | C5 | D5");
+  ASSERT_EQ(s.layOut().size(), 1u);
+  auto chords = s.chords();
+  prim::Array<graph::NoteNode*> notes;
+  chords[0]->getNotes(notes);
+  prim::Array<graph::TieSpan*> spans;
+  graph::Node::collectLinked<graph::TieSpan>(notes[0], spans, graph::FloatLink, graph::Forward, false);
+  ASSERT_EQ(spans.n(), 1);
+  delete spans[0];
+  EXPECT_TRUE(s.layOut().empty());
+  EXPECT_EQ(s.stampOf(chords[1])->overlays.n(), 0);
+}
+
 TEST(Spanning, BadInputDrawsNothingUndefined)
 {
   Spanned s("4/4 | C5:1/8 | D5:1/8 | E5:1/8 | F5:1/8 | bar | G5:1/8 | A5:1/8 | B5");
