@@ -198,8 +198,17 @@ private:
   mutable const graph::Node* acyclicTop = nullptr;
   mutable std::uint64_t acyclicChanges = 0;
 
-  // Prepares the typesetting for a layout and clears the restamp flag.
+  // Prepares the typesetting for a layout and clears the restamp flag; the
+  // layout measures its stamps under a new pass from then on.
   void beginLayout();
+  // The layout pass the stamps are measured under (see Stamp::layoutBounds):
+  // set by beginLayout, 0 outside a layout, where they are measured afresh.
+  std::uint64_t boundsPass = 0;
+  struct PassEnd
+  {
+    std::uint64_t& pass;
+    ~PassEnd() { pass = 0; }
+  };
   // Engraves every system at width(i, system) and then its parts; the last
   // system, with lastTwice, first at width 0. Remembers the instant count.
   void engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,

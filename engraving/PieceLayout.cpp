@@ -184,7 +184,7 @@ double Piece::placeAlongEdge(const Instant& instant, prim::Array<double>& edge, 
   for (prim::count r = 0; r < edge.n(); ++r)
     if (instant.stamps[r].isValid())
     {
-      const Box b = instant.stamps[r].get()->bounds(Affine());
+      const Box b = instant.stamps[r].get()->layoutBounds(Affine(), boundsPass);
       if (!b.IsEmpty())
         inked.emplace_back(r, b);
     }
@@ -455,7 +455,8 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
     return Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
   };
   Box all;
-  forEachStamp(system, rows, [&](prim::count i, prim::count r, Stamp& stamp) { all = all + stamp.bounds(at(i, r)); });
+  forEachStamp(system, rows,
+               [&](prim::count i, prim::count r, Stamp& stamp) { all = all + stamp.layoutBounds(at(i, r), boundsPass); });
   if (all.IsEmpty())
   {
     prim::console.Line("Error: System bound is empty.");
@@ -479,11 +480,14 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
     // A clef change is drawn smaller, once per layout however often its
     // system is engraved.
     if (i >= 2 && clef && shrunkClefs.insert(&stamp).second)
+    {
       for (StampGraphic* g : stamp.graphics)
         g->transform = g->transform * Affine::Scale(0.8);
+      stamp.forgetBounds();
+    }
     if (chord)
       system.staffUsed[r] = 1;
-    placed = placed + stamp.placedBounds();
+    placed = placed + stamp.layoutBounds(stamp.placement, boundsPass);
   });
   system.box = placed;
 }
@@ -512,6 +516,7 @@ void Piece::beginLayout()
   indexJoins();
   restamp = false;
   shrunkClefs.clear();
+  boundsPass = Stamp::newLayoutPass();
 }
 
 void Piece::engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
@@ -538,6 +543,7 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
                                 juce::Array<float>& widths, double firstWidth, double otherWidth)
 {
   beginLayout();
+  const PassEnd end{boundsPass};
   widths.clear();
   systems = prim::List<System>();
   ranges.clear();
@@ -602,6 +608,7 @@ bool Piece::layOutSystems(prim::List<System>& systems, const juce::Array<juce::A
                           const juce::Array<float>& widths)
 {
   beginLayout();
+  const PassEnd end{boundsPass};
   return rebuildFromRanges(systems, ranges, widths);
 }
 
@@ -627,6 +634,7 @@ bool Piece::layOutWithWidths(prim::List<System>& systems, const juce::Array<juce
                              const juce::Array<float>& widths)
 {
   beginLayout();
+  const PassEnd end{boundsPass};
   if (!systemsStillFit(systems))
     return rebuildFromRanges(systems, ranges, widths);
   respaceSystems(systems);

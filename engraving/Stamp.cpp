@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace modern
@@ -35,11 +36,13 @@ StampGraphic& StampGraphic::operator=(const StampGraphic& other)
   return *this;
 }
 
-Box StampGraphic::bounds(const Affine& t) const
+namespace
 {
-  const Box box = drawnPath().Bounds();
-  if (box.IsEmpty())
-    return Box();
+// The box of a non-empty box's corners mapped through t x transform: the one
+// computation behind every stamp and graphic bounds, so that the measured
+// copies give the same doubles as the graphics.
+Box mappedCorners(const Box& box, const Affine& t, const Affine& transform)
+{
   const Affine m = t * transform;
   Box result;
   result = result + m * box.BottomLeft();
@@ -47,6 +50,15 @@ Box StampGraphic::bounds(const Affine& t) const
   result = result + m * box.TopRight();
   result = result + m * box.BottomRight();
   return result;
+}
+} // namespace
+
+Box StampGraphic::bounds(const Affine& t) const
+{
+  const Box box = drawnPath().Bounds();
+  if (box.IsEmpty())
+    return Box();
+  return mappedCorners(box, t, transform);
 }
 
 void StampGraphic::paint(lumo::Painter& painter)
@@ -150,6 +162,7 @@ void deleteAll(prim::Array<StampGraphic*>& list)
 void Stamp::clear(graph::MusicNode* island)
 {
   needsEngraving = true;
+  forgetBounds();
   deleteAll(graphics);
   deleteAll(overlays);
   placement = Affine();
@@ -158,7 +171,11 @@ void Stamp::clear(graph::MusicNode* island)
 
 void Stamp::clearOverlays() { deleteAll(overlays); }
 
-StampGraphic* Stamp::addGraphic() { return graphics.Add() = new StampGraphic; }
+StampGraphic* Stamp::addGraphic()
+{
+  forgetBounds();
+  return graphics.Add() = new StampGraphic;
+}
 StampGraphic* Stamp::lastGraphic() { return graphics.n() > 0 ? graphics.fromEnd(0) : nullptr; }
 StampGraphic* Stamp::addOverlay() { return overlays.Add() = new StampGraphic; }
 StampGraphic* Stamp::lastOverlay() { return overlays.n() > 0 ? overlays.fromEnd(0) : nullptr; }
@@ -169,6 +186,35 @@ Box Stamp::bounds(const Affine& t) const
   for (const StampGraphic* g : graphics)
     result = result + g->bounds(t);
   return result;
+}
+
+// A graphic without ink adds an empty box, which leaves the union as it is
+// (a union is already in order), so the copy holds the inked ones only.
+Box Stamp::layoutBounds(const Affine& t, std::uint64_t pass) const
+{
+  if (pass == 0)
+    return bounds(t);
+  if (boundsPass != pass)
+  {
+    measured.clear();
+    for (const StampGraphic* g : graphics)
+    {
+      const Box box = g->drawnPath().Bounds();
+      if (!box.IsEmpty())
+        measured.push_back({box, g->transform});
+    }
+    boundsPass = pass;
+  }
+  Box result;
+  for (const MeasuredGraphic& g : measured)
+    result = result + mappedCorners(g.box, t, g.transform);
+  return result;
+}
+
+std::uint64_t Stamp::newLayoutPass()
+{
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 void Stamp::paint(lumo::Painter& painter, prim::int32 key)

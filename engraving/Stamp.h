@@ -13,6 +13,9 @@
 #include "primitives/Path.h"
 #include "primitives/Planar.h"
 
+#include <cstdint>
+#include <vector>
+
 class TextLayout;
 class TypefaceTable;
 
@@ -111,9 +114,31 @@ public:
   prim::planar::Box bounds(const prim::planar::Affine& t) const;
   prim::planar::Box placedBounds() const { return bounds(placement); }
 
+  // bounds(t), the same doubles, read from the box and transform of each
+  // graphic that the stamp copies side by side at its first call with a new
+  // layout pass. A layout measures every stamp several times, and on a long
+  // score the graphics, each allocated on its own, do not stay in the cache
+  // from one measuring to the next. A pass of 0 is no pass: bounds(t).
+  // Adding a graphic or clearing drops the copy; whoever changes a graphic
+  // in place during a pass calls forgetBounds.
+  prim::planar::Box layoutBounds(const prim::planar::Affine& t, std::uint64_t pass) const;
+  void forgetBounds() const { boundsPass = 0; }
+  // A pass number no stamp has seen.
+  static std::uint64_t newLayoutPass();
+
   // Paints graphics then overlays under the placement; those whose selection
   // key is the non-zero key are painted last, so that they lie on top.
   void paint(lumo::Painter& painter, prim::int32 key);
+
+private:
+  // A graphic with ink as bounds(t) reads it.
+  struct MeasuredGraphic
+  {
+    prim::planar::Box box; // the drawn path's bounds
+    prim::planar::Affine transform;
+  };
+  mutable std::vector<MeasuredGraphic> measured;
+  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
 };
 
 // The painting side of the click-through selection: its counter (the key of

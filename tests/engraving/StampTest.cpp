@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -193,6 +195,99 @@ TEST(Stamp, BoundsCountGraphicsOnlyAndDrawnPaths)
 
   stamp.placement = Affine::Scale(2.0);
   expectBox(stamp.placedBounds(), -2 * h, 0, 24, 6);
+}
+
+// The measuring a layout does gives bounds' own doubles, to the bit, for
+// every kind of graphic: turned, mirrored, glyph-drawn, inkless, and with
+// transforms that overflow or are undefined.
+TEST(Stamp, LayoutBoundsAreTheBoundsToTheBit)
+{
+  lumo::Path glyph;
+  glyph.AddBox(Box(-0.3, 0.1, 0.7, 2.9), true);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const Affine transforms[] = {Affine(), Affine::Translate(Vector(0.1, -0.3)) * Affine::Rotate(0.7),
+                               Affine::Scale(Vector(1, -1)) * Affine::Translate(Vector(-1e-17, 3.3)),
+                               Affine(1, 0, 0, 1, inf, 0), Affine(nan, 0, 0, 1, 0, 0), Affine(0, 0, 0, 0, 0, 0)};
+  const Affine measures[] = {Affine(), Affine::Translate(Vector(12.345678, -0.1)),
+                             Affine::Translate(Vector(-0.0, 1e300)), Affine::Scale(0.35) * Affine::Rotate(-2)};
+  auto same = [](const Box& a, const Box& b) {
+    return std::memcmp(&a, &b, sizeof(Box)) == 0 || (a.IsEmpty() && b.IsEmpty());
+  };
+  for (int kinds = 1; kinds < 16; ++kinds)
+  {
+    modern::Stamp stamp;
+    for (std::size_t k = 0; k < std::size(transforms); ++k)
+    {
+      modern::StampGraphic* g = stamp.addGraphic();
+      if (kinds & 1)
+        addUnitBox(g->outline);
+      if ((kinds & 2) && k % 2 == 0)
+        g->glyph = &glyph;
+      if (!(kinds & 4) || k < 3)
+        g->transform = transforms[(k + std::size_t(kinds)) % std::size(transforms)];
+      if ((kinds & 8) && k == 1)
+        g->outline = lumo::Path(); // no ink
+    }
+    const std::uint64_t pass = modern::Stamp::newLayoutPass();
+    for (const Affine& t : measures)
+    {
+      EXPECT_TRUE(same(stamp.layoutBounds(t, pass), stamp.bounds(t))) << kinds;
+      EXPECT_TRUE(same(stamp.layoutBounds(t, pass), stamp.bounds(t))) << kinds << " measured again";
+    }
+  }
+}
+
+// Within a pass the stamp's copy stands for its graphics; it is made again
+// for a new pass, for a graphic added or a stamp cleared, and after
+// forgetBounds, so a layout never measures graphics that have changed since.
+TEST(Stamp, LayoutBoundsFollowTheGraphics)
+{
+  modern::Stamp stamp;
+  modern::StampGraphic* g = stamp.addGraphic();
+  addUnitBox(g->outline);
+  std::uint64_t pass = modern::Stamp::newLayoutPass();
+  expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 1, 1);
+
+  g->transform = Affine::Translate(Vector(5, 0));
+  {
+    SCOPED_TRACE("the pass's copy");
+    expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 1, 1);
+  }
+  {
+    SCOPED_TRACE("no pass");
+    expectBox(stamp.layoutBounds(Affine(), 0), 5, 0, 6, 1);
+  }
+  pass = modern::Stamp::newLayoutPass();
+  {
+    SCOPED_TRACE("a new pass");
+    expectBox(stamp.layoutBounds(Affine(), pass), 5, 0, 6, 1);
+  }
+
+  g->transform = Affine::Scale(2.0);
+  stamp.forgetBounds();
+  {
+    SCOPED_TRACE("forgotten");
+    expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 2, 2);
+  }
+
+  addUnitBox(stamp.addGraphic()->outline);
+  stamp.lastGraphic()->transform = Affine::Translate(Vector(0, -3));
+  {
+    SCOPED_TRACE("a graphic added");
+    expectBox(stamp.layoutBounds(Affine(), pass), 0, -3, 2, 2);
+  }
+
+  stamp.clear(nullptr);
+  EXPECT_TRUE(stamp.layoutBounds(Affine(), pass).IsEmpty()) << "cleared";
+
+  addUnitBox(stamp.addGraphic()->outline);
+  stamp.layoutBounds(Affine(), pass);
+  const modern::Stamp copy(stamp);
+  copy.graphics[0]->transform = Affine::Translate(Vector(-1, 0));
+  {
+    SCOPED_TRACE("a copy measures its own graphics");
+    expectBox(copy.layoutBounds(Affine(), pass), -1, 0, 0, 1);
+  }
 }
 
 TEST(Stamp, PaintingUnderThePlacementRecordsWhereEachGraphicLanded)
