@@ -227,7 +227,7 @@ private:
   Instant instantAt(prim::int64 index) const;
   // Appends and places an instant: by duration under spacing algorithm 1
   // while breaking, else by width.
-  double appendInstant(System& system, const Instant& instant, double factor, bool byDuration);
+  double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);
   // Stamps drawn smaller for a clef change in this layout (each once).
   std::unordered_set<Stamp*> shrunkClefs;
   // The instant count of the last layout; -1 before the first.

@@ -245,9 +245,10 @@ void Piece::considerForRepeat(prim::List<Instant>& repeating, const Instant& ins
   }
 }
 
-double Piece::appendInstant(System& system, const Instant& instant, double factor, bool byDuration)
+double Piece::appendInstant(System& system, Instant&& appended, double factor, bool byDuration)
 {
-  system.instants.append(instant);
+  Instant& instant = system.instants.appendNew();
+  instant = std::move(appended);
   double position = system.positions.size() > 0 ? system.positions.fromEnd(0) : 0.0;
   const double e = byDuration ? placeInstantByDuration(instant, system.leadingEdge, position, factor)
                               : placeInstant(instant, system.leadingEdge, position, factor);
@@ -285,7 +286,10 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
   prim::int64 start = 0, next = 0;
   juce::Array<int> range;
   prim::List<Instant> repeating;
+  // Each instant moves into the system that shows it, and back when the
+  // system is cut before it: a copy would touch every stamp's count twice.
   std::vector<Instant> instants;
+  instants.reserve(std::size_t(std::max<prim::int64>(n, 0)));
   for (prim::int64 i = 0; i < n; ++i)
     instants.push_back(instantAt(i));
   while (next < n)
@@ -314,15 +318,19 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
     for (prim::count k = 0; k < repeating.size(); ++k)
       appendInstant(system, duplicateInstant(repeating[k]), 1.0, byDuration);
     prim::count keep = system.instants.size();
+    const prim::count base = keep; // the system's index of instant start
     bool cut = false;
     for (prim::int64 j = start; j < n; ++j)
     {
       if (j == start)
         range.add(int(start));
-      const double e = appendInstant(system, instants[std::size_t(j)], house->instantSpacing, byDuration);
+      const bool optional = containsFlag(instants[std::size_t(j)].flags, OptionalBreak);
+      const double e = appendInstant(system, std::move(instants[std::size_t(j)]), house->instantSpacing, byDuration);
       const double limit = systems.size() == 1 ? firstLimit : otherLimit;
       if (e > limit && start < next)
       {
+        for (prim::count k = keep; k < system.instants.size(); ++k)
+          instants[std::size_t(start + (k - base))] = std::move(system.instants[k]);
         cutBack(system, keep);
         range.add(int(next));
         ranges.add(range);
@@ -331,7 +339,7 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
         cut = true;
         break;
       }
-      if (containsFlag(instants[std::size_t(j)].flags, OptionalBreak) || j == n - 1)
+      if (optional || j == n - 1)
       {
         keep = system.instants.size();
         next = j + 1;
