@@ -120,9 +120,10 @@ def save_png(name):
 class Window:
     """A document window found by its title; points are given from its corner."""
 
-    def __init__(self, title):
+    def __init__(self, title, id=None):
+        """The window of that title, or of that id when one is given."""
         self.title = title
-        found = poll(lambda: windows(title), 90)
+        found = [id] if id else poll(lambda: windows(title), 90)
         check("the window %r" % title, bool(found))
         self.id = found[0] if found else None
         self.x, self.y, self.w, self.h = geometry(self.id) if found else (0, 0, 1024, 704)
@@ -233,10 +234,15 @@ def install(program, resources, folder, server):
     installed = os.path.join(folder, "program")
     shutil.copytree(resources, os.path.join(installed, "Resources"))
     shutil.copy(program, installed)
-    shutil.copy(server.ca, os.path.join(installed, "Resources", "ca.pem"))
-    with open(os.path.join(installed, "Resources", "course-server.json"), "w") as f:
-        json.dump({"production": server.origin, "certificateAuthority": "ca.pem"}, f)
+    point_at(os.path.join(installed, "Resources"), server)
     return os.path.join(installed, os.path.basename(program))
+
+
+def point_at(resources, server):
+    """The deployment file in the resources folder names this server."""
+    shutil.copy(server.ca, os.path.join(resources, "ca.pem"))
+    with open(os.path.join(resources, "course-server.json"), "w") as f:
+        json.dump({"production": server.origin, "certificateAuthority": "ca.pem"}, f)
 
 
 def sign_in(w, mail, password):
@@ -250,12 +256,31 @@ def sign_in(w, mail, password):
         if shown:
             break
     check("the sign-in panel is shown", shown)
+    # A later sign-in finds the last address in its field: typed over.
     xdotool("mousemove", *user, "click", "1")
+    xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "30", mail)
     xdotool("mousemove", *secret, "click", "1")
+    xdotool("key", "ctrl+a")
     xdotool("type", "--delay", "30", password)
     xdotool("key", "Return")
     return check("signed in", poll(lambda: near(pixel(*inside), (255, 255, 255))))
+
+
+def menu_keys(w, *keys):
+    """File opened by a click on its title, then the keys walk the menu bar
+    and its menus, each waiting for the menus to change."""
+    menu_area = (w.x, w.y + 24, 400, 240)
+    w.focus()
+    for attempt in range(3):
+        before = settled(menu_area)
+        xdotool("mousemove", w.x + 16, w.y + 12, "click", "1")
+        if poll(lambda: area(screenshot(), menu_area) != before, 10) and settled(menu_area):
+            break
+    for k in keys:
+        before = area(screenshot(), menu_area)
+        xdotool("key", k)
+        poll(lambda: area(screenshot(), menu_area) != before, 2)
 
 
 def import_chorale(w, chorale):
