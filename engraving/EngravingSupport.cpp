@@ -235,10 +235,10 @@ namespace
 // links close the node's list in that order, where new ones would go. Every
 // layout writes the flags of the top row again; this spares the graph (and
 // the heap) a deletion and a creation per instant.
-bool holdFlagsAlready(graph::Node* node, const prim::Array<graph::Property*>& old, const InstantFlags& flags)
+bool holdFlagsAlready(graph::Node* node, graph::Property* const* old, prim::count count, const InstantFlags& flags)
 {
   const prim::count n = flags.n(), links = node->links.size();
-  if (old.n() != n || links < n)
+  if (count != n || links < n)
     return false;
   const lumo::Color plain;
   for (prim::count k = 0; k < n; ++k)
@@ -257,16 +257,35 @@ bool holdFlagsAlready(graph::Node* node, const prim::Array<graph::Property*>& ol
 
 void writeInstantFlags(const InstantFlags& flags, graph::Node* node)
 {
+  graph::Node* top = nullptr;
+  prim::Array<graph::Property*> properties;
+  writeInstantFlags(flags, node, top, properties);
+}
+
+void writeInstantFlags(const InstantFlags& flags, graph::Node* node, graph::Node*& top,
+                       prim::Array<graph::Property*>& properties)
+{
+  properties.Clear();
+  top = nullptr;
   if (!graph::MusicNode::topOfInstant(node))
     return;
-  prim::Array<graph::Property*> old;
-  findProperties(node, old, graph::PropertyLink, graph::Forward, false);
-  if (holdFlagsAlready(node, old, flags))
+  top = node;
+  findProperties(node, properties, graph::PropertyLink, graph::Forward, false);
+  if (holdFlagsAlready(node, properties.begin(), properties.n(), flags))
     return;
-  for (prim::count i = old.n() - 1; i >= 0; --i)
-    delete old[i];
+  writeInstantFlagsAt(flags, node, properties.begin(), properties.n());
+  findProperties(node, properties, graph::PropertyLink, graph::Forward, false);
+}
+
+void writeInstantFlagsAt(const InstantFlags& flags, graph::Node* top, graph::Property* const* properties,
+                         prim::count count)
+{
+  if (top == nullptr || holdFlagsAlready(top, properties, count, flags))
+    return;
+  for (prim::count i = count - 1; i >= 0; --i)
+    delete properties[i];
   for (prim::int64 code : flags)
-    new graph::Property(node, code);
+    new graph::Property(top, code);
 }
 
 void readInstantFlags(InstantFlags& flags, graph::Node* node)

@@ -109,6 +109,15 @@ bool containsFlag(const InstantFlags& flags, prim::int64 code);
 void addFlag(InstantFlags& flags, prim::int64 code);
 // Replaces the properties of the node's instant by one per flag.
 void writeInstantFlags(const InstantFlags& flags, graph::Node* node);
+// The same, giving the top island of the node's instant (null when the node
+// is no island) and the properties it holds after the write.
+void writeInstantFlags(const InstantFlags& flags, graph::Node* node, graph::Node*& top,
+                       prim::Array<graph::Property*>& properties);
+// The same for the top island and properties the call above gave, while no
+// list of links has changed since: what the node's links would be searched
+// for is known.
+void writeInstantFlagsAt(const InstantFlags& flags, graph::Node* top, graph::Property* const* properties,
+                         prim::count count);
 // The values of the properties of the node's instant, in link order.
 void readInstantFlags(InstantFlags& flags, graph::Node* node);
 // The property nodes linked from the node (see graph::Node::collectLinked).

@@ -130,6 +130,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
   bool replay = walkKept && walkGraph == graph.get() && walkTop == graph->getTop() && walkChanges == changes;
   const bool record = !replay;
   std::vector<WalkStep> recorded;
+  std::vector<graph::Property*> recordedFlags;
   std::size_t k = 0; // the current island's step
   // Whether every island came from the walk, with its place.
   const bool placing = replay && walkPlaced;
@@ -155,8 +156,12 @@ bool Piece::createStampsAndPlaces(bool restampAll)
     for (graph::Island* island = row; island != nullptr;)
     {
       WalkStep step;
+      bool fromWalk = false;
       if (replaying() && walk[k].island == island)
+      {
         step = walk[k];
+        fromWalk = true;
+      }
       else
       {
         replay = false;
@@ -205,7 +210,28 @@ bool Piece::createStampsAndPlaces(bool restampAll)
         stamp->needsEngraving = false;
       }
       if (topRow && step.hasToken)
-        markInstantFlags(step.firstKind, island, marks);
+      {
+        const InstantFlags flags = startFlags(step.firstKind, marks);
+        // While no link changed, a replayed step knows where the instant's
+        // flags hang without searching the links again.
+        if (fromWalk && step.flagsFound && graph::LinkList::changeCount() == changes)
+          writeInstantFlagsAt(flags, step.flagTop, walkFlags.data() + step.firstFlag, step.endFlag - step.firstFlag);
+        else
+        {
+          graph::Node* top = nullptr;
+          prim::Array<graph::Property*> properties;
+          writeInstantFlags(flags, island, top, properties);
+          if (record)
+          {
+            WalkStep& written = recorded.back();
+            written.flagsFound = true;
+            written.flagTop = top;
+            written.firstFlag = std::uint32_t(recordedFlags.size());
+            recordedFlags.insert(recordedFlags.end(), properties.begin(), properties.end());
+            written.endFlag = std::uint32_t(recordedFlags.size());
+          }
+        }
+      }
       ++k;
       if (replaying())
         island = walk[k].rowStart ? nullptr : walk[k].island;
@@ -225,6 +251,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
     walkKept = unchanged;
     walkPlaced = walkPlacesSought = false;
     walk = std::move(recorded);
+    walkFlags = std::move(recordedFlags);
     walkGraph = graph.get();
     walkTop = graph->getTop();
     walkChanges = changes;
@@ -403,6 +430,11 @@ void Piece::markInstantFlags(graph::Island* island, StartMarks& marks)
 
 void Piece::markInstantFlags(int kind, graph::Island* island, StartMarks& marks)
 {
+  writeInstantFlags(startFlags(kind, marks), island);
+}
+
+InstantFlags Piece::startFlags(int kind, StartMarks& marks)
+{
   InstantFlags flags;
   if (marks.atStart)
   {
@@ -426,7 +458,7 @@ void Piece::markInstantFlags(int kind, graph::Island* island, StartMarks& marks)
   }
   else if (kind == graph::NodeKind::BarlineToken)
     addFlag(flags, OptionalBreak);
-  writeInstantFlags(flags, island);
+  return flags;
 }
 
 std::vector<FermataFigure> measureFermatas(const Stamp& stamp, lumo::Typeface* musicTypeface)

@@ -62,6 +62,9 @@ public:
   void markInstantFlags(graph::Island* island, StartMarks& marks);
   // The same for an island whose first token is of that kind.
   void markInstantFlags(int firstTokenKind, graph::Island* island, StartMarks& marks);
+  // The flags of an island whose first token is of that kind, the marks
+  // moved on past it.
+  static InstantFlags startFlags(int firstTokenKind, StartMarks& marks);
 
   // Whether the rows or a row's islands close into a cycle, which no score
   // has and which no walk may follow. A graph found free of cycles stays so
@@ -124,10 +127,16 @@ private:
     // its stamp.
     prim::int64 row = -1;
     prim::int64 instant = -1;
+    // For an island whose instant's flags the walk wrote: the instant's top
+    // island and the range of its flags' properties in walkFlags.
+    bool flagsFound = false;
+    graph::Node* flagTop = nullptr;
+    std::uint32_t firstFlag = 0, endFlag = 0;
   };
   // The last walk, with the graph, top and count of link changes it was
   // made at; kept only when the links did not change during it.
   std::vector<WalkStep> walk;
+  std::vector<graph::Property*> walkFlags;
   bool walkKept = false;
   // Whether the steps hold the places of the kept staff ordering, for every
   // island it orders, and whether they were looked for since the walk was
