@@ -96,16 +96,31 @@ TEST(TranslationText, TheDoubledKeysShowTheirLaterText)
   EXPECT_EQ(lines.size(), 5);
 }
 
-TEST(TranslationText, TheImportDialogAsksForADrop)
+TEST(TranslationText, TheMediaAndSettingsTextsReadAsTheInterfaceWritesThem)
 {
   // The import dialog takes its media only by drag and drop: its texts say
-  // so, and tell where the imported resource is used.
+  // so, and tell where the imported resource is used. The recorder, the
+  // player, the resource inspector and the settings buttons show their own
+  // wording, down to the period after "Save Recording.".
   installInterfaceLanguage(1);
   const std::pair<const char*, const char*> cases[] = {
       {"InfoAskVideoUrl", "Drag-and-drop a YouTube or Vimeo URL."},
       {"InfoAskAudioFile", "Drag-and-drop an audio file."},
       {"InfoImportHelp", "Imported resources can be attached to text boxes, images and score objects using the "
                          "Media Attachments menu in the object editor."},
+      {"TipAVImport", "Import media resource."},
+      {"InfoAudioVideo", "Attach audio or video clip."},
+      {"TipRecordPause", "Record/pause."},
+      {"TipPlaybackPosition", "Set playback position."},
+      {"LabelSaveRecording", "Save Recording."},
+      {"TipSaveAudioRecording", "Save audio recording."},
+      {"LabelSelectResource", "Select Resource"},
+      {"LabelExport", "Export"},
+      {"LabelDeleteResource", "Delete Resource"},
+      {"InfoDeleteResource", "Really delete resource? This action is undoable."},
+      {"LabelRedrawDocuments", "Redraw Documents"},
+      {"LabelResetColorDefaults", "Reset Color Defaults"},
+      {"LabelPointsPerItem", "Points per Item"},
   };
   for (const auto& [key, text] : cases)
     EXPECT_EQ(translateKey(key), text) << key;
