@@ -44,7 +44,9 @@ AudioMidiManager::AudioMidiManager(Globals& globals, const Setup& setup)
 
 AudioMidiManager::~AudioMidiManager()
 {
-  thread->stopThread(100);
+  // Waits for the playback loop to end instead of killing it after a
+  // limit: see ~MidiPlaybackThread.
+  thread->stopThread(-1);
   deviceManager.removeAudioCallback(&player);
   deviceManager.removeAudioCallback(&deviceWatch);
   player.setProcessor(nullptr);

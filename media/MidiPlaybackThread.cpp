@@ -94,7 +94,12 @@ MidiPlaybackThread::MidiPlaybackThread(MidiMessageSource* source, MidiMessageDes
 
 MidiPlaybackThread::~MidiPlaybackThread()
 {
-  stopThread(100);
+  // Wait for the loop to notice rather than kill it: a thread killed by force
+  // takes the process down, and on a loaded machine a thread that is merely
+  // not scheduled, or is inside the destination's hand-over, misses any short
+  // limit. The loop checks the request before every pass and a notify ends
+  // its waits, so the wait is short whenever the thread runs at all.
+  stopThread(-1);
 }
 
 void MidiPlaybackThread::setEnd(int eventCount, double endBeat)

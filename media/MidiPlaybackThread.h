@@ -79,7 +79,7 @@ public:
   // null.
   MidiPlaybackThread(MidiMessageSource* source, MidiMessageDestination* destination, int ticksPerBeat,
                      double tempo);
-  // Stops the thread (waiting at most 100 ms) when the owner has not.
+  // Stops the thread when the owner has not, waiting until its loop ends.
   ~MidiPlaybackThread() override;
 
   void setEnd(int eventCount, double endBeat);

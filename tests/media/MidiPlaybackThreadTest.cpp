@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -198,6 +199,37 @@ TEST(MidiPlaybackThread, RewindWhileTheSourceRunsHolds)
   EXPECT_NE(after, seen.end()) << "the rewound position never reached the source";
   EXPECT_FALSE(thread.isPaused()) << "the stale finished flag ended playback";
   thread.stopThread(1000);
+}
+
+TEST(MidiPlaybackThread, DestroyingWaitsForALoopThatIsSlowToNotice)
+{
+  // The destination holds the thread inside its hand-over for longer than a
+  // short stop limit, as a busy synthesiser or an unscheduled thread on a
+  // loaded machine does. Destroying the thread must wait for the loop, not
+  // kill it: a thread killed by force takes the whole process down.
+  class SlowDestination : public MidiPlaybackThread::MidiMessageDestination
+  {
+  public:
+    void sendMessage(const juce::MidiMessage&) override
+    {
+      entered.signal();
+      juce::Thread::sleep(400);
+      left = true;
+    }
+    juce::WaitableEvent entered;
+    std::atomic<bool> left{false};
+  };
+  ScriptedSource source;
+  source.messages = {stamped(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0)};
+  SlowDestination destination;
+  {
+    MidiPlaybackThread thread(&source, &destination, 100, 600);
+    thread.setEnd(1, 10);
+    thread.startThread();
+    thread.setPaused(false);
+    ASSERT_TRUE(destination.entered.wait(5000));
+  }
+  EXPECT_TRUE(destination.left) << "the thread was ended inside the destination";
 }
 
 TEST(MidiPlaybackThread, NoDestinationDropsDueMessagesAndEnds)
