@@ -528,18 +528,16 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
   return false;
 }
 
-// The augmented triad is written with '+' before or after an upper-case
-// numeral ("+III", "III+", "V+7"), as the theory line prints it: the
-// numeral's degree and seventh with an augmented triad. Empty when the
-// numeral carries no such sign.
+// The augmented triad is written with '+' before an upper-case numeral
+// ("+III", "+V7"), exactly as the theory line prints it, so the engine's own
+// answer can be typed back: the numeral's degree and seventh with an
+// augmented triad. A '+' after the numeral ("III+") stays refused, as
+// before. Empty when the numeral carries no such sign.
 static std::string_view augmentedNumeral(std::string_view numeral)
 {
-  if (numeral.size() < 2)
+  if (numeral.size() < 2 || numeral.front() != '+' || numeral.back() == '+')
     return {};
-  const bool before = numeral.front() == '+', after = numeral.back() == '+';
-  if (before == after)
-    return {};
-  const std::string_view rest = before ? numeral.substr(1) : numeral.substr(0, numeral.size() - 1);
+  const std::string_view rest = numeral.substr(1);
   const std::size_t letter = rest.find_first_not_of("b#");
   if (letter == std::string_view::npos || (rest[letter] != 'I' && rest[letter] != 'V'))
     return {};

@@ -57,13 +57,12 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       // The augmented triad, its sign before or after the numeral; the
       // seventh is the numeral's own.
       {"+III", cMinor, 0, "deg=31 ct=604/1"},
-      {"III+", cMinor, 0, "deg=31 ct=604/1"},
-      {"III+7", cMinor, 0, "deg=31 ct=A34/1"},
-      {"V+", 0, 0, "deg=52 ct=604/1"},
-      {"V+6", 0, 0, "deg=52 ct=604/2"},
+      {"+III7", cMinor, 0, "deg=31 ct=A34/1"},
+      {"+V", 0, 0, "deg=52 ct=604/1"},
+      {"+V6", 0, 0, "deg=52 ct=604/2"},
       {"+V7", 0, 0, "deg=52 ct=A24/1"},
-      {"I+7", 0, 0, "deg=12 ct=A34/1"},
-      {"C:V+/IV", 0, 0, "t=3 key=CM deg=52 ct=604/1 deg2=42 ct2=3/0"},
+      {"+I7", 0, 0, "deg=12 ct=A34/1"},
+      {"C:+V/IV", 0, 0, "t=3 key=CM deg=52 ct=604/1 deg2=42 ct2=3/0"},
       // A cadential label without figures is still the six-four.
       {"Cad", 0, 0, "deg=12 ct=603/3 use=1"},
       {"cad", 0, 0, "deg=12 ct=602/3 use=1"},
@@ -164,6 +163,8 @@ TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
       {"[[Ger]]", 0, 0, "Character '[' is not valid in a roman numeral."},
       {"[Ger", 0, 0, "Character '[' is not valid in a roman numeral."},
       {"vii/ox", 0, 0, "Not a valid roman: 'vii/ox'."},
+      {"III+", 0, 0, "Not a valid roman: 'III+'."},
+      {"V+6", 0, 0, "Not a valid roman: 'V+6'."},
       {"iii+", 0, 0, "Not a valid roman: 'iii+'."},
       {"+V+", 0, 0, "Not a valid roman: '+V+'."},
       {"++V", 0, 0, "Not a valid roman: '++V'."},
