@@ -35,6 +35,14 @@ void Piece::summarizeTokens()
                            summaryColumns == ordering.gridColumns &&
                            summaries.size() == std::size_t(ordering.grid.n())))
     return;
+  summaryGraph = nullptr;
+  summaries.clear();
+  // The grid's islands are those of the graph only while its ordering is
+  // current: a preparation that stopped on a cycle leaves the grid of an
+  // earlier graph, whose islands may since have been deleted. Without
+  // summaries every question reads the graph itself.
+  if (!ordering.keeps(*graph))
+    return;
   summaries.assign(std::size_t(ordering.grid.n()), TokenSummary());
   for (prim::count k = 0; k < ordering.grid.n(); ++k)
   {
