@@ -147,6 +147,26 @@ private:
   const graph::Node* walkTop = nullptr;
   std::uint64_t walkChanges = 0;
 
+  // Which grid an array by grid index was made from: it holds while the
+  // graph, its top and every list of links are as they were then. The token
+  // summaries and the join index are both such arrays.
+  struct GridKey
+  {
+    const graph::Graph* graph = nullptr;
+    const graph::Node* top = nullptr;
+    std::uint64_t changes = 0;
+    prim::int64 columns = 0;
+    bool holds(const graph::Graph* now, std::uint64_t nowChanges) const
+    {
+      return graph != nullptr && graph == now && top == now->getTop() && changes == nowChanges;
+    }
+    // The grid index of the stamp's place in an array of the size, or -1.
+    prim::int64 slot(const Stamp& stamp, std::size_t size) const;
+  };
+  // Whether an array of the size made under the key still matches the
+  // current staff ordering.
+  bool gridArrayHolds(const GridKey& key, std::size_t size, std::uint64_t changes) const;
+
   // What the layout asks of an island's tokens, for every island of the
   // staff ordering's grid, kept while no list of links changes: breaking
   // and placing the systems then read one array instead of the links and
@@ -162,10 +182,7 @@ private:
     std::uint64_t tokenKinds = 0;
   };
   std::vector<TokenSummary> summaries;
-  const graph::Graph* summaryGraph = nullptr;
-  const graph::Node* summaryTop = nullptr;
-  std::uint64_t summaryChanges = 0;
-  prim::int64 summaryColumns = 0;
+  GridKey summaryKey;
   // Summarises the islands of the grid unless the summaries still hold.
   void summarizeTokens();
   // The summary of the stamp's island, or null when none holds.
@@ -184,10 +201,7 @@ private:
   // links of every island, chord and note.
   JoinIndex joins;
   std::vector<JoinIsland> joinIslands; // by grid index
-  const graph::Graph* joinGraph = nullptr;
-  const graph::Node* joinTop = nullptr;
-  std::uint64_t joinChanges = 0;
-  prim::int64 joinColumns = 0;
+  GridKey joinKey;
   // Indexes the islands of a current staff ordering unless the index still
   // holds.
   void indexJoins();

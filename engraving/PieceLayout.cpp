@@ -28,14 +28,27 @@ std::uint64_t kindBit(int kind)
 }
 } // namespace
 
+prim::int64 Piece::GridKey::slot(const Stamp& stamp, std::size_t size) const
+{
+  const prim::int64 row = stamp.staffRow(), instant = stamp.instant();
+  if (row < 0 || instant < 0 || instant >= columns)
+    return -1;
+  const prim::int64 k = instant + row * columns;
+  return k < prim::int64(size) ? k : -1;
+}
+
+bool Piece::gridArrayHolds(const GridKey& key, std::size_t size, std::uint64_t changes) const
+{
+  return key.holds(graph.get(), changes) && key.columns == ordering.gridColumns &&
+         size == std::size_t(ordering.grid.n());
+}
+
 void Piece::summarizeTokens()
 {
   const std::uint64_t changes = graph::LinkList::changeCount();
-  if (graph == nullptr || (summaryGraph == graph.get() && summaryTop == graph->getTop() && summaryChanges == changes &&
-                           summaryColumns == ordering.gridColumns &&
-                           summaries.size() == std::size_t(ordering.grid.n())))
+  if (graph == nullptr || gridArrayHolds(summaryKey, summaries.size(), changes))
     return;
-  summaryGraph = nullptr;
+  summaryKey = GridKey();
   summaries.clear();
   // The grid's islands are those of the graph only while its ordering is
   // current: a preparation that stopped on a cycle leaves the grid of an
@@ -62,22 +75,15 @@ void Piece::summarizeTokens()
           s.tokenKinds |= kindBit(other->kind);
       }
   }
-  summaryGraph = graph.get();
-  summaryTop = graph->getTop();
-  summaryChanges = changes;
-  summaryColumns = ordering.gridColumns;
+  summaryKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
 }
 
 const Piece::TokenSummary* Piece::summaryOf(const Stamp* stamp) const
 {
-  if (stamp == nullptr || graph == nullptr || summaryGraph != graph.get() || summaryTop != graph->getTop() ||
-      summaryChanges != graph::LinkList::changeCount())
+  if (stamp == nullptr || !summaryKey.holds(graph.get(), graph::LinkList::changeCount()))
     return nullptr;
-  const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
-  if (row < 0 || instant < 0 || instant >= summaryColumns)
-    return nullptr;
-  const prim::int64 k = instant + row * summaryColumns;
-  if (k >= prim::int64(summaries.size()))
+  const prim::int64 k = summaryKey.slot(*stamp, summaries.size());
+  if (k < 0)
     return nullptr;
   const TokenSummary& s = summaries[std::size_t(k)];
   return s.island != nullptr && s.island == stamp->node ? &s : nullptr;

@@ -429,10 +429,9 @@ JoinIsland JoinIndex::add(graph::Island* island)
 void Piece::indexJoins()
 {
   const std::uint64_t changes = graph::LinkList::changeCount();
-  if (graph == nullptr || (joinGraph == graph.get() && joinTop == graph->getTop() && joinChanges == changes &&
-                           joinColumns == ordering.gridColumns && joinIslands.size() == std::size_t(ordering.grid.n())))
+  if (graph == nullptr || gridArrayHolds(joinKey, joinIslands.size(), changes))
     return;
-  joinGraph = nullptr;
+  joinKey = GridKey();
   joinIslands.clear();
   joins.clear();
   // The grid's islands are those of the graph only while its ordering is
@@ -451,22 +450,15 @@ void Piece::indexJoins()
         record.analysis = instantAnalysisFrom(island);
       }
     }
-  joinGraph = graph.get();
-  joinTop = graph->getTop();
-  joinChanges = changes;
-  joinColumns = ordering.gridColumns;
+  joinKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
 }
 
 const JoinIsland* Piece::joinsOf(const Stamp* stamp) const
 {
-  if (stamp == nullptr || graph == nullptr || joinGraph != graph.get() || joinTop != graph->getTop() ||
-      joinChanges != graph::LinkList::changeCount())
+  if (stamp == nullptr || !joinKey.holds(graph.get(), graph::LinkList::changeCount()))
     return nullptr;
-  const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
-  if (row < 0 || instant < 0 || instant >= joinColumns)
-    return nullptr;
-  const prim::int64 k = instant + row * joinColumns;
-  if (k >= prim::int64(joinIslands.size()))
+  const prim::int64 k = joinKey.slot(*stamp, joinIslands.size());
+  if (k < 0)
     return nullptr;
   const JoinIsland& record = joinIslands[std::size_t(k)];
   return record.island != nullptr && record.island == stamp->node ? &record : nullptr;
