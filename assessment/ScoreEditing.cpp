@@ -234,6 +234,15 @@ struct ScoreEditor
     return true;
   }
 
+  // A move that continues the pending action adds no undo step, so after a
+  // save in the middle of the gesture the edit count still stands at the
+  // saved mark: the document is marked changed, or closing would not ask.
+  void markChangedSinceSave()
+  {
+    if (!document.hasUnsavedChanges())
+      document.setChanged();
+  }
+
   void dragNote(graph::NoteNode* note, menc::Note value, prim::int16 position, prim::int16 accidental,
                 bool reanalyze, bool anyFlow = false)
   {
@@ -241,6 +250,7 @@ struct ScoreEditor
     if (pending != nullptr && pending->note == note && (anyFlow || pending->flow == &flow))
     {
       pending->retarget(value, position, accidental);
+      markChangedSinceSave();
       return;
     }
     document.beginNewTransaction();
@@ -253,6 +263,7 @@ struct ScoreEditor
     if (pending != nullptr && pending->note == rest && pending->flow == &flow)
     {
       pending->retarget(offset);
+      markChangedSinceSave();
       return;
     }
     document.beginNewTransaction();

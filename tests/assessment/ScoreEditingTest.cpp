@@ -233,6 +233,28 @@ TEST_F(ScoreTipTest, TipsTakeTheColourOfTheirKindAndOnlyTheirKindsAreHidden)
   }
 }
 
+TEST_F(ScoreEditingTest, AMoveContinuedAfterASaveLeavesTheDocumentWithUnsavedChanges)
+{
+  // The second move retargets the action the first one performed; the save
+  // between them set the saved mark at that action.
+  for (const bool rest : {false, true})
+  {
+    NotationFlow& flow = select(phrase, 0, 1);
+    graph::NoteNode* note = noteAt(flow, 0, 1);
+    if (rest)
+    {
+      note->raw.setFlag();
+      note->restPosition = 0;
+    }
+    EXPECT_TRUE(flow.respond(key(Up)));
+    document->setUnchanged();
+    EXPECT_TRUE(flow.respond(key(Up)));
+    EXPECT_EQ(rest ? note->restPosition : prim::int32(note->raw.getStaffPosition()), rest ? 2 : 3);
+    EXPECT_EQ(document->getActionsInCurrentTransaction().size(), 1) << "still one undo step";
+    EXPECT_TRUE(document->hasUnsavedChanges()) << (rest ? "rest" : "note");
+  }
+}
+
 TEST_F(ScoreEditingTest, AnotherActionEndsTheGestureSoTheNextMoveUndoesOnItsOwn)
 {
   NotationFlow& flow = select(phrase, 0, 1);
