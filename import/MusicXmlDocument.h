@@ -115,6 +115,8 @@ public:
 private:
   void insertScoreData(juce::Array<ScoreData*>& records, ScoreData* record, bool afterBackup,
                        const prim::Rational<long>& position, int measureStart);
+  void addMissingClefs(juce::Array<ScoreData*>& records, int partNumber, const juce::Array<int>& staves,
+                       int measureStart);
   void prefixMessage(prim::String& message) const;
 
   // Where the last chord tone went when it went to the end of the list: the

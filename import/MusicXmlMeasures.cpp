@@ -423,6 +423,35 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   records.add(record);
 }
 
+// A staff that the first measure gives no clef reads in the treble clef, the
+// format's default: every staff shows a clef and its notes stand where they are
+// read. The clef goes after the clefs that lead the measure, so the staves'
+// clefs stand in one instant.
+void MusicXmlDocument::addMissingClefs(juce::Array<ScoreData*>& records, int partNumber,
+                                       const juce::Array<int>& staves, int measureStart)
+{
+  int lastLeadingClef = -1;
+  for (int i = measureStart; i < records.size() && dynamic_cast<NoteData*>(records[i]) == nullptr; i++)
+    if (dynamic_cast<ClefData*>(records[i]) != nullptr)
+      lastLeadingClef = i;
+  if (lastLeadingClef < 0)
+    return;
+  for (int s = 1; s < staves.size(); s++)
+  {
+    const int staff = staves[0] + s - 1;
+    bool hasClef = false;
+    for (int i = measureStart; i < records.size() && !hasClef; i++)
+      if (auto* clef = dynamic_cast<ClefData*>(records[i]))
+        hasClef = clef->getStaff() == staff;
+    if (hasClef)
+      continue;
+    prim::String text = "Staff ";
+    text << staves[s] << " has no clef; the treble clef is assumed.";
+    reportWarning(text);
+    records.insert(++lastLeadingClef, new ClefData(clefCode("G", 2), partNumber, staff));
+  }
+}
+
 bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
                                 const juce::Array<int>& staves, const juce::Array<int>& voices)
 {
@@ -678,6 +707,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
 
     if (currentMeasure == 0)
     {
+      addMissingClefs(records, partNumber, staves, measureStart);
       bool failed = false;
       if (firstClef == 0)
       {

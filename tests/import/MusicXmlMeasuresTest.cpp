@@ -416,3 +416,66 @@ TEST(MusicXmlMeasures, ForwardsAtTheEndAndRestsWithoutTypeKeepTheMeasure)
       << ::testing::PrintToString(upper);
 }
 } // namespace
+
+namespace
+{
+// A staff that the first measure gives no clef reads in the treble clef, next
+// to the clefs it does give, and the user is told; a clef given anywhere in
+// that measure is kept as it is.
+TEST(MusicXmlMeasures, AStaffWithoutAClefReadsInTheTrebleClef)
+{
+  auto piano = [](const std::string& clefs) {
+    return "<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key>"
+           "<time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>" +
+           clefs + "</attributes>";
+  };
+  const std::string treble1 = "<clef number=\"1\"><sign>G</sign><line>2</line></clef>";
+  const std::string bass2 = "<clef number=\"2\"><sign>F</sign><line>4</line></clef>";
+  auto twoStaves = [&](const std::string& attributes, const std::string& later = "") {
+    return measure(attributes + note("E5", 4, "whole", 1, "<staff>1</staff>") + backup(4) + later +
+                   note("C4", 4, "whole", 2, "<staff>2</staff>")) +
+           measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + backup(4) +
+                   note("G3", 4, "whole", 2, "<staff>2</staff>"));
+  };
+  const std::string assumed = "Staff 2 has no clef; the treble clef is assumed.";
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+    Strings leading; // the first voice's records before its first note
+    bool warned;
+  };
+  const Case cases[] = {
+      {"no clef for staff 2",
+       twoStaves(piano(treble1)),
+       {clef, "<Clef type: treble-clef part: 1 staff: 2>", cMajor, fourFour},
+       true},
+      {"both clefs",
+       twoStaves(piano(treble1 + bass2)),
+       {clef, "<Clef type: bass-clef part: 1 staff: 2>", cMajor, fourFour},
+       false},
+      {"staff 2's clef later in the first measure",
+       twoStaves(piano(treble1), "<attributes>" + bass2 + "</attributes>"),
+       {clef, cMajor, fourFour, "<Clef type: bass-clef part: 1 staff: 2>"},
+       false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.measures));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    Strings leading;
+    for (const std::string& t : r.voice(0, 0))
+    {
+      if (t.rfind("<Note", 0) == 0)
+        break;
+      leading.push_back(t);
+    }
+    EXPECT_EQ(leading, c.leading);
+    const bool warned = std::any_of(r.messages.begin(), r.messages.end(), [&](const std::string& m) {
+      return m.find(assumed) != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.warned);
+  }
+}
+} // namespace

@@ -148,8 +148,9 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
     EXPECT_EQ(r.score->getPart(p)->getVoices(), expected[p].voices) << p;
   }
   // Staff 2 and voice 3 were mentioned first, so they became the part's first.
-  EXPECT_EQ(r.voice(1, 0)[3], "<Note beat: 0/1 dur: 1/2 note: C5 part: 2 staff: 2 voice: 2>");
-  EXPECT_EQ(r.voice(1, 1)[3], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 3 voice: 3>");
+  // The notes follow a clef for each staff, the key and the meter.
+  EXPECT_EQ(r.voice(1, 0)[4], "<Note beat: 0/1 dur: 1/2 note: C5 part: 2 staff: 2 voice: 2>");
+  EXPECT_EQ(r.voice(1, 1)[4], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 3 voice: 3>");
 }
 
 TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
