@@ -479,13 +479,18 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
     return figuresOf(10, 4, 9);
   if (f == "63")
     return figuresOf(6, 2, 7);
+  // An augmented sixth is named by its sixth: "Ger6", "Fr6" and "Sw6" are
+  // the chord in its usual position, as "It6" is.
+  if (f == "6" && (structure == 9 || structure == 11))
+    f = std::string_view();
+  // On any other four-note chord "6", "64" and "4" are valid but leave the
+  // position open: they are kept as written, whoever types them, so that a
+  // teacher's answer and a student's same text hold the same chord.
   if (f == "64" || f == "6")
   {
-    // On a four-note chord these are valid; only the mismatch option keeps them.
     if (four)
     {
-      if (mismatchAllowed)
-        inversion = f == "64" ? 10 : 11;
+      inversion = f == "64" ? 10 : 11;
       return true;
     }
     return figuresOf(6, f == "64" ? 3 : 2, 0);
@@ -497,7 +502,7 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
       inversion = 5;
       return mismatchAllowed;
     }
-    if (four && mismatchAllowed)
+    if (four)
       inversion = 10;
     return true;
   }

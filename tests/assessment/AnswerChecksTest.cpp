@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -220,6 +221,74 @@ TEST(AnswerChecks, ShownAugmentedSixthAndNeapolitanLabelsGradeRightTypedBack)
       }
     }
   }
+}
+
+// A teacher's answer and a student's entry typed as text on the theory
+// line, in one key: the codes of the findings. A text that means the same
+// chord must cost nothing, and a different inversion or quality must cost
+// its point.
+TEST(AnswerChecks, TypedAnswersMeanTheSameChordOnBothLayers)
+{
+  const int c = menc::parseKeyText("C"), cm = menc::parseKeyText("c");
+  const std::vector<int> none, inversion{1327}, quality{1326}, target{1329};
+  struct Case
+  {
+    const char *answer, *gradee;
+    int key;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      // Augmented sixths named by their sixth are in their usual position.
+      {"Ger6", "Ger6", c, none},
+      {"Ger6", "Ger65", cm, none},
+      {"Ger65", "Ger6", cm, none},
+      {"Ger", "Ger+6", c, none},
+      {"Fr6", "Fr6", c, none},
+      {"Fr6", "Fr43", cm, none},
+      {"Sw6", "Sw43", c, none},
+      {"It6", "It", cm, none},
+      {"Ger6", "Ger7", c, inversion},
+      {"Ger6", "Ger43", cm, inversion},
+      {"Fr6", "Fr65", c, inversion},
+      {"Ger6", "Sw6", c, {1326, 1327, 1328}},
+      // A seventh chord's figures that leave the position open mean the
+      // same on both layers, and no complete figure.
+      {"vii/o6", "vii/o6", c, none},
+      {"vii/o6", "vii/o65", c, inversion},
+      {"vii/o65", "vii/o6", c, inversion},
+  };
+  for (const Case& k : cases)
+  {
+    const Graded g = grade(Roman, typed(Roman, k.answer, false, k.key), typed(Roman, k.gradee, true, k.key),
+                           defaults(Roman));
+    std::vector<int> codes;
+    for (const menc::TheoryAnnotation& a : g.gradee.getAnnotations())
+      codes.push_back(a.code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, k.codes) << k.answer << " / " << k.gradee << ": "
+                              << (findings(g.gradee).empty() ? "" : findings(g.gradee).front());
+  }
+
+  // The engine's own reading of the notes of each augmented sixth in its
+  // usual position takes the student's text named by its sixth.
+  struct Engine
+  {
+    int degree, kind, inversion;
+    const char* typedText;
+  };
+  const Engine engine[] = {{0x43, menc::GermanSixth, 2, "Ger6"},
+                           {0x22, menc::FrenchSixth, 3, "Fr6"},
+                           {0x23, menc::SwissSixth, 3, "Sw6"},
+                           {0x43, menc::ItalianSixth, 2, "It6"}};
+  for (int key : {c, cm})
+    for (const Engine& e : engine)
+    {
+      TheoryLineEntry answer;
+      answer.setScaleDegree(prim::uint16(e.degree));
+      answer.setChordType(ChordType(e.kind, e.inversion, 0));
+      const Graded g = grade(Roman, answer, typed(Roman, e.typedText, true, key), defaults(Roman));
+      EXPECT_EQ(findings(g.gradee), std::vector<std::string>()) << e.typedText;
+    }
 }
 
 TEST(AnswerChecks, EntriesMayNotAddWhatTheAnswerLeavesOut)

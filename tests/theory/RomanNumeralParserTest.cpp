@@ -85,6 +85,19 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       {"Fr43", 0, 0, "deg=22 ct=B26/3"},
       {"Fr", 0, 0, "deg=22 ct=B26/3"},
       {"Sw", 0, 0, "deg=23 ct=B17/3"},
+      // An augmented sixth named with its sixth stands in its usual
+      // position, whoever types it.
+      {"Ger6", cMajor, 0, "deg=43 ct=915/2"},
+      {"Ger6", cMinor, StudentLayerOptions, "deg=43 ct=915/2"},
+      {"Fr6", 0, 0, "deg=22 ct=B26/3"},
+      {"Fr6", 0, StudentLayerOptions, "deg=22 ct=B26/3"},
+      {"Sw6", 0, StudentLayerOptions, "deg=23 ct=B17/3"},
+      // Figures that leave a seventh chord's position open are kept as
+      // written on both layers.
+      {"vii/o6", 0, 0, "deg=72 ct=A21/B"},
+      {"vii/o6", 0, StudentLayerOptions, "deg=72 ct=A21/B"},
+      {"ii/o64", 0, 0, "deg=22 ct=A21/A"},
+      {"Ger4", 0, 0, "deg=43 ct=915/A"},
       // The mode decides the modal degrees.
       {"III7", cMinor, 0, "deg=31 ct=A33/1"},
       {"III7", cMajor, 0, "deg=32 ct=A23/1"},
@@ -260,6 +273,9 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"+III", cMinor}, {"+V7", cMinor},  {"+IV6", cMajor}, {"+bVI", cMajor},
       // The minor chord on the lowered second, which the theory line writes "n".
       {"bii6", cMajor}, {"bii7", 0},      {"V/bii", 0},
+      // Augmented sixths named by their sixth, and figures that leave a
+      // seventh chord's position open.
+      {"vii/o6", 0},   {"ii/o4", cMinor},
   };
   for (const RoundTrip& c : cases)
   {
@@ -322,7 +338,8 @@ TEST(RomanNumeralParser, FiguresAgainstTheStructure)
       {"53", 10, 0, false, 10, 6},  {"5", 0, 0, true, 6, 1},
       {"653", 6, 0, false, 6, 7},   {"643", 10, 0, true, 10, 3},
       {"2", 0, 0, true, 10, 4},     {"642", 6, AllowMismatchedFigures, true, 6, 9},
-      {"64", 10, 0, true, 10, 0},   {"64", 10, AllowMismatchedFigures, true, 10, 10},
+      {"64", 10, 0, true, 10, 10},  {"64", 10, AllowMismatchedFigures, true, 10, 10},
+      {"6", 10, 0, true, 10, 11},   {"6", 9, 0, true, 9, 2},      {"6", 11, AllowMismatchedFigures, true, 11, 3},
       {"6", 10, AllowMismatchedFigures, true, 10, 11}, {"63", 10, 0, false, 10, 7},
       {"4", 6, 0, false, 6, 5},     {"4", 0, 0, true, 0, 0},
       {"4", 9, AllowMismatchedFigures, true, 9, 10},

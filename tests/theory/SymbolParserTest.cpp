@@ -102,8 +102,12 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
       {ChordTypeOnly, "I", 0, "ct=505/2"},
       {ChordTypeOnly, "Ger65", 0, "ct=915/2"},
       {ChordTypeOnly, "Fr", 0, "ct=B26/3"},
-      {ChordTypeOnly, "Mm6", 0, "ct=A23/0"},
+      // A seventh chord's figure that leaves its position open is kept as
+      // written on both layers; an augmented sixth's "6" is its usual position.
+      {ChordTypeOnly, "Mm6", 0, "ct=A23/B"},
       {ChordTypeOnly, "Mm6", AllowMismatchedFigures, "ct=A23/B"},
+      {ChordTypeOnly, "Ger6", 0, "ct=915/2"},
+      {ChordTypeOnly, "Fr6", AllowMismatchedFigures, "ct=B26/3"},
       {ChordTypeOnly, "It7", AllowMismatchedFigures, "ct=505/6"},
       {IntervalKind, "", 0, ""},
       {IntervalKind, "M3", 0, "int=7/3/0+"},
