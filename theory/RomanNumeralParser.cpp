@@ -571,6 +571,13 @@ bool parseNumeral(std::string_view numeral, std::string_view figures, int option
   }
   if (!parseFigures(figures, options, reading.structure, reading.inversion))
     return false;
+  // A cadential six-four is a triad: figures of a seventh chord ("Cad7",
+  // "Cad65") name no such chord.
+  if (reading.usage == 1 && isFourNote(reading.structure))
+  {
+    reading = NumeralReading();
+    return false;
+  }
   // The cadential six-four is a second-inversion chord by its name: "Cad"
   // alone is "Cad64", never a root-position tonic.
   if (reading.usage == 1 && figures.empty())

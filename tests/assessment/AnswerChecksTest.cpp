@@ -289,6 +289,14 @@ TEST(AnswerChecks, TypedAnswersMeanTheSameChordOnBothLayers)
       const Graded g = grade(Roman, answer, typed(Roman, e.typedText, true, key), defaults(Roman));
       EXPECT_EQ(findings(g.gradee), std::vector<std::string>()) << e.typedText;
     }
+
+  // Refused on the teacher's side, a cadential six-four with a seventh is
+  // unreadable on the student's and costs the whole item.
+  for (const char* text : {"Cad7", "Cad65"})
+  {
+    const Graded g = grade(Roman, typed(Roman, "Cad64", false), typed(Roman, text, true), defaults(Roman));
+    EXPECT_EQ(slots(g.gradee), allDeducted()) << text;
+  }
 }
 
 TEST(AnswerChecks, EntriesMayNotAddWhatTheAnswerLeavesOut)

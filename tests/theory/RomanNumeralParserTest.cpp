@@ -170,6 +170,11 @@ TEST(RomanNumeralParser, RejectedTextsGiveOneMessage)
       {"*", 0, 0, "Character '*' is not valid in a roman numeral."},
       {"Vx", 0, 0, "Not a valid roman: 'Vx'."},
       {"It7", 0, 0, "Not a valid roman: 'It7'."},
+      // A cadential six-four has no seventh.
+      {"Cad7", 0, 0, "Not a valid roman: 'Cad7'."},
+      {"Cad65", 0, StudentLayerOptions, "Not a valid roman: 'Cad65'."},
+      {"cad43", 0, 0, "Not a valid roman: 'cad43'."},
+      {"CV42", 0, 0, "Not a valid roman: 'CV42'."},
       {"Gerx", 0, 0, "Not a valid roman: 'Grx'."},
       {"[V7]", 0, 0, "Only a German sixth stands in brackets."},
       {"[Sw43]", 0, 0, "Only a German sixth stands in brackets."},
