@@ -84,8 +84,10 @@ void rewriteWrittenMarks(std::string& text)
   };
   // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
   // the slashed o in both cases and the diameter sign (half-diminished).
-  static const Mark marks[] = {{"\xC2\xB0", "o"}, {"\xC2\xBA", "o"}, {"\xC3\xB8", "/o"}, {"\xC3\x98", "/o"},
-                               {"\xE2\x8C\x80", "/o"}};
+  // The music flat and sharp signs are the letters 'b' and '#'.
+  static const Mark marks[] = {{"\xC2\xB0", "o"},  {"\xC2\xBA", "o"},  {"\xC3\xB8", "/o"},
+                               {"\xC3\x98", "/o"}, {"\xE2\x8C\x80", "/o"}, {"\xE2\x99\xAD", "b"},
+                               {"\xE2\x99\xAF", "#"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();)

@@ -21,7 +21,8 @@ void normalizeRoman(std::string& text);
 /// The other ways analysts write a chord's marks and figures, put into the
 /// parsers' own spelling (for Roman numerals before the abbreviations are
 /// replaced): the degree sign for "o", the slashed o for the half-diminished
-/// "/o", and stacked figures written on one line with a slash ("6/5" is "65").
+/// "/o", the music flat and sharp signs for 'b' and '#', and stacked figures
+/// written on one line with a slash ("6/5" is "65").
 void rewriteWrittenMarks(std::string& text);
 
 /// "+6" after an augmented-sixth letter of the normalised text names the

@@ -256,6 +256,32 @@ TEST(AnswerChecks, TypedAnswersMeanTheSameChordOnBothLayers)
       {"vii/o6", "vii/o6", c, none},
       {"vii/o6", "vii/o65", c, inversion},
       {"vii/o65", "vii/o6", c, inversion},
+      // Signs and stacked figures as printed analyses write them.
+      {"viio7", "#viio7", cm, none},
+      {"#viio7", "viio7", cm, none},
+      {"vii/o7", "#viio7", cm, quality},
+      {"bVI", "\u266dVI", cm, none},
+      {"N6", "\u266dII6", c, none},
+      {"N6", "\u266dII", c, inversion},
+      {"#ivo7", "\u266fiv\u00b07", c, none},
+      {"#ivo7", "#iv/o7", c, quality},
+      {"V42", "V4/2", c, none},
+      {"V7/V", "V7/V", c, none},
+      {"V7/V", "V65/V", c, inversion},
+      {"I64", "I6/4", c, none},
+      {"Cad64", "cad64", c, quality},
+      {"C:V7", "C:V7", 0, none},
+      {"f#:V", "f\u266f:V", 0, none},
+      {"Bb:V", "B\u266d:V", 0, none},
+      {"Bb:V", "Eb:V", 0, {1325}},
+      {"vi=ii", "vi=ii", c, none},
+      {"C:vi=G:ii", "C:vi=G:ii", 0, none},
+      {"C:vi=G:ii", "C:vi=G:ii6", 0, target},
+      // The applied chord's target is the chord it tonicizes: its quality
+      // counts even where the applied chord's notes are the same.
+      {"viio7/V", "viio7/v", c, target},
+      {"V7/iv", "V7/IV", cm, target},
+      {"viio7/V", "viio7/V", c, none},
   };
   for (const Case& k : cases)
   {

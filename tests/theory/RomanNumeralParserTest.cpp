@@ -278,6 +278,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"+III", cMinor}, {"+V7", cMinor},  {"+IV6", cMajor}, {"+bVI", cMajor},
       // The minor chord on the lowered second, which the theory line writes "n".
       {"bii6", cMajor}, {"bii7", 0},      {"V/bii", 0},
+      // Diminished chords on raised degrees.
+      {"#ivo7", cMajor}, {"#iv/o7", cMinor}, {"#io7", cMajor}, {"#iio6", 0}, {"#vo65", cMinor},
       // Augmented sixths named by their sixth, and figures that leave a
       // seventh chord's position open.
       {"vii/o6", 0},   {"ii/o4", cMinor},
@@ -415,6 +417,18 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {"gr+6", "Ger65", cMinor},
       {"[Ger+6]", "[Ger65]", cMajor},
       {"C:V6/5/V", "C:V65/V", 0},
+      // The music flat and sharp signs, and the sharp that raises the
+      // seventh of a minor key.
+      {"\u266dVI", "bVI", cMajor},
+      {"\u266dII6", "N6", cMinor},
+      {"\u266fiv\u00b07", "#ivo7", cMajor},
+      {"\u266fiv\u00f865/V", "#iv/o65/V", cMajor},
+      {"B\u266d:V7", "Bb:V7", 0},
+      {"f\u266f:i=A:vi", "f#:i=A:vi", 0},
+      {"#viio7", "viio7", cMinor},
+      {"#vii\u00f843", "vii/o43", cMinor},
+      {"#vii6", "vii6", cMinor},
+      {"viio7/\u266fiv", "viio7/#iv", cMajor},
   };
   for (const auto& c : same)
   {
