@@ -215,6 +215,25 @@ bool lookUpNumeral(std::string_view numeral, int mode, NumeralReading& r)
   return false;
 }
 
+// A diminished or half-diminished chord on a degree that a minor numeral
+// names: that numeral with 'o', or '|' (the typed "/o"), after it, as the
+// theory line prints such chords on any degree ("io7", "bvo", "v/o7").
+bool lookUpDiminished(std::string_view numeral, int mode, NumeralReading& r)
+{
+  if (numeral.size() < 2 || (numeral.back() != 'o' && numeral.back() != '|'))
+    return false;
+  const bool half = numeral.back() == '|';
+  NumeralReading minor;
+  if (!lookUpNumeral(numeral.substr(0, numeral.size() - 1), mode, minor) || minor.triad != 2 ||
+      minor.structure != 0 || minor.usage != 0)
+    return false;
+  r = minor;
+  r.triad = 1;
+  r.seventh = half ? 2 : 1;
+  r.structure = half ? 10 : 0;
+  return true;
+}
+
 bool isThreeNote(int structure)
 {
   return (structure & 8) == 0 && (structure & 4) != 0;
@@ -583,7 +602,8 @@ bool parseNumeral(std::string_view numeral, std::string_view figures, int option
     }
     reading.triad = 4;
   }
-  else if (!lookUpNumeral(numeral, KeyCode::getMode(keyCode), reading))
+  else if (!lookUpNumeral(numeral, KeyCode::getMode(keyCode), reading) &&
+           !lookUpDiminished(numeral, KeyCode::getMode(keyCode), reading))
   {
     // A lone sign begins "bVI" or "#iv" while it is being typed.
     reading = NumeralReading();

@@ -24,6 +24,12 @@ prim::String numeralText(ChordType chord, int degree, int key, bool typingOver)
     // major seventh when it has one).
     if (degree == 0x21 && chord.getTriadQuality() == 2 && (!chord.isSeventhChord() || chord.getSeventhQuality() == 3))
       return prim::String("bii") << chord.getInversionFigures(false);
+    // So is the diminished chord there: "biio7" for "no7".
+    if (degree == 0x21 && chord.getTriadQuality() == 1)
+    {
+      const prim::String text = chord.getRomanNumeralText(degree, key);
+      return prim::String("bii") << text.Substring(1, text.length() - 1);
+    }
     if (key == KeyCode::NoKey)
       key = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Ionian);
   }

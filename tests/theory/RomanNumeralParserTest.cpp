@@ -295,6 +295,47 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
   }
 }
 
+// The theory line prints a diminished or half-diminished chord on any degree
+// as the minor numeral of that degree with its mark: wherever that minor
+// numeral reads back as its degree, so must the diminished chords, in every
+// position, alone and as applied chords.
+TEST(RomanNumeralParser, DiminishedChordsOnEveryDegreeReadBackAsPrinted)
+{
+  int checked = 0;
+  for (int key : {cMajor, cMinor})
+    for (int number = 1; number <= 7; ++number)
+      for (int alteration = 1; alteration <= 3; ++alteration)
+      {
+        const int degree = makeScaleDegree(alteration, number);
+        TheoryLineEntry minor;
+        minor.setScaleDegree(prim::uint16(degree));
+        minor.setChordType(ChordType(MinorTriad, 1, 0));
+        const Parsed minorBack = parse(minor.getRomanNumeralText(key).utf8(), key);
+        if (!minorBack.valid || describe(minorBack.entry) != describe(minor))
+          continue;
+        for (int kind : {int(DiminishedTriad), int(FullyDiminishedSeventh), int(HalfDiminishedSeventh)})
+          for (int inversion = 1; inversion <= (kind == DiminishedTriad ? 3 : 4); ++inversion)
+            for (bool applied : {false, true})
+            {
+              TheoryLineEntry entry;
+              entry.setScaleDegree(prim::uint16(applied ? 0x72 : degree));
+              entry.setChordType(ChordType(kind, inversion, 0));
+              if (applied)
+              {
+                entry.setTonicization(TheoryLineEntry::Secondary);
+                entry.setScaleDegree2(prim::uint16(degree));
+                entry.setChordType2(ChordType(2, 0, 0));
+              }
+              const std::string printed = entry.getRomanNumeralText(key).utf8();
+              const Parsed back = parse(printed.c_str(), key);
+              EXPECT_TRUE(back.valid) << printed << ": " << back.message;
+              EXPECT_EQ(describe(back.entry), describe(entry)) << printed << " in " << key;
+              ++checked;
+            }
+      }
+  EXPECT_GT(checked, 200);
+}
+
 TEST(RomanNumeralParser, KeyPrefix)
 {
   struct Prefix
