@@ -129,6 +129,19 @@ private:
     const NoteData* start = nullptr;
     int size = 0; // the list's length after the tone was placed
   } lastChordTone;
+
+  // Where the last note written after a backup went. The notes of a measure
+  // stand in order of their onsets, so a later note that starts no earlier
+  // goes after it, found by a walk forward from there instead of a search
+  // back from the measure's end (which made a long measure take quadratic
+  // time). Held only while the note is still at that index.
+  struct LastInserted
+  {
+    const juce::Array<ScoreData*>* records = nullptr;
+    const NoteData* note = nullptr;
+    int index = -1;
+    int measureStart = -1;
+  } lastInserted;
 };
 
 // The voice and staff numbers a part's notes use, each in order of first

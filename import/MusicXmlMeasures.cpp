@@ -401,13 +401,38 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   // from its position on: it goes before the notes that start there, after
   // the records already put in that place. The search never leaves the
   // measure.
-  const bool isNote = dynamic_cast<NoteData*>(record) != nullptr;
+  auto* inserted = dynamic_cast<NoteData*>(record);
+  const bool isNote = inserted != nullptr;
+  auto placeNote = [&](int at) {
+    records.insert(at, record);
+    lastInserted = {&records, inserted, at, measureStart};
+  };
+  const LastInserted& last = lastInserted;
+  if (isNote && last.records == &records && last.measureStart == measureStart && last.index >= measureStart &&
+      last.index < records.size() && records[last.index] == last.note && last.note->getBeat() <= position)
+  {
+    int after = last.index;
+    for (int i = after + 1; i < records.size(); i++)
+      if (auto* note = dynamic_cast<NoteData*>(records[i]))
+      {
+        if (note->getBeat() > position)
+          break;
+        after = i;
+      }
+    placeNote(after + 1);
+    return;
+  }
   for (int i = records.size(); --i >= measureStart;)
     if (auto* note = dynamic_cast<NoteData*>(records[i]);
         note != nullptr && (isNote ? note->getBeat() <= position : note->getBeat() < position))
     {
       int at = i + 1;
-      while (!isNote && at < records.size() && dynamic_cast<NoteData*>(records[at]) == nullptr)
+      if (isNote)
+      {
+        placeNote(at);
+        return;
+      }
+      while (at < records.size() && dynamic_cast<NoteData*>(records[at]) == nullptr)
         at++;
       records.insert(at, record);
       return;
@@ -417,7 +442,10 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   for (int i = measureStart; i < records.size(); i++)
     if (dynamic_cast<NoteData*>(records[i]) != nullptr)
     {
-      records.insert(i, record);
+      if (isNote)
+        placeNote(i);
+      else
+        records.insert(i, record);
       return;
     }
   records.add(record);
@@ -459,6 +487,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   firstClef = firstKey = firstMeter = 0;
   transpositions.clear();
   lastChordTone = LastChordTone();
+  lastInserted = LastInserted();
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

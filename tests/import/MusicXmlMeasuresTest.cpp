@@ -1,5 +1,7 @@
 #include "ReaderTestUtil.h"
 
+#include "graph/ScoreNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -477,5 +479,53 @@ TEST(MusicXmlMeasures, AStaffWithoutAClefReadsInTheTrebleClef)
     });
     EXPECT_EQ(warned, c.warned);
   }
+}
+} // namespace
+
+namespace
+{
+// The part's records in reading order: a note as its pitch and onset, any
+// other record by its kind.
+Strings flatRecords(const std::string& measures)
+{
+  menc::MusicXmlDocument doc;
+  if (!doc.parse(prim::String(document(measures).c_str()), false))
+    return {"unparsed"};
+  juce::Array<menc::XmlElement*> parts;
+  juce::StringArray names;
+  juce::Array<int> instruments;
+  juce::Array<menc::ScoreData*> records;
+  Strings texts;
+  if (!doc.readPartList(doc.getRootElement(), parts, names, instruments) ||
+      !doc.readPart(parts[0], 1, records, {1, 0}, {1, 1, 2, 3}))
+    texts.push_back("refused");
+  for (menc::ScoreData* record : records)
+  {
+    const std::string text = record->toString().utf8();
+    if (auto* note = dynamic_cast<menc::NoteData*>(record))
+      texts.push_back(std::string(menc::Note::toString(note->getNote(), 1).utf8()) + " " +
+                      menc::RationalToString(note->getBeat()).utf8());
+    else
+      texts.push_back(text.substr(1, text.find(' ') - 1));
+  }
+  menc::deleteScoreData(records);
+  return texts;
+}
+
+// Notes written voice by voice stand in the part's list in order of onset,
+// equal onsets in reading order, whatever comes between them: a chord tone,
+// a tempo mark, a forward, a second backup, a new measure.
+TEST(MusicXmlMeasures, NotesAfterBackupsStandInOrderOfOnset)
+{
+  const std::string first =
+      measure(attributes(2) + note("C5", 2, "quarter", 1) + note("D5", 2, "quarter", 1) + note("E5", 4, "half", 1) +
+              backup(8) + note("C4", 1, "eighth", 2) + note("D4", 1, "eighth", 2) + "<sound tempo=\"90\"/>" +
+              note("E4", 2, "quarter", 2) + note("G4", 2, "quarter", 2, "", true) + note("F4", 4, "half", 2) +
+              backup(8) + note("A3", 4, "half", 3) + forward(2) + note("B3", 2, "quarter", 3));
+  const std::string second =
+      measure(note("C5", 8, "whole", 1) + backup(8) + note("D4", 4, "half", 2) + note("E4", 4, "half", 2));
+  EXPECT_EQ(flatRecords(first + second),
+            (Strings{"Clef", "Key", "Meter", "C5 0/1", "C4 0/1", "A3 0/1", "D4 1/8", "Tempo", "D5 1/4", "E4 1/4",
+                     "G4 1/4", "E5 1/2", "F4 1/2", "B3 3/4", "Barline", "C5 0/1", "D4 0/1", "E4 1/2", "Barline"}));
 }
 } // namespace
