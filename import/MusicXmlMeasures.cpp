@@ -360,8 +360,9 @@ bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& i
     }
     else if (hasNameIgnoringCase(c, "ending"))
     {
+      // The volta bracket is not shown, but the style and repeat beside it
+      // still hold: the end repeat of a first ending stands in this element.
       reportWarning("Failed to parse barline ending " + getText(c) + ".");
-      return false;
     }
     else if (hasNameIgnoringCase(c, "repeat"))
     {

@@ -163,6 +163,18 @@ TEST(MusicXmlMeasures, BarlineKinds)
       {"ending", rightBarline("<ending number=\"1\" type=\"stop\">First</ending>"), "",
        {"standard-barline", "standard-barline"},
        {"Warning: MusicXML in part S measure 1: Failed to parse barline ending First."}},
+      // The bracket is left out; the repeat that closes a first ending is not.
+      {"first and second ending",
+       leftBarline("<ending number=\"1\" type=\"start\"/>") +
+           rightBarline("<bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+                        "<repeat direction=\"backward\"/>"),
+       leftBarline("<ending number=\"2\" type=\"start\"/>") +
+           rightBarline("<bar-style>light-heavy</bar-style><ending number=\"2\" type=\"stop\"/>"),
+       {"end-repeat-barline", "final-double-barline"},
+       {"Warning: MusicXML in part S measure 1: Failed to parse barline ending .",
+        "Warning: MusicXML in part S measure 1: Failed to parse barline ending .",
+        "Warning: MusicXML in part S measure 2: Failed to parse barline ending .",
+        "Warning: MusicXML in part S measure 2: Failed to parse barline ending ."}},
       {"dashed", rightBarline("<bar-style>dashed</bar-style>"), "", {"standard-barline", "standard-barline"},
        {"Warning: MusicXML in part S measure 1: Failed to parse barstyle dashed."}},
       // A barline that only carries a fermata, segno or coda keeps the measure's barline.
