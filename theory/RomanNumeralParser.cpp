@@ -139,6 +139,7 @@ const ModalRow numeralRows[] = {
     {{"vii", false, 7, 2, 2, 2, 0}, NotModal, 0},
     {{"bVII", false, 7, 1, 3, 2, 0}, NotModal, 0},
     {{"VII", false, 7, 2, 3, 2, 0}, ModalSeventh, 2},
+    {{"#VII", false, 7, 2, 3, 2, 0}, NotModal, 0},
     {{"viio", false, 7, 2, 1, 1, 0}, NotModal, 0},
     {{"vii/o", false, 7, 2, 1, 2, 10}, NotModal, 0},
     {{"vii|", false, 7, 2, 1, 2, 10}, NotModal, 0},

@@ -53,7 +53,12 @@ const char* numeralFor(const ChordType& chord, int degree, int keyCode)
     case 0x62: return againstMode(0x62) == 3 ? "#VI" : "VI";
     case 0x63: return "#VI";
     case 0x71: return againstMode(0x71) == 1 ? "bVII" : "VII";
-    case 0x72: return "VII";
+    // The major chord on the raised seventh of a mode that lowers it needs
+    // its sharp, as on the raised third and sixth; the leading-tone chords
+    // ("viio7") are written plain.
+    case 0x72: return (chord.getTriadQuality() == 3 || chord.getTriadQuality() == 4) && againstMode(0x72) == 3
+                          ? "#VII"
+                          : "VII";
     case 0x73: return "#VII";
     default: return "";
   }

@@ -283,6 +283,9 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       // Augmented sixths named by their sixth, and figures that leave a
       // seventh chord's position open.
       {"vii/o6", 0},   {"ii/o4", cMinor},
+      // The major chord on the raised seventh of minor, apart from the
+      // subtonic "VII".
+      {"#VII", cMinor}, {"#VII7", cMinor}, {"VII", cMinor}, {"V/#VII", cMinor},
   };
   for (const RoundTrip& c : cases)
   {

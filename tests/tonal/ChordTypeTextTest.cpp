@@ -158,6 +158,7 @@ TEST(ChordTypeText, ModalDegreesFollowTheKeysMode)
       {0x61, 1, "bVI"},  {0x61, 6, "VI"},  {0x62, 1, "VI"},   {0x62, 6, "#VI"},
       {0x71, 1, "bVII"}, {0x71, 6, "VII"}, {0x71, 5, "VII"},  {0x31, 2, "III"},
       {0x62, 2, "VI"},   {0x61, 3, "VI"},  {0x31, 0, "III"},  {0x32, 0, "III"},
+      {0x72, 1, "VII"},  {0x72, 6, "#VII"}, {0x72, 5, "#VII"},
   };
   for (const auto& c : cases)
   {
@@ -170,6 +171,9 @@ TEST(ChordTypeText, ModalDegreesFollowTheKeysMode)
     }
   }
   EXPECT_EQ(str(chord(MinorTriad).getRomanNumeral(0x31, CMajor)), "biii");
+  // The leading-tone chords of minor stay plain.
+  EXPECT_EQ(str(chord(DiminishedTriad).getRomanNumeral(0x72, KeyCode::fromTonic(2, 6))), "vii");
+  EXPECT_EQ(str(chord(MinorTriad).getRomanNumeral(0x72, KeyCode::fromTonic(2, 6))), "vii");
 }
 
 TEST(ChordTypeText, EveryCodeGivesATextOrNothing)
