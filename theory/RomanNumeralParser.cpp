@@ -525,12 +525,15 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
     f = std::string_view();
   // On any other four-note chord "6", "64" and "4" are valid but leave the
   // position open: they are kept as written, whoever types them, so that a
-  // teacher's answer and a student's same text hold the same chord.
+  // teacher's answer and a student's same text hold the same chord. A
+  // search pattern leaves its inversion unset instead, which finds any.
+  const bool keepOpenFigures = mismatchAllowed || (options & AllowWildcards) == 0;
   if (f == "64" || f == "6")
   {
     if (four)
     {
-      inversion = f == "64" ? 10 : 11;
+      if (keepOpenFigures)
+        inversion = f == "64" ? 10 : 11;
       return true;
     }
     return figuresOf(6, f == "64" ? 3 : 2, 0);
@@ -542,7 +545,7 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
       inversion = 5;
       return mismatchAllowed;
     }
-    if (four)
+    if (four && keepOpenFigures)
       inversion = 10;
     return true;
   }

@@ -391,6 +391,9 @@ TEST(RomanNumeralParser, FiguresAgainstTheStructure)
       {"2", 0, 0, true, 10, 4},     {"642", 6, AllowMismatchedFigures, true, 6, 9},
       {"64", 10, 0, true, 10, 10},  {"64", 10, AllowMismatchedFigures, true, 10, 10},
       {"6", 10, 0, true, 10, 11},   {"6", 9, 0, true, 9, 2},      {"6", 11, AllowMismatchedFigures, true, 11, 3},
+      // A search pattern leaves the position open to find any.
+      {"6", 10, AllowWildcards, true, 10, 0}, {"4", 10, AllowWildcards, true, 10, 0},
+      {"6", 9, AllowWildcards, true, 9, 2},
       {"6", 10, AllowMismatchedFigures, true, 10, 11}, {"63", 10, 0, false, 10, 7},
       {"4", 6, 0, false, 6, 5},     {"4", 0, 0, true, 0, 0},
       {"4", 9, AllowMismatchedFigures, true, 9, 10},
