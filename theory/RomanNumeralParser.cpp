@@ -60,11 +60,6 @@ const ModalRow numeralRows[] = {
     {{"bi", false, 1, 1, 2, 3, 0}, NotModal, 0},
     {{"#I", false, 1, 3, 3, 2, 0}, NotModal, 0},
     {{"#i", false, 1, 3, 2, 2, 0}, NotModal, 0},
-    // Diminished chords on the raised degrees, as the theory line writes
-    // them ("#ivo7", "#iv/o7").
-    {{"#io", false, 1, 3, 1, 1, 0}, NotModal, 0},
-    {{"#i/o", false, 1, 3, 1, 2, 10}, NotModal, 0},
-    {{"#i|", false, 1, 3, 1, 2, 10}, NotModal, 0},
     {{"II", false, 2, 2, 3, 2, 0}, NotModal, 0},
     {{"ii", false, 2, 2, 2, 2, 0}, NotModal, 0},
     {{"iio", false, 2, 2, 1, 1, 0}, NotModal, 0},
@@ -75,9 +70,6 @@ const ModalRow numeralRows[] = {
     {{"bii", false, 2, 1, 2, 3, 0}, NotModal, 0},
     {{"#II", false, 2, 3, 3, 2, 0}, NotModal, 0},
     {{"#ii", false, 2, 3, 2, 2, 0}, NotModal, 0},
-    {{"#iio", false, 2, 3, 1, 1, 0}, NotModal, 0},
-    {{"#ii/o", false, 2, 3, 1, 2, 10}, NotModal, 0},
-    {{"#ii|", false, 2, 3, 1, 2, 10}, NotModal, 0},
     {{"III", false, 3, 2, 3, 2, 0}, ModalThird, 3},
     {{"iii", false, 3, 2, 2, 2, 0}, ModalThird, 3},
     {{"iiio", false, 3, 2, 1, 1, 0}, ModalThird, 1},
@@ -96,18 +88,12 @@ const ModalRow numeralRows[] = {
     {{"biv", false, 4, 1, 2, 3, 0}, NotModal, 0},
     {{"#IV", false, 4, 3, 3, 2, 0}, NotModal, 0},
     {{"#iv", false, 4, 3, 2, 2, 0}, NotModal, 0},
-    {{"#ivo", false, 4, 3, 1, 1, 0}, NotModal, 0},
-    {{"#iv/o", false, 4, 3, 1, 2, 10}, NotModal, 0},
-    {{"#iv|", false, 4, 3, 1, 2, 10}, NotModal, 0},
     {{"V", false, 5, 2, 3, 2, 0}, NotModal, 0},
     {{"v", false, 5, 2, 2, 2, 0}, NotModal, 0},
     {{"bV", false, 5, 1, 3, 3, 0}, NotModal, 0},
     {{"bv", false, 5, 1, 2, 3, 0}, NotModal, 0},
     {{"#V", false, 5, 3, 3, 2, 0}, NotModal, 0},
     {{"#v", false, 5, 3, 2, 2, 0}, NotModal, 0},
-    {{"#vo", false, 5, 3, 1, 1, 0}, NotModal, 0},
-    {{"#v/o", false, 5, 3, 1, 2, 10}, NotModal, 0},
-    {{"#v|", false, 5, 3, 1, 2, 10}, NotModal, 0},
     {{"bVI", false, 6, 1, 3, 3, 0}, NotModal, 0},
     {{"VI", false, 6, 2, 3, 2, 0}, ModalSixth, 3},
     // Augmented sixths: the single letters of the normalised text, or the
@@ -143,12 +129,10 @@ const ModalRow numeralRows[] = {
     {{"viio", false, 7, 2, 1, 1, 0}, NotModal, 0},
     {{"vii/o", false, 7, 2, 1, 2, 10}, NotModal, 0},
     {{"vii|", false, 7, 2, 1, 2, 10}, NotModal, 0},
-    // The leading-tone chords of a minor key written with the sharp that
-    // raises the seventh there: the same degree as "vii", as "#vi" is "vi".
+    // The seventh of a minor key written with the sharp that raises it
+    // there: the same degree as "vii", as "#vi" is "vi" ("#viio7" is read
+    // with the diminished chords below).
     {{"#vii", false, 7, 2, 2, 2, 0}, NotModal, 0},
-    {{"#viio", false, 7, 2, 1, 1, 0}, NotModal, 0},
-    {{"#vii/o", false, 7, 2, 1, 2, 10}, NotModal, 0},
-    {{"#vii|", false, 7, 2, 1, 2, 10}, NotModal, 0},
 };
 
 bool isLoweredInMode(Modal modal, int mode)
@@ -218,7 +202,8 @@ bool lookUpNumeral(std::string_view numeral, int mode, NumeralReading& r)
 
 // A diminished or half-diminished chord on a degree that a minor numeral
 // names: that numeral with 'o', or '|' (the typed "/o"), after it, as the
-// theory line prints such chords on any degree ("io7", "bvo", "v/o7").
+// theory line prints such chords on any degree ("io7", "#ivo7", "bvo",
+// "v/o7", "#viio7"). The table's own rows for these chords come first.
 bool lookUpDiminished(std::string_view numeral, int mode, NumeralReading& r)
 {
   if (numeral.size() < 2 || (numeral.back() != 'o' && numeral.back() != '|'))
