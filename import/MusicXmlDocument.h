@@ -142,6 +142,15 @@ private:
     int index = -1;
     int measureStart = -1;
   } lastInserted;
+
+  // The note of each voice that a search back from the end of the measure
+  // would meet first: the list holds the measure's notes in order of onset,
+  // so it is the voice's latest note, the last written of those that start
+  // together. Lets a chord tone after a backup find its note without the
+  // search.
+  std::map<int, const NoteData*> latestInVoice;
+  int latestMeasureStart = -1;
+  void noteLatest(const NoteData* note, int measureStart);
 };
 
 // The voice and staff numbers a part's notes use, each in order of first

@@ -381,6 +381,20 @@ bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& i
   return true;
 }
 
+void MusicXmlDocument::noteLatest(const NoteData* note, int measureStart)
+{
+  if (measureStart != latestMeasureStart)
+  {
+    latestInVoice.clear();
+    latestMeasureStart = measureStart;
+  }
+  // A note goes after every note that starts no later: one that starts with
+  // the latest note comes after it too.
+  const NoteData*& latest = latestInVoice[note->getVoice()];
+  if (!note->isChordTone() && (latest == nullptr || !(note->getBeat() < latest->getBeat())))
+    latest = note;
+}
+
 void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreData* record, bool afterBackup,
                                        const Rational& position, int measureStart)
 {
@@ -393,6 +407,8 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   }
   if (!afterBackup)
   {
+    if (auto* note = dynamic_cast<NoteData*>(record))
+      noteLatest(note, measureStart);
     records.add(record);
     return;
   }
@@ -404,6 +420,8 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   // measure.
   auto* inserted = dynamic_cast<NoteData*>(record);
   const bool isNote = inserted != nullptr;
+  if (isNote)
+    noteLatest(inserted, measureStart);
   auto placeNote = [&](int at) {
     records.insert(at, record);
     lastInserted = {&records, inserted, at, measureStart};
@@ -489,6 +507,8 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   transpositions.clear();
   lastChordTone = LastChordTone();
   lastInserted = LastInserted();
+  latestInVoice.clear();
+  latestMeasureStart = -1;
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

@@ -403,7 +403,15 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
   }
   lastChordTone = LastChordTone();
   int start = -1;
-  for (int i = records.size(); --i >= measureStart;)
+  // The note just written after a backup, when it is its voice's latest, is
+  // the one the search below would find.
+  const LastInserted& last = lastInserted;
+  if (last.records == &records && last.measureStart == measureStart && latestMeasureStart == measureStart &&
+      last.index >= measureStart && last.index < records.size() && records[last.index] == last.note &&
+      last.note->getVoice() == voice)
+    if (const auto found = latestInVoice.find(voice); found != latestInVoice.end() && found->second == last.note)
+      start = last.index;
+  for (int i = records.size(); start < 0 && --i >= measureStart;)
     if (auto* note = dynamic_cast<NoteData*>(records[i]); note != nullptr && !note->isChordTone() &&
                                                            note->getVoice() == voice)
     {
