@@ -55,8 +55,12 @@ juce::Array<juce::UndoableAction*> Document::getActionsInCurrentTransaction() co
 // Undo and redo move the edit count only when a transaction was undone or
 // redone: moving it on an empty history would let the count come back to the
 // saved mark with an unsaved edit applied, and closing would not ask.
+// A student's graded or timed-out assignment takes no edits, and undoing or
+// redoing the answers would be one: the graded answers stay as graded.
 void Document::undo()
 {
+  if (isReadOnlyForStudent())
+    return;
   globals->writeLog("undo", "undoing " + undoManager.getUndoDescription());
   if (undoManager.undo())
     --undoPosition;
@@ -66,6 +70,8 @@ void Document::undo()
 
 void Document::redo()
 {
+  if (isReadOnlyForStudent())
+    return;
   globals->writeLog("redo", "redoing " + undoManager.getRedoDescription());
   if (undoManager.redo())
     ++undoPosition;
@@ -75,12 +81,12 @@ void Document::redo()
 
 bool Document::canUndo() const
 {
-  return undoManager.canUndo();
+  return !isReadOnlyForStudent() && undoManager.canUndo();
 }
 
 bool Document::canRedo() const
 {
-  return undoManager.canRedo();
+  return !isReadOnlyForStudent() && undoManager.canRedo();
 }
 
 void Document::setChanged()

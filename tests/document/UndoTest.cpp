@@ -126,6 +126,41 @@ TEST_F(DocumentTest, StudentPracticeNeverHasUnsavedChanges)
   EXPECT_EQ(document.confirmClose(), 1);
 }
 
+TEST_F(DocumentTest, AGradedOrTimedOutStudentDocumentNeitherUndoesNorRedoes)
+{
+  // A graded assignment (its report in the metadata) and a timed one whose
+  // time ran out; the teacher's role gives the history back.
+  for (const bool graded : {true, false})
+  {
+    Document& document = makeDocument();
+    document.beginNewTransaction();
+    document.perform(new UndoTestEdit);
+    document.beginNewTransaction();
+    document.perform(new UndoTestEdit);
+    document.undo();
+    DocumentTestAccess::setStudentRole(document, true);
+    if (graded)
+      DocumentTestAccess::setMetadata(document, juce::parseXML("<filemetadata type=\"local-assignment\">"
+                                                               "<gradereport/></filemetadata>"));
+    else
+      DocumentTestAccess::setCountingState(document, 2);
+    ASSERT_TRUE(document.isReadOnlyForStudent());
+    SCOPED_TRACE(graded ? "graded" : "timed out");
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(document.canRedo());
+    document.undo();
+    document.redo();
+    EXPECT_EQ(document.getUndoPosition(), 1);
+
+    DocumentTestAccess::setStudentRole(document, false);
+    EXPECT_TRUE(document.canUndo());
+    EXPECT_TRUE(document.canRedo());
+    document.undo();
+    EXPECT_EQ(document.getUndoPosition(), 0);
+    document.clear(true);
+  }
+}
+
 TEST_F(DocumentTest, OldestTransactionsGoBeyondThirtyAndTheUnitLimit)
 {
   Document& document = makeDocument();
