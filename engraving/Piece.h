@@ -108,8 +108,12 @@ public:
   double placeInstantByDuration(const Instant& instant, prim::Array<double>& leadingEdge, double& position,
                                 double factor);
   void considerForRepeat(prim::List<Instant>& repeating, const Instant& instant);
+  // Breaks the instants into systems no wider than the limits; finished,
+  // when given, is called with each system's index once the next system has
+  // begun (so never for the last).
   void breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& instantRanges,
-                               double firstLimit, double otherLimit);
+                               double firstLimit, double otherLimit,
+                               const std::function<void(prim::count)>& finished = {});
   void breakSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges);
   void respaceSystems(prim::List<System>& systems);
 
@@ -232,10 +236,13 @@ private:
     std::uint64_t& pass;
     ~PassEnd() { pass = 0; }
   };
-  // Engraves every system at width(i, system) and then its parts; the last
-  // system, with lastTwice, first at width 0. Remembers the instant count.
+  // Engraves every system from the given one on at width(i, system) and then
+  // its parts; the last system, with lastTwice, first at width 0. Remembers
+  // the instant count.
   void engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
-                      bool lastTwice);
+                      bool lastTwice, prim::count from = 0);
+  // Engraves one system at the width, then its parts.
+  void engraveWithParts(System& system, double width);
   bool rebuildFromRanges(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
                          const juce::Array<float>& systemWidths);
   // Whether kept systems still show the score: the same instant count as

@@ -291,7 +291,8 @@ void cutBack(System& system, prim::count keep)
 } // namespace
 
 void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
-                                    double firstLimit, double otherLimit)
+                                    double firstLimit, double otherLimit,
+                                    const std::function<void(prim::count)>& finished)
 {
   ranges.clear();
   systems = prim::List<System>();
@@ -331,6 +332,9 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
     System& system = newSystem(systems, rows);
     for (prim::count k = 0; k < repeating.size(); ++k)
       appendInstant(system, duplicateInstant(repeating[k]), 1.0, byDuration);
+    // The system before is final now, and the signs it hands on are copied.
+    if (finished && systems.size() > 1)
+      finished(systems.size() - 2);
     prim::count keep = system.instants.size();
     const prim::count base = keep; // the system's index of instant start
     bool cut = false;
@@ -542,23 +546,27 @@ void Piece::beginLayout()
 }
 
 void Piece::engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
-                           bool lastTwice)
+                           bool lastTwice, prim::count from)
 {
   const prim::count n = systems.size();
-  for (prim::count i = 0; i < n; ++i)
+  for (prim::count i = std::max<prim::count>(from, 0); i < n; ++i)
   {
     System& system = systems[i];
     // The last system is first engraved at its natural width, which its
     // final width may depend on.
-    const bool twice = lastTwice && i == n - 1;
-    if (twice)
+    if (lastTwice && i == n - 1)
       engraveSystem(system, house->StaffDistance, house->analysisDistance, 0.0);
-    engraveSystem(system, house->StaffDistance, house->analysisDistance, width(i, system));
-    engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
-    system.parts = std::move(partsLog);
-    partsLog.clear();
+    engraveWithParts(system, width(i, system));
   }
   laidOutInstants = ordering.instantCount;
+}
+
+void Piece::engraveWithParts(System& system, double width)
+{
+  engraveSystem(system, house->StaffDistance, house->analysisDistance, width);
+  engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
+  system.parts = std::move(partsLog);
+  partsLog.clear();
 }
 
 void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
@@ -577,7 +585,18 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
     first = 0;
   if (!std::isfinite(other))
     other = 0;
-  breakSystemsWithRepeats(systems, ranges, first / 1.5, other / 1.5);
+  // Each system but the last is engraved as soon as the breaking has passed
+  // it, while its stamps are still at hand: on a long score they would
+  // otherwise all be read from memory once more. Engraving a system touches
+  // only its own stamps, and the signs the next system repeats are copied
+  // before it, so the result is that of breaking everything first.
+  prim::count engraved = 0;
+  breakSystemsWithRepeats(systems, ranges, first / 1.5, other / 1.5, [&](prim::count k) {
+    const double target = k == 0 ? first : other;
+    widths.add(float(target));
+    engraveWithParts(systems[k], target);
+    engraved = k + 1;
+  });
   const prim::count n = systems.size();
   engraveSystems(
       systems,
@@ -588,7 +607,7 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
         widths.add(float(target));
         return target;
       },
-      true);
+      true, engraved);
 }
 
 namespace
