@@ -226,11 +226,16 @@ private:
   mutable std::uint64_t acyclicChanges = 0;
 
   // Prepares the typesetting for a layout and clears the restamp flag; the
-  // layout measures its stamps under a new pass from then on.
+  // layout measures its stamps under the piece's pass from then on.
   void beginLayout();
-  // The layout pass the stamps are measured under (see Stamp::layoutBounds):
-  // set by beginLayout, 0 outside a layout, where they are measured afresh.
+  // The pass the stamps are measured under (see Stamp::layoutBounds): the
+  // piece's own, set by beginLayout, 0 outside a layout, where they are
+  // measured afresh. Every layout of the piece uses the same pass, so a
+  // stamp's copy of its boxes stays from one layout to the next, as its
+  // graphics do: they change only by being cleared and engraved again (a
+  // restamp, an edit, every clef) or by the clef shrink, which drop it.
   std::uint64_t boundsPass = 0;
+  std::uint64_t piecePass = 0;
   struct PassEnd
   {
     std::uint64_t& pass;

@@ -542,7 +542,9 @@ void Piece::beginLayout()
   indexJoins();
   restamp = false;
   shrunkClefs.clear();
-  boundsPass = Stamp::newLayoutPass();
+  if (piecePass == 0)
+    piecePass = Stamp::newLayoutPass();
+  boundsPass = piecePass;
 }
 
 void Piece::engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,

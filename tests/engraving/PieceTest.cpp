@@ -556,6 +556,26 @@ TEST(Layout, KeptSystemsAreReusedOnlyWhileTheirIslandsExist)
   EXPECT_EQ(kept[0].instants[0].stamps[0].get()->node, shorter.piece->ordering.island(0, 0));
 }
 
+// The stamps' boxes are measured once for all the layouts of a piece, so a
+// stamp engraved anew between two layouts must be measured anew: a clef
+// joining the meter's island widens it, and the system with it (a clef
+// later in the system would be measured anew anyway, being drawn smaller).
+TEST(Layout, AStampEngravedAgainIsMeasuredAgain)
+{
+  PieceSetup s("4/4 | C4 | D4 | E4");
+  auto natural = [&] {
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+    return l.systems.size() == 1 ? l.systems[0].naturalRight : 0.0;
+  };
+  const double before = natural();
+  EXPECT_EQ(natural(), before) << "a reflow with nothing changed";
+  const prim::int64 meter = instantWithToken(*s.piece, graph::NodeKind::MeterToken, 0);
+  ASSERT_EQ(meter, 1);
+  s.piece->ordering.island(0, meter)->connect(new graph::ClefToken, graph::TokenLink, graph::Forward);
+  EXPECT_GT(natural(), before);
+}
+
 TEST(Layout, ModeChoice)
 {
   using M = modern::LayoutMode;
