@@ -258,8 +258,22 @@ private:
   // precision with singleSum).
   double placeAlongEdge(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor,
                         float step, bool singleSum);
-  // The instant of the score at an index, built from the grid.
+  // The instant of the score at an index: the kept one while it stands,
+  // else built from the grid.
   Instant instantAt(prim::int64 index) const;
+  Instant buildInstant(prim::int64 index) const;
+  // Builds the instants of the score anew unless those kept were built since
+  // the last change of any list of links, on the same graph and grid: the
+  // instants follow the links, the islands' stamps and the stamps' rows,
+  // none of which changes while the links stay. Building them reads every
+  // island and its links, which on a long score is memory a reflow need not
+  // read again.
+  void keepInstants();
+  std::vector<Instant> keptInstants;
+  const graph::Graph* keptInstantsGraph = nullptr;
+  const graph::Node* keptInstantsTop = nullptr;
+  std::uint64_t keptInstantsChanges = 0;
+  prim::int64 keptInstantsRows = -1;
   // Appends and places an instant: by duration under spacing algorithm 1
   // while breaking, else by width.
   double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);

@@ -151,6 +151,34 @@ Instant duplicateInstant(const Instant& instant)
 
 Instant Piece::instantAt(prim::int64 index) const
 {
+  if (index >= 0 && index < prim::int64(keptInstants.size()))
+    return keptInstants[std::size_t(index)];
+  return buildInstant(index);
+}
+
+void Piece::keepInstants()
+{
+  const std::uint64_t changes = graph::LinkList::changeCount();
+  const graph::Node* top = graph != nullptr ? graph->getTop() : nullptr;
+  if (graph != nullptr && keptInstantsGraph == graph.get() && keptInstantsTop == top &&
+      keptInstantsChanges == changes && keptInstantsRows == ordering.rows &&
+      prim::int64(keptInstants.size()) == ordering.instantCount)
+    return;
+  keptInstants.clear();
+  keptInstantsGraph = nullptr;
+  if (graph == nullptr || ordering.instantCount <= 0)
+    return;
+  keptInstants.reserve(std::size_t(ordering.instantCount));
+  for (prim::int64 i = 0; i < ordering.instantCount; ++i)
+    keptInstants.push_back(buildInstant(i));
+  keptInstantsGraph = graph.get();
+  keptInstantsTop = top;
+  keptInstantsChanges = changes;
+  keptInstantsRows = ordering.rows;
+}
+
+Instant Piece::buildInstant(prim::int64 index) const
+{
   Instant instant;
   for (prim::int64 r = 0; r < ordering.rows; ++r)
     if (graph::Island* island = ordering.island(r, index))
@@ -540,6 +568,7 @@ void Piece::beginLayout()
   prepareTypesetting(restamp);
   summarizeTokens();
   indexJoins();
+  keepInstants();
   restamp = false;
   shrunkClefs.clear();
   if (piecePass == 0)

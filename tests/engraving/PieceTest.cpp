@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -554,6 +555,45 @@ TEST(Layout, KeptSystemsAreReusedOnlyWhileTheirIslandsExist)
   captured([&] { shorter.piece->layOutWithWidths(kept, l.ranges, l.widths); });
   ASSERT_EQ(kept.size(), 1) << "only the first range fits the shorter score";
   EXPECT_EQ(kept[0].instants[0].stamps[0].get()->node, shorter.piece->ordering.island(0, 0));
+}
+
+// A reflow takes the instants of the layout before while no link changes;
+// islands put in another order must be shown in their new order.
+TEST(Layout, AReflowShowsIslandsInTheirNewOrder)
+{
+  PieceSetup s("4/4 | C4 | D4 | E4 | F4");
+  auto shown = [&] {
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 100, 100); });
+    std::vector<const graph::MusicNode*> nodes;
+    for (prim::count i = 0; l.systems.size() == 1 && i < l.systems[0].instants.size(); ++i)
+      nodes.push_back(l.systems[0].instants[i].stamps[0].get()->node);
+    return nodes;
+  };
+  auto ordered = [&] {
+    std::vector<const graph::MusicNode*> nodes;
+    for (prim::int64 i = 0; i < s.piece->ordering.instantCount; ++i)
+      nodes.push_back(s.piece->ordering.island(0, i));
+    return nodes;
+  };
+  shown();
+  EXPECT_EQ(shown(), ordered()) << "a reflow with nothing changed";
+
+  const prim::int64 n = s.piece->ordering.instantCount;
+  ASSERT_GE(n, 4);
+  graph::Island* a = s.piece->ordering.island(0, n - 4);
+  graph::Island* b = s.piece->ordering.island(0, n - 3);
+  graph::Island* c = s.piece->ordering.island(0, n - 2);
+  graph::Island* d = s.piece->ordering.island(0, n - 1);
+  a->disconnect(b);
+  b->disconnect(c);
+  c->disconnect(d);
+  a->connect(c, graph::PartWiseLink, graph::Forward);
+  c->connect(b, graph::PartWiseLink, graph::Forward);
+  b->connect(d, graph::PartWiseLink, graph::Forward);
+  const std::vector<const graph::MusicNode*> after = shown();
+  ASSERT_EQ(s.piece->ordering.island(0, n - 3), c);
+  EXPECT_EQ(after, ordered());
 }
 
 // The stamps' boxes are measured once for all the layouts of a piece, so a
