@@ -48,6 +48,9 @@ FlowObject* Flow::takeObject(prim::int64 index)
   if (index < 0 || index >= objects.size())
     return nullptr;
   FlowObject* object = objects[index];
+  // Its in-place editor goes with it (a score's theory-line editor): left on
+  // the page it would edit an object that the undo history may delete.
+  object->hideEditor();
   objects.removeAt(index);
   return object;
 }

@@ -437,6 +437,15 @@ TEST_F(TokenEditorTest, TheEditorGoesWithALockedPressHidingTheFlowOrTheFlowItsel
   EXPECT_EQ(window().getTipKind(), 0);
   EXPECT_EQ(flow.selectedNode, nullptr);
 
+  // Taken out of the flow, as a deletion or the undo of its insertion does,
+  // whose action may delete it later.
+  ASSERT_TRUE(open(flow, 2));
+  const prim::int64 index = document->getFlow()->getObjectIndex(&flow);
+  FlowObject* taken = document->getFlow()->takeObject(index);
+  EXPECT_EQ(taken, &flow);
+  EXPECT_EQ(editor(), nullptr);
+  document->getFlow()->putObject(index, taken);
+
   ASSERT_TRUE(open(flow, 2));
   document->getFlow()->clear(); // deletes the flow under the open editor
   EXPECT_EQ(editor(), nullptr);
