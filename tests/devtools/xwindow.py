@@ -136,6 +136,12 @@ class Window:
         xdotool("mousemove", self.x + dx, self.y + dy, "click", "1")
         if changes:
             ok = poll(lambda: area(screenshot(), changes) != before, 30)
+            if not ok:
+                # On a loaded machine a click now and then never reaches the
+                # program (nothing changed in a minute and a half): once more.
+                print("again: the click for " + what, flush=True)
+                xdotool("mousemove", self.x + dx, self.y + dy, "click", "1")
+                ok = poll(lambda: area(screenshot(), changes) != before, 30)
             check("the click changes the screen: " + what, bool(ok))
             settled(changes)
 
