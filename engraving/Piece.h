@@ -270,10 +270,7 @@ private:
   // read again.
   void keepInstants();
   std::vector<Instant> keptInstants;
-  const graph::Graph* keptInstantsGraph = nullptr;
-  const graph::Node* keptInstantsTop = nullptr;
-  std::uint64_t keptInstantsChanges = 0;
-  prim::int64 keptInstantsRows = -1;
+  GridKey keptInstantsKey;
   // Appends and places an instant: by duration under spacing algorithm 1
   // while breaking, else by width.
   double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);

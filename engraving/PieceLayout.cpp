@@ -159,22 +159,18 @@ Instant Piece::instantAt(prim::int64 index) const
 void Piece::keepInstants()
 {
   const std::uint64_t changes = graph::LinkList::changeCount();
-  const graph::Node* top = graph != nullptr ? graph->getTop() : nullptr;
-  if (graph != nullptr && keptInstantsGraph == graph.get() && keptInstantsTop == top &&
-      keptInstantsChanges == changes && keptInstantsRows == ordering.rows &&
-      prim::int64(keptInstants.size()) == ordering.instantCount)
+  // Every kept instant has a slot per row.
+  if (keptInstantsKey.holds(graph.get(), changes) && keptInstantsKey.columns == ordering.gridColumns &&
+      prim::int64(keptInstants.size()) == ordering.instantCount && keptInstants[0].stamps.n() == ordering.rows)
     return;
   keptInstants.clear();
-  keptInstantsGraph = nullptr;
+  keptInstantsKey = GridKey();
   if (graph == nullptr || ordering.instantCount <= 0)
     return;
   keptInstants.reserve(std::size_t(ordering.instantCount));
   for (prim::int64 i = 0; i < ordering.instantCount; ++i)
     keptInstants.push_back(buildInstant(i));
-  keptInstantsGraph = graph.get();
-  keptInstantsTop = top;
-  keptInstantsChanges = changes;
-  keptInstantsRows = ordering.rows;
+  keptInstantsKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
 }
 
 Instant Piece::buildInstant(prim::int64 index) const
