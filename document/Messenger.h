@@ -25,6 +25,10 @@ public:
 class Messenger : public juce::MessageListener
 {
 public:
+  // The framework makes a listener's weak reference, which every posted
+  // message holds, at the first post, unguarded: two threads posting first
+  // at once would each make one. It is made here, before any thread can post.
+  Messenger() { juce::WeakReference<juce::MessageListener> made(this); }
   ~Messenger() override = default;
 
   // Posts a packet to the messenger; returns at once; any thread.
