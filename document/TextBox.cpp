@@ -162,7 +162,11 @@ void TextBox::serialize(Archive& archive)
 
 bool TextBox::isEditable() const
 {
-  return !getDocument().isStudentRole() || studentCanEdit;
+  // A student's answer box closes with the rest of the assignment when the
+  // time is up or the answers are graded: the report keeps its text as it
+  // was then.
+  const Document& document = getDocument();
+  return !document.isStudentRole() || (studentCanEdit && !document.isReadOnlyForStudent());
 }
 
 juce::String TextBox::getPlainText() const

@@ -45,7 +45,7 @@ public:
   void showEditor() override;
 
   // True unless the document is in the student role and students may not
-  // edit the box.
+  // edit the box, or may no longer (time up or graded).
   bool isEditable() const;
   bool isStudentEditable() const { return studentCanEdit; }
   const juce::String& getStudentEditId() const { return studentEditID; }

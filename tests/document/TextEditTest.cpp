@@ -274,6 +274,27 @@ TEST_F(TextEditTest, StudentsTypeOnlyIntoBoxesMarkedForThem)
   box.studentCanEdit = true;
   type("x");
   EXPECT_EQ(box.getPlainText(), juce::String("x"));
+
+  // Once the time is up, or the answers are graded, the student's answer
+  // box is as closed as the rest: the grade report holds what it said then.
+  for (const bool timedOut : {true, false})
+  {
+    DocumentTestAccess::setCountingState(document, timedOut ? 2 : 0);
+    DocumentTestAccess::setMetadata(document, timedOut ? nullptr
+                                                       : juce::parseXML("<filemetadata type=\"course-assignment\">"
+                                                                       "<gradereport/></filemetadata>"));
+    ASSERT_TRUE(document.isReadOnlyForStudent());
+    const prim::int32 graded = document.getUndoPosition();
+    type("late");
+    key(127);
+    key('V', command);
+    EXPECT_EQ(box.getPlainText(), juce::String("x")) << timedOut;
+    EXPECT_EQ(document.getUndoPosition(), graded);
+  }
+  // The teacher still edits the graded copy.
+  DocumentTestAccess::setStudentRole(document, false);
+  type("y");
+  EXPECT_EQ(box.getPlainText(), juce::String("xy"));
 }
 
 TEST_F(TextEditTest, CaretOverlayRunsFromBelowTheLineToNearItsTop)
