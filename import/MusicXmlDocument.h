@@ -151,6 +151,13 @@ private:
   std::map<int, const NoteData*> latestInVoice;
   int latestMeasureStart = -1;
   void noteLatest(const NoteData* note, int measureStart);
+
+  // The time each clef of the measure stands at. A note written after a
+  // backup goes after the clefs that follow the note before it and stand no
+  // later than it, so a clef changed in the middle of a staff's measure holds
+  // for the notes written after it.
+  std::map<const ScoreData*, prim::Rational<long>> clefTimes;
+  int clefTimesMeasureStart = -1;
 };
 
 // The voice and staff numbers a part's notes use, each in order of first

@@ -405,6 +405,13 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
     reportWarning(text);
     prim::console.Line(text);
   }
+  if (measureStart != clefTimesMeasureStart)
+  {
+    clefTimes.clear();
+    clefTimesMeasureStart = measureStart;
+  }
+  if (dynamic_cast<ClefData*>(record) != nullptr)
+    clefTimes[record] = position;
   if (!afterBackup)
   {
     if (auto* note = dynamic_cast<NoteData*>(record))
@@ -423,6 +430,9 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   if (isNote)
     noteLatest(inserted, measureStart);
   auto placeNote = [&](int at) {
+    for (std::map<const ScoreData*, Rational>::const_iterator clef;
+         at < records.size() && (clef = clefTimes.find(records[at])) != clefTimes.end() && clef->second <= position;)
+      at++;
     records.insert(at, record);
     lastInserted = {&records, inserted, at, measureStart};
   };
@@ -509,6 +519,8 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   lastInserted = LastInserted();
   latestInVoice.clear();
   latestMeasureStart = -1;
+  clefTimes.clear();
+  clefTimesMeasureStart = -1;
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

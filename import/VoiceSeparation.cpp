@@ -25,10 +25,12 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
   const juce::Array<int>& numbers = part.getVoices();
   juce::Array<Voice*> voices;
   juce::Array<NoteData*> lastInVoice;
+  juce::Array<int> staffOfVoice; // the staff of each voice's latest note
   for (int number : numbers)
   {
     voices.add(part.addVoice(number));
     lastInVoice.add(nullptr);
+    staffOfVoice.add(0);
   }
   if (voices.isEmpty())
   {
@@ -75,6 +77,8 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
                                   note->getVoice()));
         voices[v]->add(note);
         lastInVoice.set(v, note);
+        if (note->getStaff() != 0)
+          staffOfVoice.set(v, note->getStaff());
       }
       index = end;
       continue;
@@ -82,6 +86,23 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
 
     ScoreData* record = records[index];
     momentStart = momentEnd;
+    // The record itself goes to the first voice, the others get copies that
+    // place nothing. A clef in the middle of a measure is placed where the
+    // voice holding it gets to: that is one on the clef's own staff, the one
+    // that reaches the clef first, as the first voice may be on another staff
+    // and still in a long note.
+    int holder = 0;
+    if (dynamic_cast<ClefData*>(record) != nullptr && record->getStaff() != 0)
+    {
+      auto reaches = [&](int v) { return juce::jmax(endOf(lastInVoice[v]), momentStart); };
+      int found = -1;
+      for (int v = 0; v < voices.size(); v++)
+        if (lastInVoice[v] != nullptr && staffOfVoice[v] == record->getStaff() &&
+            (found < 0 || reaches(v) < reaches(found)))
+          found = v;
+      if (found >= 0)
+        holder = found;
+    }
     for (int v = 0; v < voices.size(); v++)
     {
       Rational from;
@@ -95,7 +116,7 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
         voices[v]->add(rest);
         lastInVoice.set(v, rest);
       }
-      if (v == 0)
+      if (v == holder)
       {
         voices[v]->add(record);
       }

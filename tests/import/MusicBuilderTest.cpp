@@ -345,3 +345,56 @@ TEST(MusicBuilder, ChoraleFromMusicXml)
       << "a fermata is an articulation mark";
 }
 } // namespace
+
+namespace
+{
+// The staff-2 cells of the grid that hold a token of type T, by column.
+template <class T>
+std::vector<size_t> columnsWith(const std::vector<graph::Island*>& row)
+{
+  std::vector<size_t> columns;
+  for (size_t c = 0; c < row.size(); c++)
+    if (!tokens<T>(row[c]).empty())
+      columns.push_back(c);
+  return columns;
+}
+
+TEST(MusicBuilder, ClefChangedAfterBackupStandsAtItsTimeOnItsStaff)
+{
+  // A piano's left hand changes clef halfway through a measure while the
+  // right hand holds a whole note, and changes back in the next. Each clef
+  // stands before the note written after it, and the notes after it are
+  // read in it.
+  const Reading r = readFixture("exported/left-hand-clef-change.xml");
+  ASSERT_NE(r.score, nullptr);
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<graph::Island*>& lower = rows[1];
+  std::vector<std::pair<Rational, int>> clefsAndNotes; // the beat of a note, or the clef code with beat -1
+  for (graph::Island* island : lower)
+  {
+    for (graph::ClefToken* clef : tokens<graph::ClefToken>(island))
+      clefsAndNotes.push_back({Rational(-1), clef->clef});
+    for (graph::ChordToken* chord : tokens<graph::ChordToken>(island))
+    {
+      graph::NoteNode* note = nullptr;
+      ASSERT_TRUE(graph::Node::findLinked(chord, note, graph::NoteLink, graph::Forward));
+      short clef = 0;
+      for (auto it = clefsAndNotes.rbegin(); it != clefsAndNotes.rend() && clef == 0; ++it)
+        if (it->first == Rational(-1))
+          clef = short(it->second);
+      // The note's position read back through the clef before it gives the
+      // pitch it was written with.
+      clefsAndNotes.push_back({chord->beat, menc::MakePitch(note->raw, clef).getMIDIKey()});
+    }
+  }
+  const std::vector<std::pair<Rational, int>> expected = {
+      {Rational(-1), 2},  {Rational(0), 48},    {Rational(1, 4), 52}, {Rational(-1), 1}, {Rational(1, 2), 60},
+      {Rational(3, 4), 64}, {Rational(0), 67}, {Rational(-1), 2},    {Rational(1, 2), 55}};
+  EXPECT_EQ(clefsAndNotes, expected);
+  // The upper staff's whole notes are not split by the lower staff's clefs.
+  EXPECT_EQ(columnsWith<graph::ChordToken>(rows[0]).size(), 2u);
+}
+} // namespace
