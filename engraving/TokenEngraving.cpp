@@ -557,6 +557,9 @@ void engraveClef(EngravingContext& context, Stamp& stamp, int clef, double size)
   case 1: codePoint = 0xE050; break;
   case 2: codePoint = 0xE062; break;
   case 7: case 8: case 9: case 11: case 12: codePoint = 0xE05C; break;
+  // The tenor voice's treble clef with the 8 below; a typeface without that
+  // glyph still shows the treble clef.
+  case 10: codePoint = musicGlyph(context.musicTypeface, 0xE052) != nullptr ? 0xE052 : 0xE050; break;
   default: supported = false;
   }
   StampGraphic* g = stamp.addGraphic();

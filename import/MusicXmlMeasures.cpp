@@ -262,7 +262,13 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
       const prim::String sign = getText(findChild(c, "sign"));
       const XmlElement* line = findChild(c, "line");
       const prim::String lineText = getText(line);
-      const int code = clefCode(sign, line != nullptr ? readInteger(lineText) : usualLine(sign));
+      int code = clefCode(sign, line != nullptr ? readInteger(lineText) : usualLine(sign));
+      // The treble clef with an 8 below (the tenor voice's) is a clef of its
+      // own: the notes, written at the pitch they sound, stand an octave
+      // higher on its staff. Other octave changes are drawn as their plain
+      // clef, the notes an octave off the staff but at their pitch.
+      if (code == clefCode("G", 2) && readInteger(getText(findChild(c, "clef-octave-change"))) == -1)
+        code = 10;
       if (code == 0)
       {
         if (textIs(sign, "G") || textIs(sign, "F") || textIs(sign, "C"))

@@ -19,7 +19,7 @@ struct BoxTypeface : lumo::Typeface
 {
   BoxTypeface()
   {
-    std::vector<int> codes = {0xE050, 0xE062, 0xE05C, 0xE08A, 0xE08B, 0xE240, 0xE4C0};
+    std::vector<int> codes = {0xE050, 0xE052, 0xE062, 0xE05C, 0xE08A, 0xE08B, 0xE240, 0xE4C0};
     for (int c = 0xE260; c <= 0xE264; ++c)
       codes.push_back(c);
     for (int c = 0xE080; c <= 0xE089; ++c)
@@ -30,7 +30,9 @@ struct BoxTypeface : lumo::Typeface
     {
       auto* glyph = new Glyph;
       glyph->codePoint = code;
-      glyph->AddBox(Box(0, 0, 0.1 + (code % 16) * 0.01, 0.25), true);
+      // The G clef with the 8 below ends in the F clef's digit: it is made
+      // wider to tell the two apart.
+      glyph->AddBox(Box(0, 0, 0.1 + (code % 16) * 0.01 + (code == 0xE052 ? 0.5 : 0.0), 0.25), true);
       glyphs.Add() = glyph;
     }
   }
@@ -183,8 +185,8 @@ TEST(StaffSigns, Clefs)
     double x, y;
     bool red;
   };
-  const Case cases[] = {{1, 0xE050, 1, -1, false}, {2, 0xE062, 1, 1, false}, {9, 0xE05C, 1, 0, false},
-                        {11, 0xE05C, 1, 1, false}, {16, 0xE062, 1, 0, true}};
+  const Case cases[] = {{1, 0xE050, 1, -1, false},  {2, 0xE062, 1, 1, false}, {9, 0xE05C, 1, 0, false},
+                        {10, 0xE052, 1, -1, false}, {11, 0xE05C, 1, 1, false}, {16, 0xE062, 1, 0, true}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.clef);
@@ -201,6 +203,25 @@ TEST(StaffSigns, Clefs)
     EXPECT_EQ(g->transform.e, c.x);
     EXPECT_EQ(g->transform.f, c.y);
     EXPECT_EQ(g->color.red, c.red ? 1.0f : 0.0f);
+  }
+
+  // A typeface without the G clef with the 8 below draws the tenor voice's
+  // clef as the treble clef.
+  {
+    Engraver e;
+    lumo::Typeface trebleOnly;
+    auto* glyph = new lumo::Typeface::Glyph;
+    glyph->codePoint = 0xE050;
+    glyph->AddBox(Box(0, 0, 0.3, 0.25), true);
+    trebleOnly.glyphs.Add() = glyph;
+    e.context.musicTypeface = &trebleOnly;
+    graph::ClefToken clef;
+    clef.clef = 10;
+    std::unique_ptr<modern::Stamp> stamp;
+    EXPECT_EQ(captured([&] { stamp = e.engrave(&clef); }), "");
+    ASSERT_EQ(stamp->graphics.n(), 1);
+    EXPECT_EQ(stamp->graphics[0]->outline.Bounds().Width(), glyph->Bounds().Width());
+    EXPECT_EQ(stamp->graphics[0]->color.red, 0.0f);
   }
 
   // A typeface without the clef glyph: an empty graphic and an error line.

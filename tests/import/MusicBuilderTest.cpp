@@ -398,3 +398,30 @@ TEST(MusicBuilder, ClefChangedAfterBackupStandsAtItsTimeOnItsStaff)
   EXPECT_EQ(columnsWith<graph::ChordToken>(rows[0]).size(), 2u);
 }
 } // namespace
+
+namespace
+{
+TEST(MusicBuilder, TenorVoiceNotesStandAnOctaveUpOnTheStaffAtTheirPitch)
+{
+  // A tenor's middle C, written C4 under the treble clef with the 8 below,
+  // stands in the third space as the treble clef's C5 does, and reads back as
+  // C4.
+  const std::string attrs = attributes(1, "4", "4", 0, "major");
+  const std::string tenor = std::string(attrs).replace(
+      attrs.find("<sign>G</sign><line>2</line>"), 28,
+      "<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>");
+  const Reading r = readText(document({{"Tenor", measure(tenor + note("C4", 4, "whole"))}}));
+  ASSERT_NE(r.score, nullptr);
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+  const auto rows = grid(music);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(tokens<graph::ClefToken>(rows[0][1]).size(), 1u);
+  EXPECT_EQ(tokens<graph::ClefToken>(rows[0][1])[0]->clef, 10);
+  graph::NoteNode* note = nullptr;
+  ASSERT_TRUE(graph::Node::findLinked(tokens<graph::ChordToken>(rows[0][4])[0], note, graph::NoteLink,
+                                      graph::Forward));
+  EXPECT_EQ(note->raw.getStaffPosition(), menc::Note(1, menc::pitchFromText("C5")).getStaffPosition());
+  EXPECT_EQ(menc::MakePitch(note->raw, 10).getMIDIKey(), 60);
+}
+} // namespace

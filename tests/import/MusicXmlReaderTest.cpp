@@ -317,9 +317,17 @@ TEST(MusicXmlReader, AttributeValues)
       {attrs(key0, time44, "<clef><sign>G</sign><line>3</line></clef>"), "",
        "Error: MusicXML in part S measure 1: Failed to import G clef element on staff line 3"},
       // Clefs are read by name: an octave change is not the line, and a
-      // sign without a line stands on its usual one.
+      // sign without a line stands on its usual one. The treble clef an
+      // octave down is the tenor voice's; other octave changes read as their
+      // plain clef.
       {attrs(key0, time44, "<clef><sign>G</sign><clef-octave-change>-1</clef-octave-change></clef>"),
+       "<Clef type: tenor-voice-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change></clef>"),
+       "<Clef type: tenor-voice-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>G</sign><line>2</line><clef-octave-change>1</clef-octave-change></clef>"),
        "<Clef type: treble-clef part: 1 staff: 1>", ""},
+      {attrs(key0, time44, "<clef><sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change></clef>"),
+       "<Clef type: bass-clef part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>C</sign></clef>"), "<Clef type: alto-clef part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>F</sign></clef>"), "<Clef type: bass-clef part: 1 staff: 1>", ""},
       {attrs(key0, time44, "<clef><sign>percussion</sign></clef>"), "",
