@@ -67,9 +67,9 @@ juce::StringArray splitCommandLine(const juce::String& line)
 }
 
 // Reads a document file into the document, which reports its own failures.
-void openDocumentFile(Document& document, const juce::String& path)
+bool openDocumentFile(Document& document, const juce::String& path)
 {
-  document.load(path, false);
+  return document.load(path, false) != nullptr;
 }
 
 juce::String unquote(juce::String token)
@@ -239,11 +239,16 @@ void SonavertApplication::anotherInstanceStarted(const juce::String& commandLine
     token = unquote(token);
     if (!hasFileExtension(token, "snv"))
       continue;
-    if (globals->createDocument() == nullptr)
+    Document* made = globals->createDocument();
+    if (made == nullptr)
       continue;
-    created = true;
     const juce::String path = makeAbsolutePath(token);
-    openDocumentFile(*globals->getCurrentDocument(), path);
+    // A file that cannot be read leaves no empty window behind, and does not
+    // take the place of the untouched first document.
+    if (openDocumentFile(*made, path))
+      created = true;
+    else if (globals->documents.contains(made))
+      made->clear(true);
     prim::console << path << "\n";
   }
   if (created && !globals->documents.isEmpty())

@@ -388,6 +388,9 @@ private:
   // holding the failed file's name, which the next Save would write over)
   // and the result is false.
   bool replaceWithBody(Archive& body, const juce::String& newFileName);
+  // Loads into a new document (with its window), which closes again when
+  // the file cannot be read.
+  Document* loadIntoNewDocument(const juce::String& path, const juce::MemoryBlock* source, bool pdf);
   friend class UpdateAssignmentInfoTask;
   // Grading ends a running countdown.
   friend bool GradeDocument(Document& document);

@@ -153,10 +153,7 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     return nullptr;
   }
   if (isInUse() && !intoThisDocument)
-  {
-    auto* fresh = new Document(*globals);
-    return fresh->load(path, false, source);
-  }
+    return loadIntoNewDocument(path, source, false);
 
   // The record and the body's container are both opened before anything of
   // the document goes: a body rejected here leaves the document as it was.
@@ -193,6 +190,18 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     metadata = record.releaseMetaData();
   finishLoading();
   return this;
+}
+
+Document* Document::loadIntoNewDocument(const juce::String& path, const juce::MemoryBlock* source, bool pdf)
+{
+  // A file that cannot be read opens nothing: the window made for it closes
+  // again once its failure was shown, and the document in use stays current.
+  auto* fresh = new Document(*globals);
+  if (Document* loaded = pdf ? fresh->loadFromPdf(path, false, source) : fresh->load(path, false, source))
+    return loaded;
+  if (globals->documents.contains(fresh))
+    fresh->clear(true);
+  return nullptr;
 }
 
 bool Document::replaceWithBody(Archive& body, const juce::String& newFileName)

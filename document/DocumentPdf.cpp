@@ -57,10 +57,7 @@ Document* Document::loadFromPdf(const juce::String& path, bool intoThisDocument,
     return nullptr;
   }
   if (isInUse() && !intoThisDocument)
-  {
-    auto* fresh = new Document(*globals);
-    return fresh->loadFromPdf(path, false, source);
-  }
+    return loadIntoNewDocument(path, source, true);
 
   bool found = false;
   juce::String codesign;

@@ -390,15 +390,28 @@ TEST_F(ApplicationTest, OpenFileEventsSplitQuotedNamesAndCloseAnUntouchedFirstDo
 {
   start();
   Globals& globals = *app.globals;
+  const juce::File folder = app.supportFolder.getChildFile("x");
+  folder.createDirectory();
   // The first start's quick-start page holds content and is kept; an
   // untouched (empty) first document is what the event closes.
   Document* quickStart = globals.getCurrentDocument();
+  juce::String saved = folder.getChildFile("a b.snv").getFullPathName();
+  quickStart->save(saved, true);
+  ASSERT_TRUE(folder.getChildFile("a b.snv").copyFileTo(folder.getChildFile("d.SNV")));
   Document* first = globals.createDocument();
   quickStart->clear(true);
   ASSERT_EQ(globals.documents.getFirst(), first);
-  const juce::File folder = app.supportFolder.getChildFile("x");
-  folder.createDirectory();
-  folder.getChildFile("a b.snv").create();
+
+  // A damaged file opens no window and leaves the untouched first document.
+  folder.getChildFile("damaged.snv").replaceWithText("Qvm2 and then nothing a document holds");
+  boxes.shown.clear();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  app.anotherInstanceStarted(folder.getChildFile("damaged.snv").getFullPathName());
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(globals.documents, juce::Array<Document*>({first}));
+  EXPECT_EQ(boxes.shown.size(), 1) << boxes.shown.joinIntoString("\n");
 
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();

@@ -423,6 +423,46 @@ TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
   }
 }
 
+// A document in use opens another file in a new window; a file that cannot
+// be read there leaves no window behind, and the document in use stays as
+// it was and current.
+TEST_F(DocumentFileTest, AFailedOpenBesideADocumentInUseLeavesNoNewWindow)
+{
+  Document& saved = makeDocument();
+  saved.getFlow()->addObject(new FlowLineBreak(saved, 1, 2));
+  juce::String path = "saved";
+  juce::MemoryBlock file;
+  saved.save(path, false, &file);
+  saved.clear(true);
+  const Bytes good(static_cast<const char*>(file.getData()), file.getSize());
+
+  Document& inUse = makeDocument();
+  inUse.getFlow()->addObject(new FlowLineSpacer(inUse, 3));
+  const std::pair<const char*, Bytes> damaged[] = {
+      {"truncated archive", good.substr(0, good.size() / 2)},
+      {"no archive, no PDF", Bytes("plain text, no document")},
+      {"a PDF without a document", Bytes("%PDF-1.4\n%%EOF\n")},
+  };
+  for (const auto& [what, bytes] : damaged)
+  {
+    SCOPED_TRACE(what);
+    boxes.shown.clear();
+    const juce::MemoryBlock block(bytes.data(), bytes.size());
+    EXPECT_EQ(inUse.load("damaged.snv", false, &block), nullptr);
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.shown.joinIntoString("\n");
+    ASSERT_EQ(globals.documents.size(), 1);
+    EXPECT_EQ(globals.getCurrentDocument(), &inUse);
+    ASSERT_EQ(inUse.getFlow()->getObjectCount(), 1);
+    EXPECT_NE(dynamic_cast<FlowLineSpacer*>(inUse.getFlow()->getObject(0)), nullptr);
+  }
+
+  Document* opened = inUse.load("good.snv", false, &file);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, &inUse);
+  EXPECT_EQ(globals.documents.size(), 2);
+  EXPECT_EQ(opened->getFlow()->getObjectCount(), 1);
+}
+
 // The extension is added whenever the name does not end in ".snv" exactly,
 // letter case included, and a copy leaves the document under its own name.
 TEST_F(DocumentFileTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
