@@ -10,6 +10,8 @@ bool withinBounds(const juce::String& text)
 {
   int depth = 0;
   bool inString = false;
+  // The framework reads strings in either quote, each ended by its own.
+  juce::juce_wchar quote = 0;
   bool escaped = false;
   int digits = 0;
   bool inNumber = false;
@@ -22,7 +24,7 @@ bool withinBounds(const juce::String& text)
         escaped = false;
       else if (c == '\\')
         escaped = true;
-      else if (c == '"')
+      else if (c == quote)
         inString = false;
       continue;
     }
@@ -44,7 +46,10 @@ bool withinBounds(const juce::String& text)
     else if (!(inNumber && (c == '+' || c == '-') && digits < 0))
       inNumber = false;
     if (c == '"' || c == '\'')
+    {
       inString = true;
+      quote = c;
+    }
     else if (c == '[' || c == '{')
     {
       if (++depth > replyjson::maxDepth)

@@ -102,6 +102,11 @@ TEST(CloudTransport, RepliesBecomeOneResultMember)
       {juce::String::repeatedString("[", 300) + juce::String::repeatedString("]", 300),
        R"({"network_status_code": 2001})"},
       {R"({"fail_code": 123456789012345678901234})", R"({"network_status_code": 2001})"},
+      // A string in single quotes ends at the next single quote: nesting
+      // after it still counts, though no double quote follows.
+      {"{'response': ['x', " + juce::String::repeatedString("[", 1000000) + juce::String::repeatedString("]", 1000001) +
+           "}",
+       R"({"network_status_code": 2001})"},
       // Brackets inside a string are text, not nesting.
       {R"({"response": ")" + juce::String::repeatedString("[", 300) + R"("})",
        R"({"response": ")" + juce::String::repeatedString("[", 300) + R"("})"},
