@@ -235,6 +235,8 @@ juce::var parseGenGroupText(const juce::String& text)
   // nine digits outside a string is refused too; the format has no numbers.
   int depth = 0, digits = 0;
   bool inString = false, escaped = false;
+  // The framework reads texts in either quote, each ended by its own.
+  juce::juce_wchar quote = 0;
   for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
   {
     const juce::juce_wchar c = *p;
@@ -247,11 +249,14 @@ juce::var parseGenGroupText(const juce::String& text)
         escaped = false;
       else if (c == '\\')
         escaped = true;
-      else if (c == '"')
+      else if (c == quote)
         inString = false;
     }
-    else if (c == '"')
+    else if (c == '"' || c == '\'')
+    {
       inString = true;
+      quote = c;
+    }
     else if (c == '[' || c == '{')
     {
       if (++depth > maxTemplateNesting)

@@ -82,6 +82,11 @@ TEST(TemplateGroups, DeepNestingIsRefusedBeforeParsing)
   EXPECT_FALSE(parse(quoted.c_str()).isVoid());
   // Brackets inside texts do not count.
   EXPECT_FALSE(parse((R"({"doc": ")" + std::string(100, '[') + R"("})").c_str()).isVoid());
+  // A text in single quotes ends at its own quote: a double quote inside it
+  // starts no text that would hide the nesting after it.
+  EXPECT_TRUE(parse(("['\"', " + deep + "]").c_str()).isVoid());
+  EXPECT_TRUE(parse(("['\"', [" + std::string(40, '1') + "]]").c_str()).isVoid());
+  EXPECT_FALSE(parse((R"({"doc": ')" + std::string(100, '[') + R"('})").c_str()).isVoid());
   // Numbers whose digits the parser's accumulators cannot hold are refused,
   // in the whole part and in the exponent; the same digits inside a text are
   // not a number.
