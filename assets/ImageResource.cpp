@@ -33,10 +33,59 @@ std::uint32_t bigEndian32(const std::uint8_t* p)
 
 std::uint32_t littleEndian16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 
+// The size of the first image descriptor the framework's GIF reader comes
+// to, found by taking the blocks as that reader takes them: it skips any
+// byte that starts no block, and after a graphic control extension's first
+// data block it reads blocks up to an empty one even when that first one was
+// empty. (0, 0) when it would decode no picture.
+prim::planar::IntVector gifDescriptorSize(const std::uint8_t* b, std::size_t n)
+{
+  // Past the signature, the screen descriptor and its colour table.
+  std::size_t i = 13 + ((b[10] & 0x80) != 0 ? std::size_t(3) << ((b[10] & 7) + 1) : 0);
+  // The length of the data block at i, which is passed; -1, with all bytes
+  // taken, when it runs past the end.
+  auto dataBlock = [&]() -> int {
+    if (i >= n)
+      return -1;
+    const std::size_t length = b[i++];
+    if (length > n - i)
+    {
+      i = n;
+      return -1;
+    }
+    i += length;
+    return int(length);
+  };
+  while (i < n && b[i] != ';')
+  {
+    const std::uint8_t c = b[i++];
+    if (c == '!')
+    {
+      if (i >= n)
+        break;
+      if (b[i++] == 0xf9 && dataBlock() < 0)
+        continue;
+      int length = 0;
+      do
+        length = dataBlock();
+      while (length > 0);
+      if (length < 0)
+        break;
+      continue;
+    }
+    if (c != ',')
+      continue;
+    if (n - i >= 9)
+      return prim::planar::IntVector(littleEndian16(b + i + 4), littleEndian16(b + i + 6));
+    break;
+  }
+  return prim::planar::IntVector(0, 0);
+}
+
 // The pixel size of the picture the framework would decode from a PNG, GIF
-// or JPEG file, read from its header: the PNG header chunk, the first image
-// descriptor of a GIF, the first frame header of a JPEG. (0, 0) when the
-// bytes are none of these or the size cannot be found.
+// or JPEG file, read from its header: the PNG header chunk, the image
+// descriptor a GIF reader decodes, the first frame header of a JPEG. (0, 0)
+// when the bytes are none of these or the size cannot be found.
 prim::planar::IntVector declaredSize(const std::uint8_t* b, std::size_t n)
 {
   static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -45,24 +94,7 @@ prim::planar::IntVector declaredSize(const std::uint8_t* b, std::size_t n)
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xD8)
     return lumo::painters::JPEGImage::FrameSize(b, n);
   if (n >= 13 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
-  {
-    // Past the screen descriptor and its colour table, then block by block
-    // to the first image descriptor.
-    std::size_t i = 13 + ((b[10] & 0x80) != 0 ? std::size_t(3) << ((b[10] & 7) + 1) : 0);
-    while (i < n)
-    {
-      if (b[i] == ',')
-        return i + 9 <= n ? prim::planar::IntVector(littleEndian16(b + i + 5), littleEndian16(b + i + 7))
-                          : prim::planar::IntVector(0, 0);
-      if (b[i] != '!')
-        break;
-      // An extension: its label, then data blocks up to an empty one.
-      i += 2;
-      while (i < n && b[i] != 0)
-        i += std::size_t(b[i]) + 1;
-      ++i;
-    }
-  }
+    return gifDescriptorSize(b, n);
   return prim::planar::IntVector(0, 0);
 }
 

@@ -83,7 +83,17 @@ TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
   for (int i = 0; i < 4; i++)
     bigPng[std::size_t(29 + i)] = char(crc >> (24 - 8 * i));
   const std::string bigJpeg("\xff\xd8\xff\xc0\x00\x11\x08\xff\xdc\xff\xdc\x03\x01\x22\x00\x02\x11\x01", 18);
-  for (const std::string& bytes : {gif("\xff\xff\xff\xff"), bigPng, bigJpeg})
+  // The framework's reader skips a byte that starts no block, and reads on
+  // past the empty first block of a graphic control extension, taking the
+  // next byte for a block's length: here the "," of a decoy descriptor of
+  // one pixel, whose block of 44 bytes hides it. The descriptor it decodes is the
+  // large one all the same.
+  const std::string big = gif("\xff\xff\xff\xff");
+  const std::string stray = big.substr(0, 19) + "x" + big.substr(19);
+  const std::string decoy = big.substr(0, 19) + std::string("!\xf9\x00", 3) +
+                            std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10) + std::string(35, 'x') +
+                            std::string(1, '\0') + big.substr(19);
+  for (const std::string& bytes : {big, stray, decoy, bigPng, bigJpeg})
   {
     ImageResource resource;
     EXPECT_FALSE(resource.importData(bytes.data(), int(bytes.size())));
