@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -86,6 +87,73 @@ juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
   return frames;
 }
 
+juce::int64 wavChunkName(const char* name)
+{
+  return juce::ByteOrder::littleEndianInt(name);
+}
+
+// False for a WAV file whose chunks, other than the samples, do not all lie
+// inside it. The framework's reader trusts the lengths of the chunks around
+// the samples: it allocates what a metadata chunk claims before reading it,
+// and in a list of cue labels that runs past the end of the file it reads
+// nothing more and loops at the end for ever. The chunks are walked as that
+// reader walks them: from the first after the header (in an RF64 file the one
+// after its size chunk) up to the end the header declares; the samples of an
+// RF64 file take the length its size chunk gives them. The samples may run
+// past the end: a recorder that stopped without finishing its file leaves
+// them so, and the reader stops there. Other files pass.
+bool wavChunksLieInside(juce::InputStream& input)
+{
+  const juce::int64 size = input.getTotalLength();
+  bool inside = true;
+  input.setPosition(0);
+  const int kind = input.readInt();
+  const juce::int64 declared = juce::int64(juce::uint32(input.readInt()));
+  const bool rf64 = kind == wavChunkName("RF64");
+  if ((rf64 || kind == wavChunkName("RIFF")) && input.readInt() == wavChunkName("WAVE"))
+  {
+    juce::int64 position = 12, end = 8 + declared, samples = -1;
+    if (rf64)
+    {
+      end = 0;
+      if (input.readInt() == wavChunkName("ds64"))
+      {
+        const juce::int64 length = juce::int64(juce::uint32(input.readInt()));
+        if (length >= 28)
+        {
+          // Read unsigned, as the reader reads it.
+          const auto riffLength = juce::uint64(input.readInt64());
+          const auto longest = juce::uint64(std::numeric_limits<juce::int64>::max() - 8);
+          end = riffLength > longest ? std::numeric_limits<juce::int64>::max() : 8 + juce::int64(riffLength);
+          samples = input.readInt64();
+          position = 20 + length + (length & 1);
+        }
+      }
+    }
+    while (position >= 0 && position < end && position + 8 <= size)
+    {
+      input.setPosition(position);
+      const int type = input.readInt();
+      juce::int64 length = juce::int64(juce::uint32(input.readInt()));
+      if (type == wavChunkName("data"))
+      {
+        if (rf64 && samples > 0)
+          length = samples;
+        if (length > size - position - 8)
+          break;
+      }
+      else if (length > size - position - 8)
+      {
+        inside = false;
+        break;
+      }
+      position += 8 + length + (length & 1);
+    }
+  }
+  input.setPosition(0);
+  return inside;
+}
+
 // Copies the reader's first frames into the writer; false when a step fails
 // or the reader ran out of bytes.
 bool copyFrames(juce::AudioFormatReader& reader, const WatchedInput& input, juce::AudioFormatWriter& writer,
@@ -123,7 +191,7 @@ bool AudioResource::importFile(const prim::String& path)
   if (!file.existsAsFile())
     return false;
   std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
-  if (opened == nullptr)
+  if (opened == nullptr || !wavChunksLieInside(*opened))
     return false;
   juce::AudioFormatManager formats;
   formats.registerFormat(new juce::WavAudioFormat, true);

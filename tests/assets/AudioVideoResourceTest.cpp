@@ -143,9 +143,29 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
   static_cast<char*>(bytes.getData())[fmt + 10] = 0;
   folder.getChildFile("silent.wav").replaceWithData(bytes.getData(), bytes.getSize());
 
+  // Chunks around the samples that claim more than the file holds: a list
+  // of cue labels the framework's reader would loop at the end of for ever,
+  // and a sampler chunk it would allocate 4 GB for.
+  bytes.reset();
+  stereo.loadFileAsData(bytes);
+  auto appended = [&](const char* name, const char* type, juce::uint32 length, const char* start) {
+    juce::MemoryOutputStream out;
+    out.write(bytes.getData(), bytes.getSize());
+    out.write(type, 4);
+    out.writeInt(int(length));
+    out.write(start, std::strlen(start));
+    juce::MemoryBlock file = out.getMemoryBlock();
+    // The header's length covers the whole file.
+    const auto riff = juce::ByteOrder::swapIfBigEndian(juce::uint32(file.getSize() - 8));
+    std::memcpy(static_cast<char*>(file.getData()) + 4, &riff, 4);
+    folder.getChildFile(name).replaceWithData(file.getData(), file.getSize());
+  };
+  appended("labels.wav", "LIST", 0xFFFFFFF0u, "adtl");
+  appended("sampler.wav", "smpl", 0xFFFFFFF0u, "");
+
   ResourceManager manager(nullptr);
   for (const char* name : {"cut.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
-                           "missing.wav"})
+                           "missing.wav", "labels.wav", "sampler.wav"})
   {
     SCOPED_TRACE(name);
     testing::internal::CaptureStdout();
