@@ -25,17 +25,32 @@ def check(what, ok):
 
 
 def poll(probe, seconds=90):
-    """The first true answer of the probe within the time, else None."""
+    """The first true answer of the probe within the time, else None; the
+    program is nudged each second it waits."""
     end = time.monotonic() + max(seconds, 90)
+    nudged = time.monotonic()
     while True:
         answer = probe()
         if answer or time.monotonic() > end:
             return answer
+        if time.monotonic() > nudged + 1:
+            nudge()
+            nudged = time.monotonic()
         time.sleep(0.1)
 
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool"] + [str(a) for a in arguments], capture_output=True, text=True).stdout
+
+
+def nudge():
+    """Sends the program an X event that it ignores: a property change on
+    its windows. The framework reads the X connection only when bytes
+    arrive on it; a click or key that a round trip of the program's own (a
+    timer asking where the pointer is) took into the X library's queue
+    waits there, unseen, until the next event comes, and a check that
+    clicks once and then only looks at the screen sends none."""
+    xdotool("search", "--maxdepth", "1", "--onlyvisible", "--name", "", "set_window", "--role", "nudge", "%@")
 
 
 def windows(pattern):
@@ -197,8 +212,30 @@ def choose(window, title_x, rows, item):
     check("the menu's rows are known (%d high)" % mh, height(shown) == mh)
     top = my + EDGE + sum(SEPARATOR if n == "-" else ITEM for n in shown[:shown.index(item)])
     xdotool("mousemove", mx + 40, top + ITEM // 2, "click", "1")
-    check("the menu closes after %r" % item, poll(lambda: not windows("^menu$"), 20))
+    closed = poll(lambda: not windows("^menu$"), 20)
+    if not closed and windows("^menu$") == menu:
+        # The same menu still open a minute and a half after the click: the
+        # click was lost, and the row is still there to take it again.
+        print("again: the menu row " + item, flush=True)
+        xdotool("mousemove", mx + 40, top + ITEM // 2, "click", "1")
+        closed = poll(lambda: not windows("^menu$"), 20)
+    check("the menu closes after %r" % item, closed)
     return True
+
+
+def answer(window, dx, dy, what, then=lambda: False):
+    """Clicks a button of the box laid over the top of the page until the
+    box goes or the next sign shows (a click before the box takes the
+    mouse is lost)."""
+    grey = lambda: near(pixel(window.x + 600, window.y + 90), (118, 118, 118), 8)
+    check("the box asking %s shows" % what, poll(grey, 30))
+    for attempt in range(5):
+        if attempt:
+            print("again: the answer " + what, flush=True)
+        xdotool("mousemove", window.x + dx, window.y + dy, "click", "1")
+        if poll(lambda: not grey() or then(), 10):
+            return True
+    return check("the box asking %s goes" % what, False)
 
 
 def chooser(title, path):
