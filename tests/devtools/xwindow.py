@@ -10,6 +10,7 @@ import re
 import shutil
 import struct
 import subprocess
+import threading
 import time
 import zlib
 
@@ -51,6 +52,21 @@ def nudge():
     waits there, unseen, until the next event comes, and a check that
     clicks once and then only looks at the screen sends none."""
     xdotool("search", "--maxdepth", "1", "--onlyvisible", "--name", "", "set_window", "--role", "nudge", "%@")
+
+
+def keep_nudging():
+    """Nudges the program each second from a thread of its own, for a check
+    that waits on the program's output lines rather than through poll; none
+    without an X display or xdotool."""
+    if not (os.environ.get("DISPLAY") and shutil.which("xdotool")):
+        return
+
+    def nudging():
+        while True:
+            nudge()
+            time.sleep(1)
+
+    threading.Thread(target=nudging, daemon=True).start()
 
 
 def windows(pattern):
