@@ -87,22 +87,20 @@ juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
   return frames;
 }
 
-juce::int64 wavChunkName(const char* name)
+int wavChunkName(const char* name)
 {
-  return juce::ByteOrder::littleEndianInt(name);
+  return int(juce::ByteOrder::littleEndianInt(name));
 }
 
-// False for a WAV file whose chunks, other than the samples, do not all lie
-// inside it. The framework's reader trusts the lengths of the chunks around
-// the samples: it allocates what a metadata chunk claims before reading it,
-// and in a list of cue labels that runs past the end of the file it reads
-// nothing more and loops at the end for ever. The chunks are walked as that
-// reader walks them: from the first after the header (in an RF64 file the one
-// after its size chunk) up to the end the header declares; the samples of an
-// RF64 file take the length its size chunk gives them. The samples may run
-// past the end: a recorder that stopped without finishing its file leaves
-// them so, and the reader stops there. Other files pass.
-bool wavChunksLieInside(juce::InputStream& input)
+} // namespace
+
+// The chunks are walked as the framework's reader walks them: from the first
+// after the header (in an RF64 file the one after its size chunk) up to the
+// end the header declares; the samples of an RF64 file take the length its
+// size chunk gives them. The samples may run past the end: a recorder that
+// stopped without finishing its file leaves them so, and the reader stops
+// there.
+bool AudioResource::wavChunksLieInside(juce::InputStream& input)
 {
   const juce::int64 size = input.getTotalLength();
   bool inside = true;
@@ -154,6 +152,8 @@ bool wavChunksLieInside(juce::InputStream& input)
   return inside;
 }
 
+namespace
+{
 // Copies the reader's first frames into the writer; false when a step fails
 // or the reader ran out of bytes.
 bool copyFrames(juce::AudioFormatReader& reader, const WatchedInput& input, juce::AudioFormatWriter& writer,
@@ -191,7 +191,7 @@ bool AudioResource::importFile(const prim::String& path)
   if (!file.existsAsFile())
     return false;
   std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
-  if (opened == nullptr || !wavChunksLieInside(*opened))
+  if (opened == nullptr || !AudioResource::wavChunksLieInside(*opened))
     return false;
   juce::AudioFormatManager formats;
   formats.registerFormat(new juce::WavAudioFormat, true);

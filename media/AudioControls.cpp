@@ -312,6 +312,12 @@ void AudioControls::loadFile(const juce::File& file)
 void AudioControls::loadData(const juce::MemoryBlock& block)
 {
   reset();
+  // A document's sound is any bytes its file holds.
+  {
+    juce::MemoryInputStream screened(block, false);
+    if (!AudioResource::wavChunksLieInside(screened))
+      return;
+  }
   // Each format in turn over the block itself, not a copy.
   std::unique_ptr<juce::AudioFormatReader> reader;
   for (int i = 0; i < formatManager.getNumKnownFormats() && reader == nullptr; ++i)

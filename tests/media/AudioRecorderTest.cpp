@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -275,6 +276,31 @@ TEST_F(DeviceTest, TheRecordingDialogRecordsPlaysAndSavesATake)
   dialog.reset();
   EXPECT_FALSE(take.exists());
   EXPECT_EQ(takes.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+// A document's sound is any bytes its file holds: a WAV whose cue-label
+// list claims more than the bytes hold is not given to the framework's
+// reader, which would loop at their end for ever; the same sound without it
+// plays.
+TEST_F(DeviceTest, StoredSoundWhoseChunksRunPastItsEndIsNotPlayed)
+{
+  juce::MemoryBlock good;
+  ASSERT_TRUE(input.loadFileAsData(good));
+  juce::MemoryOutputStream out;
+  out.write(good.getData(), good.getSize());
+  out.write("LIST", 4);
+  out.writeInt(int(0xFFFFFFF0u));
+  out.write("adtl", 4);
+  juce::MemoryBlock bad = out.getMemoryBlock();
+  const auto riff = juce::ByteOrder::swapIfBigEndian(juce::uint32(bad.getSize() - 8));
+  std::memcpy(static_cast<char*>(bad.getData()) + 4, &riff, 4);
+
+  auto dialog = std::make_unique<AudioRecordingComponent>(*document);
+  AudioControls& controls = dialog->getControls();
+  controls.loadData(bad);
+  EXPECT_EQ(controls.getLengthLabel().getText(), "00:00");
+  controls.loadData(good);
+  EXPECT_EQ(controls.getLengthLabel().getText(), "00:04");
 }
 
 TEST(AudioControlsTime, IsMinutesAndSecondsRoundedHalfUp)
