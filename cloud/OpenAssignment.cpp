@@ -25,7 +25,12 @@ Document* openDownloadedAssignment(Globals& globals, Document* document, FileDow
   Document* target = document != nullptr ? document : new Document(globals);
   Document* loaded = target->load(download.fileName, false, &download.data->data);
   if (loaded == nullptr)
+  {
+    // A download that does not read leaves no empty window behind.
+    if (target != document && globals.documents.contains(target))
+      target->clear(true);
     return nullptr;
+  }
   loaded->setStudentRole(true);
   if (loaded->isPractice())
   {

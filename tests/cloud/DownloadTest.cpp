@@ -1,9 +1,13 @@
 // The assignment metadata of a downloaded file and the metadata object
 // appended to a PDF.
 #include "cloud/CourseServerClient.h"
+#include "cloud/OpenAssignment.h"
+#include "document/Document.h"
 #include "network/CloudRecords.h"
 #include "network/PdfMetadata.h"
 #include "services/Globals.h"
+#include "tests/support/document/HeadlessWindow.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +221,24 @@ TEST(CloudPdfMetadata, LengthsAreReadAsTheExporterWritesThemAndBoundedOtherwise)
   juce::MemoryBlock bare = bytesOf(catalog);
   EXPECT_TRUE(NetworkManager::insertPdfMetadata("<a/>", bare, "<t>", "</t>"));
   EXPECT_EQ(textOf(bare).substr(catalog.size() - 1, 9), "\n2 0 obj\n");
+}
+
+// A downloaded file that does not read as a document is refused with the
+// load's message and opens no window: the document made for it, when none
+// was given, closes again.
+TEST(OpenAssignment, ADownloadThatDoesNotReadOpensNoWindow)
+{
+  const juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  HeadlessShell shell;
+  globals.shell = &shell;
+  ScriptedMessageBoxes boxes;
+  OriginalFileData::Ptr data = new OriginalFileData;
+  data->data.append("Qvm2 and then nothing a document holds", 38);
+  FileDownloadInformation download(fileUuid, "/docs/damaged.snv", data.get(), true);
+  EXPECT_EQ(openDownloadedAssignment(globals, nullptr, download), nullptr);
+  EXPECT_TRUE(globals.documents.isEmpty());
+  EXPECT_EQ(boxes.shown.size(), 1) << boxes.shown.joinIntoString("\n");
+  while (Document* document = globals.getCurrentDocument())
+    document->clear(true);
 }
