@@ -4,8 +4,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -142,7 +144,12 @@ bool AudioResource::wavChunksLieInside(juce::InputStream& input)
       }
       else if (length > size - position - 8)
       {
-        inside = false;
+        // A chunk the reader only passes over ends the walk as it ends the
+        // reader's; one it reads must lie inside.
+        static const char* const read[] = {"fmt ", "bext", "smpl", "inst", "INST", "cue ",
+                                           "axml", "iXML", "LIST", "acid", "Trkn"};
+        inside = std::none_of(std::begin(read), std::end(read),
+                              [type](const char* name) { return type == wavChunkName(name); });
         break;
       }
       position += 8 + length + (length & 1);

@@ -175,6 +175,12 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: file is bogus\n");
     EXPECT_EQ(manager.getNumResources(), 0);
   }
+  // A chunk the reader only passes over may claim more: the reader stops there.
+  appended("passed.wav", "junk", 0xFFFFFFF0u, "");
+  AudioResource passed(nullptr);
+  EXPECT_TRUE(passed.importFile(folder.getChildFile("passed.wav").getFullPathName()));
+  EXPECT_EQ(passed.numSamples, 50);
+
   // A depth the FLAC writer does not take keeps the fields, with no data.
   AudioResource audio(nullptr);
   EXPECT_FALSE(audio.importFile(eight.getFullPathName()));
