@@ -43,6 +43,7 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
   const NoteData* firstNote = nullptr;
   Rational momentStart(0), momentEnd(0);
   int index = 0;
+  int nextNote = -1; // the first note or barline after the records at index
   while (index < records.size())
   {
     auto* first = dynamic_cast<NoteData*>(records[index]);
@@ -94,6 +95,18 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
     int holder = 0;
     if (dynamic_cast<ClefData*>(record) != nullptr && record->getStaff() != 0)
     {
+      // A clef stands before the notes that start at its time, which may be
+      // inside the last notes before it (another voice holding a longer
+      // note): the voices are filled up to that time, no further.
+      if (nextNote <= index)
+        for (nextNote = index + 1; nextNote < records.size() && dynamic_cast<NoteData*>(records[nextNote]) == nullptr &&
+                                   dynamic_cast<BarlineData*>(records[nextNote]) == nullptr;
+             nextNote++)
+        {
+        }
+      if (auto* next = nextNote < records.size() ? dynamic_cast<NoteData*>(records[nextNote]) : nullptr;
+          next != nullptr && next->getBeat() < momentStart)
+        momentStart = next->getBeat();
       auto reaches = [&](int v) { return juce::jmax(endOf(lastInVoice[v]), momentStart); };
       int found = -1;
       for (int v = 0; v < voices.size(); v++)

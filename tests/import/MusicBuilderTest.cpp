@@ -362,9 +362,10 @@ std::vector<size_t> columnsWith(const std::vector<graph::Island*>& row)
 TEST(MusicBuilder, ClefChangedAfterBackupStandsAtItsTimeOnItsStaff)
 {
   // A piano's left hand changes clef halfway through a measure while the
-  // right hand holds a whole note, and changes back in the next. Each clef
-  // stands before the note written after it, and the notes after it are
-  // read in it.
+  // right hand holds a whole note, and changes back in the next. In the
+  // third it changes in one of its two voices while the other holds a half
+  // note across the change. Each clef stands before the note written after
+  // it, and the notes after it are read in it.
   const Reading r = readFixture("exported/left-hand-clef-change.xml");
   ASSERT_NE(r.score, nullptr);
   menc::Music music;
@@ -392,10 +393,11 @@ TEST(MusicBuilder, ClefChangedAfterBackupStandsAtItsTimeOnItsStaff)
   }
   const std::vector<std::pair<Rational, int>> expected = {
       {Rational(-1), 2},  {Rational(0), 48},    {Rational(1, 4), 52}, {Rational(-1), 1}, {Rational(1, 2), 60},
-      {Rational(3, 4), 64}, {Rational(0), 67}, {Rational(-1), 2},    {Rational(1, 2), 55}};
+      {Rational(3, 4), 64}, {Rational(0), 67}, {Rational(-1), 2},    {Rational(1, 2), 55}, {Rational(0), 48},
+      {Rational(0), 40},    {Rational(1, 2), 50}, {Rational(-1), 1},  {Rational(3, 4), 60}};
   EXPECT_EQ(clefsAndNotes, expected);
   // The upper staff's whole notes are not split by the lower staff's clefs.
-  EXPECT_EQ(columnsWith<graph::ChordToken>(rows[0]).size(), 2u);
+  EXPECT_EQ(columnsWith<graph::ChordToken>(rows[0]).size(), 3u);
 }
 } // namespace
 
