@@ -188,8 +188,9 @@ bool Piece::createStampsAndPlaces(bool restampAll)
       }
       else
       {
-        stamp = new Stamp(island);
-        island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(stamp);
+        const auto made = prim::CountedPointer<Stamp>::make(island);
+        stamp = made.get();
+        island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(made);
       }
       if (stamp != nullptr && step.clef)
         stamp->clear(island);

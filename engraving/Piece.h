@@ -271,6 +271,9 @@ private:
   void keepInstants();
   std::vector<Instant> keptInstants;
   GridKey keptInstantsKey;
+  // The instants being broken into systems (see breakSystemsWithRepeats);
+  // empty between layouts.
+  std::vector<Instant> layoutInstants;
   // Appends and places an instant: by duration under spacing algorithm 1
   // while breaking, else by width.
   double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);

@@ -145,7 +145,7 @@ Instant duplicateInstant(const Instant& instant)
   copy.stamps.Resize(instant.stamps.n());
   for (prim::count r = 0; r < instant.stamps.n(); ++r)
     if (instant.stamps[r].isValid())
-      copy.stamps[r] = prim::CountedPointer<Stamp>(new Stamp(*instant.stamps[r].get()));
+      copy.stamps[r] = prim::CountedPointer<Stamp>::make(*instant.stamps[r].get());
   return copy;
 }
 
@@ -327,10 +327,24 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
   prim::List<Instant> repeating;
   // Each instant moves into the system that shows it, and back when the
   // system is cut before it: a copy would touch every stamp's count twice.
-  std::vector<Instant> instants;
-  instants.reserve(std::size_t(std::max<prim::int64>(n, 0)));
-  for (prim::int64 i = 0; i < n; ++i)
-    instants.push_back(instantAt(i));
+  // An instant is copied from those kept when the breaking first reaches it,
+  // so that its stamps are read once, just before they are placed, rather
+  // than all of them in a pass of their own first. The list keeps its memory
+  // from one layout to the next: a new block of that size each time makes
+  // the allocator sweep every small block freed since the last, all of them
+  // out of the cache on a long score.
+  std::vector<Instant>& instants = layoutInstants;
+  instants.clear();
+  instants.resize(std::size_t(std::max<prim::int64>(n, 0)));
+  std::vector<bool> copied(instants.size(), false);
+  auto instant = [&](prim::int64 j) -> Instant& {
+    if (!copied[std::size_t(j)])
+    {
+      instants[std::size_t(j)] = instantAt(j);
+      copied[std::size_t(j)] = true;
+    }
+    return instants[std::size_t(j)];
+  };
   while (next < n)
   {
     if (systems.size() > 0)
@@ -339,11 +353,11 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
       for (prim::count k = 0; k < last.instants.size(); ++k)
         considerForRepeat(repeating, last.instants[k]);
       prim::int64 first = start;
-      while (first < n && !instantHasToken(instants[std::size_t(first)], graph::NodeKind::ChordToken))
+      while (first < n && !instantHasToken(instant(first), graph::NodeKind::ChordToken))
         ++first;
       for (prim::int64 j = start; j < first; ++j)
       {
-        const Instant& skipped = instants[std::size_t(j)];
+        const Instant& skipped = instant(j);
         if (instantHasToken(skipped, graph::NodeKind::ClefToken) ||
             instantHasToken(skipped, graph::NodeKind::KeySignatureToken))
           considerForRepeat(repeating, skipped);
@@ -366,8 +380,8 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
     {
       if (j == start)
         range.add(int(start));
-      const bool optional = containsFlag(instants[std::size_t(j)].flags, OptionalBreak);
-      const double e = appendInstant(system, std::move(instants[std::size_t(j)]), house->instantSpacing, byDuration);
+      const bool optional = containsFlag(instant(j).flags, OptionalBreak);
+      const double e = appendInstant(system, std::move(instant(j)), house->instantSpacing, byDuration);
       const double limit = systems.size() == 1 ? firstLimit : otherLimit;
       if (e > limit && start < next)
       {
@@ -396,6 +410,8 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
     if (!cut && next < n)
       break; // cannot happen: the loop above reaches the end of the score
   }
+  // What no system took (signs at the end) lets go of its stamps now.
+  instants.clear();
 }
 
 void Piece::breakSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& ranges)

@@ -135,8 +135,8 @@ lumo::Color mixWithWhite(const lumo::Color& color)
 Stamp::Stamp(graph::MusicNode* island) { clear(island); }
 
 Stamp::Stamp(const Stamp& other)
-    : graph::MusicNode::TypesettingInfo(other), placement(other.placement), needsEngraving(other.needsEngraving),
-      node(other.node)
+    : graph::MusicNode::TypesettingInfo(other), node(other.node), needsEngraving(other.needsEngraving),
+      placement(other.placement)
 {
   for (const StampGraphic* g : other.graphics)
     graphics.Add() = new StampGraphic(*g);

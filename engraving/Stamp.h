@@ -76,12 +76,28 @@ lumo::Color mixWithWhite(const lumo::Color& color);
 
 class Stamp : public graph::MusicNode::TypesettingInfo
 {
+  // A graphic with ink as bounds(t) reads it.
+  struct MeasuredGraphic
+  {
+    prim::planar::Box box; // the drawn path's bounds
+    prim::planar::Affine transform;
+  };
+
+  // The fields a layout reads of every stamp come first, in this order, so
+  // that they fill one cache line: a stamp made by CountedPointer::make
+  // shares the line before with its count, its type and its indices.
 public:
-  prim::Array<StampGraphic*> graphics; // owned; make up the bounds
-  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
-  prim::planar::Affine placement;      // stamp to system coordinates
-  bool needsEngraving = true;
   graph::MusicNode* node = nullptr; // the island; not owned
+  bool needsEngraving = true;
+
+private:
+  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
+  mutable std::vector<MeasuredGraphic> measured;
+
+public:
+  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
+  prim::Array<StampGraphic*> graphics; // owned; make up the bounds
+  prim::planar::Affine placement;      // stamp to system coordinates
 
   explicit Stamp(graph::MusicNode* island = nullptr);
   // Copies the indices and every graphic and overlay.
@@ -130,15 +146,6 @@ public:
   // key is the non-zero key are painted last, so that they lie on top.
   void paint(lumo::Painter& painter, prim::int32 key);
 
-private:
-  // A graphic with ink as bounds(t) reads it.
-  struct MeasuredGraphic
-  {
-    prim::planar::Box box; // the drawn path's bounds
-    prim::planar::Affine transform;
-  };
-  mutable std::vector<MeasuredGraphic> measured;
-  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
 };
 
 // The painting side of the click-through selection: its counter (the key of

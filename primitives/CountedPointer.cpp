@@ -1,5 +1,7 @@
 #include "primitives/CountedPointer.h"
 
+#include <new>
+
 namespace prim::detail
 {
 void releaseOwner(CountedBlock* block)
@@ -13,6 +15,11 @@ void releaseOwner(CountedBlock* block)
     block->destroy(dead, wasArray);
   }
   if (--block->references == 0)
-    delete block;
+  {
+    if (block->inPlace)
+      ::operator delete(static_cast<void*>(block), std::align_val_t(madeAlignment)); // block and object together
+    else
+      delete block;
+  }
 }
 } // namespace prim::detail

@@ -11,6 +11,7 @@
 #include "primitives/Relocatable.h"
 #include "primitives/Types.h"
 
+#include <new>
 #include <type_traits>
 
 namespace prim
@@ -20,6 +21,7 @@ namespace detail
 struct CountedBlock
 {
   bool isArray;
+  bool inPlace; // made by CountedPointer::make, the object right after the block
   count references;
   count owners;
   void* object; // as first stored; null once destroyed
@@ -28,6 +30,9 @@ struct CountedBlock
 
 // Gives up one owning reference: the last owner destroys the object, the last
 // reference frees the block.
+// The alignment of the memory CountedPointer::make takes: a cache line.
+constexpr std::size_t madeAlignment = 64;
+
 void releaseOwner(CountedBlock* block);
 } // namespace detail
 
@@ -43,11 +48,39 @@ public:
   {
     if (object == nullptr)
       return;
-    block = new detail::CountedBlock{isArray, 1, 1, static_cast<void*>(object), &destroyAs<U>};
+    block = new detail::CountedBlock{isArray, false, 1, 1, static_cast<void*>(object), &destroyAs<U>};
     this->object = object;
   }
 
   CountedPointer(const CountedPointer& other) { share(other.block, other.object); }
+
+  // A new T made from the arguments in one allocation with its count, the
+  // object right after the count and the two at the start of a cache line:
+  // whoever reaches the object through a pointer reads the count first, and
+  // when the two lie apart a walk over many objects pays two cache misses
+  // per object instead of one. The memory goes when the last pointer does,
+  // as the count's own block would.
+  template <class... Args>
+  static CountedPointer make(Args&&... args)
+  {
+    static_assert(alignof(T) <= detail::madeAlignment, "an object aligned beyond a cache line");
+    constexpr std::size_t at = (sizeof(detail::CountedBlock) + alignof(T) - 1) / alignof(T) * alignof(T);
+    void* memory = ::operator new(at + sizeof(T), std::align_val_t(detail::madeAlignment));
+    T* made = nullptr;
+    try
+    {
+      made = new (static_cast<char*>(memory) + at) T(static_cast<Args&&>(args)...);
+    }
+    catch (...)
+    {
+      ::operator delete(memory, std::align_val_t(detail::madeAlignment));
+      throw;
+    }
+    CountedPointer result;
+    result.block = new (memory) detail::CountedBlock{false, true, 1, 1, static_cast<void*>(made), &destroyInPlace<T>};
+    result.object = made;
+    return result;
+  }
 
   CountedPointer(CountedPointer&& other) noexcept : block(other.block), object(other.object)
   {
@@ -98,6 +131,12 @@ public:
 private:
   template <class>
   friend class CountedPointer;
+
+  template <class U>
+  static void destroyInPlace(void* object, bool)
+  {
+    static_cast<U*>(object)->~U();
+  }
 
   template <class U>
   static void destroyAs(void* object, bool isArray)

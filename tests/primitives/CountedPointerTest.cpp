@@ -130,3 +130,40 @@ TEST_F(CountedPointerTest, ArraysOfPointersMoveWithoutTouchingTheCounts)
   EXPECT_EQ(destroyed.size(), 100u);
 }
 } // namespace
+
+// An object made together with its count lives and dies as one handed over
+// from new: shared, converted, destroyed once by its last owner, also when
+// that owner is a pointer to the base; a constructor that throws leaves
+// nothing behind (the sanitizer pass checks the memory).
+TEST_F(CountedPointerTest, AnObjectMadeWithItsCountIsOwnedAsOneHandedOver)
+{
+  {
+    prim::CountedPointer<Info> base;
+    {
+      auto made = prim::CountedPointer<Stamp>::make(3);
+      ASSERT_TRUE(made.isValid());
+      EXPECT_EQ(made.get()->id, 3);
+      made.get()->child = prim::CountedPointer<Info>::make(4);
+      base = prim::CountedPointer<Info>(made);
+      EXPECT_EQ(base.get(), made.get());
+      prim::CountedPointer<Stamp> back(base);
+      EXPECT_EQ(back.get(), made.get());
+      prim::CountedPointer<OtherInfo> other(base);
+      EXPECT_FALSE(other.isValid());
+    }
+    EXPECT_TRUE(destroyed.empty());
+    EXPECT_EQ(base.get()->id, 3);
+  }
+  EXPECT_EQ(destroyed, (std::vector<int>{4, 3}));
+
+  struct Throws
+  {
+    prim::Array<int> held;
+    Throws()
+    {
+      held.Add() = 1;
+      throw 7;
+    }
+  };
+  EXPECT_THROW(prim::CountedPointer<Throws>::make(), int);
+}
