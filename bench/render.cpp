@@ -35,7 +35,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -127,24 +126,6 @@ struct Layout
     piece.layOutAutomatically(systems, ranges, widths, pageWidth - 0.1, pageWidth - 0.1);
   }
 };
-
-__attribute__((noinline)) void reflowLoop(Layout& layout, modern::Piece& piece, int reps)
-{
-  for (int r = 0; r < reps; ++r) { auto c0 = graph::LinkList::changeCount(); layout.run(piece); if (std::getenv("CHG")) std::fprintf(stderr, "changes %llu\n", (unsigned long long)(graph::LinkList::changeCount() - c0)); }
-}
-__attribute__((noinline)) void joinLoop(Layout& layout, modern::Piece* piece, int reps)
-{
-  for (int r = 0; r < reps; ++r)
-    for (prim::count s = 0; s < layout.systems.size(); ++s)
-    {
-      modern::System& system = layout.systems[s];
-      for (prim::count i = 0; i < system.instants.size(); ++i)
-        for (const prim::CountedPointer<modern::Stamp>& stamp : system.instants[i].stamps)
-          if (stamp.isValid())
-            stamp.get()->clearOverlays();
-      piece->engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
-    }
-}
 
 // Ours per file: load + layout + PDF, and the reflow.
 void measureOurs(Engraving& engraving, const std::vector<juce::MemoryBlock>& files, std::vector<double>& full,
@@ -295,42 +276,6 @@ int main(int argc, char** argv)
       if (growthPart == 0 || growthPart == factors[i])
       {
         double layoutMs = 0, stepMs = 0, prepareMs = 0;
-        const int reps = std::getenv("REPS") ? std::atoi(std::getenv("REPS")) : 1;
-        if (std::getenv("REFLOW")) {
-          auto piece = engraving.piece(readScore(scaled[i]));
-          Layout layout;
-          layout.run(*piece);
-          layout.run(*piece);
-          if (std::getenv("TIMEIT")) {
-            double bl = 1e9, bj = 1e9;
-            for (int r = 0; r < reps; ++r) {
-              auto t0 = std::chrono::steady_clock::now();
-              reflowLoop(layout, *piece, 1);
-              auto t1 = std::chrono::steady_clock::now();
-              joinLoop(layout, piece.get(), 1);
-              auto t2 = std::chrono::steady_clock::now();
-              bl = std::min(bl, std::chrono::duration<double, std::milli>(t1 - t0).count());
-              bj = std::min(bj, std::chrono::duration<double, std::milli>(t2 - t1).count());
-            }
-            std::fprintf(stderr, "x%d reflow %.4f join %.4f\n", factors[i], bl, bj);
-          } else
-          if (std::getenv("JOIN")) joinLoop(layout, piece.get(), reps); else
-          reflowLoop(layout, *piece, reps);
-          if (std::getenv("COUNT")) {
-            long st=0, gr=0, ov=0, ins=0, ovins=0, inst=0; std::set<void*> seen;
-            for (prim::count s = 0; s < layout.systems.size(); ++s)
-              for (prim::count i = 0; i < layout.systems[s].instants.size(); ++i) {
-                ++inst;
-                for (auto& p : layout.systems[s].instants[i].stamps) if (p.isValid() && seen.insert(p.get()).second) {
-                  ++st; gr += p.get()->graphics.n(); ov += p.get()->overlays.n();
-                  for (auto* g : p.get()->graphics) ins += g->outline.Instructions().size();
-                  for (auto* g : p.get()->overlays) ovins += g->outline.Instructions().size();
-                }
-              }
-            std::fprintf(stderr, "instants %ld stamps %ld graphics %ld overlays %ld instr %ld ovinstr %ld sizeof Stamp %zu Graphic %zu Instr %zu\n", inst, st, gr, ov, ins, ovins, sizeof(modern::Stamp), sizeof(modern::StampGraphic), sizeof(lumo::Instruction));
-          }
-        } else
-        for (int r = 0; r < reps; ++r)
         stepShare(engraving, readScore(scaled[i]), layoutMs, stepMs, &prepareMs);
       }
     for (std::size_t i = 0; i < measures.size(); ++i)
