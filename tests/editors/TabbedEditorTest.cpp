@@ -126,7 +126,9 @@ TEST_F(TabbedEditorTest, OnlyAnEditorWithAnIntervalTicksAndOnlyItsPageOnShowRefr
 
   panel().showEditor(19);
   timed->tabs->setCurrentTabIndex(1);
-  runFor(200);
+  // A loaded machine can hold the timer back well past its interval.
+  for (int waited = 0; waited < 20000 && timed->ticks == 0; waited += 50)
+    runFor(50);
   EXPECT_GT(timed->ticks, 0);
   EXPECT_EQ(timed->first->refreshes, 0);
   EXPECT_EQ(timed->second->refreshes, timed->ticks);
