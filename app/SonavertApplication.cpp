@@ -5,6 +5,7 @@
 #include "app/EulaDialog.h"
 #include "app/HelpDocuments.h"
 #include "app/Menu.h"
+#include "app/QueuedInputWaker.h"
 #include "app/Skin.h"
 #include "app/Translation.h"
 #include "services/FileChoosers.h"
@@ -164,6 +165,8 @@ void SonavertApplication::initialise(const juce::String& commandLine)
   registerCommands();
 
   Document* first = globals->createDocument();
+  if (queuedInputWaker == nullptr)
+    queuedInputWaker = startQueuedInputWaker();
   if (first != nullptr)
     showStartupSplash(*first, 5000);
 
@@ -214,6 +217,7 @@ void SonavertApplication::shutdown()
     messageBoxesInstalled = false;
   }
   quitSignalTimer.reset();
+  queuedInputWaker.reset();
   temporaryFolder.reset();
   std::fflush(stdout);
 }

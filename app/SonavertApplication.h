@@ -118,6 +118,7 @@ private:
   std::unique_ptr<AssessmentServices> assessments;
   std::unique_ptr<prim::TemporaryFolder> temporaryFolder;
   std::unique_ptr<juce::Timer> quitSignalTimer;
+  std::unique_ptr<juce::Timer> queuedInputWaker;
   juce::Component::SafePointer<juce::Component> agreement;
 
 public:
