@@ -333,16 +333,14 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
   // from one layout to the next: a new block of that size each time makes
   // the allocator sweep every small block freed since the last, all of them
   // out of the cache on a long score.
+  // The breaking reaches the instants in order, so those copied are the
+  // first ones; the room reserved for all keeps references to them valid.
   std::vector<Instant>& instants = layoutInstants;
   instants.clear();
-  instants.resize(std::size_t(std::max<prim::int64>(n, 0)));
-  std::vector<bool> copied(instants.size(), false);
+  instants.reserve(std::size_t(std::max<prim::int64>(n, 0)));
   auto instant = [&](prim::int64 j) -> Instant& {
-    if (!copied[std::size_t(j)])
-    {
-      instants[std::size_t(j)] = instantAt(j);
-      copied[std::size_t(j)] = true;
-    }
+    while (prim::int64(instants.size()) <= j)
+      instants.push_back(instantAt(prim::int64(instants.size())));
     return instants[std::size_t(j)];
   };
   while (next < n)

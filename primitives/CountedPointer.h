@@ -28,11 +28,11 @@ struct CountedBlock
   void (*destroy)(void* object, bool isArray);
 };
 
-// Gives up one owning reference: the last owner destroys the object, the last
-// reference frees the block.
 // The alignment of the memory CountedPointer::make takes: a cache line.
 constexpr std::size_t madeAlignment = 64;
 
+// Gives up one owning reference: the last owner destroys the object, the last
+// reference frees the block.
 void releaseOwner(CountedBlock* block);
 } // namespace detail
 
