@@ -190,11 +190,14 @@ void AnalysisPage::refresh(NotationFlow* flow)
     customNHT.setEnabled(true);
     const juce::String text = note->getProperty("CustomAnnotation").juceString();
     // Rewriting the same text would move the caret while the user types.
-    if (customNHT.getText() != text)
+    if ((note != shownNote || text != shownLabel) && customNHT.getText() != text)
       customNHT.setText(text, juce::dontSendNotification);
+    shownNote = note;
+    shownLabel = text;
   }
   else
   {
+    shownNote = nullptr;
     customNHT.setText({}, juce::sendNotification);
     customNHT.setEnabled(false);
   }
@@ -304,6 +307,8 @@ void AnalysisPage::textEditorTextChanged(juce::TextEditor& editor)
   if (note->getProperty("CustomAnnotation").juceString() == text)
     return;
   note->propertyRef("CustomAnnotation") = prim::String(text);
+  if (note == shownNote)
+    shownLabel = text;
   document.setChanged();
   flow->annotateNote(note, true);
 }

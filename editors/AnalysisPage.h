@@ -10,6 +10,10 @@
 #include "primitives/Types.h"
 
 class NotationFlow;
+namespace graph
+{
+class NoteNode;
+}
 
 // Whether the theory-line style s fits a score analysed as type t (1 Roman
 // numerals, 2 chord symbols, 3 intervals, 4 blank, 5 notes, 6 scale degrees).
@@ -49,4 +53,9 @@ public:
 private:
   // The analysis type the style items were last enabled for (0: none yet).
   int itemsType = 0;
+  // The note whose label the field last showed, and that label: a refresh
+  // writes the field only when either changed, so that an edit whose change
+  // message is still on its way is not written over with the old label.
+  const graph::NoteNode* shownNote = nullptr;
+  juce::String shownLabel;
 };

@@ -233,6 +233,14 @@ TEST_F(NotationPageTest, AnalysisSwitchesAndTheCustomLabel)
   type(analysis().customNHT, "none");
   EXPECT_EQ(note->getProperty("CustomAnnotation").juceString(), "none");
 
+  // A refresh between an edit of the field and the edit's change message
+  // leaves the edit to arrive.
+  analysis().customNHT.setText("pedal", true);
+  music().timerCallback();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(note->getProperty("CustomAnnotation").juceString(), "pedal");
+  type(analysis().customNHT, "none");
+
   flow.setSelectedNode(nullptr);
   music().timerCallback();
   EXPECT_TRUE(analysis().customNHT.getText().isEmpty());
