@@ -4,12 +4,35 @@
 #include "checker/ErrorCodes.h"
 #include "checker/IntervalTests.h"
 #include "checker/KeyAnalysis.h"
+#include "graph/MusicNode.h"
 
 namespace norv
 {
 namespace
 {
 constexpr int rootTone = 0x11, thirdTone = 0x21, seventhTone = 0x41;
+
+// The note continues a tie from the held note: the same pitch, written on.
+bool continuesTie(const Sonority::NoteInfo& held, const Sonority::NoteInfo* note)
+{
+  return note != nullptr && note->node != nullptr && held.node != nullptr && note->note == held.note &&
+         note->node->getTiedFromNote() == held.node;
+}
+
+// The next sonority in which the voice strikes a note of its own. A note tied
+// over is held, as if the score wrote it as one longer note: the seventh held
+// into the next chord and falling from there resolves either way.
+const Sonority* findNextStruck(const Sonority& s, int voice)
+{
+  const Sonority::NoteInfo* held = s.getNoteInfo(voice);
+  const Sonority* q = s.findNext(NewNoteInVoice, voice);
+  while (q != nullptr && held != nullptr && continuesTie(*held, q->getNoteInfo(voice)))
+  {
+    held = q->getNoteInfo(voice);
+    q = q->findNext(NewNoteInVoice, voice);
+  }
+  return q;
+}
 } // namespace
 
 void AnalysisContext::checkChordMembers(const Sonority& s)
@@ -49,7 +72,7 @@ void AnalysisContext::checkSeventhResolution(const Sonority& s)
   const int c = sevenths[0];
   const menc::Note seventh = s.getNote(c);
 
-  const Sonority* q = s.findNext(NewNoteInVoice, c);
+  const Sonority* q = findNextStruck(s, c);
   if (q == nullptr || q->hasRestingVoice() || q->isRestInVoice(c))
     return;
   if (isDescendingStep(menc::Interval::between(seventh, q->getNote(c))))

@@ -32,6 +32,13 @@ TEST(ChordChecks, SeventhsAndLeadingTones)
       {"4/4 key:0 | G2 F3 B3 F4 | C3 E3 C4 E4", 0, "975(4;1,3) 513(4;1,3)"},
       // A seventh in the last chord goes nowhere.
       {"4/4 key:0 | C3 G3 E4 C5 | G2 F3 D4 B4", 1, ""},
+      // The seventh held into the next chord as a suspension and falling
+      // there: tied over or written as one longer note, it resolves. Tied
+      // over and then rising, it does not.
+      {"4/4 key:0 | C3 G3 E4 C5 | D3 A3 F4 C5~ | G2 G3 D4 C5 | G2 G3 D4 B4 | C3 G3 E4 C5", 1, ""},
+      {"4/4 key:0 | C3 G3 E4 C5 | D3 A3 F4 C5:1/2 | G2 G3 D4 - | G2 G3 D4 B4 | C3 G3 E4 C5", 1, ""},
+      {"4/4 key:0 | C3 E3 G4 C5 | G2 F3~ D4 B4 | C3 F3~ E4 C5 | C3 F3 E4 C5 | C3 E3 E4 C5", 1, ""},
+      {"4/4 key:0 | C3 G3 E4 C5 | D3 A3 F4 C5~ | G2 G3 D4 C5 | G2 G3 D4 D5 | C3 G3 E4 C5", 1, "521(4;3,0)"},
   };
   expectFindings(cases);
 
