@@ -16,6 +16,15 @@ juce::String actionName(const juce::UndoableAction& action)
 {
   return typeid(action).name();
 }
+
+// Undo and redo come from the keys or the menu, not from a press on the page
+// that marks the page for a refresh: a step that refreshed without force, or
+// not at all, left the page showing what it had just taken back.
+void showUndoneOrRedone(Document& document)
+{
+  document.markDirty();
+  document.refresh(false);
+}
 } // namespace
 
 void Document::beginNewTransaction()
@@ -63,7 +72,10 @@ void Document::undo()
     return;
   globals->writeLog("undo", "undoing " + undoManager.getUndoDescription());
   if (undoManager.undo())
+  {
     --undoPosition;
+    showUndoneOrRedone(*this);
+  }
   updateTitle();
   globals->commandManager->commandStatusChanged();
 }
@@ -74,7 +86,10 @@ void Document::redo()
     return;
   globals->writeLog("redo", "redoing " + undoManager.getRedoDescription());
   if (undoManager.redo())
+  {
     ++undoPosition;
+    showUndoneOrRedone(*this);
+  }
   updateTitle();
   globals->commandManager->commandStatusChanged();
 }

@@ -156,16 +156,22 @@ TEST_F(MultipleChoiceEditingTest, EachActionPerformsUndoesAndRedoesWithItsAfterm
 
     prepareAftermath();
     document->beginNewTransaction();
-    document->perform(c.make(q));
+    juce::UndoableAction* action = c.make(q);
+    document->perform(action);
     ASSERT_EQ(document->getUndoDescriptions()[0], c.logName);
     EXPECT_TRUE(c.performed(q)) << state(q);
     EXPECT_EQ(aftermath(), c.after);
 
+    // The step's own undo, without the refresh the document adds to every
+    // undo, then done again as a redo does.
     prepareAftermath();
-    document->undo();
+    action->undo();
     EXPECT_EQ(state(q), before);
     EXPECT_EQ(aftermath(), c.after);
+    action->perform();
 
+    document->undo();
+    EXPECT_EQ(state(q), before);
     document->redo();
     EXPECT_TRUE(c.performed(q)) << "redone: " << state(q);
     document->undo();

@@ -1,5 +1,7 @@
 #include "tests/document/DocumentFixture.h"
 
+#include "document/Content.h"
+
 #include <string>
 
 // A test edit; undo action classes live in the global namespace, which
@@ -111,6 +113,29 @@ TEST_F(DocumentTest, FailedActionCountsAsAnEdit)
   EXPECT_FALSE(document.canUndo());
   EXPECT_EQ(document.getUndoPosition(), 1);
   EXPECT_TRUE(document.hasUnsavedChanges());
+}
+
+TEST_F(DocumentTest, UndoAndRedoRefreshThePageWhateverTheStepRefreshed)
+{
+  Document& document = makeDocument();
+  document.beginNewTransaction();
+  document.perform(new UndoTestEdit);
+  // A refresh sizes the page view's content to the pages.
+  Content& content = *host(document).getContent();
+  document.refresh(true);
+  const juce::Rectangle<int> pages = content.getLocalBounds();
+  ASSERT_GT(pages.getWidth(), 1);
+
+  const auto after = [&](void (Document::*step)()) {
+    content.setSize(1, 1);
+    DocumentTestAccess::clearRefresh(document);
+    (document.*step)();
+    return content.getLocalBounds();
+  };
+  EXPECT_EQ(after(&Document::undo), pages);
+  EXPECT_EQ(after(&Document::redo), pages);
+  // With nothing to redo nothing changed, and nothing is refreshed.
+  EXPECT_EQ(after(&Document::redo), juce::Rectangle<int>(1, 1));
 }
 
 TEST_F(DocumentTest, StudentPracticeNeverHasUnsavedChanges)
