@@ -374,6 +374,15 @@ void MultipleChoiceEditor::updateControls()
   if (q == nullptr)
   {
     setEnabled(false);
+    // The question shown may be gone (its insertion undone): the disabled
+    // editor shows no text or rows of it.
+    if (shownFor != nullptr)
+    {
+      question.setText({}, false);
+      shownFor = nullptr;
+      shownQuestion.clear();
+      list.updateContent();
+    }
     return;
   }
   if (getDocument().isStudentRole())

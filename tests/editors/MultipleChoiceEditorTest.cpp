@@ -9,6 +9,7 @@
 #include "assessment/MultipleChoiceFlow.h"
 #include "document/Document.h"
 #include "document/Flow.h"
+#include "document/FlowEditing.h"
 #include "document/ImageFlow.h"
 #include "editors/Editors.h"
 #include "editors/ImageEditor.h"
@@ -399,6 +400,9 @@ TEST_F(SideEditorTest, HandlersWithoutAQuestionDoNothing)
   MultipleChoiceFlow& q = addQuestion();
   MCListComponent& first = row(0);
   document->enterCursorMode();
+  // A row's handlers before the refresh takes the rows down.
+  first.textEditorTextChanged(first.getAnswerEditor());
+  first.buttonClicked(&first.getCorrectToggle());
   refresh();
   EXPECT_FALSE(mc->isEnabled());
   for (juce::Button* button : {static_cast<juce::Button*>(&mc->getPlusButton()),
@@ -410,11 +414,34 @@ TEST_F(SideEditorTest, HandlersWithoutAQuestionDoNothing)
   mc->sliderValueChanged(&mc->getFontSizeSlider());
   mc->getQuestionEditor().setText("gone", false);
   mc->textEditorTextChanged(mc->getQuestionEditor());
-  first.textEditorTextChanged(first.getAnswerEditor());
-  first.buttonClicked(&first.getCorrectToggle());
   EXPECT_TRUE(history().isEmpty());
   EXPECT_EQ(q.text, "Question");
   EXPECT_EQ(q.getNumChoices(), 2);
+}
+
+TEST_F(SideEditorTest, AQuestionWhoseInsertionIsUndoneLeavesNothingShown)
+{
+  document->beginNewTransaction();
+  document->perform(new UndoAddMultiChoiceAtCursor(*document, makeNewQuestion(*document), true));
+  refresh();
+  ASSERT_TRUE(mc->isEnabled());
+  ASSERT_EQ(mc->getModel().getNumRows(), 2);
+
+  document->undo();
+  refresh();
+  EXPECT_FALSE(mc->isEnabled());
+  EXPECT_EQ(mc->getQuestionEditor().getText(), "");
+  EXPECT_EQ(mc->getModel().getNumRows(), 0);
+  EXPECT_EQ(mc->getRowComponent(0), nullptr);
+
+  // Redone and selected, the question shows whole again.
+  document->redo();
+  document->selectFlowObject(document->getFlow()->getObject(0));
+  refresh();
+
+  EXPECT_TRUE(mc->isEnabled());
+  EXPECT_EQ(mc->getQuestionEditor().getText(), "Question");
+  EXPECT_EQ(row(1).getAnswerEditor().getText(), "Choice 2");
 }
 
 TEST_F(SideEditorTest, ImageJustificationAndScale)
