@@ -78,6 +78,11 @@ InfoComponent::InfoComponent(int kind, const juce::String& title, const juce::St
     icon->setBounds(0, 0, iconWidth, iconWidth);
     addAndMakeVisible(*icon);
   }
+  // The first button is the box's default and has the keys when the box
+  // shows: left to the order of the screen, they went to the leftmost
+  // button, and Return on the save question answered Don't Save.
+  if (firstButton != nullptr)
+    firstButton->setExplicitFocusOrder(1);
 }
 
 InfoComponent::~InfoComponent()
@@ -91,6 +96,27 @@ InfoComponent::~InfoComponent()
 void InfoComponent::buttonClicked(juce::Button* button)
 {
   closeWithResult(this, button == firstButton.get() ? 1 : button == secondButton.get() ? 2 : 0);
+}
+
+juce::Button* InfoComponent::getEscapeButton() const
+{
+  if (thirdButton != nullptr)
+    return thirdButton.get();
+  if (secondButton != nullptr)
+    return secondButton.get();
+  return firstButton.get();
+}
+
+bool InfoComponent::keyPressed(const juce::KeyPress& key)
+{
+  // A focused button takes its own Return; the keys it passes on come here.
+  juce::Button* button = key.isKeyCode(juce::KeyPress::escapeKey)   ? getEscapeButton()
+                         : key.isKeyCode(juce::KeyPress::returnKey) ? firstButton.get()
+                                                                    : nullptr;
+  if (button == nullptr)
+    return false;
+  buttonClicked(button);
+  return true;
 }
 
 void InfoComponent::closeWithResult(InfoComponent* box, int code)

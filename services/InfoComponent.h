@@ -24,6 +24,11 @@ public:
   ~InfoComponent() override;
 
   void buttonClicked(juce::Button* button) override;
+  // Return presses the first button, the default, which has the keys when
+  // the box shows; Escape the way out: the third button, else the second,
+  // else the only one.
+  bool keyPressed(const juce::KeyPress& key) override;
+  juce::Button* getEscapeButton() const;
 
   // Stores the result and ends the modal loop on show.
   static void closeWithResult(InfoComponent* box, int result);

@@ -16,6 +16,8 @@ TaskView::TaskView(int type, const juce::String& title, juce::Component* content
   setButtonIcon(*closeButton, IconCross);
   closeButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0xFFFF0000).withAlpha(0.4f));
   closeButton->addListener(this);
+  // Shown only under the mouse: the keys stay with the hosted component.
+  closeButton->setWantsKeyboardFocus(false);
   addChildComponent(*closeButton);
   removeMouseListener(this);
   addMouseListener(this, true);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 juce::String describeButtons(const InfoComponent& box)
@@ -198,6 +200,63 @@ TEST_F(WindowBoxTest, EachButtonGivesItsResult)
   showInformationMessage("T", "One line.", document);
   showWarningMessage("", "", document, 1, 1);
   EXPECT_EQ(shown, 2);
+}
+
+TEST_F(WindowBoxTest, ReturnPressesTheFirstButtonAndEscapeTheWayOut)
+{
+  // The key goes where a window sends it: to the component that the view
+  // gives the keys when it runs modally (the first its focus order names),
+  // then up through its parents until one takes it.
+  const auto press = [](int keyCode) {
+    return [keyCode](InfoComponent& box) {
+      juce::Component* view = box.getParentComponent();
+      juce::Component* focused = view != nullptr ? view->createKeyboardFocusTraverser()->getDefaultComponent(view) : nullptr;
+      EXPECT_TRUE(focused != nullptr && box.isParentOf(focused)) << "the box has the keys";
+      EXPECT_EQ(focused, box.getFirstButton()) << "the first button is the default";
+      for (juce::Component* c = focused; c != nullptr && (c == &box || box.isParentOf(c));
+           c = c->getParentComponent())
+        if (c->keyPressed(juce::KeyPress(keyCode)))
+          return;
+      ADD_FAILURE() << "the box took no key";
+      InfoComponent::closeWithResult(&box, -1);
+    };
+  };
+  struct Case
+  {
+    const char* what;
+    int key;
+    std::function<int()> ask;
+    int result;
+  };
+  const Case cases[] = {
+      // Left to the order of the screen the keys went to Don't Save, the
+      // leftmost button, and Return threw the changes away.
+      {"save: Return saves", juce::KeyPress::returnKey,
+       [this] { return showQuestion("Save Document", "Save?", "Save", "Don't Save", "Cancel", document); }, 1},
+      {"save: Escape cancels", juce::KeyPress::escapeKey,
+       [this] { return showQuestion("Save Document", "Save?", "Save", "Don't Save", "Cancel", document); }, 0},
+      {"yes or no: Return", juce::KeyPress::returnKey,
+       [this] { return showQuestion("T", "Q?", "", "", "", document); }, 1},
+      {"yes or no: Escape says no", juce::KeyPress::escapeKey,
+       [this] { return showQuestion("T", "Q?", "", "", "", document); }, 2},
+      {"choice: Escape is its second button", juce::KeyPress::escapeKey,
+       [this] { return showChoice("T", "M", "Yes", "Cancel", document); }, 0},
+      {"choice: Return", juce::KeyPress::returnKey,
+       [this] { return showChoice("T", "M", "Yes", "Cancel", document); }, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    boxes.onShown = press(c.key);
+    EXPECT_EQ(c.ask(), c.result);
+  }
+  // An information box closes on either key.
+  for (int key : {int(juce::KeyPress::returnKey), int(juce::KeyPress::escapeKey)})
+  {
+    boxes.onShown = press(key);
+    showInformationMessage("T", "One line.", document);
+    EXPECT_FALSE(globals.modalLoopRunning);
+  }
 }
 
 TEST_F(WindowBoxTest, DocumentOrViewGoneDuringTheLoop)
