@@ -462,7 +462,10 @@ void FourPartGen::addTranspositions(int shift, bool major, const juce::Array<sho
   int e = d % 12;
   if (!ascending && e != 0)
     e = 12 - e;
-  const bool compound = d > 12;
+  // The octaves the interval adds to its simple part, so that it always
+  // spans the whole shift: one for shifts of 13 to 24 semitones, and more
+  // for the wider rooms of voices written far below or above their ranges.
+  const int octaves = d > 12 ? (d - 1) / 12 : 0;
   for (const Candidate& candidate : candidatesFor(e, major))
   {
     if (!containsKeySignature(allowed, candidate.index))
@@ -471,15 +474,15 @@ void FourPartGen::addTranspositions(int shift, bool major, const juce::Array<sho
     if (e == 0)
     {
       // A whole number of octaves moves the tonic nowhere: a unison, or an
-      // octave (one more when compound) in the shift's direction.
+      // octave (with the further octaves) in the shift's direction.
       if (d == 0)
         interval = menc::Interval(menc::Perfect, 1, 0, true);
       else
-        interval = menc::Interval(menc::Perfect, 8, compound ? 1 : 0, ascending);
+        interval = menc::Interval(menc::Perfect, 8, octaves, ascending);
     }
     else
     {
-      interval = menc::Interval(candidate.quality, candidate.number, compound ? 1 : 0, true);
+      interval = menc::Interval(candidate.quality, candidate.number, octaves, true);
       if (!ascending)
         interval.invert(false);
     }

@@ -269,6 +269,40 @@ TEST(TemplateVoices, TranspositionsFollowTheRoomOfTheVoices)
   EXPECT_TRUE(rests.getTranspositionLimits({8}));
 }
 
+// Voices written far from their ranges leave rooms of more than two octaves;
+// each entry's interval still spans its own shift, so the entries rise a
+// semitone at a time (two keys may share one) from the lowest shift to the
+// highest.
+TEST(TemplateVoices, TranspositionsSpanTheirWholeShiftBeyondTwoOctaves)
+{
+  struct Case
+  {
+    const char *key, *soprano, *alto, *tenor, *bass;
+    int lowest, highest;
+  };
+  const Case cases[] = {
+      {"C", "C2", "C2", "C2", "C1", 0, 31},   // tenor C2 up to G4
+      {"c", "C2", "C2", "C2", "C1", 0, 31},
+      {"C", "C7", "C7", "C7", "C6", -36, 0},  // soprano C7 down to C4
+      {"C", "C5", "G4", "E4", "C3", -8, 3},
+  };
+  const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  for (const Case& c : cases)
+  {
+    FourPartGen model;
+    ASSERT_TRUE(model.fill("4/4", c.key, c.soprano, c.alto, c.tenor, c.bass, "1"));
+    ASSERT_TRUE(model.getTranspositionLimits(all));
+    const juce::String context = juce::String(c.key) + " " + c.soprano;
+    EXPECT_EQ(model.intervals.getFirst().getSemitones(), c.lowest) << context;
+    EXPECT_EQ(model.intervals.getLast().getSemitones(), c.highest) << context;
+    for (int i = 1; i < model.intervals.size(); ++i)
+    {
+      const int step = model.intervals[i].getSemitones() - model.intervals[i - 1].getSemitones();
+      EXPECT_TRUE(step == 0 || step == 1) << context << " entry " << i << " " << transpositions(model)[i];
+    }
+  }
+}
+
 TEST(TemplateArchive, FoldersComeInArchiveOrderEachFollowedByItsFiles)
 {
   juce::ZipFile& zip = getTemplateArchive();
