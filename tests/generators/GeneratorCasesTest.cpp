@@ -147,3 +147,50 @@ TEST_F(GeneratorCasesTest, HiddenKeySignaturesLeaveTheAccidentalsOnTheNotes)
   EXPECT_NE(out.find("scales: [10]\n"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+// The accidental a key signature of the given count (negative: flats) puts
+// on a letter (0 C .. 6 B), worked out from the orders of sharps and flats.
+int signatureAccidental(int signature, int letter)
+{
+  static const int sharpOrder[7] = {3, 0, 4, 1, 5, 2, 6}; // F C G D A E B
+  static const int flatOrder[7] = {6, 2, 5, 1, 4, 0, 3};  // B E A D G C F
+  for (int i = 0; i < std::abs(signature); ++i)
+    if ((signature > 0 ? sharpOrder : flatOrder)[i] == letter)
+      return signature > 0 ? menc::Sharp : menc::Flat;
+  return menc::Natural;
+}
+
+// Every scale in every key signature is spelled from its signature, one
+// note a letter: only the raised degrees of the minor forms depart from it.
+TEST_F(GeneratorCasesTest, ScaleNotesAreSpelledFromTheirKeySignature)
+{
+  const short codes[] = {0x100, 0x200, 0x201, 0x202, 0x300, 0x400, 0x500, 0x600, 0x700};
+  for (short code : codes)
+    for (int signature = -7; signature <= 7; ++signature)
+      for (bool hidden : {false, true})
+      {
+        testing::internal::CaptureStdout();
+        const auto score = generateScaleScore(1, 2, false, true, hidden, 1, {1}, {signature}, {code});
+        testing::internal::GetCapturedStdout();
+        const auto measures = snvtest::measureNotes(*score, 2.0);
+        ASSERT_EQ(measures.size(), 2u);
+        for (const auto* key : records<menc::KeyData>(*score))
+          EXPECT_EQ(key->getType() % 16, hidden ? 8 : signature + 8) << code << " " << signature;
+        for (const auto& measure : measures)
+        {
+          ASSERT_EQ(measure.size(), 8u);
+          for (size_t degree = 0; degree < measure.size(); ++degree)
+          {
+            const menc::Note note = measure[degree].note;
+            EXPECT_EQ(note.getLetter(), (measure[0].note.getLetter() + int(degree)) % 7);
+            const bool raised = (code == 0x202 && degree == 6) || (code == 0x201 && (degree == 5 || degree == 6));
+            EXPECT_EQ(note.getAccidental(), signatureAccidental(signature, note.getLetter()) + (raised ? 1 : 0))
+                << "scale " << juce::String::toHexString(code) << " signature " << signature << " degree "
+                << degree + 1;
+          }
+        }
+      }
+}
+} // namespace
