@@ -8,6 +8,41 @@
 
 #include "primitives/String.h"
 
+namespace
+{
+// The frame's shortcuts reach the commands after the component with the
+// keys passes them on, and a text field passes on nothing it can type: the
+// X server gives Ctrl with a digit, "=" or "-" its plain character, so
+// Zoom In, Zoom Out, Actual Size and the page layouts typed "=", "-", "0"
+// or "1" into a panel's field (a change of the document) instead. Put on a
+// field of the frame, this hands a shortcut with Ctrl (Command) and such a
+// character to the commands first; the field keeps its own Ctrl-letter
+// keys (select all, copy, paste, undo) and every key no command takes.
+class FieldShortcuts : public juce::KeyListener
+{
+public:
+  bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+  {
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    const juce::juce_wchar c = key.getTextCharacter();
+    if (!modifiers.isCommandDown() || modifiers.isAltDown() || c <= ' ' || juce::CharacterFunctions::isLetter(c))
+      return false;
+    Framework* frame = origin != nullptr ? origin->findParentComponentOfClass<Framework>() : nullptr;
+    if (frame == nullptr || frame->getGlobals().commandManager == nullptr)
+      return false;
+    return frame->getGlobals().commandManager->getKeyMappings()->keyPressed(key, origin);
+  }
+};
+
+// One for every field of every frame: it holds nothing that could go
+// before the fields it is put on.
+FieldShortcuts& fieldShortcuts()
+{
+  static FieldShortcuts shortcuts;
+  return shortcuts;
+}
+} // namespace
+
 Framework::Framework(Document& document, Globals& globals, Content* content)
     : DocumentHandler(document, globals)
 {
@@ -27,10 +62,18 @@ Framework::Framework(Document& document, Globals& globals, Content* content)
     content->addComponentListener(this);
   if (globals.commandManager != nullptr)
     addKeyListener(globals.commandManager->getKeyMappings());
+  juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+void Framework::globalFocusChanged(juce::Component* focused)
+{
+  if (auto* field = dynamic_cast<juce::TextEditor*>(focused); field != nullptr && isParentOf(field))
+    field->addKeyListener(&fieldShortcuts());
 }
 
 Framework::~Framework()
 {
+  juce::Desktop::getInstance().removeFocusChangeListener(this);
   if (Content* content = getContent())
     content->removeComponentListener(this);
   if (getGlobals().commandManager != nullptr)

@@ -17,11 +17,16 @@ class Content;
 class Framework : public DocumentHandler,
                   public juce::Component,
                   public juce::ComponentListener,
-                  public juce::Button::Listener
+                  public juce::Button::Listener,
+                  public juce::FocusChangeListener
 {
 public:
   Framework(Document& document, Globals& globals, Content* content);
   ~Framework() override;
+
+  // A text field of the frame taking the keys first hands the command
+  // shortcuts it would type as characters to the commands (see the .cpp).
+  void globalFocusChanged(juce::Component* focused) override;
 
   void resized() override;
   void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;

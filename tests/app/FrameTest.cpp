@@ -735,6 +735,46 @@ private:
 };
 } // namespace
 
+TEST_F(FrameTest, ShortcutsThatAFieldWouldTypeReachTheCommandsFirst)
+{
+  // A field of the edit panel holds the keys. Ctrl with a digit, "=" or "-"
+  // comes with its plain character, which the field typed instead of the
+  // command's shortcut reaching the frame.
+  Framework& frame = openFrame();
+  auto* window = dynamic_cast<Window*>(document->getWindow());
+  ASSERT_NE(window->getPeer(), nullptr);
+  RecordingTarget target;
+  globals.commandManager->registerAllCommandsForTarget(&target);
+  globals.commandManager->setFirstCommandTarget(&target);
+  juce::KeyPressMappingSet& keys = *globals.commandManager->getKeyMappings();
+  keys.addKeyPress(Menu::makeCommandId(28), juce::KeyPress('=', juce::ModifierKeys::commandModifier, '='));
+  keys.addKeyPress(Menu::makeCommandId(32), juce::KeyPress('1', juce::ModifierKeys::commandModifier, '1'));
+
+  EditPanel::Editor& editor = *frame.getEditPanel().getCurrentEditor();
+  juce::TextEditor field;
+  editor.addAndMakeVisible(field);
+  field.setBounds(0, 0, 80, 20);
+  field.grabKeyboardFocus();
+  componenttest::deliverPendingMessages();
+  ASSERT_TRUE(field.hasKeyboardFocus(false));
+
+  juce::ComponentPeer& peer = *window->getPeer();
+  EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('=', juce::ModifierKeys::commandModifier, '=')));
+  EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('1', juce::ModifierKeys::commandModifier, '1')));
+  // Keys no command takes, and the field's own Ctrl-letter keys, stay with it.
+  EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('7', juce::ModifierKeys::commandModifier, '7')));
+  EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('b', {}, 'b')));
+  EXPECT_TRUE(peer.handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a')));
+  componenttest::deliverPendingMessages();
+  ASSERT_EQ(target.invoked.size(), 2);
+  EXPECT_TRUE(target.invoked[0].startsWith("28 from ")) << target.invoked[0];
+  EXPECT_TRUE(target.invoked[1].startsWith("32 from ")) << target.invoked[1];
+  EXPECT_EQ(field.getText(), "7b");
+  EXPECT_EQ(field.getHighlightedText(), "7b") << "Ctrl+A selected the field's text";
+  globals.commandManager->setFirstCommandTarget(nullptr);
+  editor.removeChildComponent(&field);
+}
+
 TEST_F(FrameTest, KeysReachThePageAfterTheFocusedPanelControlIsDisabled)
 {
   // A button of the edit panel holds the keyboard after a click; an undo that
