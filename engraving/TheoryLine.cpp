@@ -26,6 +26,8 @@ constexpr int regularFont = 0;
 constexpr int boldFont = 2;
 constexpr int musicTextFont = 256;
 constexpr int musicFont = 512;
+// Between the ink of a pitch letter and of its accidental, in staff spaces.
+constexpr double accidentalGap = 0.2;
 
 // A missing glyph or an empty text has an empty box (not-a-number corners);
 // it measures 0 so that nothing not-a-number reaches a transform.
@@ -232,8 +234,13 @@ Box engravePitchName(const juce::String& name, Stamp& stamp, TypefaceTable* font
     return box;
   StampGraphic* g = addTextGraphic(stamp, font, name.substring(0, 1), fontId, textSize);
   place(g, x, y, 1);
-  x += widthOf(boundsOf(g));
-  box = box + boundsOf(g);
+  // The accidental starts a little after the letter's ink, not after its
+  // width from the pen: a letter's left bearing would otherwise put the ink
+  // of the two together ("E" and its flat, "f" and its sharp).
+  const Box letter = boundsOf(g);
+  if (!letter.IsEmpty())
+    x = std::max(x, letter.Right() + accidentalGap);
+  box = box + letter;
   const juce::String rest = name.substring(1);
   if (rest.isNotEmpty())
   {

@@ -152,9 +152,30 @@ TEST(TheoryLineBlocks, PitchNamesFiguresAndKeyLabels)
     const Box box = modern::engravePitchName("C#", s, &f.table, 0, 0, 0);
     ASSERT_EQ(s.graphics.n(), 2);
     EXPECT_EQ(codeOf(s.graphics[1]), 0xE262);
-    // The sharp follows the letter (1.5 wide at size 216) at scale 4.
-    EXPECT_NEAR(bounds(s.graphics[1]).Left(), 1.5, 1e-9);
-    EXPECT_NEAR(box.Right(), 1.5 + 4 * (0.1 + 0.02), 1e-9);
+    // The sharp follows the letter (1.5 wide at size 216) after a gap of
+    // 0.2, at scale 4.
+    EXPECT_NEAR(bounds(s.graphics[1]).Left(), 1.7, 1e-9);
+    EXPECT_NEAR(box.Right(), 1.7 + 4 * (0.1 + 0.02), 1e-9);
+  }
+  {
+    // A letter whose ink starts after its pen position (a left bearing, as
+    // every serif capital has) keeps the gap to its flat: the flat is placed
+    // after the ink, not after the ink's width from the pen.
+    BoxFonts bearing;
+    for (lumo::Glyph* glyph : bearing.table.find(2)->glyphs)
+      if (glyph->codePoint == 'E')
+      {
+        *glyph = lumo::Glyph();
+        glyph->codePoint = 'E';
+        glyph->advance = 0.6;
+        glyph->AddBox(Box(0.1, 0, 0.6, 0.7), true);
+      }
+    modern::Stamp s;
+    modern::engraveKeyLabel(menc::parseKeyText("Eb"), s, &bearing.table, 0, 0);
+    ASSERT_EQ(glyphs(s, 0xE260).size(), 1u);
+    const Box letter = bounds(s.graphics[0]), flat = bounds(glyphs(s, 0xE260)[0]);
+    EXPECT_NEAR(letter.Left(), 0.3, 1e-9);
+    EXPECT_NEAR(flat.Left(), letter.Right() + 0.2, 1e-9);
   }
   {
     // The empty name draws nothing.
