@@ -64,7 +64,48 @@ struct Exchange
 {
   HttpsReply& reply;
   size_t maxBody;
+  // The address asked for: a redirect is followed only within its origin.
+  const char* url;
+  bool foreignRedirect = false;
 };
+
+struct UrlDeleter
+{
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// The scheme, host and port of an address, the host in lower case and the
+// port always given; empty when it does not parse.
+std::string originOf(CURLU* url)
+{
+  std::string origin;
+  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT})
+  {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
+      return {};
+    origin += juce::String::fromUTF8(text).toLowerCase().toStdString() + "|";
+    curl_free(text);
+  }
+  return origin;
+}
+
+// Whether a redirect's Location leads to the origin of the address asked
+// for. The body posted there again holds the request itself (a password,
+// a student's work), so it is never posted to another host or port.
+bool staysInOrigin(const char* asked, const juce::String& location)
+{
+  std::unique_ptr<CURLU, UrlDeleter> base(curl_url());
+  std::unique_ptr<CURLU, UrlDeleter> target(curl_url());
+  if (base == nullptr || target == nullptr || curl_url_set(base.get(), CURLUPART_URL, asked, 0) != CURLUE_OK ||
+      curl_url_set(target.get(), CURLUPART_URL, asked, 0) != CURLUE_OK)
+    return false;
+  // Set over the address asked for, a relative Location resolves against it.
+  if (curl_url_set(target.get(), CURLUPART_URL, location.toRawUTF8(), 0) != CURLUE_OK)
+    return false;
+  const std::string origin = originOf(base.get());
+  return !origin.empty() && origin == originOf(target.get());
+}
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
@@ -88,9 +129,23 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
   }
   else if (line.isEmpty())
     reply.headersArrived = reply.statusLineArrived;
-  else if (line.containsChar(':') && reply.headers.size() < 200)
-    reply.headers.set(line.upToFirstOccurrenceOf(":", false, false).trim(),
-                      line.fromFirstOccurrenceOf(":", false, false).trim());
+  else if (line.containsChar(':'))
+  {
+    const juce::String name = line.upToFirstOccurrenceOf(":", false, false).trim();
+    const juce::String value = line.fromFirstOccurrenceOf(":", false, false).trim();
+    if (reply.headers.size() < 200)
+      reply.headers.set(name, value);
+    // libcurl follows a redirect once its headers end: one that leaves the
+    // origin ends the exchange here, before anything is sent there, however
+    // many headers came before it.
+    const bool redirect = reply.status == 301 || reply.status == 302 || reply.status == 303 ||
+                          reply.status == 307 || reply.status == 308;
+    if (redirect && name.equalsIgnoreCase("Location") && !staysInOrigin(exchange.url, value))
+    {
+      exchange.foreignRedirect = true;
+      return 0;
+    }
+  }
   return length;
 }
 
@@ -146,11 +201,11 @@ HttpsReply exchange(const CourseServerSettings& settings, const juce::String& ur
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (curl == nullptr)
     return reply;
-  Exchange exchange{reply, maxBody};
+  const std::string address = url.toStdString();
+  Exchange exchange{reply, maxBody, address.c_str()};
   // libcurl's own "Expect: 100-continue" would stall a large body for a
   // second on servers that do not answer it.
   std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Expect:"));
-  const std::string address = url.toStdString();
   const std::string authority = settings.certificateAuthority.getFullPathName().toStdString();
   const long timeoutMs = juce::jmax(1, settings.timeoutMs);
   CURL* c = curl.get();
@@ -182,7 +237,7 @@ HttpsReply exchange(const CourseServerSettings& settings, const juce::String& ur
 
   const CURLcode result = curl_easy_perform(c);
   reply.complete = result == CURLE_OK && reply.headersArrived;
-  reply.redirectRefused = result == CURLE_TOO_MANY_REDIRECTS ||
+  reply.redirectRefused = exchange.foreignRedirect || result == CURLE_TOO_MANY_REDIRECTS ||
                           (result == CURLE_UNSUPPORTED_PROTOCOL && reply.statusLineArrived);
   if (!reply.complete)
     reply.body.reset();

@@ -1,8 +1,9 @@
 #pragma once
 // One HTTPS exchange with the course server through libcurl: the address is
-// https and stays so across redirects, the peer's certificate and host name
-// are always checked (against the deployment's own certificate authority
-// when it names one), and the reply's body is bounded.
+// https and redirects are followed only within its origin (scheme, host and
+// port), so the body is never posted anywhere else; the peer's certificate
+// and host name are always checked (against the deployment's own
+// certificate authority when it names one), and the reply's body is bounded.
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -37,7 +38,8 @@ struct HttpsReply
   // The body was read whole: what the course-server protocol calls an
   // opened stream.
   bool complete = false;
-  // A redirect that was not followed: more than five, or away from https.
+  // A redirect that was not followed: more than five, or away from the
+  // origin asked for (https to http included).
   bool redirectRefused = false;
   juce::MemoryBlock body;
   // The last response's headers; names compare case-insensitively.

@@ -469,3 +469,32 @@ TEST(CloudSignIn, ForeignTextIsSentAndComparedAsTyped)
   EXPECT_EQ(network.account->mail, email);
   EXPECT_EQ(session.globals->network->hooks.decrypt(network.account->encryptedPassword), password);
 }
+
+TEST(CloudSignIn, ARedirectToAnotherOriginCarriesNeitherThePasswordNorTheWork)
+{
+  // The other origin answers as a portal would: a client that followed the
+  // redirect would sign in there, and store the copy there.
+  Session session;
+  ASSERT_TRUE(session.server.isRunning());
+  ASSERT_TRUE(session.server.control(R"({"faults": [
+      {"function": "login", "ordinal": "every", "kind": "redirect-foreign"},
+      {"function": "upload", "ordinal": "every", "kind": "redirect-foreign"}]})"));
+  NetworkManager& network = *session.globals->network;
+  testing::internal::CaptureStdout();
+  const int signIn = network.login("a@b.cd", "s3cret-Pw", false, false);
+  juce::TemporaryFile copy(".snv");
+  ASSERT_TRUE(copy.getFile().replaceWithText("Qvm2 the student's work"));
+  const int upload = network.uploadFile(copy.getFile().getFullPathName(), "Homework.snv");
+  testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(signIn, 307);
+  EXPECT_FALSE(network.isSignedIn());
+  EXPECT_NE(upload, 200);
+  int atThePortal = 0;
+  for (const juce::var& entry : session.server.journal())
+  {
+    EXPECT_FALSE(entry["foreign"]) << juce::JSON::toString(entry, true);
+    atThePortal += entry["foreign"] ? 0 : 1;
+  }
+  EXPECT_EQ(atThePortal, 2);
+}

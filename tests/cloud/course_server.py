@@ -54,6 +54,7 @@ class State:
         self.ledger = {"submissions": [], "uploads": []}
         self.ledger_path = os.path.join(os.path.dirname(os.path.abspath(journal_path)), "ledger.json")
         self.trap_port = 0
+        self.foreign_port = 0
 
     def clock(self):
         pinned = self.scenario.get("clock")
@@ -464,6 +465,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(chunk)
         elif kind == "redirect":
             self.redirect_hop(0, int(fault.get("count", 1)), request)
+        elif kind == "redirect-foreign":
+            self.reply(307, "", "text/plain",
+                       [("Location", "https://127.0.0.1:%d%s" % (STATE.foreign_port, PORTAL))])
         elif kind == "redirect-http":
             self.reply(307, "", "text/plain",
                        [("Location", "http://127.0.0.1:%d%s" % (STATE.trap_port, PORTAL))])
@@ -488,6 +492,29 @@ class TrapHandler(BaseHTTPRequestHandler):
     def do_POST(self):
         STATE.record({"trap": True, "method": self.command, "path": self.path})
         self.send_error(404)
+
+    do_GET = do_POST
+
+
+class ForeignHandler(BaseHTTPRequestHandler):
+    """Another origin: journals what reaches it, body included, and answers
+    every request with a response, as a portal would."""
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(min(max(length, 0), 1 << 20)) if length > 0 else b""
+        STATE.record({"foreign": True, "method": self.command, "path": self.path,
+                      "headers": dict(self.headers.items()), "body": body.decode("latin-1")})
+        data = json.dumps({"response": "ok"}).encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
 
     do_GET = do_POST
 
@@ -544,8 +571,11 @@ def main():
     server.context = context
     trap = QuietServer(("127.0.0.1", 0), TrapHandler)
     STATE.trap_port = trap.server_address[1]
+    foreign = TlsServer(("127.0.0.1", 0), ForeignHandler)
+    foreign.context = context
+    STATE.foreign_port = foreign.server_address[1]
 
-    for s in (server, trap):
+    for s in (server, trap, foreign):
         threading.Thread(target=s.serve_forever, daemon=True).start()
     print("PORT %d" % server.server_address[1])
     print("CA %s" % cert)
