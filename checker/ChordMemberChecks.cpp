@@ -4,20 +4,12 @@
 #include "checker/ErrorCodes.h"
 #include "checker/IntervalTests.h"
 #include "checker/KeyAnalysis.h"
-#include "graph/MusicNode.h"
 
 namespace norv
 {
 namespace
 {
 constexpr int rootTone = 0x11, thirdTone = 0x21, seventhTone = 0x41;
-
-// The note continues a tie from the held note: the same pitch, written on.
-bool continuesTie(const Sonority::NoteInfo& held, const Sonority::NoteInfo* note)
-{
-  return note != nullptr && note->node != nullptr && held.node != nullptr && note->note == held.note &&
-         note->node->getTiedFromNote() == held.node;
-}
 
 // The next sonority in which the voice strikes a note of its own. A note tied
 // over is held, as if the score wrote it as one longer note: the seventh held
@@ -26,7 +18,8 @@ const Sonority* findNextStruck(const Sonority& s, int voice)
 {
   const Sonority::NoteInfo* held = s.getNoteInfo(voice);
   const Sonority* q = s.findNext(NewNoteInVoice, voice);
-  while (q != nullptr && held != nullptr && continuesTie(*held, q->getNoteInfo(voice)))
+  while (q != nullptr && held != nullptr && q->getNoteInfo(voice) != nullptr &&
+         q->getNoteInfo(voice)->continuesTie(held))
   {
     held = q->getNoteInfo(voice);
     q = q->findNext(NewNoteInVoice, voice);

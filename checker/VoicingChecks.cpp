@@ -11,7 +11,9 @@ namespace norv
 namespace
 {
 // The voice's note is among the sonority's changed notes (collectChangedNotes,
-// not strict): it sounds and was not held over from the previous sonority.
+// not strict): it sounds and was not held over from the previous sonority,
+// neither as the same note nor tied over from it (a pair held through a tie
+// is reported once, where a note of it is struck, as when it is one note).
 // Asked per voice, so the checks need no list.
 bool isStruck(const Sonority& s, int voice)
 {
@@ -19,7 +21,10 @@ bool isStruck(const Sonority& s, int voice)
   if (info == nullptr || info->note.isRest())
     return false;
   const Sonority* p = s.getPrevious();
-  return p == nullptr || p->getNoteInfo(voice) != info;
+  if (p == nullptr)
+    return true;
+  const Sonority::NoteInfo* before = p->getNoteInfo(voice);
+  return before != info && !info->continuesTie(before);
 }
 } // namespace
 

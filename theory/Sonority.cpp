@@ -1,5 +1,6 @@
 #include "theory/Sonority.h"
 
+#include "graph/MusicNode.h"
 #include "tonal/NoteOrder.h"
 
 #include <algorithm>
@@ -13,6 +14,12 @@ bool sounds(const menc::Note& note)
   return note.isValid() && !note.isRest();
 }
 } // namespace
+
+bool Sonority::NoteInfo::continuesTie(const NoteInfo* earlier) const
+{
+  return earlier != nullptr && earlier != this && node != nullptr && earlier->node != nullptr &&
+         sounds(note) && note == earlier->note && node->getTiedFromNote() == earlier->node;
+}
 
 Sonority::Sonority(int index, const prim::Rational<long>& time, const juce::Array<NoteInfo*>& noteList,
                    bool phraseEnd, graph::Island* island)

@@ -82,6 +82,11 @@ public:
     menc::Note getNote() const { return note; }
     // Accidental, letter and octave equal.
     bool hasPitchOf(const NoteInfo& other) const { return note == other.note; }
+    // This note is the earlier note written on by a tie: the same pitch,
+    // held. The walk gives a tied note a record of its own, so that a
+    // suspension tied over is seen struck again; checks that ask where a
+    // voice strikes its next note take it as held.
+    bool continuesTie(const NoteInfo* earlier) const;
   };
 
   int index;

@@ -107,11 +107,28 @@ TEST(VoiceLeading, DiminishedLeapsOnlyWhenAskedFor)
 
 TEST(VoiceLeading, HeldNotesRestsAndPhraseEnds)
 {
-  // A pair that holds both its notes is not measured again: the spacing is
-  // reported where a note of the pair is struck.
-  Checked held("4/4 | C3 G3 E4:1/2 G5:1/2 | E3 C4 - -");
-  EXPECT_EQ(held.findings(0), "360(4;2,3)");
-  EXPECT_EQ(held.findings(1), "");
+  // A pair that holds both its notes is not measured again: the spacing or
+  // crossing is reported where a note of the pair is struck. Notes tied over
+  // are held as well; struck again, they are measured again.
+  struct Held
+  {
+    const char* score;
+    const char* first;
+    const char* second;
+  };
+  const Held pairs[] = {
+      {"4/4 | C3 G3 E4:1/2 G5:1/2 | E3 C4 - -", "360(4;2,3)", ""},
+      {"4/4 | C3 G3 E4~ G5~ | E3 C4 E4 G5", "360(4;2,3)", ""},
+      {"4/4 | C3 G3 E4~ G5 | E3 C4 E4 G5", "360(4;2,3)", "360(4;2,3)"},
+      {"4/4 | C3 G3 E4~ C4~ | E3 G3 E4 C4", "357(4;2,3)", ""},
+      {"4/4 | C3 G3 E4 C4 | E3 G3 E4 C4", "357(4;2,3)", "357(4;2,3)"},
+  };
+  for (const Held& h : pairs)
+  {
+    Checked held(h.score);
+    EXPECT_EQ(held.findings(0), h.first) << h.score;
+    EXPECT_EQ(held.findings(1), h.second) << h.score;
+  }
 
   // A rest in any voice of either chord: no voice leading between them.
   Checked rest("4/4 | C3 G3 E4 C5 | D3 A3 F4 R");
