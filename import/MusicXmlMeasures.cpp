@@ -8,6 +8,7 @@
 #include "tonal/KeyCode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -179,13 +180,15 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     if (hasNameIgnoringCase(c, "divisions"))
     {
       const prim::String text = getText(c);
-      const int value = readInteger(text);
-      if (value < 1)
+      // Durations are counted in divisions as read; a count beyond the int
+      // range cannot be held, and cutting it would put every note out of time.
+      const long long value = readLongInteger(text);
+      if (value < 1 || value > INT_MAX)
       {
         reportError("Unrecognized divisions value " + text + ".");
         return false;
       }
-      divisions = value;
+      divisions = static_cast<int>(value);
     }
     else if (hasNameIgnoringCase(c, "key"))
     {
@@ -321,13 +324,15 @@ bool MusicXmlDocument::readBackupOrForward(const XmlElement* element, int divisi
     return false;
   }
   const prim::String text = getText(d);
-  const int value = readInteger(text);
-  if (value <= 0)
+  // Read in 64 bits: at fine divisions a measure's length in divisions passes
+  // the int range (a whole note at 10^9 divisions).
+  const long long value = readLongInteger(text);
+  if (value <= 0 || value == LLONG_MAX)
   {
     reportError("Invalid duration inside a backup or forward element " + text + ".");
     return false;
   }
-  duration = quarter * Rational(value, divisions);
+  duration = quarter * Rational(static_cast<long>(value), divisions);
   return true;
 }
 
@@ -568,8 +573,21 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
                       measureStart);
     };
 
+    // Times are exact fractions of 64 bits: lengths in divisions that change
+    // to another fine count within a measure (or tuplets of huge ratios) can
+    // add up to a time no such fraction holds. The measure cannot be placed
+    // then, and the part is refused rather than read out of time.
+    auto timesHold = [&]() {
+      if (position.IsNotEmpty())
+        return true;
+      reportError("The times of this measure cannot be represented: its durations are too fine.");
+      return false;
+    };
+
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
     {
+      if (!timesHold())
+        return false;
       if (hasNameIgnoringCase(c, "attributes"))
       {
         juce::Array<ScoreData*> clefs, keys, meters;
@@ -730,6 +748,8 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       }
     }
 
+    if (!timesHold())
+      return false;
     // A voice that ends the measure with a forward rests for that time, as
     // it does when the forward opens the measure.
     for (const Forward& f : trailing)

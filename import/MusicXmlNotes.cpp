@@ -2,6 +2,7 @@
 // type, dots and tuplet ratio, marks, beams, ties, and chord tones.
 #include "import/MusicXmlDocument.h"
 
+#include <climits>
 #include <cmath>
 
 namespace menc
@@ -193,6 +194,9 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   bool unreadable = false;
   bool silent = false;
   bool measureRest = false;
+  // The duration element in 64 bits: the rhythm record's int cannot hold a
+  // long note at fine divisions (a whole note at 10^9 divisions).
+  long long units = 0;
   auto giveUp = [&](const prim::String& text) {
     reportWarning(text);
     unreadable = true;
@@ -248,8 +252,9 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     else if (hasNameIgnoringCase(c, "duration"))
     {
       const prim::String text = getText(c);
+      units = readLongInteger(text);
       v.rhythm.duration = readInteger(text);
-      if (v.rhythm.duration < 1 && !unreadable)
+      if (units < 1 && !unreadable)
         giveUp("Unrecognized note duration element " + text + ".");
     }
     else if (hasNameIgnoringCase(c, "type"))
@@ -320,13 +325,24 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
   }
   v.duration = getNoteDuration(v.rhythm);
+  // Where the length comes from the duration element, a value beyond the
+  // record's int is read from the element itself; one beyond 64 bits has no
+  // length (the note is then reported and left out).
+  const bool fitsRecord = units <= INT_MAX;
+  const Rational elementLength = units == LLONG_MAX || divisions < 1
+                                     ? Rational()
+                                     : Rational(1, 4) * Rational(static_cast<long>(units), divisions);
+  if (!fitsRecord && getNoteTypeDuration(v.rhythm.type).IsEmpty())
+    v.duration = elementLength.IsEmpty()
+                     ? Rational()
+                     : approximateRational(double(units) / double(divisions), 31, false) * Rational(1, 4);
   // A whole-measure rest is often typed "whole" whatever the meter (the
   // whole rest stands for a full measure); its duration element gives the
   // measure's real length.
   const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
                          v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
-  if ((measureRest || wholeRest) && v.rhythm.duration > 0 && v.rhythm.divisions > 0)
-    v.duration = Rational(1, 4) * Rational(v.rhythm.duration, v.rhythm.divisions);
+  if ((measureRest || wholeRest) && units > 0 && divisions > 0)
+    v.duration = elementLength;
   v.invisible = textIs(getAttribute(note, "print-object"), "no");
   return unreadable || silent ? NoteReading::replaceRest : NoteReading::use;
 }

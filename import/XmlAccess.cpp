@@ -114,7 +114,7 @@ prim::String getAttribute(const XmlElement* element, const char* name)
   return prim::String(utf8.data(), static_cast<prim::count>(utf8.size()));
 }
 
-int readInteger(const prim::String& text)
+long long readLongInteger(const prim::String& text)
 {
   const char* p = text.utf8();
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
@@ -124,15 +124,13 @@ int readInteger(const prim::String& text)
     negative = *p++ == '-';
   long long value = 0;
   for (; *p >= '0' && *p <= '9'; p++)
-  {
-    value = value * 10 + (*p - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1)
-      value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative)
-    value = -value;
-  if (value > INT_MAX)
-    value = INT_MAX;
-  return static_cast<int>(value);
+    value = value > LLONG_MAX / 10 - 1 ? LLONG_MAX : value * 10 + (*p - '0');
+  return negative ? -value : value;
+}
+
+int readInteger(const prim::String& text)
+{
+  const long long value = readLongInteger(text);
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 } // namespace menc

@@ -38,4 +38,6 @@ prim::String getAttribute(const XmlElement* element, const char* name);
 // The leading decimal integer of a text (after blanks, with an optional sign),
 // 0 when there is none; values beyond the int range are clamped to it.
 int readInteger(const prim::String& text);
+// The same in 64 bits: values beyond that range are clamped to it.
+long long readLongInteger(const prim::String& text);
 } // namespace menc

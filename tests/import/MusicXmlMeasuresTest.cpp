@@ -219,6 +219,21 @@ TEST(MusicXmlMeasures, RefusedMeasures)
        "Error: MusicXML in part S measure 2: Unknown adjacent barline combination encountered."},
       {"middle barline", whole + "<barline location=\"middle\"><bar-style>dashed</bar-style></barline>", "",
        "Error: MusicXML in part S measure 1: Barlines inside measures (middle) are not supported."},
+      // Counts a reader cannot hold are refused, never cut to the largest
+      // one it holds.
+      {"divisions beyond the int range", "<attributes><divisions>4294967297</divisions></attributes>" + whole, "",
+       "Error: MusicXML in part S measure 1: Unrecognized divisions value 4294967297."},
+      {"forward beyond 64 bits", "<forward><duration>99999999999999999999999</duration></forward>", "",
+       "Error: MusicXML in part S measure 1: Invalid duration inside a backup or forward element "
+       "99999999999999999999999."},
+      // A step at each of two fine divisions whose product no 64-bit fraction
+      // holds.
+      {"times beyond exact fractions",
+       "<attributes><divisions>2147483647</divisions></attributes>" + forward(1) +
+           "<attributes><divisions>2147483629</divisions></attributes>" + forward(1) + whole,
+       "",
+       "Error: MusicXML in part S measure 1: The times of this measure cannot be represented: its durations are "
+       "too fine."},
   };
   for (const Case& c : cases)
   {
@@ -230,6 +245,49 @@ TEST(MusicXmlMeasures, RefusedMeasures)
     EXPECT_EQ(r.score, nullptr);
     EXPECT_EQ(r.messages, Strings{c.message});
   }
+}
+
+// At 10^9 divisions a whole note lasts 4 * 10^9, beyond the int range: the
+// backup over it, a note without a type and a measure rest keep their time.
+TEST(MusicXmlMeasures, DurationsBeyondTheIntRangeKeepTheirTime)
+{
+  const std::string billion = "<attributes><divisions>1000000000</divisions></attributes>";
+  auto pitched = [](const char* step, const char* duration, const char* type, int voice) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>" + duration +
+           "</duration><voice>" + std::to_string(voice) + "</voice>" +
+           (*type != 0 ? std::string("<type>") + type + "</type>" : "") + "</note>";
+  };
+  const Reading r = readText(document(
+      measure(attributes() + billion + pitched("C", "4000000000", "whole", 1) +
+              "<backup><duration>4000000000</duration></backup>" + pitched("E", "2000000000", "half", 2) +
+              pitched("G", "2000000000", "half", 2)) +
+      measure(pitched("A", "4000000000", "", 1)) +
+      measure("<note><rest measure=\"yes\"/><duration>4000000000</duration><voice>1</voice></note>")));
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.messages, Strings{});
+  EXPECT_EQ(allVoices(r), (Strings{
+                              "voice 1",
+                              clef,
+                              cMajor,
+                              fourFour,
+                              "<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "<Note beat: 0/1 dur: 1/1 note: A4 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "voice 2",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/2 note: E4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 1/2 dur: 1/2 note: G4 part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 0 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 0 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                          }));
 }
 
 TEST(MusicXmlMeasures, TempoMarksInvisibleNotesAndForward)
