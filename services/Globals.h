@@ -22,6 +22,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace menc
 {
@@ -252,9 +254,13 @@ public:
   // The state file (StateFile.cpp): the grade-report queue and the login
   // names that accepted the agreement, kept in ".Sonavert.dat" of the
   // support directory. loadState moves a file that does not read aside.
+  // Several processes of the program share the file: a save first takes in
+  // what the others changed since this one last read or wrote it, and
+  // mergeSavedState takes it in without writing.
   void loadState();
   bool readState(juce::InputStream& input);
   bool saveState();
+  void mergeSavedState();
   void serializeState(Archive& archive);
   bool needsAgreement();
   void recordAgreement();
@@ -365,6 +371,16 @@ public:
   std::unique_ptr<NetworkManager> network = std::make_unique<NetworkManager>();
 
 private:
+  // The keys of the queue's reports and pending copies as the state file
+  // held them when this process last read or wrote it.
+  std::vector<std::string> savedReportKeys, savedUploadKeys;
+  bool readSavedState(juce::InputStream& input, std::vector<std::string>& reportKeys,
+                      std::vector<std::string>& uploadKeys, juce::OwnedArray<juce::XmlElement>& metadata,
+                      juce::OwnedArray<QueuedFile>& files, juce::OwnedArray<QueuedFile>& uploads,
+                      juce::StringArray& users);
+  bool readLists(juce::InputStream& input);
+  bool mergeState(bool write);
+
   GlobalsShell* setupShell = nullptr;
   bool xmlParserReady = false;
 

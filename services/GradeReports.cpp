@@ -27,6 +27,16 @@ bool gradeIsZero(const juce::XmlElement& metadata)
   return gradeReportPercentCorrect(metadata.getChildByName("gradereport")).getDoubleValue() <= 0;
 }
 
+// The index of the report whose metadata reads as the text, passing over
+// the first ones so read; -1 when there is none.
+int indexOfReport(const juce::OwnedArray<juce::XmlElement>& reports, const juce::String& text, int passed)
+{
+  for (int i = 0; i < reports.size(); ++i)
+    if (reports[i]->toString(juce::XmlElement::TextFormat().singleLine()) == text && passed-- == 0)
+      return i;
+  return -1;
+}
+
 void writeGradingLog(Globals& globals, const juce::String& line)
 {
   globals.writeLog("grading", line);
@@ -153,6 +163,16 @@ void Globals::queueGradeReport(const juce::XmlElement& metadata, const juce::Fil
 
 bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, bool lastIsCurrent, Document* document)
 {
+  // The pass sends the reports this process holds when it starts, each
+  // unless another process of the program has answered it meanwhile: the
+  // state file is read again before each request. Reports another process
+  // queued are its own to send (or the next start's). Reports are told
+  // apart by their text, as the state file holds them.
+  juce::StringArray toSend;
+  for (const juce::XmlElement* metadata : queuedMetadata)
+    toSend.add(metadata->toString(juce::XmlElement::TextFormat().singleLine()));
+  std::vector<bool> keptInPass(size_t(toSend.size()), false);
+  mergeSavedState();
   const int reportsBefore = queuedMetadata.size();
   if (reportsBefore > 0)
     prim::console << "attempting to upload " << reportsBefore << " queued grade reports\n";
@@ -165,15 +185,24 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
     if (i < queuedFiles.size())
       queuedFiles.remove(i);
   };
-  for (int i = 0; i < queuedMetadata.size();)
+  for (int n = 0; n < toSend.size(); ++n)
   {
+    if (n > 0)
+      mergeSavedState();
+    // Reports of the same text kept earlier in the pass stay before it.
+    int kept = 0;
+    for (int m = 0; m < n; ++m)
+      kept += toSend[m] == toSend[n] && keptInPass[m] ? 1 : 0;
+    const int i = indexOfReport(queuedMetadata, toSend[n], kept);
+    if (i < 0)
+      continue;
     const juce::XmlElement& metadata = *queuedMetadata[i];
     if (uuidOf(metadata, "course") == demonstrationCourse)
     {
       removeReport(i);
       continue;
     }
-    const bool current = lastIsCurrent && i == queuedMetadata.size() - 1;
+    const bool current = lastIsCurrent && n == toSend.size() - 1;
     const int status = network->submitGradeReport(metadata);
     writeGradingLog(*this, "sending grade report for assignment " + uuidOf(metadata, "assignment"));
     if (gradeIsZero(metadata))
@@ -207,7 +236,7 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
       writeGradingLog(*this, "  error sending report");
       if (showErrors)
         (current ? currentError : oldError) = true;
-      ++i;
+      keptInPass[size_t(n)] = true;
       break;
     }
     // An answered report is saved as gone before the next request: a
@@ -234,22 +263,42 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
     showWarningMessage(couldNot, translateKey("MsgCouldNotSubmitOldGradeReport"), document);
 
   const int uploadsBefore = queuedFilesToUpload.size();
-  for (int j = lastIsCurrent ? juce::jmax(0, uploadsBefore - 1) : 0; j < queuedFilesToUpload.size();)
+  // Each copy goes up unless another process has sent it meanwhile; copies
+  // are told apart by their paths, each a file of its own.
+  const auto indexOfCopy = [this](const juce::String& path) {
+    for (int j = 0; j < queuedFilesToUpload.size(); ++j)
+      if (queuedFilesToUpload[j]->filename == path)
+        return j;
+    return -1;
+  };
+  juce::StringArray toUpload;
+  for (int j = lastIsCurrent ? juce::jmax(0, uploadsBefore - 1) : 0; j < uploadsBefore; ++j)
+    toUpload.add(queuedFilesToUpload[j]->filename);
+  for (int n = 0; n < toUpload.size(); ++n)
   {
-    QueuedFile& record = *queuedFilesToUpload[j];
-    if (record.filename.isEmpty() || !juce::File(record.filename).existsAsFile())
+    if (n > 0)
+      mergeSavedState();
+    const int j = indexOfCopy(toUpload[n]);
+    if (j < 0)
+      continue;
+    const juce::String path = toUpload[n], displayName = queuedFilesToUpload[j]->displayFilename;
+    if (path.isEmpty() || !juce::File(path).existsAsFile())
     {
       queuedFilesToUpload.remove(j);
       continue;
     }
-    if (uploadFile(*this, document, record.filename, record.displayFilename))
+    if (uploadFile(*this, document, path, displayName))
     {
-      record.uploaded = true;
-      queuedFilesToUpload.remove(j);
+      // The progress box's loop may have let a save take in another
+      // process's changes: the record is found again.
+      const int sent = indexOfCopy(path);
+      if (sent >= 0)
+      {
+        queuedFilesToUpload[sent]->uploaded = true;
+        queuedFilesToUpload.remove(sent);
+      }
       saveState();
-      continue;
     }
-    ++j;
   }
 
   if (queuedMetadata.size() != reportsBefore || queuedFilesToUpload.size() != uploadsBefore)

@@ -10,11 +10,14 @@
 #include "primitives/File.h"
 #include "primitives/String.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace
@@ -57,6 +60,78 @@ struct StateRoot
   Globals& globals;
   void serialize(Archive& archive) { globals.serializeState(archive); }
 };
+
+// A report is known by its metadata as the file holds it and its copy's
+// path (each copy has a name of its own); a pending copy by its names.
+std::string reportKey(const juce::XmlElement& metadata, const QueuedFile* file)
+{
+  return (metadata.toString(juce::XmlElement::TextFormat().singleLine()) + "\n" +
+          (file != nullptr ? file->filename : juce::String()))
+      .toStdString();
+}
+
+std::string uploadKey(const QueuedFile& file)
+{
+  return (file.filename + "\n" + file.displayFilename).toStdString();
+}
+
+// Held while a process reads the state file to change it and writes it
+// back, so that no two processes interleave their changes.
+class StateFileLock
+{
+public:
+  explicit StateFileLock(const juce::File& stateFile)
+      : descriptor(::open((stateFile.getFullPathName() + ".lock").toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+  {
+    if (descriptor >= 0)
+      while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR)
+        ;
+  }
+  ~StateFileLock()
+  {
+    if (descriptor >= 0)
+      ::close(descriptor);
+  }
+  StateFileLock(const StateFileLock&) = delete;
+  StateFileLock& operator=(const StateFileLock&) = delete;
+
+private:
+  const int descriptor;
+};
+
+// The entries of a merged list: the file's in its order, then those this
+// process added (a report just queued stays the last). A key is held as
+// often as this process holds it, plus what the file gained or lost since
+// this process last read or wrote it.
+template <typename Entry>
+std::vector<Entry*> mergedEntries(const std::vector<Entry*>& mine, const std::vector<std::string>& mineKeys,
+                                  const std::vector<Entry*>& theirs, const std::vector<std::string>& theirKeys,
+                                  const std::vector<std::string>& savedKeys, std::vector<Entry*>& dropped)
+{
+  std::map<std::string, int> wanted;
+  for (const std::string& key : mineKeys)
+    ++wanted[key];
+  for (const std::string& key : theirKeys)
+    ++wanted[key];
+  for (const std::string& key : savedKeys)
+    --wanted[key];
+  std::vector<Entry*> merged;
+  const auto take = [&](Entry* entry, const std::string& key) {
+    int& left = wanted[key];
+    if (left > 0)
+    {
+      --left;
+      merged.push_back(entry);
+    }
+    else
+      dropped.push_back(entry);
+  };
+  for (size_t i = 0; i < theirs.size(); ++i)
+    take(theirs[i], theirKeys[i]);
+  for (size_t i = 0; i < mine.size(); ++i)
+    take(mine[i], mineKeys[i]);
+  return merged;
+}
 
 juce::String passwordDatabaseLoginName()
 {
@@ -149,6 +224,37 @@ void Globals::serializeState(Archive& archive)
 
 bool Globals::readState(juce::InputStream& input)
 {
+  const bool read = readSavedState(input, savedReportKeys, savedUploadKeys, queuedMetadata, queuedFiles,
+                                   queuedFilesToUpload, machineUserIds);
+  return read;
+}
+
+bool Globals::readSavedState(juce::InputStream& input, std::vector<std::string>& reportKeys,
+                             std::vector<std::string>& uploadKeys, juce::OwnedArray<juce::XmlElement>& metadata,
+                             juce::OwnedArray<QueuedFile>& files, juce::OwnedArray<QueuedFile>& uploads,
+                             juce::StringArray& users)
+{
+  // Read through the members, which hold the given lists meanwhile.
+  const auto exchange = [&] {
+    queuedMetadata.swapWith(metadata);
+    queuedFiles.swapWith(files);
+    queuedFilesToUpload.swapWith(uploads);
+    machineUserIds.swapWith(users);
+  };
+  exchange();
+  const bool read = readLists(input);
+  reportKeys.clear();
+  uploadKeys.clear();
+  for (int i = 0; i < queuedMetadata.size(); ++i)
+    reportKeys.push_back(reportKey(*queuedMetadata[i], queuedFiles[i]));
+  for (const QueuedFile* record : queuedFilesToUpload)
+    uploadKeys.push_back(uploadKey(*record));
+  exchange();
+  return read;
+}
+
+bool Globals::readLists(juce::InputStream& input)
+{
   bool read = false;
   {
     Archive archive(input);
@@ -207,6 +313,112 @@ void Globals::loadState()
 
 bool Globals::saveState()
 {
+  return mergeState(true);
+}
+
+void Globals::mergeSavedState()
+{
+  mergeState(false);
+}
+
+bool Globals::mergeState(bool write)
+{
+  const juce::File file = getStateFile();
+  const StateFileLock lock(file);
+
+  // What another process changed in the file since this one last read or
+  // wrote it is taken in: its new reports and copies are added, those it
+  // sent or dropped leave. A file that does not read changes nothing here.
+  juce::OwnedArray<juce::XmlElement> theirMetadata;
+  juce::OwnedArray<QueuedFile> theirFiles, theirUploads;
+  juce::StringArray theirUsers;
+  std::vector<std::string> theirReportKeys, theirUploadKeys;
+  bool theirsRead = false;
+  if (file.existsAsFile())
+  {
+    juce::FileInputStream input(file);
+    if (input.openedOk())
+      theirsRead = readSavedState(input, theirReportKeys, theirUploadKeys, theirMetadata, theirFiles, theirUploads,
+                                  theirUsers);
+  }
+  if (theirsRead)
+  {
+    while (queuedFiles.size() < queuedMetadata.size())
+      queuedFiles.add(new QueuedFile);
+    struct Report
+    {
+      juce::XmlElement* metadata;
+      QueuedFile* file;
+    };
+    std::vector<Report*> mine, theirs, dropped;
+    std::vector<Report> mineReports, theirReports;
+    std::vector<std::string> mineKeys;
+    for (int i = 0; i < queuedMetadata.size(); ++i)
+    {
+      mineReports.push_back({queuedMetadata[i], queuedFiles[i]});
+      mineKeys.push_back(reportKey(*queuedMetadata[i], queuedFiles[i]));
+    }
+    for (int i = 0; i < theirMetadata.size(); ++i)
+      theirReports.push_back({theirMetadata[i], theirFiles[i] != nullptr ? theirFiles[i] : new QueuedFile});
+    for (Report& report : mineReports)
+      mine.push_back(&report);
+    for (Report& report : theirReports)
+      theirs.push_back(&report);
+    const std::vector<Report*> reports =
+        mergedEntries(mine, mineKeys, theirs, theirReportKeys, savedReportKeys, dropped);
+
+    std::vector<std::string> mineUploadKeys;
+    std::vector<QueuedFile*> mineUploads, theirPending, droppedUploads;
+    for (QueuedFile* record : queuedFilesToUpload)
+    {
+      mineUploads.push_back(record);
+      mineUploadKeys.push_back(uploadKey(*record));
+    }
+    for (QueuedFile* record : theirUploads)
+      theirPending.push_back(record);
+    const std::vector<QueuedFile*> uploads =
+        mergedEntries(mineUploads, mineUploadKeys, theirPending, theirUploadKeys, savedUploadKeys, droppedUploads);
+
+    // The lists let go of every entry, then take the merged ones back; the
+    // rest are deleted (a record not uploaded leaves its file), records
+    // beyond the reports included.
+    for (int i = queuedMetadata.size(); i < queuedFiles.size(); ++i)
+      delete queuedFiles[i];
+    for (int i = theirMetadata.size(); i < theirFiles.size(); ++i)
+      delete theirFiles[i];
+    queuedMetadata.clear(false);
+    queuedFiles.clear(false);
+    queuedFilesToUpload.clear(false);
+    theirMetadata.clear(false);
+    theirFiles.clear(false);
+    theirUploads.clear(false);
+    for (const Report* report : reports)
+    {
+      queuedMetadata.add(report->metadata);
+      queuedFiles.add(report->file);
+    }
+    for (const Report* report : dropped)
+    {
+      delete report->metadata;
+      delete report->file;
+    }
+    for (QueuedFile* record : uploads)
+      queuedFilesToUpload.add(record);
+    for (QueuedFile* record : droppedUploads)
+      delete record;
+    for (const juce::String& user : theirUsers)
+      if (!machineUserIds.contains(user))
+        machineUserIds.add(user);
+  }
+
+  if (!write)
+  {
+    // The file as read is what the next merge starts from.
+    savedReportKeys = theirReportKeys;
+    savedUploadKeys = theirUploadKeys;
+    return true;
+  }
+
   StateRoot root{*this};
   juce::MemoryOutputStream bytes;
   {
@@ -214,10 +426,18 @@ bool Globals::saveState()
     if (!archive.Save(root))
       return false;
   }
-  const juce::File file = getStateFile();
   errno = 0;
   if (prim::WriteFile(file, bytes.getData(), prim::count(bytes.getDataSize())))
+  {
+    // The keys as a reader of the file will find them.
+    juce::OwnedArray<juce::XmlElement> writtenMetadata;
+    juce::OwnedArray<QueuedFile> writtenFiles, writtenUploads;
+    juce::StringArray writtenUsers;
+    juce::MemoryInputStream written(bytes.getData(), bytes.getDataSize(), false);
+    readSavedState(written, savedReportKeys, savedUploadKeys, writtenMetadata, writtenFiles, writtenUploads,
+                   writtenUsers);
     return true;
+  }
   const int reason = errno;
   prim::console << "Error: the state file could not be saved to " << file.getFullPathName() << ": "
                 << (reason != 0 ? std::strerror(reason) : "the write failed") << "\n";

@@ -335,3 +335,64 @@ TEST(GradeReports, TasksOfCancelledAttemptsNeverReachAFreedBox)
   for (int i = 0; i < 50; ++i)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
 }
+
+TEST(GradeReports, TwoProgramsSharingTheStateFileLoseNoReportAndSendEachOnce)
+{
+  // Each document opened from the desktop runs a program of its own, and
+  // all of them keep their queue in the one state file.
+  prim::TemporaryFolder support;
+  const auto start = [&] {
+    auto globals = std::make_unique<Globals>();
+    globals->supportDirectory = juce::File(support.path());
+    testing::internal::CaptureStdout();
+    globals->loadState();
+    testing::internal::GetCapturedStdout();
+    return globals;
+  };
+  const auto report = [](int n) {
+    return xml(("<filemetadata><assignment><uuid>a" + juce::String(n) +
+                "</uuid></assignment><gradereport/></filemetadata>")
+                   .toRawUTF8());
+  };
+  const auto assignments = [](const Globals& globals) {
+    juce::StringArray found;
+    for (int i = 0; i < globals.queuedMetadata.size(); ++i)
+      found.add(globals.queuedMetadata[i]->getChildByName("assignment")->getChildElementAllSubText("uuid", {}) + " " +
+                juce::File(globals.queuedFiles[i]->filename).getFileName());
+    return found;
+  };
+  const juce::MemoryBlock copy("Qvm2 work", 9);
+
+  auto first = start();
+  auto second = start();
+  testing::internal::CaptureStdout();
+  first->queueGradeReport(*report(1), juce::File("/home/s/One.snv"), &copy);
+  second->queueGradeReport(*report(2), juce::File("/home/s/Two.snv"), &copy);
+  first->queueGradeReport(*report(3), juce::File("/home/s/Three.snv"), nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(assignments(*start()).joinIntoString(", "), "a1 One.snv, a2 Two.snv, a3 ")
+      << "whichever saved last, the next start finds every report with its own copy";
+
+  // The first sends every report it holds; the second, which held two of
+  // them, finds them answered and sends nothing again.
+  Replies server;
+  server.submits = {200, 200, 200, 200, 200, 200};
+  server.uploads = {200, 200, 200, 200};
+  first->network->installServer(&server);
+  second->network->installServer(&server);
+  Boxes boxes;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(first->submitQueuedGradeReports(false, false, false, nullptr));
+  EXPECT_TRUE(second->submitQueuedGradeReports(false, false, false, nullptr));
+  testing::internal::GetCapturedStdout();
+  juce::StringArray sent;
+  for (const juce::String& request : server.requests)
+    sent.add(request.startsWith("submit") ? request.fromFirstOccurrenceOf("<uuid>", false, false).substring(0, 2)
+                                          : juce::File(request.fromFirstOccurrenceOf(" ", false, false)).getFileName());
+  EXPECT_EQ(sent.joinIntoString(", "), "a1, a2, a3, One.snv, Two.snv");
+  EXPECT_TRUE(second->queuedMetadata.isEmpty() && second->queuedFilesToUpload.isEmpty());
+  const auto later = start();
+  EXPECT_TRUE(later->queuedMetadata.isEmpty() && later->queuedFilesToUpload.isEmpty());
+  first->network->installServer(nullptr);
+  second->network->installServer(nullptr);
+}
