@@ -161,6 +161,10 @@ bool FourPartGen::fill(const juce::String& meterText, const juce::String& keyTex
       prim::console << "FourPartGen::fill: pickup longer than the measure: " << rhythmText << "\n";
       return false;
     }
+    // A pickup of no length ("-0") would put the first chord at the end of
+    // the measure, past its barline: the first measure is then a whole one.
+    if (startOffset == measure)
+      startOffset = prim::Rational<long>(0, 1);
   }
   const int counts[5] = {voices[0].size(), voices[1].size(), voices[2].size(), voices[3].size(), rhythm.size()};
   if (counts[0] != counts[1] || counts[0] != counts[2] || counts[0] != counts[3] || counts[0] != counts[4])
