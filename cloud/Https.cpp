@@ -248,7 +248,8 @@ HttpsReply exchange(const CourseServerSettings& settings, const juce::String& ur
 HttpsReply https::postForm(const CourseServerSettings& settings, const juce::String& url, const std::string& body,
                            size_t maxBody)
 {
-  return exchange(settings, url, maxBody, [&body](CURL* c) {
+  return exchange(settings, url, maxBody, [&body, &settings](CURL* c) {
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(juce::jmax(1, settings.replyLimitMs)));
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));

@@ -21,6 +21,11 @@ struct CourseServerSettings
   // The connection time-out; a reply slower than 100 bytes a second for as
   // long also ends as a time-out.
   int timeoutMs = 30000;
+  // A form's reply that has not ended this long after the request began
+  // ends as a time-out, however steadily it comes: the window waits on the
+  // requests made on its thread. Uploads, which show their progress and can
+  // be cancelled, are not held to it.
+  int replyLimitMs = 300000;
 
   // True for an origin of the form above (scheme https, a host, an optional
   // port 1-65535, nothing after it but an optional "/").

@@ -222,3 +222,28 @@ TEST(CloudTransport, AStopWhileTheTimeRequestWaitsGivesUpAfterHalfASecond)
   juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
   EXPECT_FALSE(completed);
 }
+
+TEST(CloudTransport, AReplyThatComesSteadilyButNeverEndsIsGivenUpAtTheReplyLimit)
+{
+  // 200 bytes a second for a minute: never slow enough for the speed limit.
+  LoopbackCourseServer server(R"({"faults": [{"function": "currentTime", "ordinal": "every", "kind": "drip",
+                                              "seconds": 60}]})");
+  ASSERT_TRUE(server.isRunning());
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  settings.timeoutMs = 2000;
+  settings.replyLimitMs = 4000;
+  Globals globals;
+  CourseServerClient client(globals, settings);
+  juce::String timestamp;
+  testing::internal::CaptureStdout();
+  const juce::uint32 start = juce::Time::getMillisecondCounter();
+  const int status = client.getCurrentTime(timestamp);
+  const juce::uint32 took = juce::Time::getMillisecondCounter() - start;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 2001);
+  EXPECT_TRUE(timestamp.isEmpty());
+  EXPECT_GE(took, 3500u);
+  EXPECT_LT(took, 30000u);
+}

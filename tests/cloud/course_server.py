@@ -10,7 +10,8 @@ Faults come from the scenario file or from POST /control (a path the client
 never uses): each names a function, an ordinal (the n-th request of that
 function, counted from 1, or "every"; "through" n matches the first n) and a
 kind:
-  delay (seconds, then the normal reply), status500, status-then-close,
+  delay (seconds, then the normal reply), drip (200 bytes a second for
+  "seconds", then a reply), status500, status-then-close,
   headers-then-close, close, kill (the process "pid", then close), trickle,
   body (raw "body" text, optional "status" and "content_type"), nested (10^7
   "["), huge (100 MB), redirect ("count" hops, 307), redirect-http (to a
@@ -449,6 +450,17 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(body[i:i + 1])
                 self.wfile.flush()
                 time.sleep(1)
+        elif kind == "drip":
+            # Far above any speed limit, for "seconds", then a whole reply.
+            body = b" " * (200 * int(fault.get("seconds", 20))) + b'{"response": {"timestamp": "1"}}'
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            for i in range(0, len(body), 50):
+                self.wfile.write(body[i:i + 50])
+                self.wfile.flush()
+                time.sleep(0.25)
         elif kind == "body":
             self.reply(int(fault.get("status", 200)), fault.get("body", ""),
                        fault.get("content_type", "application/json"))
