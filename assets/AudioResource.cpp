@@ -89,12 +89,10 @@ juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
   return frames;
 }
 
-int wavChunkName(const char* name)
+int chunkName(const char* name)
 {
   return int(juce::ByteOrder::littleEndianInt(name));
 }
-
-} // namespace
 
 // The chunks are walked as the framework's reader walks them: from the first
 // after the header (in an RF64 file the one after its size chunk) up to the
@@ -102,21 +100,19 @@ int wavChunkName(const char* name)
 // size chunk gives them. The samples may run past the end: a recorder that
 // stopped without finishing its file leaves them so, and the reader stops
 // there.
-bool AudioResource::wavChunksLieInside(juce::InputStream& input)
+bool wavChunksLieInside(juce::InputStream& input, int kind)
 {
   const juce::int64 size = input.getTotalLength();
   bool inside = true;
-  input.setPosition(0);
-  const int kind = input.readInt();
   const juce::int64 declared = juce::int64(juce::uint32(input.readInt()));
-  const bool rf64 = kind == wavChunkName("RF64");
-  if ((rf64 || kind == wavChunkName("RIFF")) && input.readInt() == wavChunkName("WAVE"))
+  const bool rf64 = kind == chunkName("RF64");
+  if (input.readInt() == chunkName("WAVE"))
   {
     juce::int64 position = 12, end = 8 + declared, samples = -1;
     if (rf64)
     {
       end = 0;
-      if (input.readInt() == wavChunkName("ds64"))
+      if (input.readInt() == chunkName("ds64"))
       {
         const juce::int64 length = juce::int64(juce::uint32(input.readInt()));
         if (length >= 28)
@@ -135,7 +131,7 @@ bool AudioResource::wavChunksLieInside(juce::InputStream& input)
       input.setPosition(position);
       const int type = input.readInt();
       juce::int64 length = juce::int64(juce::uint32(input.readInt()));
-      if (type == wavChunkName("data"))
+      if (type == chunkName("data"))
       {
         if (rf64 && samples > 0)
           length = samples;
@@ -149,12 +145,121 @@ bool AudioResource::wavChunksLieInside(juce::InputStream& input)
         static const char* const read[] = {"fmt ", "bext", "smpl", "inst", "INST", "cue ",
                                            "axml", "iXML", "LIST", "acid", "Trkn"};
         inside = std::none_of(std::begin(read), std::end(read),
-                              [type](const char* name) { return type == wavChunkName(name); });
+                              [type](const char* name) { return type == chunkName(name); });
         break;
       }
       position += 8 + length + (length & 1);
     }
   }
+  return inside;
+}
+
+// Whether the entries of an AIFF marker (MARK) or comment (COMT) chunk at
+// the stream's position, after the chunk's own eight bytes, lie inside its
+// length: the framework's reader takes the count the chunk claims and reads
+// on past its end.
+bool aiffEntriesLieInside(juce::InputStream& input, juce::int64 length, bool markers)
+{
+  juce::int64 entry = input.getPosition() + 2;
+  const juce::int64 end = entry - 2 + length;
+  const int count = juce::uint16(input.readShortBigEndian());
+  // A marker: identifier, position and a Pascal string padded to even; a
+  // comment: time stamp, marker and a counted text padded to even.
+  const int fixed = markers ? 7 : 8;
+  for (int i = 0; i < count; ++i)
+  {
+    if (entry + fixed > end)
+      return false;
+    input.setPosition(entry + 6);
+    juce::int64 text = 0;
+    if (markers)
+    {
+      const int stringLength = juce::uint8(input.readByte());
+      text = stringLength + ((stringLength & 1) == 0 ? 1 : 0);
+    }
+    else
+    {
+      const int textLength = juce::uint16(input.readShortBigEndian());
+      text = textLength + (textLength & 1);
+    }
+    entry += fixed + text;
+    if (entry > end)
+      return false;
+  }
+  return true;
+}
+
+// The chunks of an AIFF file are walked as the framework's reader walks
+// them, up to the end its header declares, and stopping where the reader
+// stops: after a chunk it passes over once it has the version, the format and
+// the samples, or one that runs past the end. The chunks it reads must lie
+// inside the file: it allocates what an instrument chunk claims. The entries
+// of a marker or comment chunk must lie inside the chunk, and a category
+// chunk's text must end in a zero byte, where its parser stops: it reads
+// beyond the text otherwise. The samples may run past the end, as in a WAV
+// file.
+bool aiffChunksLieInside(juce::InputStream& input)
+{
+  const juce::int64 size = input.getTotalLength();
+  // The header's length is read signed, as the reader reads it.
+  const juce::int64 end = 8 + input.readIntBigEndian();
+  const int kind = input.readInt();
+  if (kind != chunkName("AIFF") && kind != chunkName("AIFC"))
+    return true;
+  bool version = false, format = false, samples = false;
+  juce::int64 position = 12;
+  while (position < end && position + 8 <= size)
+  {
+    input.setPosition(position);
+    const int type = input.readInt();
+    const juce::int64 length = juce::int64(juce::uint32(input.readIntBigEndian()));
+    const bool fits = length <= size - position - 8;
+    if (type == chunkName("SSND"))
+      samples = true;
+    else if (type == chunkName("FVER") || type == chunkName("COMM") || type == chunkName("INST") ||
+             type == chunkName("basc"))
+    {
+      version = version || type == chunkName("FVER");
+      format = format || type == chunkName("COMM");
+      if (!fits)
+        return false;
+    }
+    else if (type == chunkName("MARK") || type == chunkName("COMT"))
+    {
+      if (!fits || !aiffEntriesLieInside(input, length, type == chunkName("MARK")))
+        return false;
+    }
+    else if (type == chunkName("cate"))
+    {
+      if (!fits || length < 4)
+        return false;
+      if (length > 4)
+      {
+        input.setPosition(position + 8 + length - 1);
+        if (input.readByte() != 0)
+          return false;
+      }
+    }
+    else if ((version && samples && format) || !fits)
+      break;
+    position += 8 + length + (length & 1);
+  }
+  // Without samples the reader leaves where they start unset, and reads
+  // from there.
+  return samples;
+}
+
+} // namespace
+
+bool AudioResource::chunksLieInside(juce::InputStream& input)
+{
+  input.setPosition(0);
+  const int kind = input.readInt();
+  bool inside = true;
+  if (kind == chunkName("RIFF") || kind == chunkName("RF64"))
+    inside = wavChunksLieInside(input, kind);
+  else if (kind == chunkName("FORM"))
+    inside = aiffChunksLieInside(input);
   input.setPosition(0);
   return inside;
 }
@@ -198,7 +303,7 @@ bool AudioResource::importFile(const prim::String& path)
   if (!file.existsAsFile())
     return false;
   std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
-  if (opened == nullptr || !AudioResource::wavChunksLieInside(*opened))
+  if (opened == nullptr || !AudioResource::chunksLieInside(*opened))
     return false;
   juce::AudioFormatManager formats;
   formats.registerFormat(new juce::WavAudioFormat, true);

@@ -110,12 +110,13 @@ public:
   // before the length its header declares; a WAV file's length is taken
   // from the samples it holds.
   bool importFile(const prim::String& path) override;
-  // False for a WAV file (RIFF or RF64) whose chunks other than the samples
-  // do not all lie inside it, which the framework's reader must not be given:
-  // it allocates what such a chunk claims, and loops for ever at the end of a
-  // cue-label list that runs past the end. True for any other stream. The
-  // stream is left at its start.
-  static bool wavChunksLieInside(juce::InputStream& input);
+  // False for a WAV file (RIFF or RF64) or an AIFF file whose chunks other
+  // than the samples do not all lie inside it, which the framework's readers
+  // must not be given: they allocate what such a chunk claims, read on past
+  // the end of a marker list for as many markers as it claims, and the WAV
+  // reader loops for ever at the end of a cue-label list that runs past the
+  // end. True for any other stream. The stream is left at its start.
+  static bool chunksLieInside(juce::InputStream& input);
   // True unless the data holds a web address.
   bool check() override;
   // Writes the stored sound as FLAC, whatever the file's name, beside the

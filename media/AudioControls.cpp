@@ -315,7 +315,7 @@ void AudioControls::loadData(const juce::MemoryBlock& block)
   // A document's sound is any bytes its file holds.
   {
     juce::MemoryInputStream screened(block, false);
-    if (!AudioResource::wavChunksLieInside(screened))
+    if (!AudioResource::chunksLieInside(screened))
       return;
   }
   // Each format in turn over the block itself, not a copy.

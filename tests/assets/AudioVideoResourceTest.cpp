@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -210,6 +213,100 @@ TEST_F(AudioVideoResourceTest, AWavDeclaringMoreThanItHoldsImportsWhatItHolds)
   AudioResource whole(nullptr);
   ASSERT_TRUE(whole.importFile(stereo.getFullPathName()));
   EXPECT_EQ(decodeFlac(*audio.data), decodeFlac(*whole.data));
+}
+
+// An AIFF file of 16-bit stereo: its format (COMM), its samples (SSND) of
+// 100 frames unless left out, then the chunks given, the header's length
+// covering them all.
+juce::MemoryBlock aiffWith(const std::vector<std::pair<std::string, std::string>>& chunks, bool samples = true)
+{
+  juce::MemoryOutputStream body;
+  auto chunk = [&body](const std::string& type, const std::string& content, juce::int64 claimed = -1) {
+    body.write(type.data(), 4);
+    body.writeIntBigEndian(int(claimed >= 0 ? claimed : juce::int64(content.size())));
+    body.write(content.data(), content.size());
+    if (content.size() % 2 != 0)
+      body.writeByte(0);
+  };
+  juce::MemoryOutputStream comm;
+  comm.writeShortBigEndian(2);
+  comm.writeIntBigEndian(100);
+  comm.writeShortBigEndian(16);
+  // 44100 as an 80-bit extended number.
+  const unsigned char rate[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+  comm.write(rate, 10);
+  chunk("COMM", std::string(static_cast<const char*>(comm.getData()), comm.getDataSize()));
+  if (samples)
+    chunk("SSND", std::string(8 + 100 * 4, '\0'));
+  for (const auto& [type, content] : chunks)
+  {
+    // A type followed by "!" claims 0xFFFFFFF0 bytes.
+    if (type.size() == 5)
+      chunk(type.substr(0, 4), content, 0xFFFFFFF0);
+    else
+      chunk(type, content);
+  }
+  juce::MemoryOutputStream file;
+  file.write("FORM", 4);
+  file.writeIntBigEndian(int(4 + body.getDataSize()));
+  file.write("AIFF", 4);
+  file.write(body.getData(), body.getDataSize());
+  return file.getMemoryBlock();
+}
+
+std::string bigEndian16(int value)
+{
+  return {char((value >> 8) & 0xFF), char(value & 0xFF)};
+}
+
+// The AIFF reader takes what a chunk claims: an instrument chunk is allocated
+// at its claimed length, a marker or comment chunk is read for as many
+// entries as its count claims (seconds for 65535 of them cut short), and a
+// category chunk's text is parsed up to its end. Each must lie inside the
+// file; and a file without samples leaves the reader's start of them unset.
+TEST_F(AudioVideoResourceTest, AiffChunksThatClaimMoreThanTheyHoldAreRefused)
+{
+  // A marker: identifier, position, Pascal string "a" (odd: no pad byte).
+  const std::string marker = bigEndian16(1) + std::string(4, '\0') + std::string("\x01" "a", 2);
+  // A comment: time stamp, marker, counted text "ab".
+  const std::string comment = std::string(4, '\0') + bigEndian16(1) + bigEndian16(2) + "ab";
+  struct Case
+  {
+    const char* name;
+    juce::MemoryBlock bytes;
+    bool imports;
+  };
+  const Case cases[] = {
+      {"plain", aiffWith({}), true},
+      {"markers", aiffWith({{"MARK", bigEndian16(2) + marker + marker}}), true},
+      {"comments", aiffWith({{"COMT", bigEndian16(1) + comment}}), true},
+      {"category", aiffWith({{"cate", std::string(4, '\0') + "Rock" + std::string(46, '\0')}}), true},
+      {"instrument past the end", aiffWith({{"INST!", std::string(20, '\0')}}), false},
+      {"markers past the chunk", aiffWith({{"MARK", bigEndian16(65535)}}), false},
+      {"markers past the end", aiffWith({{"MARK!", bigEndian16(65535)}}), false},
+      {"one marker too many", aiffWith({{"MARK", bigEndian16(3) + marker + marker}}), false},
+      {"comments past the chunk", aiffWith({{"COMT", bigEndian16(65535) + comment}}), false},
+      {"category text without its end", aiffWith({{"cate", std::string(4, '\0') + "Ab"}}), false},
+      {"category shorter than its header", aiffWith({{"cate", "ab"}}), false},
+      {"no samples", aiffWith({}, false), false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const juce::File file = folder.getChildFile("crafted.aiff");
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    juce::MemoryInputStream stream(c.bytes, false);
+    EXPECT_EQ(AudioResource::chunksLieInside(stream), c.imports);
+    EXPECT_EQ(stream.getPosition(), 0);
+    AudioResource audio(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(audio.importFile(file.getFullPathName()), c.imports);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    if (c.imports)
+    {
+      EXPECT_EQ(audio.numSamples, 50);
+    }
+  }
 }
 
 TEST_F(AudioVideoResourceTest, ExportsWriteFlacAndJpegAndNeverLoseAnExistingFile)
