@@ -264,6 +264,22 @@ bool AudioResource::chunksLieInside(juce::InputStream& input)
   return inside;
 }
 
+bool AudioResource::framesReadable(const juce::AudioFormatReader& reader)
+{
+  // The framework's WAV and AIFF readers step through the samples a whole
+  // number of frames at a time in a buffer of 5760 bytes: a frame of no bytes
+  // divides by zero, one larger than the buffer never advances, and a depth
+  // that is no whole number of bytes is never copied out. Eight channels of
+  // whole bytes keep the frame small, and are all a stored sound can hold.
+  if (reader.numChannels < 1 || reader.numChannels > 8)
+    return false;
+  const juce::String format = reader.getFormatName();
+  if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
+    return true;
+  return reader.bitsPerSample == 8 || reader.bitsPerSample == 16 || reader.bitsPerSample == 24 ||
+         reader.bitsPerSample == 32;
+}
+
 namespace
 {
 // Copies the reader's first frames into the writer; false when a step fails
@@ -315,7 +331,7 @@ bool AudioResource::importFile(const prim::String& path)
   std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(watched)));
   // A reader without channels or rate describes no sound (and a count of
   // channels divides below).
-  if (reader == nullptr || reader->numChannels == 0 || !(reader->sampleRate > 0))
+  if (reader == nullptr || !AudioResource::framesReadable(*reader) || !(reader->sampleRate > 0))
     return false;
   input.startWatching();
   const juce::int64 frames = framesToCopy(*reader, input);

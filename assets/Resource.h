@@ -12,6 +12,11 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+class AudioFormatReader;
+}
+
 class Archive;
 class Document;
 
@@ -117,6 +122,10 @@ public:
   // reader loops for ever at the end of a cue-label list that runs past the
   // end. True for any other stream. The stream is left at its start.
   static bool chunksLieInside(juce::InputStream& input);
+  // False for a reader whose samples the framework's readers cannot step
+  // through: more than eight channels (more than a stored sound holds) or
+  // none, or a WAV or AIFF depth that is not 8, 16, 24 or 32 bits.
+  static bool framesReadable(const juce::AudioFormatReader& reader);
   // True unless the data holds a web address.
   bool check() override;
   // Writes the stored sound as FLAC, whatever the file's name, beside the

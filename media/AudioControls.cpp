@@ -289,10 +289,11 @@ void AudioControls::sliderValueChanged(juce::Slider* slider)
 }
 
 // Puts a reader (none when the sound could not be read) in front of the
-// transport and shows its length.
+// transport and shows its length; a reader whose frames the framework cannot
+// step through is not played.
 void AudioControls::play(std::unique_ptr<juce::AudioFormatReader> reader)
 {
-  if (reader == nullptr)
+  if (reader == nullptr || !AudioResource::framesReadable(*reader))
     return;
   const double rate = reader->sampleRate;
   readerSource = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);

@@ -309,6 +309,25 @@ TEST_F(AudioVideoResourceTest, AiffChunksThatClaimMoreThanTheyHoldAreRefused)
   }
 }
 
+// A WAV file's frame of 2000 channels of 32 bits is larger than the buffer
+// the framework's reader steps through: reading its first frame never ended.
+TEST_F(AudioVideoResourceTest, AWavFrameLargerThanTheReadersBufferIsRefused)
+{
+  const juce::File wide = writeAudio("wide.wav", juce::WavAudioFormat(), 16, 2, 20000);
+  juce::MemoryBlock bytes;
+  wide.loadFileAsData(bytes);
+  const int fmt = findChunk(bytes, "fmt ");
+  ASSERT_GT(fmt, 0);
+  auto* b = static_cast<juce::uint8*>(bytes.getData());
+  // Channels, then bytes per frame and bits per sample.
+  b[fmt + 10] = 2000 & 0xFF, b[fmt + 11] = 2000 >> 8;
+  b[fmt + 20] = 8000 & 0xFF, b[fmt + 21] = 8000 >> 8;
+  b[fmt + 22] = 32;
+  wide.replaceWithData(bytes.getData(), bytes.getSize());
+  AudioResource audio(nullptr);
+  EXPECT_FALSE(audio.importFile(wide.getFullPathName()));
+}
+
 TEST_F(AudioVideoResourceTest, ExportsWriteFlacAndJpegAndNeverLoseAnExistingFile)
 {
   const juce::File source = writeAudio("tune.wav", juce::WavAudioFormat(), 16, 2, 5000);

@@ -303,6 +303,33 @@ TEST_F(DeviceTest, StoredSoundWhoseChunksRunPastItsEndIsNotPlayed)
   EXPECT_EQ(controls.getLengthLabel().getText(), "00:04");
 }
 
+// A stored AIFF sound of 2000 channels of 32 bits declaring ten seconds: its
+// frame is larger than the buffer the framework's reader steps through, so
+// playing it never returned from the audio thread. It is not played.
+TEST_F(DeviceTest, StoredSoundWhoseFramesTheReaderCannotStepThroughIsNotPlayed)
+{
+  juce::MemoryOutputStream out;
+  out.write("FORM", 4);
+  out.writeIntBigEndian(4 + 26 + 16);
+  out.write("AIFFCOMM", 8);
+  out.writeIntBigEndian(18);
+  out.writeShortBigEndian(2000);
+  out.writeIntBigEndian(441000);
+  out.writeShortBigEndian(32);
+  const unsigned char rate[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+  out.write(rate, 10);
+  // The samples run past the end, as a recording cut short leaves them.
+  out.write("SSND", 4);
+  out.writeIntBigEndian(int(0x7FFFFFF0));
+  out.writeInt64(0);
+  const juce::MemoryBlock wide = out.getMemoryBlock();
+
+  auto dialog = std::make_unique<AudioRecordingComponent>(*document);
+  AudioControls& controls = dialog->getControls();
+  controls.loadData(wide);
+  EXPECT_EQ(controls.getLengthLabel().getText(), "00:00");
+}
+
 TEST(AudioControlsTime, IsMinutesAndSecondsRoundedHalfUp)
 {
   const std::pair<double, const char*> cases[] = {{0, "00:00"},     {59.4, "00:59"},  {59.5, "01:00"},
