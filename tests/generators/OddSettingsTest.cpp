@@ -12,7 +12,13 @@ namespace
 class OddSettingsTest : public testing::Test
 {
 protected:
-  void TearDown() override { clearGeneratorTestSeed(); }
+  // The generators' traces are not what these cases look at.
+  void SetUp() override { testing::internal::CaptureStdout(); }
+  void TearDown() override
+  {
+    testing::internal::GetCapturedStdout();
+    clearGeneratorTestSeed();
+  }
 };
 
 const juce::Array<short> oddClefs{0, -1, 3, 4, 5, 6, 10, 13, 14, 15, 16, 17, 1000, -32768, 32767};
