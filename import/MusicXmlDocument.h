@@ -49,6 +49,9 @@ public:
   // then the numbers the scan found). False when the part is refused.
   bool readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
                 const juce::Array<int>& staves, const juce::Array<int>& voices);
+  // Warns of each part that has fewer measures than the longest, given the
+  // parts' names and measure counts in part order.
+  void warnOfShortParts(const juce::StringArray& names, const juce::Array<int>& measureCounts);
 
   // The pieces of readPart, each reporting its own errors.
   bool readAttributes(const XmlElement* attributes, int partNumber, const juce::Array<int>& staves, int& divisions,

@@ -243,6 +243,32 @@ int mapToGlobalNumber(const juce::Array<int>& numbers, int number)
   return base;
 }
 
+// Measures line up across the parts only when every part has as many: the
+// walk lets a shorter part end early, and its staves stand empty to the end
+// of the score. Each such part is named at the first measure it lacks.
+void MusicXmlDocument::warnOfShortParts(const juce::StringArray& names, const juce::Array<int>& measureCounts)
+{
+  int longest = 0;
+  for (int p = 1; p < measureCounts.size(); p++)
+    if (measureCounts[p] > measureCounts[longest])
+      longest = p;
+  const prim::String lastPart = currentPart;
+  const int lastMeasure = currentMeasure;
+  for (int p = 0; p < measureCounts.size(); p++)
+    if (measureCounts[p] < measureCounts[longest])
+    {
+      currentPart = names[p];
+      currentMeasure = measureCounts[p];
+      prim::String text = "The part has ";
+      text << measureCounts[p] << (measureCounts[p] == 1 ? " measure" : " measures") << " where part "
+           << names[longest] << " has " << measureCounts[longest]
+           << ". Measures must line up across all parts: the part is silent in the measures it lacks.";
+      reportWarning(text);
+    }
+  currentPart = lastPart;
+  currentMeasure = lastMeasure;
+}
+
 Score* MusicXmlDocument::createScore()
 {
   const XmlElement* root = getRootElement();
@@ -266,6 +292,7 @@ Score* MusicXmlDocument::createScore()
     return nullptr;
 
   juce::Array<Part*> parts;
+  juce::Array<int> measureCounts;
   int staffBase = 1, voiceBase = 1, partNumber = 1;
   for (int p = 0; p < partElements.size(); p++)
   {
@@ -303,6 +330,7 @@ Score* MusicXmlDocument::createScore()
       globalVoices.add(voiceBase + i);
     auto* part = new Part(partNumber, currentPart, instruments[p], globalStaves, globalVoices);
     parts.add(part);
+    measureCounts.add(currentMeasure);
     createVoices(*part, records);
     records.clearQuick();
     partNumber++;
@@ -315,6 +343,7 @@ Score* MusicXmlDocument::createScore()
     deleteParts(parts);
     return nullptr;
   }
+  warnOfShortParts(names, measureCounts);
   info.title = header.title.juceString();
   info.number = header.number.juceString();
   info.composer = header.composer.juceString();

@@ -179,6 +179,23 @@ TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
                                      "not import parts with more than 64 staves."});
 }
 
+// Parts of different lengths still import, with a warning for each part that
+// ends before the longest, at the first measure it lacks.
+TEST(MusicXmlReader, PartsWithFewerMeasuresAreWarnedOf)
+{
+  const std::string one = measure(attributes() + note("C5", 4, "whole"));
+  const std::string more = measure(note("D5", 4, "whole"));
+  const Reading r = readText(document({{"A", one + more}, {"B", one}, {"C", one + more + more}, {"D", one + more + more}}));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.messages, (Strings{"Warning: MusicXML in part A measure 3: The part has 2 measures where part C has 3. "
+                                 "Measures must line up across all parts: the part is silent in the measures it "
+                                 "lacks.",
+                                 "Warning: MusicXML in part B measure 2: The part has 1 measure where part C has 3. "
+                                 "Measures must line up across all parts: the part is silent in the measures it "
+                                 "lacks."}));
+  EXPECT_EQ(readText(document({{"A", one + more}, {"B", one + more}})).messages, Strings{});
+}
+
 TEST(MusicXmlReader, PartListErrorsEndTheImport)
 {
   const std::string noPart =
