@@ -353,9 +353,14 @@ struct Chord
       if (!hasBase || baseExponent > 0 || baseExponent < -7)
         return;
       const int codePoint = 0xE4E3 + (-baseExponent);
+      // The whole rest's glyph hangs from the line at its origin; a lone
+      // voice's rests stand at the middle line, from which it would hang
+      // into the second space and read as a half rest. It hangs from the
+      // fourth line instead, as engravers place it.
+      const prim::int64 position = codePoint == 0xE4E3 && e.position == 0 ? 2 : e.position;
       StampGraphic* g = stamp.addGraphic();
       g->glyph = musicGlyph(music, codePoint);
-      g->transform = Affine::Translate(Vector(0, y(e.position))) * Affine::Scale(4.0 * state.restScale);
+      g->transform = Affine::Translate(Vector(0, y(position))) * Affine::Scale(4.0 * state.restScale);
       g->node = e.note;
       const Box placed = g->bounds(Affine());
       if (!placed.IsEmpty())

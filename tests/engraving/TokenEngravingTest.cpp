@@ -457,6 +457,29 @@ TEST(Chords, DurationsRestsAndFlags)
   ASSERT_EQ(twoStamp->graphics.n(), 2);
   EXPECT_FLOAT_EQ(float(twoStamp->graphics[0]->transform.a), 4.0f * 0.6f);
 
+  // Where each rest glyph's origin stands: a lone voice's whole rest hangs
+  // from the fourth line, its other rests keep the middle line, and the
+  // rests of several voices keep their voices' places.
+  struct RestCase
+  {
+    int num, den, position, glyph;
+    prim::int64 at;
+  };
+  const RestCase rests[] = {
+      {1, 1, 0, 0xE4E3, 2}, {1, 2, 0, 0xE4E4, 0}, {1, 4, 0, 0xE4E5, 0}, {3, 2, 0, 0xE4E3, 2},
+      {1, 1, 4, 0xE4E3, 4}, {1, 1, -4, 0xE4E3, -4}, {1, 2, -4, 0xE4E4, -4},
+  };
+  for (const RestCase& c : rests)
+  {
+    graph::ChordToken* chord = chordOf(island, Q(c.num, c.den), {});
+    addRest(chord, c.position);
+    auto stamp = e.engrave(chord);
+    ASSERT_GE(stamp->graphics.n(), 1);
+    EXPECT_EQ(codeOf(stamp->graphics[0]), c.glyph) << c.num << "/" << c.den;
+    EXPECT_DOUBLE_EQ(stamp->graphics[0]->transform.f, modern::staffPositionY(c.at, 5, e.house))
+        << c.num << "/" << c.den << " at " << c.position;
+  }
+
   graph::ChordToken* beamed = chordOf(island, Q(1, 8), {0});
   beamed->beams.add(0x8011);
   auto beamedStamp = e.engrave(beamed);
