@@ -351,18 +351,8 @@ void MultipleChoiceFlow::toggleChoice(Choice& choice)
     changed = true;
   }
   if (changed)
-    showSelection();
+    getDocument().refresh(false);
   updateScore();
-}
-
-void MultipleChoiceFlow::showSelection()
-{
-  // Undo and redo come from the keys or the menu, which mark nothing for
-  // a refresh as a press on the page does: unmarked, the page went on
-  // showing the answer the step had just taken back.
-  Document& document = getDocument();
-  document.markDirty();
-  document.refresh(false);
 }
 
 void MultipleChoiceFlow::restoreSelection(const std::vector<bool>& selected)
@@ -370,7 +360,7 @@ void MultipleChoiceFlow::restoreSelection(const std::vector<bool>& selected)
   const std::size_t n = std::min(selected.size(), std::size_t(items.size()));
   for (std::size_t i = 0; i < n; ++i)
     items.getUnchecked(int(i))->isSelected = selected[i];
-  showSelection();
+  getDocument().refresh(false);
   updateScore();
 }
 

@@ -184,9 +184,6 @@ private:
   // A typeset text in the style's id and size at width 0, left-justified.
   TextLayout makeLayout(lumo::Color colour) const;
   void retypesetAll();
-  // Marks the document for a refresh and refreshes it, so that the page
-  // shows a changed selection whatever step changed it.
-  void showSelection();
 };
 
 // A student's click on a choice. The first perform records which choices
