@@ -224,9 +224,8 @@ void Globals::serializeState(Archive& archive)
 
 bool Globals::readState(juce::InputStream& input)
 {
-  const bool read = readSavedState(input, savedReportKeys, savedUploadKeys, queuedMetadata, queuedFiles,
-                                   queuedFilesToUpload, machineUserIds);
-  return read;
+  return readSavedState(input, savedReportKeys, savedUploadKeys, queuedMetadata, queuedFiles, queuedFilesToUpload,
+                        machineUserIds);
 }
 
 bool Globals::readSavedState(juce::InputStream& input, std::vector<std::string>& reportKeys,
