@@ -75,19 +75,32 @@ void normalizeRoman(std::string& text)
   text = std::move(out);
 }
 
+namespace
+{
+struct Mark
+{
+  std::string_view written;
+  std::string_view replacement;
+};
+} // namespace
+
+void rewriteAccidentalSigns(std::string& text)
+{
+  // UTF-8 of the music flat and sharp signs.
+  static const Mark signs[] = {{"\xE2\x99\xAD", "b"}, {"\xE2\x99\xAF", "#"}};
+  for (const Mark& sign : signs)
+    for (std::size_t at = text.find(sign.written); at != std::string::npos;
+         at = text.find(sign.written, at + sign.replacement.size()))
+      text.replace(at, sign.written.size(), sign.replacement);
+}
+
 void rewriteWrittenMarks(std::string& text)
 {
-  struct Mark
-  {
-    std::string_view written;
-    std::string_view replacement;
-  };
+  rewriteAccidentalSigns(text);
   // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
   // the slashed o in both cases and the diameter sign (half-diminished).
-  // The music flat and sharp signs are the letters 'b' and '#'.
   static const Mark marks[] = {{"\xC2\xB0", "o"},  {"\xC2\xBA", "o"},  {"\xC3\xB8", "/o"},
-                               {"\xC3\x98", "/o"}, {"\xE2\x8C\x80", "/o"}, {"\xE2\x99\xAD", "b"},
-                               {"\xE2\x99\xAF", "#"}};
+                               {"\xC3\x98", "/o"}, {"\xE2\x8C\x80", "/o"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();)

@@ -18,10 +18,14 @@ std::string bytesOf(const prim::String& text);
 /// (normalizeRomanText on the working text).
 void normalizeRoman(std::string& text);
 
+/// The music flat and sharp signs written as 'b' and '#', the spelling of
+/// every pitch, root and key the parsers read.
+void rewriteAccidentalSigns(std::string& text);
+
 /// The other ways analysts write a chord's marks and figures, put into the
 /// parsers' own spelling (for Roman numerals before the abbreviations are
 /// replaced): the degree sign for "o", the slashed o for the half-diminished
-/// "/o", the music flat and sharp signs for 'b' and '#', and stacked figures
+/// "/o", the music flat and sharp signs (rewriteAccidentalSigns), and stacked figures
 /// written on one line with a slash ("6/5" is "65").
 void rewriteWrittenMarks(std::string& text);
 

@@ -263,6 +263,7 @@ bool SymbolParsers::parsePitch(TheoryLineEntry& entry, const prim::String& typed
   if (text.empty())
     return true;
   const std::string whole = text;
+  rewriteAccidentalSigns(text);
   int spelling = -1;
   if (!parsePitchPrefix(text, spelling))
   {

@@ -168,6 +168,10 @@ TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {ChordSymbol, "C\u00ba", "Co"},          {ChordSymbol, "GMm4/3", "GMm43"},
       {ChordTypeOnly, "\u00f84/2", "/o42"},    {ChordTypeOnly, "\u00b07", "o7"},
       {ChordTypeOnly, "m6/4", "m64"},
+      // Pitches are spelled with the same signs as roots.
+      {PitchKind, "B\u266d3", "Bb3"},         {PitchKind, "c\u266f4", "C#4"},
+      {PitchClassKind, "E\u266d", "Eb"},      {PitchClassKind, "F\u266f\u266f", "F##"},
+      {PitchClassKind, "A\u266d\u266d", "Abb"},
   };
   for (const auto& c : same)
   {
@@ -208,6 +212,8 @@ TEST(SymbolParser, RejectedTextsGiveOneMessage)
       {PitchKind, "CS4", 0, "CS4 is not a valid pitch."},
       {PitchClassKind, "H", 0, "H is not a valid pitch class."},
       {PitchClassKind, "Eb4", 0, "Eb4 is not a valid pitch class (contains an octave)."},
+      {PitchClassKind, "E\u266d4", 0, "E\u266d4 is not a valid pitch class (contains an octave)."},
+      {PitchKind, "E\u266d\u266d\u266d4", 0, "E\u266d\u266d\u266d4 is not a valid pitch."},
       {DegreeKind, "8", 0, "8 is not a valid scale degree."},
       {DegreeKind, "0", 0, "0 is not a valid scale degree."},
       {DegreeKind, "b3", 0, "b3 is not a valid scale degree."},
