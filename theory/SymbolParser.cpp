@@ -197,8 +197,9 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
   std::string text = withoutBlanks(typed);
   if (text.empty())
     return true;
-  rewriteWrittenMarks(text);
+  // A refused symbol is named as it was typed.
   const std::string whole = text;
+  rewriteWrittenMarks(text);
   std::string figures;
   splitTrailingFigures(text, figures);
   if (text.empty())

@@ -194,6 +194,10 @@ TEST(SymbolParser, RejectedTextsGiveOneMessage)
       {ChordTypeOnly, "7", 0, "7 is not a valid chord type."},
       {ChordTypeOnly, "It7", 0, "It7 is not a valid chord type."},
       {ChordTypeOnly, "M 9", 0, "M9 is not a valid chord type."},
+      // Signs and stacked figures are named as typed, not as read.
+      {ChordSymbol, "C6/9", 0, "C6/9 is not a valid chord symbol."},
+      {ChordSymbol, "B\u266d\u00b0 9", 0, "B\u266d\u00b09 is not a valid chord symbol."},
+      {ChordTypeOnly, "\u00f89", 0, "\u00f89 is not a valid chord type."},
       {IntervalKind, "3M", 0, "The interval 3M does not start with an interval quality"},
       {IntervalKind, "X3", 0, "The interval quality X is not valid."},
       {IntervalKind, "od3", 0, "The interval quality od is not valid."},
