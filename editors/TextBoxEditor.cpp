@@ -116,6 +116,10 @@ TextBoxEditor::TextBoxEditor(Document& document, EditPanel& panel)
   size.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 36, 24);
   size.setIncDecButtonsMode(juce::Slider::incDecButtonsDraggable_Vertical);
   size.setRange(8, 48, 1);
+  size.textFromValueFunction = [this](double value) {
+    return showingBox ? juce::String(juce::roundToInt(value)) : juce::String();
+  };
+  size.updateText();
 
   student.setTooltip(translateKey("TipTextStudentCanEdit"));
   student.setButtonText(translateKey("LabelTextStudentCanEdit"));
@@ -254,9 +258,18 @@ void TextBoxEditor::timerCallback()
   if (box == nullptr || !box->isEditable())
   {
     setEnabled(false);
+    // The box shown may be gone (deleted, its insertion undone): the
+    // disabled editor shows none of its values.
+    if (box == nullptr)
+      showNoBox();
     return;
   }
   setEnabled(true);
+  if (!showingBox)
+  {
+    showingBox = true;
+    size.updateText();
+  }
   const prim::int64 justification = box->getJustification();
   if (justification >= 0 && justification <= 2)
     getJustifyButton(int(justification)).setToggleState(true, juce::dontSendNotification);
@@ -279,6 +292,22 @@ void TextBoxEditor::timerCallback()
   const bool author = !getDocument().isStudentRole();
   student.setEnabled(author);
   id.setEnabled(author);
+}
+
+void TextBoxEditor::showNoBox()
+{
+  if (!showingBox)
+    return;
+  showingBox = false;
+  for (juce::Button* button : {static_cast<juce::Button*>(&bold), static_cast<juce::Button*>(&italic),
+                               static_cast<juce::Button*>(&left), static_cast<juce::Button*>(&center),
+                               static_cast<juce::Button*>(&right), static_cast<juce::Button*>(&student)})
+    button->setToggleState(false, juce::dontSendNotification);
+  size.updateText();
+  id.setText({}, juce::dontSendNotification);
+  shownId.clear();
+  textColour.removeColour(juce::TextButton::textColourOffId);
+  background.removeColour(juce::TextButton::textColourOffId);
 }
 
 void TextBoxEditor::buttonClicked(juce::Button* button)

@@ -61,6 +61,8 @@ public:
 private:
   TextBox* selectedBox() const;
   void colourChosen(juce::ColourSelector& selector);
+  // Takes down every value a box left in the controls.
+  void showNoBox();
 
   juce::DrawableButton bold{"Bold", juce::DrawableButton::ImageOnButtonBackground};
   juce::DrawableButton italic{"Italic", juce::DrawableButton::ImageOnButtonBackground};
@@ -76,6 +78,9 @@ private:
   // The field's text as the box last held it: anything else in the field
   // was typed since, and its change message may not have arrived yet.
   juce::String shownId;
+  // Whether the controls show a box's values; without one the size field
+  // stays empty.
+  bool showingBox = false;
   juce::GroupComponent styleGroup, justificationGroup, sizeGroup, colourGroup, attachmentsGroup, otherGroup,
       symbolsGroup;
   std::vector<std::unique_ptr<juce::DrawableButton>> symbols;

@@ -9,6 +9,7 @@
 #include "services/Icons.h"
 #include "document/Document.h"
 #include "document/Flow.h"
+#include "document/FlowEditing.h"
 #include "document/TextBox.h"
 #include "editors/Editors.h"
 #include "editors/TextBoxEditor.h"
@@ -373,6 +374,66 @@ TEST_F(TextBoxEditorTest, BoxesThatChangeUnderTheEditor)
   document->undo();
   document->redo();
   EXPECT_EQ(first.characters.n(), 1);
+}
+
+TEST_F(TextBoxEditorTest, ABoxWhoseInsertionIsUndoneLeavesNothingShown)
+{
+  const auto shownNothing = [&] {
+    EXPECT_FALSE(editor->isEnabled());
+    for (juce::Button* button : {static_cast<juce::Button*>(&editor->getBoldButton()),
+                                 static_cast<juce::Button*>(&editor->getItalicButton()),
+                                 static_cast<juce::Button*>(&editor->getJustifyButton(0)),
+                                 static_cast<juce::Button*>(&editor->getJustifyButton(1)),
+                                 static_cast<juce::Button*>(&editor->getJustifyButton(2)),
+                                 static_cast<juce::Button*>(&editor->getStudentToggle())})
+      EXPECT_FALSE(button->getToggleState()) << button->getName();
+    EXPECT_EQ(editor->getSizeSlider().getTextFromValue(editor->getSizeSlider().getValue()), "");
+    EXPECT_EQ(editor->getIdField().getText(), "");
+    EXPECT_FALSE(editor->getTextColourButton().isColourSpecified(juce::TextButton::textColourOffId));
+    EXPECT_FALSE(editor->getBackgroundButton().isColourSpecified(juce::TextButton::textColourOffId));
+  };
+  // Before any box the editor shows nothing either.
+  editor->timerCallback();
+  shownNothing();
+
+  document->beginNewTransaction();
+  document->perform(new UndoAddTextAtCursor(*document, new TextBox(*document, "ab", makeDefaultTextStyle()), true,
+                                            true));
+  auto* box = dynamic_cast<TextBox*>(document->getFlow()->getObject(0));
+  ASSERT_NE(box, nullptr);
+  document->selectFlowObject(box);
+  box->setSelection({0, 2});
+  editor->timerCallback();
+  click(editor->getBoldButton());
+  click(editor->getJustifyButton(2));
+  click(editor->getStudentToggle());
+  editor->getSizeSlider().setValue(20, juce::sendNotificationSync);
+  editor->getIdField().setText("Q3", juce::sendNotification);
+  componenttest::deliverPendingMessages();
+  editor->timerCallback();
+  ASSERT_TRUE(editor->isEnabled());
+  EXPECT_EQ(editor->getSizeSlider().getTextFromValue(editor->getSizeSlider().getValue()), "20");
+
+  while (document->canUndo())
+    document->undo();
+  ASSERT_EQ(document->getFlow()->getObject(0), nullptr);
+  editor->timerCallback();
+  shownNothing();
+
+  // Redone and selected, the box shows whole again.
+  while (document->canRedo())
+    document->redo();
+  box = dynamic_cast<TextBox*>(document->getFlow()->getObject(0));
+  ASSERT_NE(box, nullptr);
+  document->selectFlowObject(box);
+  box->setSelection({0, 2});
+  editor->timerCallback();
+  EXPECT_TRUE(editor->isEnabled());
+  EXPECT_TRUE(editor->getBoldButton().getToggleState());
+  EXPECT_TRUE(editor->getJustifyButton(2).getToggleState());
+  EXPECT_TRUE(editor->getStudentToggle().getToggleState());
+  EXPECT_EQ(editor->getSizeSlider().getTextFromValue(editor->getSizeSlider().getValue()), "20");
+  EXPECT_EQ(editor->getIdField().getText(), "Q3");
 }
 
 // The style buttons' icons: their cut-outs are wound against their outlines,
