@@ -42,6 +42,11 @@ AssessmentEditor* MusicEditor::getAssessmentEditor() const
 void MusicEditor::refreshCurrentPage(juce::Component* page)
 {
   auto* flow = dynamic_cast<NotationFlow*>(getDocument().getActiveNotationFlow());
+  // The score shown may be gone (deleted, its insertion undone): the page,
+  // disabled below, shows none of its values and the tabs stand over an
+  // empty panel until a score is current again.
+  if (page != nullptr)
+    page->setVisible(flow != nullptr);
   if (auto* notation = dynamic_cast<NotationPage*>(page))
     notation->refresh(flow);
   else if (auto* analysis = dynamic_cast<AnalysisPage*>(page))

@@ -1,7 +1,8 @@
 #pragma once
 // The side-panel editor shown while a score is the document's current
 // object: the tabs "Notation", "Analysis" and "Assessment". Every 150 ms it
-// refreshes the current page from the document's active score.
+// refreshes the current page from the document's active score; without
+// one the page is disabled and hidden under the tabs.
 #include "editors/TabbedEditor.h"
 
 class AnalysisPage;

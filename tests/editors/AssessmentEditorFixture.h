@@ -9,6 +9,7 @@
 #include "assessment/NotationServices.h"
 #include "document/Document.h"
 #include "document/Flow.h"
+#include "document/FlowEditing.h"
 #include "editors/AssessmentConvertPage.h"
 #include "editors/AssessmentEditor.h"
 #include "editors/Editors.h"

@@ -43,6 +43,42 @@ TEST_F(AssessmentEditorTest, TheNotationPageHoldsTheTransportInItsPlaybackGroup)
   EXPECT_FALSE(page.transport.playPause.isEnabled());
 }
 
+TEST_F(AssessmentEditorTest, AScoreWhoseInsertionIsUndoneLeavesNoPageShown)
+{
+  MusicEditor& editor = music();
+  document->beginNewTransaction();
+  document->perform(new UndoAddScoreAtCursor(
+      *document, new NotationFlow(*document, snvtest::scoreFromText(chorale().toRawUTF8())), true));
+  document->selectFlowObject(document->getFlow()->getObject(0));
+  editor.timerCallback();
+  juce::Component* notation = editor.getNotationPage();
+  ASSERT_TRUE(notation->isVisible());
+  ASSERT_TRUE(notation->isEnabled());
+
+  // Gone, the score leaves no page on show, whichever tab is chosen.
+  document->undo();
+  ASSERT_EQ(document->getFlow()->getObject(0), nullptr);
+  for (int tab = 0; tab < 3; ++tab)
+  {
+    SCOPED_TRACE(tab);
+    editor.tabs->setCurrentTabIndex(tab);
+    editor.timerCallback();
+    juce::Component* page = editor.tabs->getCurrentContentComponent();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(page->isEnabled());
+    EXPECT_EQ(editor.tabs->getNumTabs(), 3);
+  }
+
+  // Redone and selected, the page shows again.
+  document->redo();
+  document->selectFlowObject(document->getFlow()->getObject(0));
+  editor.tabs->setCurrentTabIndex(0);
+  editor.timerCallback();
+  EXPECT_TRUE(notation->isVisible());
+  EXPECT_TRUE(notation->isEnabled());
+}
+
 TEST_F(AssessmentEditorTest, ConvertingSwitchesTheTabsAndKeepsThePages)
 {
   NotationFlow& flow = addScore(chorale());
