@@ -151,4 +151,25 @@ inline std::string longMeasure(int notes)
   return xml + "    </measure>\n  </part>\n</score-partwise>\n";
 }
 
+// Many one-staff parts of a few measures of quarters each: what grows with
+// the number of parts shows here.
+inline std::string manyParts(int parts, int measures)
+{
+  std::string xml = header(parts);
+  for (int p = 0; p < parts; p++)
+  {
+    xml += "  <part id=\"P" + std::to_string(p + 1) + "\">\n";
+    for (int m = 0; m < measures; m++)
+    {
+      xml += "    <measure number=\"" + std::to_string(m + 1) + "\">\n";
+      if (m == 0)
+        xml += attributes(1, "G", 2);
+      for (int beat = 0; beat < 4; beat++)
+        xml += note(m + beat + p, 4, 2, "quarter", 1, 0);
+      xml += "    </measure>\n";
+    }
+    xml += "  </part>\n";
+  }
+  return xml + "</score-partwise>\n";
+}
 } // namespace bench::musicxml

@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace menc
 {
@@ -135,7 +137,12 @@ void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
 bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlElement*>& parts, juce::StringArray& names,
                                     juce::Array<int>& instruments)
 {
-  const juce::Array<XmlElement*> partElements = childrenNamed(root, "part");
+  // The first part element of each id, found once: a search of all parts for
+  // each score-part took time that grew with the square of the parts (11 s
+  // for a file of 10000 one-measure parts, a fifth of that for 5000).
+  std::unordered_map<std::string, XmlElement*> partsById;
+  for (XmlElement* part : childrenNamed(root, "part"))
+    partsById.emplace(getAttribute(part, "id").utf8(), part);
   for (const XmlElement* scorePart : childrenNamed(findChild(root, "part-list"), "score-part"))
   {
     const XmlElement* partName = findChild(scorePart, "part-name");
@@ -164,12 +171,8 @@ bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlEleme
 
     XmlElement* match = nullptr;
     if (id.isNotEmpty())
-      for (XmlElement* part : partElements)
-        if (getAttribute(part, "id") == id)
-        {
-          match = part;
-          break;
-        }
+      if (const auto found = partsById.find(id.utf8()); found != partsById.end())
+        match = found->second;
     if (match == nullptr)
     {
       reportError("No part element found for part id " + id + ". This should not happen!");
