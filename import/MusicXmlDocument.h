@@ -20,6 +20,11 @@ namespace menc
 {
 class BarlineData;
 
+// Every voice holds its own copy of its part's clefs, keys, meters, tempo
+// marks and barlines; a score whose voices would hold more than this many is
+// refused. The largest orchestral scores hold a few hundred thousand.
+constexpr juce::int64 MaxVoiceMeasureRecords = 2000000;
+
 class MusicXmlDocument : public XercesXmlDocument
 {
 public:

@@ -55,6 +55,16 @@ void appendNew(juce::Array<int>& numbers, int number)
 // millions of records out of a few hundred kilobytes.
 constexpr int MaxVoicesPerPart = 64;
 constexpr int MaxStavesPerPart = 64;
+
+// The clefs, keys, meters, tempo marks and barlines of a part's measures.
+juce::int64 countMeasureRecords(const juce::Array<ScoreData*>& records)
+{
+  juce::int64 n = 0;
+  for (const ScoreData* r : records)
+    if (dynamic_cast<const NoteData*>(r) == nullptr)
+      n++;
+  return n;
+}
 } // namespace
 
 void MusicXmlDocument::prefixMessage(prim::String& message) const
@@ -297,6 +307,7 @@ Score* MusicXmlDocument::createScore()
   juce::Array<Part*> parts;
   juce::Array<int> measureCounts;
   int staffBase = 1, voiceBase = 1, partNumber = 1;
+  juce::int64 voiceRecords = 0; // the measure records all voices read so far hold
   for (int p = 0; p < partElements.size(); p++)
   {
     currentPart = names[p];
@@ -331,6 +342,21 @@ Score* MusicXmlDocument::createScore()
       globalStaves.add(staffBase + i);
     for (int i = 0; i < juce::jmax(1, foundVoices.size()); i++)
       globalVoices.add(voiceBase + i);
+    // The per-part bounds leave the product open: many parts of many voices
+    // over many empty measures make a few megabytes of file into gigabytes
+    // of records. The score is refused before its voices are made.
+    voiceRecords += countMeasureRecords(records) * globalVoices.size();
+    if (voiceRecords > MaxVoiceMeasureRecords)
+    {
+      currentPart = prim::String();
+      prim::String text = "The score is too large: its voices would hold more than ";
+      text << MaxVoiceMeasureRecords
+           << " clefs, keys, meters, tempo marks and barlines (each voice holds its own copy of its part's)."
+              " Import the score in sections, or with fewer parts or voices.";
+      reportError(text);
+      deleteScoreData(records);
+      break;
+    }
     auto* part = new Part(partNumber, currentPart, instruments[p], globalStaves, globalVoices);
     parts.add(part);
     measureCounts.add(currentMeasure);

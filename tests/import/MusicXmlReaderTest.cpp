@@ -179,6 +179,32 @@ TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
                                      "not import parts with more than 64 staves."});
 }
 
+// The bounds per part leave the product of parts, voices and measures open:
+// a few megabytes of empty measures under parts of many voices made
+// gigabytes of barline copies. The bound holds for the score as a whole.
+TEST(MusicXmlReader, ScoresWhoseVoicesWouldHoldTooManyMeasureRecordsAreRefused)
+{
+  // 64 voices over a clef, a key, a meter and this many barlines each come
+  // to just over half the bound: one such part is read, two are not.
+  const int measures = int(menc::MaxVoiceMeasureRecords / 2 / 64);
+  std::string notes;
+  for (int v = 1; v <= 64; v++)
+    notes += note("C5", 4, "whole", v) + "<backup><duration>4</duration></backup>";
+  std::string part = measure(attributes() + notes + "<forward><duration>4</duration></forward>");
+  for (int m = 1; m < measures; m++)
+    part += "<measure number=\"" + std::to_string(m + 1) + "\"/>";
+
+  const Reading one = readText(document({{"A", part}}));
+  ASSERT_NE(one.score, nullptr) << (one.messages.empty() ? "" : one.messages[0]);
+  EXPECT_EQ(one.score->getPart(0)->getVoice(63)->size(), measures + 4);
+
+  const Reading two = readText(document({{"A", part}, {"B", part}}));
+  EXPECT_EQ(two.score, nullptr);
+  EXPECT_EQ(two.messages, Strings{"Error: MusicXML: The score is too large: its voices would hold more than 2000000 "
+                                  "clefs, keys, meters, tempo marks and barlines (each voice holds its own copy of "
+                                  "its part's). Import the score in sections, or with fewer parts or voices."});
+}
+
 // Parts of different lengths still import, with a warning for each part that
 // ends before the longest, at the first measure it lacks.
 TEST(MusicXmlReader, PartsWithFewerMeasuresAreWarnedOf)
