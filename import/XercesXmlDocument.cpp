@@ -1,6 +1,7 @@
 #include "import/XercesXmlDocument.h"
 
 #include "import/EmbeddedDtdResolver.h"
+#include "import/ScoreLibrary.h"
 #include "import/XercesPlatform.h"
 #include "import/XercesText.h"
 
@@ -365,6 +366,17 @@ bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
   config->setParameter(XMLUni::fgXercesLoadSchema, false);
 
   std::string bytes = text.utf8();
+  // The document tree takes about twenty times the file's size: a file is
+  // held to the bound of a compressed score's entry, so that a plain file
+  // cannot take what the compressed one may not.
+  if (isFile && juce::File(juce::String::fromUTF8(bytes.c_str())).getSize() > MaxZipEntryBytes)
+  {
+    prim::String message = "Error: The file is larger than ";
+    message << prim::int64(MaxZipEntryBytes >> 20) << " MiB and is not read.";
+    addError(message);
+    clear(true);
+    return false;
+  }
   passOverNewer = declaresNewerVersion(isFile ? fileHead(bytes) : bytes.substr(0, 131072));
   passedOver = false;
   std::unique_ptr<InputSource> source;

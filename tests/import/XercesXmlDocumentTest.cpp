@@ -1,3 +1,4 @@
+#include "import/ScoreLibrary.h"
 #include "import/XercesXmlDocument.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,6 +116,20 @@ TEST(XercesXmlDocument, ValidDocumentsParseFromFileAndFromText)
   EXPECT_TRUE(doc.parse(score("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
                               "\"partwise.dtd\">"),
                         false));
+}
+
+// The tree takes about twenty times a file's size: a file beyond a compressed
+// score's bound is refused before it is read (the file here is sparse).
+TEST(XercesXmlDocument, AFileLargerThanACompressedScoreMayBeIsNotRead)
+{
+  juce::TemporaryFile xmlFile(".xml");
+  ASSERT_TRUE(xmlFile.getFile().replaceWithText(score(partwiseDoctype)));
+  std::filesystem::resize_file(xmlFile.getFile().getFullPathName().toStdString(),
+                               std::uintmax_t(menc::MaxZipEntryBytes + 1));
+  menc::XercesXmlDocument doc;
+  EXPECT_FALSE(doc.parse(xmlFile.getFile().getFullPathName(), true));
+  EXPECT_EQ(messagesOf(doc), std::vector<juce::String>{"Error: The file is larger than 64 MiB and is not read."});
+  EXPECT_EQ(doc.getRootElement(), nullptr);
 }
 
 // Exporting programs declare the MusicXML version they write and name the
