@@ -293,6 +293,14 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
   if (location != nullptr && location->getLineNumber() > 0)
     where << " (line " << location->getLineNumber() << ")";
   const std::string text = toUtf8(error.getMessage());
+  // A time-wise document that declares no DTD is refused as one that does:
+  // the parser knows only that its root is no element of the grammar.
+  if (text == "no declaration found for element 'score-timewise'")
+  {
+    const long line = location != nullptr ? long(location->getLineNumber()) : 0;
+    refuse({}, line, true);
+    return false;
+  }
   // Newer MusicXML versions add attributes (identifiers, layout hints) to
   // elements of the 3.0 grammar, and elements to its layout, credits and
   // marks. An attribute changes no element's place in the document and the

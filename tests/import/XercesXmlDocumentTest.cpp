@@ -261,7 +261,7 @@ TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
   const Case cases[] = {
       {"not XML", "this is not xml", "Error: XML validation (line 1): "},
       {"time-wise without DOCTYPE", "<?xml version=\"1.0\"?>\n<score-timewise version=\"3.0\"/>",
-       "Error: XML validation (line 2): "},
+       "Error: XML validation (line 2): time-wise MusicXML documents are not read; only part-wise documents are imported"},
       {"grammar violation at line 12", fixture("invalid-line12.xml"), "Error: XML validation (line 12): "},
       {"internal subset", score(juce::String(partwiseDoctype).replace(">", " [ <!ENTITY t \"x\"> ]>"), "&t;"),
        "Error: XML validation (line 2): "},
