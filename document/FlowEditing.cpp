@@ -206,6 +206,10 @@ bool UndoInsertFlowObject::perform()
   inserted = true;
   if (PageGroup* group = document->getPageGroup())
     group->cursor.region += 1;
+  // A redo brings back the assignment the undo ended with the assessment.
+  if (typeTakenByUndo != 0 && document->getAssignmentType() == 0)
+    document->setAssignmentType(typeTakenByUndo);
+  typeTakenByUndo = 0;
   afterInsert(object);
   return true;
 }
@@ -228,7 +232,10 @@ bool UndoInsertFlowObject::undo()
     group->cursor = cursor;
   flow->layout();
   if (resetsAssignmentType && !document->hasAssessment())
+  {
+    typeTakenByUndo = document->getAssignmentType();
     document->resetAssignmentType();
+  }
   flow->placeCursor(cursor, false);
   document->restartCursorBlink();
   document->clearSelectionRange();

@@ -96,6 +96,9 @@ protected:
 private:
   const char* shortName;
   bool inserted = false;
+  // The assignment type an undo took away with the last assessment, which
+  // the redo gives back; 0 while the undo took none.
+  prim::int32 typeTakenByUndo = 0;
 };
 
 class UndoAddTextAtCursor : public UndoInsertFlowObject

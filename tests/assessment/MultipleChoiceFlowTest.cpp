@@ -822,4 +822,54 @@ TEST_F(MultipleChoiceTest, InsertedAndPastedQuestionsSetTheAssignmentTypeAndThei
   EXPECT_EQ(document->getAssignmentType(), 0);
   testing::internal::GetCapturedStdout();
 }
+
+// Redoing the insert or the paste gives back the type its undo took away, so
+// undoing everything and redoing it leaves the document as it was: a
+// redone question in a document of no assignment type could not be taken
+// into the student role, and the saved file was no assignment.
+TEST_F(MultipleChoiceTest, RedoingAQuestionGivesBackTheTypeItsUndoTook)
+{
+  Flow& flow = *document->getFlow();
+  testing::internal::CaptureStdout();
+  for (const prim::int32 type : {0, 1, 2})
+  {
+    SCOPED_TRACE(type);
+    DocumentTestAccess::setAssignmentType(*document, type);
+    document->addMultipleChoiceAtCursor(true);
+    const prim::int32 inserted = document->getAssignmentType();
+    EXPECT_EQ(inserted, type == 0 ? 2 : type);
+    document->undo();
+    EXPECT_EQ(document->getAssignmentType(), 0);
+    document->redo();
+    EXPECT_EQ(document->getAssignmentType(), inserted);
+    ASSERT_EQ(flow.getObjectCount(), 1);
+
+    // A paste that the question's removal left alone in the document.
+    document->setSelectionRange(0, flow.getRegionCount());
+    document->cutOrCopyObjects(true);
+    document->enterCursorMode();
+    document->getPageGroup()->cursor = FlowGap(0, false);
+    ASSERT_EQ(flow.getObjectCount(), 0);
+    const prim::int32 before = document->getAssignmentType();
+    document->pasteObjects();
+    ASSERT_EQ(flow.getObjectCount(), 1);
+    document->undo();
+    EXPECT_EQ(document->getAssignmentType(), 0);
+    document->redo();
+    EXPECT_EQ(document->getAssignmentType(), before);
+
+    while (document->canUndo())
+      document->undo();
+    EXPECT_EQ(flow.getObjectCount(), 0);
+    EXPECT_EQ(document->getAssignmentType(), 0);
+    while (document->canRedo())
+      document->redo();
+    EXPECT_EQ(flow.getObjectCount(), 1);
+    EXPECT_EQ(document->getAssignmentType(), before);
+    while (document->canUndo())
+      document->undo();
+    DocumentTestAccess::dropHistory(*document);
+  }
+  testing::internal::GetCapturedStdout();
+}
 } // namespace
