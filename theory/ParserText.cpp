@@ -7,14 +7,36 @@
 
 namespace menc
 {
+namespace
+{
+// The UTF-8 length of a no-break space at p (U+00A0, the figure space
+// U+2007 and the narrow U+202F), 0 when there is none. Keyboards type it
+// with Option or AltGr and the space bar, and pasted text brings it; it
+// looks like any blank.
+std::size_t noBreakSpaceAt(const char* p)
+{
+  if (p[0] == '\xC2' && p[1] == '\xA0')
+    return 2;
+  if (p[0] == '\xE2' && p[1] == '\x80' && (p[2] == '\x87' || p[2] == '\xAF'))
+    return 3;
+  return 0;
+}
+} // namespace
+
 std::string withoutBlanks(const prim::String& text)
 {
   const char* bytes = text.utf8();
   std::string out;
   out.reserve(std::strlen(bytes));
-  for (const char* p = bytes; *p != 0; ++p)
-    if (*p != ' ' && *p != '\t' && *p != '\n')
-      out += *p;
+  for (const char* p = bytes; *p != 0;)
+  {
+    if (*p == ' ' || *p == '\t' || *p == '\n')
+      ++p;
+    else if (const std::size_t n = noBreakSpaceAt(p); n != 0)
+      p += n;
+    else
+      out += *p++;
+  }
   return out;
 }
 

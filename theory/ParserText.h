@@ -8,7 +8,7 @@
 
 namespace menc
 {
-/// The typed text without blanks, tabs and line feeds.
+/// The typed text without blanks, tabs, line feeds and no-break spaces.
 std::string withoutBlanks(const prim::String& text);
 
 /// The typed text as it is.

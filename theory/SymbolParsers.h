@@ -30,15 +30,17 @@ class SymbolParsers
 public:
   /// Clears the entry, then reads an optional key ("C:", "f#:", "Cdor:"), a
   /// numeral with quality marks and figures ("V65", "viio7", "Ger", "N6"),
-  /// an applied chord ("V7/V") or a pivot ("C:I=G:IV"). Blanks, tabs and
-  /// line feeds are ignored. keyCode is the key in effect where the symbol
-  /// stands (0 for none); its mode decides III, VI, VII and the German sixth.
+  /// an applied chord ("V7/V") or a pivot ("C:I=G:IV"). Blanks (no-break
+  /// ones too), tabs and line feeds are ignored. keyCode is the key in effect
+  /// where the symbol stands (0 for none); its mode decides III, VI, VII and
+  /// the German sixth.
   static bool parseRomanNumeral(TheoryLineEntry& entry, const prim::String& text, int options, int keyCode,
                                 prim::String& message);
 
   /// Clears the entry, then reads a chord symbol (root and quality: "Am",
   /// "GMm7", "F#/o7") or, with chordSymbol false, a chord type (quality
-  /// alone: "Mm7", "o", "It6"). Blanks, tabs and line feeds are ignored.
+  /// alone: "Mm7", "o", "It6"). Blanks (no-break ones too), tabs and line
+  /// feeds are ignored.
   static bool parseChordSymbol(TheoryLineEntry& entry, const prim::String& text, bool chordSymbol, int options,
                                prim::String& message);
 

@@ -135,6 +135,7 @@ TEST_F(TokenEditorTest, EachTextIsStoredKeptAsTypedOrRejectedByLayerAndStyle)
       {1, true, "V/x", true, "", "V/x", white},     // a student's text is kept as typed
       {1, true, "  V65 ", true, "V65", "", white},  // trimmed
       {5, false, " M3 ", true, "M3", "M3", white},  // the interval reader keeps the text
+      {5, false, "\u00a0 M3\u202f", true, "M3", "M3", white}, // no-break spaces are trimmed too
       {5, false, "m6-", true, "m6-", "m6-", white}, // a descending interval shows its direction
       {5, false, "P5+", true, "P5", "P5+", white},  // an ascending one does not need it
       {5, false, "M4", false, "", "", salmon},      // a quality the number cannot take
@@ -151,7 +152,7 @@ TEST_F(TokenEditorTest, EachTextIsStoredKeptAsTypedOrRejectedByLayerAndStyle)
     else if (c.style != 5)
       tokens[2]->overrideAnalysis = roman("ii6");
     ASSERT_TRUE(open(flow, 2));
-    editor()->getField().setText(c.text, false);
+    editor()->getField().setText(juce::String::fromUTF8(c.text), false);
     editor()->textEditorTextChanged(editor()->getField());
     const menc::TheoryLineEntry& layer = c.student ? tokens[2]->studentAnalysis : tokens[2]->overrideAnalysis;
     const std::string what = std::string(c.text) + (c.student ? " (student)" : " (override)");

@@ -46,6 +46,10 @@ TEST(RomanNumeralParser, ValidTextsFillTheEntry)
       {"V7", 0, 0, "deg=52 ct=A23/1"},
       {"V65", 0, 0, "deg=52 ct=A23/2"},
       {"V 4 3", 0, 0, "deg=52 ct=A23/3"},
+      // No-break spaces, typed with Option or AltGr or pasted, are blanks.
+      {"C:\u00a0V\u00a065", 0, 0, "t=1 key=CM deg=52 ct=A23/2"},
+      {"\u00a0V7/V\u202f", 0, 0, "t=2 deg=52 ct=A23/1 deg2=52 ct2=3/0"},
+      {"vii\u2007o7", 0, 0, "deg=72 ct=A11/1"},
       {"V42", 0, 0, "deg=52 ct=A23/4"},
       {"V2", 0, 0, "deg=52 ct=A23/4"},
       {"I64", 0, 0, "deg=12 ct=603/3"},

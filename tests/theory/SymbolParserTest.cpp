@@ -143,6 +143,12 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
       {DegreeKind, "3x", 0, "deg=32"},
       {DegreeKind, "+", 0, "deg=3"},
       {DegreeKind, " 7 ", 0, "deg=72"},
+      // No-break spaces are blanks too.
+      {ChordSymbol, "B\u00a0m7", 0, "ct=A22/1 pitch=B"},
+      {ChordTypeOnly, "Mm\u202f7", 0, "ct=A23/1"},
+      {PitchKind, "C#\u00a04", 0, "pitch=C# oct=4"},
+      {PitchClassKind, "Eb\u00a0", 0, "pitch=Eb"},
+      {DegreeKind, "\u00a0+4", 0, "deg=43"},
   };
   for (const Case& c : cases)
   {
