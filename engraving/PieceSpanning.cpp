@@ -197,9 +197,17 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   const bool up = votes >= 0;
   const int direction = up ? 1 : -1;
 
+  // A rest under a beam takes no stem, and its place on the staff neither
+  // tilts the beam nor pushes it away; a group of rests alone keeps them all.
+  bool anyNote = false;
+  for (const Placed* p : group)
+    anyNote = anyNote || !isRest(*p);
+  auto holdsBeam = [&](const Placed* p) { return !anyNote || !isRest(*p); };
+
   // 4. Each chord's stem and the beam's slope.
   double slopeSum = 0;
   int slopeCount = 0;
+  graph::ChordToken* previous = nullptr;
   for (std::size_t k = 0; k < group.size(); ++k)
   {
     graph::ChordToken* c = group[k]->chord;
@@ -216,15 +224,14 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
     c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
     c->stemStartY = up ? lo : hi;
     c->naturalStemEndY = up ? hi + h.beamLength : lo - h.beamLength;
-    if (k > 0)
+    if (!holdsBeam(group[k]))
+      continue;
+    if (previous != nullptr && c->islandX != previous->islandX)
     {
-      graph::ChordToken* previous = group[k - 1]->chord;
-      if (c->islandX != previous->islandX)
-      {
-        slopeSum += (c->naturalStemEndY - previous->naturalStemEndY) / (c->islandX - previous->islandX);
-        ++slopeCount;
-      }
+      slopeSum += (c->naturalStemEndY - previous->naturalStemEndY) / (c->islandX - previous->islandX);
+      ++slopeCount;
     }
+    previous = c;
   }
 
   // 5. The beam line through the outermost natural stem end.
@@ -234,12 +241,17 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
     slope = 0; // a house style's limit from a document may be NaN
   const double x0 = group.front()->chord->islandX;
   double anchor = 0;
+  bool anchored = false;
   int levels = 0;
   for (std::size_t k = 0; k < group.size(); ++k)
   {
     graph::ChordToken* c = group[k]->chord;
-    const double y = c->naturalStemEndY - slope * (c->islandX - x0);
-    anchor = k == 0 ? y : up ? std::max(anchor, y) : std::min(anchor, y);
+    if (holdsBeam(group[k]))
+    {
+      const double y = c->naturalStemEndY - slope * (c->islandX - x0);
+      anchor = !anchored ? y : up ? std::max(anchor, y) : std::min(anchor, y);
+      anchored = true;
+    }
     for (prim::uint16 entry : c->beams)
       levels = std::max(levels, int(entry >> 8) - 127);
   }
@@ -256,10 +268,13 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
     graph::ChordToken* c = p.chord;
     const bool first = k == 0, last = k + 1 == group.size();
     c->beamY = line(c->islandX);
-    StampGraphic* stem = p.stamp->addOverlay();
-    stem->node = c;
-    lumo::AddThickLine(stem->outline, Vector(c->stemX, c->stemStartY), Vector(c->stemX, c->beamY), true, false,
-                       false, h.beamStemThickness, 1.0);
+    if (holdsBeam(&p))
+    {
+      StampGraphic* stem = p.stamp->addOverlay();
+      stem->node = c;
+      lumo::AddThickLine(stem->outline, Vector(c->stemX, c->stemStartY), Vector(c->stemX, c->beamY), true, false,
+                         false, h.beamStemThickness, 1.0);
+    }
     for (prim::uint16 entry : c->beams)
     {
       const int lv = level(entry);

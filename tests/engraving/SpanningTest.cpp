@@ -199,6 +199,30 @@ TEST(Beams, GroupGeometry)
     for (graph::ChordToken* chord : c)
       EXPECT_EQ(s.stampOf(chord)->overlays.n(), 0);
   }
+  for (const char* score : {"4/4 | E5:1/8 | R:1/8 | G5:1/8 | B4:1/8", "4/4 | C4:1/8 | R:1/8 | E4:1/8 | D4:1/8"})
+  {
+    SCOPED_TRACE(std::string("a rest under the beam: ") + score);
+    Spanned s(score);
+    auto c = s.chords();
+    ASSERT_EQ(c.size(), 4u);
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, Continue)});
+    setBeams(c[2], {entry(0, Continue)});
+    setBeams(c[3], {entry(0, End)});
+    s.layOut();
+    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 0) << "no stem on the rest";
+    EXPECT_EQ(s.stampOf(c[0])->overlays.n(), 1);
+    // The beam stands at the natural stem end of the note that reaches
+    // furthest, one level out, wherever the rest lies on the staff.
+    const bool up = c[0]->beamedDirection > 0;
+    double touch = up ? 1e9 : -1e9;
+    for (graph::ChordToken* chord : {c[0], c[2], c[3]})
+    {
+      const double gap = chord->beamY - chord->naturalStemEndY;
+      touch = up ? std::min(touch, gap) : std::max(touch, gap);
+    }
+    EXPECT_NEAR(touch, (up ? 1 : -1) * h.beamDistance, 1e-9);
+  }
   {
     SCOPED_TRACE("a sixteenth and an eighth");
     Spanned s("4/4 | C5:1/16 | D5:1/8 | E5");
