@@ -348,9 +348,14 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
       for (prim::count i = before; i < stamp.graphics.n(); ++i)
         chordGraphics.push_back(stamp.graphics[i]);
       chord->offset = chord == shifted ? -1.4f : 0.0f;
+      // The moved chord's rhythmic dots stay where they were made, in line
+      // with the other voice's: moved along, they fell on its noteheads.
+      const lumo::Path* dot =
+          context.shapes != nullptr ? &(*context.shapes)[NotationShapeTable::RhythmicDot] : nullptr;
       if (chord == shifted)
         for (prim::count i = before; i < stamp.graphics.n(); ++i)
-          stamp.graphics[i]->transform = Affine::Translate(Vector(-1.4, 0)) * stamp.graphics[i]->transform;
+          if (dot == nullptr || stamp.graphics[i]->glyph != dot)
+            stamp.graphics[i]->transform = Affine::Translate(Vector(-1.4, 0)) * stamp.graphics[i]->transform;
     }
   }
 

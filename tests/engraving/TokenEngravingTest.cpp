@@ -683,6 +683,22 @@ TEST(Islands, TwoVoicesASecondApart)
   }
 }
 
+TEST(Islands, DotsOfTwoVoicesASecondApartStandInOneColumn)
+{
+  // A dotted G above a dotted F: the F's chord moves left, its dot does not
+  // fall on the G's notehead.
+  TwoVoices t;
+  t.voice(1, Q(3, 8), {-2});
+  graph::ChordToken* lower = t.voice(2, Q(3, 8), {-3});
+  auto stamp = t.engrave();
+  ASSERT_EQ(lower->offset, -1.4f);
+  const auto dots = withShape(*stamp, t.e.shapes[modern::NotationShapeTable::RhythmicDot]);
+  ASSERT_EQ(dots.size(), 2u);
+  EXPECT_NEAR(dots[0]->transform.e, dots[1]->transform.e, 1e-9);
+  for (const modern::StampGraphic* head : withShape(*stamp, t.e.shapes[modern::NotationShapeTable::Notehead]))
+    EXPECT_GT(dots[0]->bounds(prim::planar::Affine()).Left(), head->bounds(prim::planar::Affine()).Right());
+}
+
 TEST(Islands, Fermatas)
 {
   {
