@@ -1,13 +1,16 @@
 #include "engraving/Piece.h"
 
+#include "engraving/OutlineClearance.h"
 #include "graph/ScoreNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace modern
 {
 using prim::planar::Affine;
+using prim::planar::Box;
 using prim::planar::Vector;
 
 Piece::Piece(std::unique_ptr<graph::MusicGraph> music, const House& applicationHouse,
@@ -290,6 +293,104 @@ bool hasFermata(graph::ChordToken* chord)
       return true;
   return false;
 }
+// The graphics one chord token of an island added to its stamp.
+struct EngravedChord
+{
+  graph::ChordToken* chord;
+  prim::count begin, end;
+};
+
+bool isRestGraphic(const StampGraphic* g)
+{
+  auto* note = dynamic_cast<graph::NoteNode*>(g->node);
+  return note != nullptr && note->raw.isRest();
+}
+
+// Each chord placed its accidentals against its own noteheads only, so with
+// two voices on a staff a sign could fall on the other voice's notehead (the
+// moved voice of a second) or on the other voice's sign a third away. Every
+// sign is checked against the noteheads and rests of all the island's chords
+// and the signs placed before it, and only one that would touch them moves
+// further left, by the same sweep its chord used. A unison of the two voices
+// with the same sign shows it once.
+void clearAccidentalsOfOtherChords(const NotationShapeTable& shapes, Stamp& stamp,
+                                   const std::vector<EngravedChord>& chords)
+{
+  if (chords.size() < 2)
+    return;
+  auto isAccidental = [&](const StampGraphic* g) {
+    for (int k = 0; k <= 4; ++k)
+      if (g->glyph == &shapes[NotationShapeTable::DoubleFlat + k])
+        return true;
+    return false;
+  };
+  auto isHead = [&](const StampGraphic* g) {
+    return g->glyph == &shapes[NotationShapeTable::Notehead] ||
+           g->glyph == &shapes[NotationShapeTable::HalfNotehead] ||
+           g->glyph == &shapes[NotationShapeTable::WholeNotehead];
+  };
+  bool anyAccidental = false;
+  for (const EngravedChord& c : chords)
+    for (prim::count i = c.begin; i < c.end; ++i)
+      anyAccidental = anyAccidental || isAccidental(stamp.graphics[i]);
+  if (!anyAccidental)
+    return;
+
+  // The boxes the chords' own placement used: a notehead's width and one
+  // space of height, a rest's glyph.
+  lumo::Path working;
+  for (const EngravedChord& c : chords)
+    for (prim::count i = c.begin; i < c.end; ++i)
+    {
+      const StampGraphic* g = stamp.graphics[i];
+      if (isHead(g))
+      {
+        const Box head = g->bounds(Affine());
+        working.AddBox(Box(Vector(head.Left(), g->transform.f - 0.5), Vector(head.Right(), g->transform.f + 0.5)),
+                       true);
+      }
+      else if (isRestGraphic(g))
+      {
+        const Box rest = g->bounds(Affine());
+        if (!rest.IsEmpty())
+          working.AddBox(rest, true);
+      }
+    }
+
+  constexpr double pi = 3.14159265358979323846, gap = 0.2, tolerance = 1e-6;
+  std::vector<std::pair<const StampGraphic*, const EngravedChord*>> placed;
+  for (const EngravedChord& c : chords)
+  {
+    const double originX = double(c.chord->offset);
+    for (prim::count i = c.begin; i < c.end; ++i)
+    {
+      StampGraphic* g = stamp.graphics[i];
+      if (!isAccidental(g))
+        continue;
+      const double y = g->transform.f;
+      const StampGraphic* same = nullptr;
+      for (const auto& [p, owner] : placed)
+        if (owner != &c && p->glyph == g->glyph && std::abs(p->transform.f - y) < tolerance)
+          same = p;
+      if (same != nullptr)
+      {
+        g->transform = same->transform;
+        continue;
+      }
+      // Where its chord put it, measured as the sweep measures: the sign is
+      // drawn a small gap left of the place it holds in the outline.
+      double x = g->transform.e + gap;
+      const double c2 = outlineClearance(working, *g->glyph, Vector(originX, y), pi, 0, 1.0);
+      if (originX - c2 < x - tolerance)
+      {
+        x = originX - c2;
+        g->transform = Affine::Translate(Vector(x - gap, y));
+      }
+      working.AddTransformedPath(*g->glyph, Affine::Translate(Vector(x, y)));
+      placed.emplace_back(g, &c);
+    }
+  }
+}
 } // namespace
 
 void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stamp& stamp)
@@ -339,12 +440,14 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
 
   // 3. The tokens in order.
   std::vector<const StampGraphic*> chordGraphics;
+  std::vector<EngravedChord> engraved;
   for (graph::Token* token : tokens)
   {
     const prim::count before = stamp.graphics.n();
     engraveToken(context, token, stamp);
     if (auto* chord = dynamic_cast<graph::ChordToken*>(token))
     {
+      engraved.push_back({chord, before, stamp.graphics.n()});
       for (prim::count i = before; i < stamp.graphics.n(); ++i)
         chordGraphics.push_back(stamp.graphics[i]);
       chord->offset = chord == shifted ? -1.4f : 0.0f;
@@ -358,6 +461,9 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
             stamp.graphics[i]->transform = Affine::Translate(Vector(-1.4, 0)) * stamp.graphics[i]->transform;
     }
   }
+
+  if (context.shapes != nullptr)
+    clearAccidentalsOfOtherChords(*context.shapes, stamp, engraved);
 
   // 4. Fermatas.
   double top = 4.5, bottom = -4.5;

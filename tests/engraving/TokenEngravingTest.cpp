@@ -683,6 +683,65 @@ TEST(Islands, TwoVoicesASecondApart)
   }
 }
 
+TEST(Islands, AccidentalsOfTwoVoicesClearEachOther)
+{
+  struct Case
+  {
+    const char* name;
+    int upperPosition, upperSign, lowerPosition, lowerSign;
+    bool sharedSign; // one sign drawn twice in one place
+  };
+  const Case cases[] = {
+      {"a second: the upper sign clears the moved lower notehead", 1, 3, 0, 1, false},
+      {"a chromatic unison: two signs side by side", 0, 3, 0, 2, false},
+      {"a unison with the same sign: one sign", 0, 3, 0, 3, true},
+      {"far apart: each sign beside its notehead", 6, 3, -6, 1, false},
+  };
+  using prim::planar::Affine;
+  using prim::planar::Box;
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.Left() < b.Right() - 1e-9 && b.Left() < a.Right() - 1e-9 && a.Bottom() < b.Top() - 1e-9 &&
+           b.Bottom() < a.Top() - 1e-9;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    addNote(t.voice(1, Q(1, 4), {}), c.upperPosition, c.upperSign);
+    addNote(t.voice(2, Q(1, 4), {}), c.lowerPosition, c.lowerSign);
+    auto stamp = t.engrave();
+    std::vector<Box> signs, heads;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      bool sign = false;
+      for (int k = 0; k <= 4; ++k)
+        sign = sign || g->glyph == &t.e.shapes[modern::NotationShapeTable::DoubleFlat + k];
+      if (sign)
+        signs.push_back(g->bounds(Affine()));
+      else if (g->glyph == &t.e.shapes[modern::NotationShapeTable::Notehead])
+      {
+        // The height a notehead keeps clear: one space.
+        const Box head = g->bounds(Affine());
+        heads.push_back(Box(prim::planar::Vector(head.Left(), g->transform.f - 0.5),
+                            prim::planar::Vector(head.Right(), g->transform.f + 0.5)));
+      }
+    }
+    ASSERT_EQ(signs.size(), 2u);
+    ASSERT_EQ(heads.size(), 2u);
+    if (c.sharedSign)
+      EXPECT_EQ(signs[0].Left(), signs[1].Left());
+    else
+      EXPECT_FALSE(overlap(signs[0], signs[1]));
+    for (const Box& sign : signs)
+      for (const Box& head : heads)
+        EXPECT_FALSE(overlap(sign, head));
+    if (c.upperPosition - c.lowerPosition > 6)
+    {
+      EXPECT_NEAR(signs[0].Right(), signs[1].Right(), 1e-9) << "signs far apart stay in the first column";
+    }
+  }
+}
+
 TEST(Islands, DotsOfTwoVoicesASecondApartStandInOneColumn)
 {
   // A dotted G above a dotted F: the F's chord moves left, its dot does not
