@@ -15,10 +15,40 @@ void warnForeignDomain(const char* service, const juce::URL& link)
   prim::console << "\nWarning: " << service << " URL requested with non-" << service << " domain:\n"
                 << "         " << link.toString(true) << "\n";
 }
+
+// The player pages are web pages: a link of another scheme (javascript:,
+// file:, data:) names no video of the service. A link without a scheme is
+// taken as it is written and gives an address without one.
+bool isWebScheme(const juce::URL& link)
+{
+  const juce::String scheme = link.getScheme();
+  return scheme.isEmpty() || scheme.equalsIgnoreCase("http") || scheme.equalsIgnoreCase("https");
+}
+
+// A video identifier as the services write it: letters, digits, "_" and "-"
+// (and, for Vimeo's private links, "/" between such runs). An empty one
+// names no video; dots could climb out of the embed folder to another page
+// of the site, and quotes, brackets or blanks belong to no identifier.
+bool isVideoIdentifier(const juce::String& id, bool slashes)
+{
+  if (id.isEmpty() || id.startsWithChar('/') || id.endsWithChar('/') || id.contains("//"))
+    return false;
+  for (auto p = id.getCharPointer(); !p.isEmpty(); ++p)
+  {
+    const juce::juce_wchar c = *p;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-' || (slashes && c == '/');
+    if (!plain)
+      return false;
+  }
+  return true;
+}
 } // namespace
 
-juce::URL getEmbedAddress(const juce::String& text)
+juce::URL getEmbedAddress(const juce::String& pasted)
 {
+  // A pasted or dragged link often carries a blank or a line break around it.
+  const juce::String text = pasted.trim();
   if (text.contains("youtube") || text.contains(youTubeShortDomain))
   {
     const juce::URL address = getYouTubeEmbedAddress(juce::URL(text));
@@ -42,28 +72,29 @@ juce::URL getYouTubeEmbedAddress(const juce::URL& link)
     warnForeignDomain("YouTube", link);
     return {};
   }
-  // The player lives on the www host; links to the bare domain redirect there.
-  juce::String result = link.getScheme() + "://" + youTubeWwwDomain + "/embed/";
+  if (!isWebScheme(link))
+    return {};
   const juce::String path = link.getSubPath();
+  juce::String id;
   if (path == "watch")
   {
     const int v = link.getParameterNames().indexOf("v");
     if (v >= 0)
-      result << link.getParameterValues()[v];
-    else
-      result.clear();
+      id = link.getParameterValues()[v];
   }
   else if (domain == youTubeShortDomain)
-    result << path;
+    id = path;
   else if (path.startsWith("embed/"))
-    result << path.fromLastOccurrenceOf("embed/", false, false);
+    id = path.fromLastOccurrenceOf("embed/", false, false);
   else if (path.startsWith("v/"))
-    result << path.fromLastOccurrenceOf("v/", false, false);
-  else
-    result.clear();
-  if (result.isEmpty())
+    id = path.fromLastOccurrenceOf("v/", false, false);
+  // A link copied from the address bar may end in a slash after the identifier.
+  if (id.endsWithChar('/'))
+    id = id.dropLastCharacters(1);
+  if (!isVideoIdentifier(id, false))
     return {};
-  return juce::URL(result + "?rel=0&autoplay=1");
+  // The player lives on the www host; links to the bare domain redirect there.
+  return juce::URL(link.getScheme() + "://" + youTubeWwwDomain + "/embed/" + id + "?rel=0&autoplay=1");
 }
 
 juce::URL getVimeoEmbedAddress(const juce::URL& link)
@@ -79,7 +110,13 @@ juce::URL getVimeoEmbedAddress(const juce::URL& link)
   // video; its other pages (and the bare domain) are not.
   if (domain == vimeoDomain && (path.isEmpty() || !juce::String("0123456789").containsChar(path[0])))
     return {};
-  juce::String result = link.getScheme() + "://" + vimeoPlayerDomain + "/video/";
-  result << (path.startsWith("video/") ? path.fromLastOccurrenceOf("video/", false, false) : path);
-  return juce::URL(result + "?title=0&byline=0&portrait=0&autoplay=1");
+  if (!isWebScheme(link))
+    return {};
+  juce::String id = path.startsWith("video/") ? path.fromLastOccurrenceOf("video/", false, false) : path;
+  if (id.endsWithChar('/'))
+    id = id.dropLastCharacters(1);
+  if (!isVideoIdentifier(id, true))
+    return {};
+  return juce::URL(link.getScheme() + "://" + vimeoPlayerDomain + "/video/" + id +
+                   "?title=0&byline=0&portrait=0&autoplay=1");
 }
