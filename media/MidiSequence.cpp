@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace menc
 {
@@ -119,6 +120,44 @@ double addChordEvents(juce::MidiMessageSequence& sequence, const juce::Array<men
   return beatsOf(summary.duration) + (extend ? 1 : 0);
 }
 
+// A key on a channel sounds once: its note-off ends every note of that key.
+// Where notes of one key overlap (two voices in unison, one held longer),
+// every note-off but the last of the overlap moves to the end of the last,
+// so the shorter note does not cut the longer one short.
+void holdOverlappingUnisons(juce::MidiMessageSequence& sequence)
+{
+  std::vector<int> sounding(16 * 128, 0);
+  std::vector<std::vector<juce::MidiMessageSequence::MidiEventHolder*>> early(16 * 128);
+  bool moved = false;
+  for (auto* event : sequence)
+  {
+    const juce::MidiMessage& m = event->message;
+    if (m.getChannel() < 1 || !(m.isNoteOn() || m.isNoteOff(true)))
+      continue;
+    const size_t key = size_t((m.getChannel() - 1) * 128 + m.getNoteNumber());
+    if (m.isNoteOn())
+    {
+      ++sounding[key];
+      continue;
+    }
+    if (sounding[key] > 0)
+      --sounding[key];
+    if (sounding[key] > 0)
+    {
+      early[key].push_back(event);
+      continue;
+    }
+    for (auto* off : early[key])
+      off->message.setTimeStamp(m.getTimeStamp());
+    moved = moved || !early[key].empty();
+    early[key].clear();
+  }
+  // A stable sort keeps each moved note-off before the notes that start
+  // where it now ends, as the events of an earlier instant stand.
+  if (moved)
+    sequence.sort();
+}
+
 juce::String numberText(double value)
 {
   return midiTimeText(value);
@@ -201,6 +240,7 @@ void buildMidiSequence(juce::MidiMessageSequence& sequence, Node*& walk, double&
     if (walk != nullptr && !guard.step(walk))
       walk = nullptr;
   }
+  holdOverlappingUnisons(sequence);
 }
 
 juce::MidiMessage keySignatureMessage(int keyCode)

@@ -32,7 +32,8 @@ int countPrecedingInstants(graph::Node* node);
 // Appends the events of every instant from the walk node's instant to the
 // end of the score, starting at the beat. On return the walk node is null
 // and the beat has moved past the converted music. A note outside the MIDI
-// keys gives no events; its instant keeps its marker and its time.
+// keys gives no events; its instant keeps its marker and its time. Where
+// notes of one key overlap, the key is released when the last of them ends.
 void buildMidiSequence(juce::MidiMessageSequence& sequence, graph::Node*& walk, double& beat);
 
 // Meta events, time stamp 0.

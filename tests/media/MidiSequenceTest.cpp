@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 juce::String bytesOf(const juce::MidiMessage& message)
@@ -81,6 +83,59 @@ TEST(MidiSequence, DescribedMessages)
   };
   for (const Case& c : cases)
     EXPECT_EQ(describeMidiMessage(c.message), c.text);
+}
+
+// What a synthesiser hears of each key: the spans "key:start-end" from a
+// note-on while the key is silent to the first note-off of that key.
+juce::String soundedSpans(const juce::MidiMessageSequence& sequence)
+{
+  std::map<int, double> since;
+  juce::StringArray spans;
+  for (const auto* event : sequence)
+  {
+    const juce::MidiMessage& m = event->message;
+    if (m.isNoteOn() && since.count(m.getNoteNumber()) == 0)
+      since[m.getNoteNumber()] = m.getTimeStamp();
+    else if (m.isNoteOff() && since.count(m.getNoteNumber()) > 0)
+    {
+      spans.add(juce::String(m.getNoteNumber()) + ":" + juce::String(since[m.getNoteNumber()]) + "-" +
+                juce::String(m.getTimeStamp()));
+      since.erase(m.getNoteNumber());
+    }
+  }
+  spans.sort(false);
+  return spans.joinIntoString(" ");
+}
+
+TEST(MidiSequence, ANoteIsNotCutShortByAShorterOneOfTheSameKey)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      // Two voices in unison, the lower held longer.
+      {"4/4 | C4:1/2 C4 | - R", "60:0-2"},
+      {"4/4 | C4:1/2 C4 | - C4", "60:0-2"},
+      {"4/4 | C4:3/4 C4:1/2 C4 | - - R | - R R", "60:0-3"},
+      {"4/4 grand | C3 G3 C4:1/2 C4 | D3 B3 - D4", "48:0-1 50:1-2 55:0-1 59:1-2 60:0-2 62:1-2"},
+      // Other keys, and a note struck again in one voice, are as written.
+      {"4/4 | C4:1/2 E4 | - R", "60:0-2 64:0-1"},
+      {"4/4 | C4 | C4 | C4", "60:0-1 60:1-2 60:2-3"},
+  };
+  for (const auto& [text, spans] : cases)
+  {
+    auto music = snvtest::scoreFromText(text);
+    juce::MidiMessageSequence sequence;
+    graph::Node* walk = music->getTop();
+    double beat = 0;
+    buildMidiSequence(sequence, walk, beat);
+    EXPECT_EQ(soundedSpans(sequence), spans) << text;
+    // Every note-on still leads to a note-off of its key, not before it.
+    for (const auto* event : sequence)
+      if (event->message.isNoteOn())
+      {
+        ASSERT_NE(event->noteOffObject, nullptr) << text;
+        EXPECT_EQ(event->noteOffObject->message.getNoteNumber(), event->message.getNoteNumber()) << text;
+        EXPECT_GE(event->noteOffObject->message.getTimeStamp(), event->message.getTimeStamp()) << text;
+      }
+  }
 }
 
 TEST(MidiSequence, LoopedInstantChainEnds)
