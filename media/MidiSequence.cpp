@@ -113,6 +113,11 @@ double addChordEvents(juce::MidiMessageSequence& sequence, const juce::Array<men
     const int key = pitch.getMIDIKey();
     if (key < 0 || key > 127)
       continue;
+    // A note of no length (a damaged duration) is not struck: its note-off
+    // would fall at its own start, where note-offs are sent first, and the
+    // note would sound on to the end.
+    if (length <= 0)
+      continue;
     auto* on = sequence.addEvent(at(juce::MidiMessage::noteOn(1, key, velocity), beat));
     auto* off = sequence.addEvent(at(juce::MidiMessage::noteOff(1, key, velocity), beat + length));
     on->noteOffObject = off;

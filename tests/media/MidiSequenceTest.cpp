@@ -138,6 +138,34 @@ TEST(MidiSequence, ANoteIsNotCutShortByAShorterOneOfTheSameKey)
   }
 }
 
+TEST(MidiSequence, ANoteOfNoLengthIsNotStruck)
+{
+  // A damaged score: the upper voice's first chord has no duration, or one
+  // no length can be made of. Its instant keeps the time of the lower voice.
+  const prim::Rational<long> damaged[] = {prim::Rational<long>(0), prim::Rational<long>(-1, 4),
+                                          prim::Rational<long>(1, 0)};
+  for (const prim::Rational<long>& duration : damaged)
+  {
+    auto music = snvtest::scoreFromText("4/4 | C4 E4 | D4 F4");
+    graph::Node* walk = music->getTop();
+    // The chord of the top staff's island in the first instant of chords.
+    prim::Array<graph::ChordToken*> chords;
+    for (graph::Node* n = walk; n != nullptr && chords.n() == 0; menc::nextInstant(n))
+      graph::Node::collectLinked<graph::ChordToken>(n, chords, graph::TokenLink, graph::Forward, false);
+    ASSERT_EQ(chords.n(), 1);
+    chords[0]->duration = duration;
+
+    juce::MidiMessageSequence sequence;
+    double beat = 0;
+    buildMidiSequence(sequence, walk, beat);
+    EXPECT_EQ(soundedSpans(sequence), "60:0-1 62:1-2 65:1-2") << duration.Numerator() << "/" << duration.Denominator();
+    int ons = 0;
+    for (const auto* event : sequence)
+      ons += event->message.isNoteOn() ? 1 : 0;
+    EXPECT_EQ(ons, 3);
+  }
+}
+
 TEST(MidiSequence, LoopedInstantChainEnds)
 {
   // A damaged score whose last instant links back to its first: the walk
