@@ -178,6 +178,11 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
 // whose notes come back on another staff after a backup in one measure.
 juce::Array<int> findVoicesSharedByStaves(const XmlElement* part);
 
+// The number of a voice element's text: its leading integer, 0 for an empty
+// text, and for a text that names the voice by a word (the format allows any
+// text) a number of its own, below every number written as one.
+int readVoiceNumber(const prim::String& text);
+
 // The number a note's voice is counted by: the voice number itself, or, for
 // a voice of splitVoices, a number of its own for each staff.
 int voiceKey(int voice, int staff, const juce::Array<int>& splitVoices);

@@ -201,7 +201,7 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
       if (hasName(c, "note"))
       {
         const int staff = readInteger(getText(findChild(c, "staff")));
-        appendNew(voices, voiceKey(readInteger(getText(findChild(c, "voice"))), staff, splitVoices));
+        appendNew(voices, voiceKey(readVoiceNumber(getText(findChild(c, "voice"))), staff, splitVoices));
         appendNew(staves, staff);
       }
 }
@@ -226,7 +226,7 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
       }
       else if (hasName(c, "note"))
       {
-        const int voice = readInteger(getText(findChild(c, "voice")));
+        const int voice = readVoiceNumber(getText(findChild(c, "voice")));
         const int staff = readInteger(getText(findChild(c, "staff")));
         const auto found = staffOf.find(voice);
         if (found != staffOf.end() && found->second != staff && backedUp.count(voice) != 0)
@@ -236,6 +236,17 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
       }
   }
   return shared;
+}
+
+int readVoiceNumber(const prim::String& text)
+{
+  const juce::String trimmed = text.juceString().trim();
+  const juce::String digits = trimmed.startsWithChar('-') || trimmed.startsWithChar('+') ? trimmed.substring(1) : trimmed;
+  if (trimmed.isEmpty() || juce::CharacterFunctions::isDigit(digits[0]))
+    return readInteger(text);
+  // Between the numbers of the voices split by staff (voiceKey) and any
+  // number a file writes as such; names that share a number are one voice.
+  return std::numeric_limits<int>::min() / 4 - int(juce::uint32(trimmed.hashCode()) & 0xffffff);
 }
 
 int voiceKey(int voice, int staff, const juce::Array<int>& splitVoices)

@@ -686,11 +686,13 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         // The forward's own voice and staff when it names them, else those
         // of the note before it.
         Forward f{position, duration, chordVoice, chordStaff};
-        const int voiceNumber = readInteger(getText(findChild(c, "voice")));
+        const prim::String voiceText = getText(findChild(c, "voice"));
+        const int voiceNumber = readVoiceNumber(voiceText);
+        const bool namedVoice = voiceNumber != readInteger(voiceText);
         const int staffNumber = readInteger(getText(findChild(c, "staff")));
         if (staffNumber > 0)
           f.staff = mapToGlobalNumber(staves, staffNumber);
-        if (voiceNumber > 0)
+        if (voiceNumber > 0 || namedVoice)
           f.voice = mapToGlobalNumber(voices, voiceKey(voiceNumber, staffNumber > 0 ? staffNumber : 1, splitVoices));
         // Only time after the voice's own notes can be its rest: a forward
         // back inside them (after a backup, to place another voice) is not.

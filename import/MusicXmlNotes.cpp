@@ -301,7 +301,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
     else if (hasNameIgnoringCase(c, "voice"))
     {
-      v.voice = readInteger(getText(c));
+      v.voice = readVoiceNumber(getText(c));
     }
     else if (hasNameIgnoringCase(c, "staff"))
     {

@@ -463,6 +463,49 @@ TEST(MusicXmlMeasures, AVoiceNumberOnTwoStavesAtOnceIsOneVoicePerStaff)
     EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
   }
 }
+
+// A voice is named by any text; voices named by words are voices of their
+// own, as numbered ones are, and a forward names them the same way. Read as
+// numbers they all were voice 0, so two lines sounding together became one
+// voice holding the notes of both at the same beats.
+TEST(MusicXmlMeasures, VoicesNamedByWordsStayApart)
+{
+  const auto named = [](std::string xml, const std::string& name) {
+    const std::string number = "<voice>1</voice>";
+    return xml.replace(xml.find(number), number.size(), "<voice>" + name + "</voice>");
+  };
+  const std::string forward = "<forward><duration>2</duration><voice>alto</voice></forward>";
+  const Reading r = readText(document(measure(
+      attributes() + named(note("C5", 1, "quarter"), "soprano") + named(note("D5", 1, "quarter"), "soprano") +
+      named(note("E5", 2, "half"), "soprano") + backup(4) + named(note("A4", 2, "half"), "alto") + forward +
+      backup(4) + note("C4", 4, "whole", 1))));
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.score->getPart(0)->getVoices(), (juce::Array<int>{1, 2, 3}));
+  EXPECT_EQ(allVoices(r), (Strings{
+                              "voice 1",
+                              clef,
+                              cMajor,
+                              fourFour,
+                              "<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/4 dur: 1/4 note: D5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "voice 2",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/2 note: A4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                              "voice 3",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 3>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                          }));
+  EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
+}
 } // namespace
 
 namespace
