@@ -559,6 +559,12 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
       open = open || role(entry) == 1 || role(entry) == 2;
     if (open && !barlines[k])
       continue;
+    // A chord without beam entries (a rest a file left out of the beam)
+    // ends a group still open before it but is not beamed itself: as the
+    // group's last chord it ended no beam level, so its stems stood with no
+    // beam at all.
+    if (chord->beams.isEmpty())
+      group.pop_back();
     if (group.size() >= 2)
       drawBeamGroup(h, typefaces, group, log);
     group.clear();

@@ -224,6 +224,18 @@ TEST(Beams, GroupGeometry)
     EXPECT_NEAR(touch, (up ? 1 : -1) * h.beamDistance, 1e-9);
   }
   {
+    SCOPED_TRACE("a group left open before an unbeamed rest is drawn up to the rest");
+    Spanned s("4/4 | B4:1/8 | C5:1/8 | R:1/8 | D5:1/4");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, Continue)});
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0].find("chords 2"), std::string::npos) << parts[0];
+    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 2) << "its stem and the beam";
+    EXPECT_EQ(s.stampOf(c[2])->overlays.n(), 0);
+  }
+  {
     SCOPED_TRACE("a sixteenth and an eighth");
     Spanned s("4/4 | C5:1/16 | D5:1/8 | E5");
     auto c = s.chords();
