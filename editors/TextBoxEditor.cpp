@@ -53,6 +53,12 @@ bool sameColour(const lumo::Color& a, const lumo::Color& b)
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
+void keepKeysOnClick(juce::Button& button)
+{
+  button.setWantsKeyboardFocus(false);
+  button.setMouseClickGrabsKeyboardFocus(false);
+}
+
 void setUpStyleButton(juce::DrawableButton& button, const char* tooltip, IconOutline icon, int edges)
 {
   button.setTooltip(translateKey(tooltip));
@@ -137,6 +143,14 @@ TextBoxEditor::TextBoxEditor(Document& document, EditPanel& panel)
     button->addListener(this);
   size.addListener(this);
   id.addListener(this);
+  // The buttons act on the box being typed in: a click leaves the keys with
+  // the page, so the text typed next follows a click on Bold, a
+  // justification or a symbol instead of going to the button.
+  for (juce::Button* button : {static_cast<juce::Button*>(&bold), static_cast<juce::Button*>(&italic),
+                               static_cast<juce::Button*>(&left), static_cast<juce::Button*>(&center),
+                               static_cast<juce::Button*>(&right), static_cast<juce::Button*>(&textColour),
+                               static_cast<juce::Button*>(&background), static_cast<juce::Button*>(&student)})
+    keepKeysOnClick(*button);
 
   const char* titles[] = {"Text Style", "Text Justification", "Font Size", "Coloring",
                           "Media Attachments", "Other Attributes", "Notation Symbols"};
@@ -153,6 +167,7 @@ TextBoxEditor::TextBoxEditor(Document& document, EditPanel& panel)
     button->setSize(symbolSize, symbolSize);
     button->setTooltip(translateKey("TipInsertNotation"));
     button->addListener(this);
+    keepKeysOnClick(*button);
     symbols.push_back(std::move(button));
   }
 
