@@ -47,10 +47,13 @@ juce::String formatGradePoints(float points)
   return (points < 0 ? "-" : "") + text.substring(0, n - 2) + "." + text.substring(n - 2);
 }
 
-juce::int64 gradePercent(float pointsPossible, float pointsAchieved)
+juce::int64 gradePercent(double pointsPossible, double pointsAchieved)
 {
-  const float share = pointsAchieved / pointsPossible;
-  const double percent = std::floor(double(share) * 100.0 + 1.5e-8 + 0.5);
+  // The share in full precision: in 32 bits the error of the division (and
+  // of totals such as 17.9 narrowed to 32 bits) outweighs the allowance for
+  // an exact half, and 179 of 200 came out 89 instead of 90.
+  const double share = pointsAchieved / pointsPossible;
+  const double percent = std::floor(share * 100.0 + 1.5e-8 + 0.5);
   // Shares that are no number, or too large for a count, come from totals
   // the report cannot mean.
   if (!std::isfinite(percent) || std::fabs(percent) > 1e15)
@@ -73,15 +76,15 @@ juce::String letterGrade(const GradeDistribution& distribution, double percent)
   return letterGradeName(13);
 }
 
-void writeGradeSummary(juce::XmlElement& report, const GradeDistribution& distribution, float pointsPossible,
-                       float pointsAchieved)
+void writeGradeSummary(juce::XmlElement& report, const GradeDistribution& distribution, double pointsPossible,
+                       double pointsAchieved)
 {
   juce::XmlElement* summary = report.getChildByName("summary");
   if (summary == nullptr)
     summary = report.createNewChildElement("summary");
   juce::XmlElement* grade = summary->createNewChildElement("grade");
-  grade->setAttribute("points-possible", formatGradePoints(pointsPossible));
-  grade->setAttribute("points-achieved", formatGradePoints(pointsAchieved));
+  grade->setAttribute("points-possible", formatGradePoints(float(pointsPossible)));
+  grade->setAttribute("points-achieved", formatGradePoints(float(pointsAchieved)));
   const juce::int64 percent = gradePercent(pointsPossible, pointsAchieved);
   grade->setAttribute("percent-correct", juce::String(percent));
   grade->addTextElement(letterGrade(distribution, double(percent)));
@@ -160,7 +163,7 @@ bool GradeDocument(Document& document)
     return false;
   }
 
-  writeGradeSummary(*report, document.getGradeDistribution(), float(pointsPossible), float(pointsAchieved));
+  writeGradeSummary(*report, document.getGradeDistribution(), pointsPossible, pointsAchieved);
   juce::XmlElement* graded = report.get();
   attachGradeReport(*metadata, std::move(report));
   if (juce::XmlElement* summary = clearTextInputs(*graded))

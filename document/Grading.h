@@ -22,16 +22,17 @@ std::unique_ptr<juce::XmlElement> createGradeReport(juce::Time now);
 // The report's date text: "3 Jul 2024 9:05:07pm".
 juce::String gradeReportDateText(juce::Time time);
 // Appends "grade" to the report's "summary" (made when missing) with the two
-// totals, the rounded percentage and the letter under the distribution.
-void writeGradeSummary(juce::XmlElement& report, const GradeDistribution& distribution, float pointsPossible,
-                       float pointsAchieved);
+// totals (as 32-bit values), the rounded percentage and the letter under the
+// distribution.
+void writeGradeSummary(juce::XmlElement& report, const GradeDistribution& distribution, double pointsPossible,
+                       double pointsAchieved);
 // A total as the report stores it: exactly two decimals, half up away from
 // zero, a minus sign before a negative value; "0.00" for a value that is not
 // a finite number.
 juce::String formatGradePoints(float points);
 // The report's whole percentage: an exact half rounds up; 0 when the share
 // is not a finite number.
-juce::int64 gradePercent(float pointsPossible, float pointsAchieved);
+juce::int64 gradePercent(double pointsPossible, double pointsAchieved);
 
 // The letter of the first bound from A+ down to D- that the percentage
 // reaches, else "F".

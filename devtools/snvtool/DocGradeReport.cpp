@@ -66,7 +66,7 @@ public:
     section->setAttribute("type", type);
     section->setAttribute("points-possible", formatGradePoints(float(possible)));
     section->setAttribute("points-achieved", formatGradePoints(float(achieved)));
-    section->setAttribute("percent-correct", juce::String(gradePercent(float(possible), float(achieved))));
+    section->setAttribute("percent-correct", juce::String(gradePercent(possible, achieved)));
     juce::XmlElement* item = section->createNewChildElement("items")->createNewChildElement("item");
     item->setAttribute("index", 1);
     item->setAttribute("points-possible", formatGradePoints(float(possible)));

@@ -248,6 +248,52 @@ TEST_F(GradingTest, GradingWritesTheReportSavesQueuesAndSubmits)
             2);
 }
 
+TEST_F(GradingTest, PercentagesRoundAtEveryLetterBoundary)
+{
+  // Each case: the number of questions, the points each is worth, how many
+  // were answered right, and the points of one more question (0: none) with
+  // its points achieved.
+  struct Case
+  {
+    int questions;
+    double worth;
+    int right;
+    double extraWorth, extraAchieved;
+    const char* grade;
+  };
+  const Case cases[] = {
+      // Exact halves round up, whatever the totals' binary fractions.
+      {200, 1, 179, 0, 0, "percent-correct=\"90\">A-</grade>"},
+      {200, 0.1, 179, 0, 0, "percent-correct=\"90\">A-</grade>"},
+      {39, 0.3, 35, 0.3, 0.3 * 0.8, "percent-correct=\"90\">A-</grade>"},
+      {20, 0.1, 19, 0, 0, "percent-correct=\"95\">A</grade>"},
+      {200, 0.1, 193, 0, 0, "percent-correct=\"97\">A+</grade>"},
+      {200, 0.1, 119, 0, 0, "percent-correct=\"60\">D-</grade>"},
+      {1000, 0.1, 595, 0, 0, "percent-correct=\"60\">D-</grade>"},
+      // Just below a half stays below; just below a whole reaches it.
+      {99, 1, 89, 1, 0.49, "percent-correct=\"89\">B+</grade>"},
+      {99, 1, 89, 1, 0.99, "percent-correct=\"90\">A-</grade>"},
+      {99, 1, 59, 1, 0.49, "percent-correct=\"59\">F</grade>"},
+      // Nothing and everything, over many small questions.
+      {1000, 0.1, 0, 0, 0, "points-achieved=\"0.00\" percent-correct=\"0\">F</grade>"},
+      {1000, 0.1, 1000, 0, 0, "points-possible=\"100.00\" points-achieved=\"100.00\" percent-correct=\"100\">A+</grade>"},
+      {3, 1.7, 3, 0, 0, "points-possible=\"5.10\" points-achieved=\"5.10\" percent-correct=\"100\">A+</grade>"}};
+  for (const Case& c : cases)
+  {
+    Document& document = assignmentDocument();
+    for (int i = 0; i < c.questions; ++i)
+      add(document, new GradedDouble(document, c.worth, i < c.right ? c.worth : 0));
+    if (c.extraWorth > 0)
+      add(document, new GradedDouble(document, c.extraWorth, c.extraAchieved));
+    grade(document);
+    const juce::String report = text(document.getGradeReport());
+    EXPECT_TRUE(report.contains(c.grade)) << c.questions << " x " << c.worth << ", " << c.right << " right: "
+                                          << report.fromFirstOccurrenceOf("<grade ", true, false).upToFirstOccurrenceOf(
+                                                 "</grade>", true, false);
+    document.clear(true);
+  }
+}
+
 TEST_F(GradingTest, NothingIsGradedWithoutAssignmentMetadataOrPoints)
 {
   struct Case
