@@ -369,13 +369,10 @@ double MultipleChoiceFlow::getAttainablePoints() const
   return !items.isEmpty() && countCorrectChoices() > 0 ? points : 0.0;
 }
 
-void MultipleChoiceFlow::updateScore()
+double MultipleChoiceFlow::selectionScore() const
 {
   if (items.isEmpty() || countCorrectChoices() == 0)
-  {
-    score = 0;
-    return;
-  }
+    return 0;
   double judgedRight = 0;
   for (const Choice* choice : items)
   {
@@ -386,7 +383,14 @@ void MultipleChoiceFlow::updateScore()
   }
   if (multiSelection)
     judgedRight /= double(items.size());
-  score = getAttainablePoints() * judgedRight;
+  return getAttainablePoints() * judgedRight;
+}
+
+void MultipleChoiceFlow::updateScore()
+{
+  score = selectionScore();
+  if (items.isEmpty() || countCorrectChoices() == 0)
+    return;
   prim::console << "Multiple choice (score/points): " << numberText(score) << " / " << numberText(points) << "\n";
 }
 
@@ -435,6 +439,12 @@ void MultipleChoiceFlow::GradeFlow(juce::XmlElement* report, double& pointsPossi
 {
   if (getDocument().isIncrementalGrading() && countSelectedChoices() == 0)
     return;
+  // An answered question is weighed against its answers and worth as they
+  // stand now: a teacher who tried it in the student role and then marked
+  // other answers correct or changed its points left a score of the old
+  // question in the file, while the page marks the choices by the new one.
+  if (countSelectedChoices() > 0)
+    score = selectionScore();
   pointsPossible += points;
   pointsAchieved += score;
   if (report != nullptr)

@@ -152,6 +152,10 @@ public:
   // Puts the selection back to the flags given in list order (a shorter
   // list leaves the later choices as they are) and recomputes the score.
   void restoreSelection(const std::vector<bool>& selected);
+  // The points the selection earns: all or nothing for a single answer, the
+  // share of choices judged right with multiple selection; 0 for a question
+  // without a correct choice.
+  double selectionScore() const;
   // Recomputes the score from the selection and writes it to the console;
   // 0 and nothing written for a question without a correct choice.
   void updateScore();

@@ -2,6 +2,7 @@
 // undo, the score, grading into the report, feedback, painting and its keys
 // in a document file.
 #include "assessment/MultipleChoiceFlow.h"
+#include "assessment/MultipleChoiceEditing.h"
 #include "document/Page.h"
 #include "tests/assessment/NotationFlowFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
@@ -450,6 +451,65 @@ TEST_F(MultipleChoiceTest, GradingAddsPointsAndOneAssessmentElement)
     const juce::String text = assessments->getChildElement(0)->toString(
         juce::XmlElement::TextFormat().singleLine().withoutHeader());
     EXPECT_TRUE(text.startsWith(c.element)) << text;
+  }
+}
+
+// A teacher tries the question in the student role, then edits its answers
+// or its worth: the selection left in the file is graded against the
+// question as it now stands, as the page marks it.
+TEST_F(MultipleChoiceTest, GradingWeighsTheSelectionAgainstTheAnswersAsEdited)
+{
+  struct Case
+  {
+    const char* what;
+    bool multiple;
+    std::vector<int> correct, clicked;
+    std::function<juce::UndoableAction*(MultipleChoiceFlow&)> edit;
+    double possible, achieved;
+  };
+  const Case cases[] = {
+      {"marked correct after the try", false, {}, {1},
+       [](MultipleChoiceFlow& q) { return new UndoMCCorrectButton(q, 1, true); }, 1, 1},
+      {"the correct answer moved away", false, {0}, {0},
+       [](MultipleChoiceFlow& q) { return new UndoMCCorrectButton(q, 2, true); }, 1, 0},
+      {"worth raised", false, {0}, {0}, [](MultipleChoiceFlow& q) { return new UndoMCPointsSlider(q, 4); }, 4, 4},
+      {"worth set to nothing", false, {0}, {0}, [](MultipleChoiceFlow& q) { return new UndoMCPointsSlider(q, 0); },
+       0, 0},
+      {"a second correct answer", true, {0}, {0},
+       [](MultipleChoiceFlow& q) { return new UndoMCCorrectButton(q, 2, true); }, 1, 0.75},
+      // Untried, a question keeps the score it has: nothing for a new one.
+      {"untried", true, {0}, {}, [](MultipleChoiceFlow& q) { return new UndoMCPointsSlider(q, 3); }, 3, 0},
+  };
+  for (const Case& c : cases)
+  {
+    MultipleChoiceFlow& question = addQuestion(4);
+    question.multiSelection = c.multiple;
+    for (int i : c.correct)
+      question.getChoice(i)->isCorrect = true;
+    DocumentTestAccess::setStudentRole(*document, true);
+    quiet([&] {
+      for (int i : c.clicked)
+        click(question, i);
+    });
+    DocumentTestAccess::setStudentRole(*document, false);
+    quiet([&] { document->perform(c.edit(question)); });
+
+    juce::XmlElement report("gradereport");
+    report.createNewChildElement("assessments");
+    double possible = 0, achieved = 0;
+    quiet([&] { question.GradeFlow(&report, possible, achieved); });
+    EXPECT_EQ(possible, c.possible) << c.what;
+    EXPECT_EQ(achieved, c.achieved) << c.what;
+    const juce::XmlElement* element = report.getChildByName("assessments")->getChildElement(0);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getDoubleAttribute("points-achieved"), c.achieved) << c.what;
+    // What the page marks agrees: a graded single answer is wrong exactly
+    // when it earned nothing.
+    if (!c.multiple && !c.clicked.empty())
+    {
+      const bool wrong = MultipleChoiceFlow::isWrongAnswer(*question.getChoice(c.clicked[0]), false);
+      EXPECT_EQ(wrong, c.achieved == 0 && c.possible > 0) << c.what;
+    }
   }
 }
 
