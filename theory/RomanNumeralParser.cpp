@@ -600,9 +600,12 @@ bool parseNumeral(std::string_view numeral, std::string_view figures, int option
   }
   if (!parseFigures(figures, options, reading.structure, reading.inversion))
     return false;
-  // A cadential six-four is a triad: figures of a seventh chord ("Cad7",
-  // "Cad65") name no such chord.
-  if (reading.usage == 1 && isFourNote(reading.structure))
+  // A cadential six-four is a triad in second inversion: figures of a
+  // seventh chord ("Cad7", "Cad65") or of another position ("Cad6",
+  // "Cad53") name no such chord. Read as written, the root position would
+  // print as "Cad", which reads back as the six-four.
+  if (reading.usage == 1 &&
+      (isFourNote(reading.structure) || (!figures.empty() && reading.inversion != 3 && reading.inversion != 15)))
   {
     reading = NumeralReading();
     return false;
