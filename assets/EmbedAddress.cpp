@@ -26,7 +26,7 @@ bool isWebScheme(const juce::URL& link)
 }
 
 // A video identifier as the services write it: letters, digits, "_" and "-"
-// (and, for Vimeo's private links, "/" between such runs). An empty one
+// (and, for Vimeo's unlisted links, "/" between such runs). An empty one
 // names no video; dots could climb out of the embed folder to another page
 // of the site, and quotes, brackets or blanks belong to no identifier.
 bool isVideoIdentifier(const juce::String& id, bool slashes)
@@ -117,6 +117,19 @@ juce::URL getVimeoEmbedAddress(const juce::URL& link)
     id = id.dropLastCharacters(1);
   if (!isVideoIdentifier(id, true))
     return {};
+  // An unlisted video is shared as "number/key" and embedded as the number
+  // with its key as the "h" parameter, which a player link already carries;
+  // without the key the player refuses the video.
+  juce::String key;
+  if (id.containsChar('/'))
+  {
+    key = id.fromFirstOccurrenceOf("/", false, false);
+    id = id.upToFirstOccurrenceOf("/", false, false);
+  }
+  else if (const int h = link.getParameterNames().indexOf("h"); h >= 0)
+    key = link.getParameterValues()[h];
+  if (key.isNotEmpty() && (!id.containsOnly("0123456789") || !isVideoIdentifier(key, false)))
+    return {};
   return juce::URL(link.getScheme() + "://" + vimeoPlayerDomain + "/video/" + id +
-                   "?title=0&byline=0&portrait=0&autoplay=1");
+                   (key.isNotEmpty() ? "?h=" + key + "&" : juce::String("?")) + "title=0&byline=0&portrait=0&autoplay=1");
 }

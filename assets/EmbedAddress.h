@@ -20,5 +20,6 @@ juce::URL getEmbedAddress(const juce::String& text);
 // embed or "v/" link on a YouTube domain; else empty.
 juce::URL getYouTubeEmbedAddress(const juce::URL& link);
 // "scheme://player.vimeo.com/video/ID?title=0&byline=0&portrait=0&autoplay=1"
-// for a video link on the Vimeo domains; else empty.
+// for a video link on the Vimeo domains (an unlisted video's key goes in
+// front as "h=KEY&"); else empty.
 juce::URL getVimeoEmbedAddress(const juce::URL& link);

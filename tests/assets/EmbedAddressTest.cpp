@@ -30,6 +30,13 @@ TEST(EmbedAddressTest, PastedLinksGiveTheVideosPlayerPageOrNothing)
       // A slash after the identifier, as the address bar may show it.
       {"https://youtu.be/dQw4w9WgXcQ/", youTube},
       {"https://vimeo.com/76979871/", vimeo},
+      // An unlisted Vimeo video and its key, from its page or its player.
+      {"https://vimeo.com/76979871/a1b2c3d4e5?share=copy",
+       "https://player.vimeo.com/video/76979871?h=a1b2c3d4e5&title=0&byline=0&portrait=0&autoplay=1"},
+      {"https://player.vimeo.com/video/76979871?h=a1b2c3d4e5&badge=0",
+       "https://player.vimeo.com/video/76979871?h=a1b2c3d4e5&title=0&byline=0&portrait=0&autoplay=1"},
+      {"https://vimeo.com/76979871/a1/b2", ""},
+      {"https://player.vimeo.com/video/76979871?h=%22%3E", ""},
       // No identifier: the player page of no video.
       {"https://www.youtube.com/watch?v=", ""},
       {"https://youtu.be/", ""},
