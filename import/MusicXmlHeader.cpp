@@ -204,6 +204,11 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
         appendNew(voices, voiceKey(readVoiceNumber(getText(findChild(c, "voice"))), staff, splitVoices));
         appendNew(staves, staff);
       }
+  // Staff 1 is the top staff of a part, whichever staff its first note is
+  // on: a piano part whose first notes stand in the left hand, or whose
+  // voice begins on the lower staff and crosses up, keeps its treble staff
+  // on top.
+  staves.sort();
 }
 
 juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)

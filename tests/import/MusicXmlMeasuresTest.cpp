@@ -444,6 +444,15 @@ TEST(MusicXmlMeasures, AVoiceNumberOnTwoStavesAtOnceIsOneVoicePerStaff)
        {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
         "<Note beat: 1/2 dur: 1/2 note: C4 part: 1 staff: 2 voice: 1>", "|",
         "<Note beat: 0/1 dur: 1/1 note: C3 part: 1 staff: 2 voice: 2>"}},
+      // Staff 1 stays the top staff when the part's first note is on the
+      // lower one: read in order of appearance, the bass staff stood on top.
+      {"voice 1 beginning on the lower staff and crossing up",
+       measure(piano + note("C3", 1, "quarter", 1, lower) + note("E4", 1, "quarter", 1, upper) +
+               note("C5", 2, "half", 1, upper) + backup(4) + note("C2", 4, "whole", 2, lower)),
+       {"<Note beat: 0/1 dur: 1/4 note: C3 part: 1 staff: 2 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: E4 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>", "|",
+        "<Note beat: 0/1 dur: 1/1 note: C2 part: 1 staff: 2 voice: 2>"}},
   };
   for (const Case& c : cases)
   {

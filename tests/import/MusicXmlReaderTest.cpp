@@ -135,8 +135,9 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
   EXPECT_EQ(r.score->info.parts, juce::StringArray({"Violin", "P2", "Organ", "Keys"}));
   EXPECT_EQ(r.score->info.instruments, juce::Array<int>({16, 64, 64, 34}));
 
-  // Staves and voices are numbered through the score in order of first
-  // mention; a part without notes still has one staff and one voice.
+  // Staves are numbered through the score in the part's staff order and
+  // voices in order of first mention; a part without notes still has one
+  // staff and one voice.
   struct Numbers
   {
     juce::Array<int> staves, voices;
@@ -147,10 +148,11 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
     EXPECT_EQ(r.score->getPart(p)->getStaves(), expected[p].staves) << p;
     EXPECT_EQ(r.score->getPart(p)->getVoices(), expected[p].voices) << p;
   }
-  // Staff 2 and voice 3 were mentioned first, so they became the part's first.
-  // The notes follow a clef for each staff, the key and the meter.
-  EXPECT_EQ(r.voice(1, 0)[4], "<Note beat: 0/1 dur: 1/2 note: C5 part: 2 staff: 2 voice: 2>");
-  EXPECT_EQ(r.voice(1, 1)[4], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 3 voice: 3>");
+  // Voice 3 was mentioned first, so it became the part's first voice; staff
+  // 2, mentioned first too, stays below staff 1. The notes follow a clef for
+  // each staff, the key and the meter.
+  EXPECT_EQ(r.voice(1, 0)[4], "<Note beat: 0/1 dur: 1/2 note: C5 part: 2 staff: 3 voice: 2>");
+  EXPECT_EQ(r.voice(1, 1)[4], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 2 voice: 3>");
 }
 
 TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
