@@ -90,10 +90,51 @@ void writeGradeSummary(juce::XmlElement& report, const GradeDistribution& distri
   grade->addTextElement(letterGrade(distribution, double(percent)));
 }
 
+namespace
+{
+// The text without the characters XML cannot carry, even as references:
+// the control characters but tab, line feed and carriage return. A vertical
+// tab or form feed, which word processors paste for a line or page break,
+// becomes a line feed; the others go. A report holding one was refused by
+// the course server at every submission and never reached the teacher.
+juce::String xmlCharacters(const juce::String& text)
+{
+  bool clean = true;
+  for (auto p = text.getCharPointer(); !p.isEmpty() && clean; ++p)
+    clean = !((*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') || *p == 0xFFFE || *p == 0xFFFF);
+  if (clean)
+    return text;
+  juce::String kept;
+  for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+  {
+    const juce::juce_wchar c = *p;
+    if (c == '\v' || c == '\f')
+      kept += '\n';
+    else if (!((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF))
+      kept += juce::String::charToString(c);
+  }
+  return kept;
+}
+
+void keepXmlCharacters(juce::XmlElement& element)
+{
+  if (element.isTextElement())
+  {
+    element.setText(xmlCharacters(element.getText()));
+    return;
+  }
+  for (int i = 0; i < element.getNumAttributes(); ++i)
+    element.setAttribute(element.getAttributeName(i), xmlCharacters(element.getAttributeValue(i)));
+  for (juce::XmlElement* child : element.getChildIterator())
+    keepXmlCharacters(*child);
+}
+} // namespace
+
 void attachGradeReport(juce::XmlElement& metadata, std::unique_ptr<juce::XmlElement> report)
 {
   if (report == nullptr)
     return;
+  keepXmlCharacters(*report);
   if (juce::XmlElement* old = metadata.getChildByName("gradereport"))
     metadata.replaceChildElement(old, report.release());
   else

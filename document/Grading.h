@@ -41,7 +41,8 @@ juce::String letterGrade(const GradeDistribution& distribution, double percent);
 juce::String letterGradeName(int index);
 
 // The metadata takes the report, in place of its old "gradereport" (at the
-// same position) or as its last child.
+// same position) or as its last child; the report's texts keep only the
+// characters XML can carry (see Grading.cpp).
 void attachGradeReport(juce::XmlElement& metadata, std::unique_ptr<juce::XmlElement> report);
 // The report's "summary" after its "textinputs" children are deleted; none
 // without a summary.

@@ -193,6 +193,21 @@ TEST(GradeSummary, ReportDateAndPlacement)
   attachGradeReport(*metadata, xml("<gradereport n='2'/>"));
   EXPECT_EQ(metadata->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()),
             "<m><a/><gradereport n=\"2\"/><b/></m>");
+  // A student's pasted control characters cannot be written as XML: the
+  // report keeps the text around them, a vertical tab or form feed as a line.
+  juce::XmlElement answers("summary");
+  addTextInput(answers, "q\x1b", juce::String("one\vtwo\fthree\x01\tfour\r\n") + juce::String::charToString(0xFFFE) +
+                                    juce::String(juce::CharPointer_UTF8("\xc3\xa9")));
+  auto pasted = std::make_unique<juce::XmlElement>("gradereport");
+  pasted->addChildElement(new juce::XmlElement(answers));
+  attachGradeReport(*metadata, std::move(pasted));
+  const juce::String written = metadata->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+  EXPECT_FALSE(written.contains("&#1;") || written.contains("&#11;") || written.contains("&#12;") ||
+               written.contains("&#27;")) << written;
+  const juce::XmlElement* input = metadata->getChildByName("gradereport")->getChildByName("summary")
+                                      ->getChildByName("textinputs")->getChildByName("textinput");
+  EXPECT_EQ(input->getStringAttribute("id"), "q");
+  EXPECT_EQ(input->getAllSubText(), juce::String("one\ntwo\nthree\tfour\r\n") + juce::String(juce::CharPointer_UTF8("\xc3\xa9")));
   const std::unique_ptr<juce::XmlElement> bare = xml("<m><a/></m>");
   attachGradeReport(*bare, xml("<gradereport/>"));
   EXPECT_EQ(bare->getChildElement(1)->getTagName(), "gradereport");
