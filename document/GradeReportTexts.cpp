@@ -148,7 +148,10 @@ juce::String makeHtmlGradeReport(const juce::XmlElement* metadata)
       "Grade Report for " + getAssignmentTitle(metadata != nullptr ? metadata->getChildByName("assignment") : nullptr);
   const juce::XmlElement* report = child(metadata, "gradereport");
   Page page;
-  page << "<!DOCTYPE html>\n<html>\n<head>\n<title>";
+  // The page is written in UTF-8 and opened from a file, where a browser
+  // takes an undeclared page for its locale's encoding: a title, a name or a
+  // remark in another script read as mojibake.
+  page << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n<title>";
   page.text(title) << "</title>\n</head>\n<body>\n<h2>";
   page.text(title) << "</h2>\n<table width='50%'>\n";
   page << "<tr><td>Completion date</td>  <td>";

@@ -414,7 +414,7 @@ TEST(GradeReportTexts, ShortTextsAndThePage)
   EXPECT_EQ(gradeShortText(report), "63% D");
   EXPECT_EQ(gradeSummaryText(report), "D 63% (7.50 out of 12.00 points)");
   EXPECT_EQ(makeHtmlGradeReport(metadata.get()),
-            "<!DOCTYPE html>\n<html>\n<head>\n<title>Grade Report for Unit 3</title>\n</head>\n<body>\n"
+            "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n<title>Grade Report for Unit 3</title>\n</head>\n<body>\n"
             "<h2>Grade Report for Unit 3</h2>\n<table width='50%'>\n"
             "<tr><td>Completion date</td>  <td>3 Jul 2024 9:05:07pm</td></tr>\n"
             "<tr><td>Points possible</td>  <td>12.00</td></tr>\n"
