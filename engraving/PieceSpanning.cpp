@@ -4,6 +4,7 @@
 #include "engraving/Piece.h"
 #include "engraving/Markup.h"
 #include "engraving/Spanning.h"
+#include "engraving/TokenEngraving.h"
 
 #include "score/Music.h"
 #include "primitives/Shapes.h"
@@ -187,6 +188,51 @@ void voteStemsOfSoundingChords(const std::vector<graph::ChordToken*>& chords)
 
 namespace
 {
+// A chord whose beam entries join it to no other chord (a file's stray
+// "end", or a beam it carried over a barline, where groups close) had no
+// stem and no flag: the token engraver leaves the stems of beamed chords to
+// their beams. It gets the stem and flags of an unbeamed chord, on the side
+// its noteheads were set for, one flag for each beam level it names.
+void drawLoneChord(const House& h, lumo::Typeface* music, const Placed& p, std::vector<std::string>* log)
+{
+  graph::ChordToken* c = p.chord;
+  if (isRest(p) || p.notesBegin == p.notesEnd)
+    return;
+  const bool up = c->direction >= 0;
+  int levels = 0;
+  for (prim::uint16 entry : c->beams)
+    levels = std::max(levels, int(entry >> 8) - 127);
+  levels = std::max(1, std::min(levels, 8));
+  double lo = 0, hi = 0;
+  for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
+  {
+    const double y = double(notePosition(n->note)) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
+    lo = n == p.notesBegin ? y : std::min(lo, y);
+    hi = n == p.notesBegin ? y : std::max(hi, y);
+  }
+  const double length = double(h.StemHeight + levels - 1) / 2;
+  const double x = double(c->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
+  const Vector start(x, up ? lo : hi), end(x, up ? hi + length : lo - length);
+  StampGraphic* stem = p.stamp->addOverlay();
+  stem->node = c;
+  lumo::AddThickLine(stem->outline, start, end, true, false, false, h.beamStemThickness, 1.0);
+  lumo::Typeface::Glyph* flag = musicGlyph(music, 0xE240);
+  Vector at(x + (up ? 1 : -1) * h.beamStemThickness / 2, end.y);
+  for (int i = 0; i < levels; ++i)
+  {
+    StampGraphic* g = p.stamp->addOverlay();
+    g->glyph = flag;
+    g->transform = Affine::Translate(at) * Affine::Scale(4.0);
+    if (!up)
+      g->transform = g->transform * Affine::Scale(Vector(1, -1));
+    g->node = c;
+    at.y += up ? -1.0 : 1.0;
+  }
+  if (log != nullptr)
+    log->push_back("lone staff " + std::to_string(c->staffIndexID) + " voice " + std::to_string(c->cachedVoiceID) +
+                   " flags " + std::to_string(levels) + " direction " + (up ? "up" : "down"));
+}
+
 void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<const Placed*>& group,
                    std::vector<std::string>* log)
 {
@@ -544,6 +590,12 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
 
   // 2 to 6. Beam groups per voice, drawn as each completes.
   std::map<Voice, std::vector<const Placed*>> groups;
+  auto drawGroup = [&](const std::vector<const Placed*>& group) {
+    if (group.size() >= 2)
+      drawBeamGroup(h, typefaces, group, log);
+    else if (group.size() == 1)
+      drawLoneChord(h, musicTypeface, *group.front(), log);
+  };
   for (std::size_t k = 0; k < chords.size(); ++k)
   {
     const Placed& p = chords[k];
@@ -565,10 +617,13 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
     // beam at all.
     if (chord->beams.isEmpty())
       group.pop_back();
-    if (group.size() >= 2)
-      drawBeamGroup(h, typefaces, group, log);
+    drawGroup(group);
     group.clear();
   }
+  // Groups a file left open to the end of the system, with no end entry
+  // and no barline after, are drawn as they stand.
+  for (auto& open : groups)
+    drawGroup(open.second);
 
   // 7. Brackets for the tuplets no beam group numbered.
   std::map<Voice, std::vector<const Placed*>> tuplets;

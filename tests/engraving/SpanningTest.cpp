@@ -185,19 +185,54 @@ TEST(Beams, GroupGeometry)
     s.layOut();
     EXPECT_NEAR((c[1]->beamY - c[0]->beamY) / (c[1]->islandX - c[0]->islandX), double(h.beamMaxSlope), 1e-9);
   }
-  for (bool open : {false, true})
   {
-    SCOPED_TRACE(open ? "a group left open at the end of the system" : "a single eighth");
+    SCOPED_TRACE("eighths without beams: the token engraver drew their stems and flags");
     Spanned s("4/4 | C4:1/8 | D4:1/8");
     auto c = s.chords();
-    if (open)
-    {
-      setBeams(c[0], {entry(0, Begin)});
-      setBeams(c[1], {entry(0, Continue)});
-    }
     EXPECT_TRUE(s.layOut().empty());
     for (graph::ChordToken* chord : c)
       EXPECT_EQ(s.stampOf(chord)->overlays.n(), 0);
+  }
+  {
+    // Left with neither stem nor beam, they read as quarters.
+    SCOPED_TRACE("a group left open at the end of the system is drawn as it stands");
+    Spanned s("4/4 | C4:1/8 | D4:1/8");
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, Continue)});
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0].find("chords 2"), std::string::npos) << parts[0];
+    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 2) << "its stem and the beam";
+  }
+  {
+    // A chord whose beam entries join it to no other (a stray end, or one
+    // begun last in the system) takes the stem and flags of an unbeamed one.
+    SCOPED_TRACE("lone beamed chords");
+    Spanned s("4/4 | C5:1/8 | D4:1/8 | G4:1/16 | A4:1/8");
+    auto c = s.chords();
+    setBeams(c[1], {entry(0, End)});
+    setBeams(c[2], {entry(0, End), entry(1, End)});
+    setBeams(c[3], {entry(0, Begin)});
+    const auto parts = s.layOut();
+    EXPECT_EQ(parts, (std::vector<std::string>{"lone staff 1 voice 1 flags 1 direction up",
+                                               "lone staff 1 voice 1 flags 2 direction up",
+                                               "lone staff 1 voice 1 flags 1 direction up"}));
+    EXPECT_EQ(s.stampOf(c[0])->overlays.n(), 0) << "unbeamed: drawn by the token engraver";
+    for (auto [chord, flags] : {std::pair<graph::ChordToken*, int>{c[1], 1}, {c[2], 2}, {c[3], 1}})
+    {
+      const modern::Stamp* stamp = s.stampOf(chord);
+      ASSERT_EQ(stamp->overlays.n(), 1 + flags);
+      // The stem reaches as far beyond the note as an unbeamed one, a
+      // position further for each flag past the first.
+      const modern::StampGraphic* stem = stamp->overlays[0];
+      EXPECT_NEAR(stem->outline.Bounds().Height(), double(h.StemHeight + flags - 1) / 2, 0.01);
+      // The flags hang from the stem's end, a space apart.
+      for (prim::count i = 1; i <= flags; ++i)
+        EXPECT_NEAR((stamp->overlays[i]->transform * Vector(0, 0)).y, stem->outline.Bounds().Top() - double(i - 1),
+                    0.01)
+            << "flag " << i;
+    }
   }
   for (const char* score : {"4/4 | E5:1/8 | R:1/8 | G5:1/8 | B4:1/8", "4/4 | C4:1/8 | R:1/8 | E4:1/8 | D4:1/8"})
   {
