@@ -99,20 +99,20 @@ namespace
 // the course server at every submission and never reached the teacher.
 juce::String xmlCharacters(const juce::String& text)
 {
-  bool clean = true;
-  for (auto p = text.getCharPointer(); !p.isEmpty() && clean; ++p)
-    clean = !((*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') || *p == 0xFFFE || *p == 0xFFFF);
-  if (clean)
+  auto forbidden = [](juce::juce_wchar c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+  };
+  auto p = text.getCharPointer();
+  while (!p.isEmpty() && !forbidden(*p))
+    ++p;
+  if (p.isEmpty())
     return text;
   juce::String kept;
-  for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-  {
-    const juce::juce_wchar c = *p;
-    if (c == '\v' || c == '\f')
+  for (p = text.getCharPointer(); !p.isEmpty(); ++p)
+    if (*p == '\v' || *p == '\f')
       kept += '\n';
-    else if (!((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF))
-      kept += juce::String::charToString(c);
-  }
+    else if (!forbidden(*p))
+      kept += juce::String::charToString(*p);
   return kept;
 }
 

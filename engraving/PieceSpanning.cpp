@@ -188,6 +188,27 @@ void voteStemsOfSoundingChords(const std::vector<graph::ChordToken*>& chords)
 
 namespace
 {
+// Where a stem of the chord on the given side starts and stands: the
+// outermost notes' y, eased towards the beam, and the stem's x.
+struct StemBase
+{
+  double lo = 0, hi = 0, x = 0;
+};
+
+StemBase stemBase(const House& h, const Placed& p, bool up)
+{
+  StemBase base;
+  for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
+  {
+    const double y = double(notePosition(n->note)) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
+    const bool firstNote = n == p.notesBegin;
+    base.lo = firstNote ? y : std::min(base.lo, y);
+    base.hi = firstNote ? y : std::max(base.hi, y);
+  }
+  base.x = double(p.chord->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
+  return base;
+}
+
 // A chord whose beam entries join it to no other chord (a file's stray
 // "end", or a beam it carried over a barline, where groups close) had no
 // stem and no flag: the token engraver leaves the stems of beamed chords to
@@ -203,16 +224,9 @@ void drawLoneChord(const House& h, lumo::Typeface* music, const Placed& p, std::
   for (prim::uint16 entry : c->beams)
     levels = std::max(levels, int(entry >> 8) - 127);
   levels = std::max(1, std::min(levels, 8));
-  double lo = 0, hi = 0;
-  for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
-  {
-    const double y = double(notePosition(n->note)) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
-    lo = n == p.notesBegin ? y : std::min(lo, y);
-    hi = n == p.notesBegin ? y : std::max(hi, y);
-  }
-  const double length = double(h.StemHeight + levels - 1) / 2;
-  const double x = double(c->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
-  const Vector start(x, up ? lo : hi), end(x, up ? hi + length : lo - length);
+  const StemBase base = stemBase(h, p, up);
+  const double length = double(h.StemHeight + levels - 1) / 2, x = base.x;
+  const Vector start(x, up ? base.lo : base.hi), end(x, up ? base.hi + length : base.lo - length);
   StampGraphic* stem = p.stamp->addOverlay();
   stem->node = c;
   lumo::AddThickLine(stem->outline, start, end, true, false, false, h.beamStemThickness, 1.0);
@@ -258,18 +272,11 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   {
     graph::ChordToken* c = group[k]->chord;
     c->beamedDirection = direction;
-    double lo = 0, hi = 0;
-    for (const JoinNote* n = group[k]->notesBegin; n != group[k]->notesEnd; ++n)
-    {
-      const double y = double(notePosition(n->note)) / 2 + (up ? h.beamAdjUp : -h.beamAdjUp);
-      const bool firstNote = n == group[k]->notesBegin;
-      lo = firstNote ? y : std::min(lo, y);
-      hi = firstNote ? y : std::max(hi, y);
-    }
-    c->stemX = double(c->offset) + (up ? h.beamAdjRight : h.beamAdjLeft);
+    const StemBase base = stemBase(h, *group[k], up);
+    c->stemX = base.x;
     c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
-    c->stemStartY = up ? lo : hi;
-    c->naturalStemEndY = up ? hi + h.beamLength : lo - h.beamLength;
+    c->stemStartY = up ? base.lo : base.hi;
+    c->naturalStemEndY = up ? base.hi + h.beamLength : base.lo - h.beamLength;
     if (!holdsBeam(group[k]))
       continue;
     if (previous != nullptr && c->islandX != previous->islandX)

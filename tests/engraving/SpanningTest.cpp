@@ -194,18 +194,6 @@ TEST(Beams, GroupGeometry)
       EXPECT_EQ(s.stampOf(chord)->overlays.n(), 0);
   }
   {
-    // Left with neither stem nor beam, they read as quarters.
-    SCOPED_TRACE("a group left open at the end of the system is drawn as it stands");
-    Spanned s("4/4 | C4:1/8 | D4:1/8");
-    auto c = s.chords();
-    setBeams(c[0], {entry(0, Begin)});
-    setBeams(c[1], {entry(0, Continue)});
-    const auto parts = s.layOut();
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_NE(parts[0].find("chords 2"), std::string::npos) << parts[0];
-    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 2) << "its stem and the beam";
-  }
-  {
     // A chord whose beam entries join it to no other (a stray end, or one
     // begun last in the system) takes the stem and flags of an unbeamed one.
     SCOPED_TRACE("lone beamed chords");
@@ -258,9 +246,13 @@ TEST(Beams, GroupGeometry)
     }
     EXPECT_NEAR(touch, (up ? 1 : -1) * h.beamDistance, 1e-9);
   }
+  // A group left open, at the end of the system or before an unbeamed rest,
+  // is drawn as it stands; left with neither stem nor beam its notes read
+  // as quarters.
+  for (const char* score : {"4/4 | C4:1/8 | D4:1/8", "4/4 | B4:1/8 | C5:1/8 | R:1/8 | D5:1/4"})
   {
-    SCOPED_TRACE("a group left open before an unbeamed rest is drawn up to the rest");
-    Spanned s("4/4 | B4:1/8 | C5:1/8 | R:1/8 | D5:1/4");
+    SCOPED_TRACE(std::string("a group left open: ") + score);
+    Spanned s(score);
     auto c = s.chords();
     setBeams(c[0], {entry(0, Begin)});
     setBeams(c[1], {entry(0, Continue)});
@@ -268,7 +260,8 @@ TEST(Beams, GroupGeometry)
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_NE(parts[0].find("chords 2"), std::string::npos) << parts[0];
     EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 2) << "its stem and the beam";
-    EXPECT_EQ(s.stampOf(c[2])->overlays.n(), 0);
+    if (c.size() > 2)
+      EXPECT_EQ(s.stampOf(c[2])->overlays.n(), 0) << "the rest";
   }
   {
     SCOPED_TRACE("a sixteenth and an eighth");
