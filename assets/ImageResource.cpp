@@ -220,6 +220,30 @@ bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t coun
   jpeg_destroy_decompress(&d.info);
   return true;
 }
+
+// JPEG keeps no transparency, and the framework's writer takes a clear pixel
+// for the black it is stored as: a logo or a drawing with a transparent
+// background would stand on a black block. A picture with any pixel that is
+// not opaque is laid on white, the colour of the page.
+juce::Image onWhite(const juce::Image& picture)
+{
+  if (!picture.hasAlphaChannel())
+    return picture;
+  bool clear = false;
+  {
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height && !clear; ++y)
+      for (int x = 0; x < pixels.width && !clear; ++x)
+        clear = pixels.getPixelColour(x, y).getAlpha() != 255;
+  }
+  if (!clear)
+    return picture;
+  juce::Image flat(juce::Image::RGB, picture.getWidth(), picture.getHeight(), false);
+  juce::Graphics g(flat);
+  g.fillAll(juce::Colours::white);
+  g.drawImageAt(picture, 0, 0);
+  return flat;
+}
 } // namespace
 
 juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels)
@@ -308,6 +332,7 @@ void ImageResource::encode()
   h = juce::jmax<juce::int64>(h, 1);
   if (w != image.getWidth() || h != image.getHeight())
     image = image.rescaled(int(w), int(h), juce::Graphics::highResamplingQuality);
+  image = onWhite(image);
   size = prim::planar::IntVector(image.getWidth(), image.getHeight());
 
   data = std::make_unique<juce::MemoryBlock>();

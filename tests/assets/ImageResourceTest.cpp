@@ -45,6 +45,46 @@ TEST(ImageResource, StoresAWholeJpegOfTheLimitedPicture)
   }
 }
 
+TEST(ImageResource, ClearPartsOfAPictureStandOnWhite)
+{
+  // Three bands: clear, half-covering black, opaque blue; also at a size the
+  // limit scales down.
+  for (const int width : {60, 3000})
+  {
+    SCOPED_TRACE(width);
+    juce::Image picture(juce::Image::ARGB, width, 20, true);
+    {
+      juce::Graphics g(picture);
+      g.setColour(juce::Colours::black.withAlpha(0.5f));
+      g.fillRect(width / 3, 0, width / 3, 20);
+      g.setColour(juce::Colours::blue);
+      g.fillRect(2 * width / 3, 0, width - 2 * width / 3, 20);
+    }
+    juce::MemoryBlock bytes;
+    {
+      juce::MemoryOutputStream out(bytes, false);
+      ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+    }
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(bytes.getData(), int(bytes.getSize())));
+    const int w = resource.image.getWidth(), h = resource.image.getHeight();
+    struct Band
+    {
+      int at; // sixths of the width
+      juce::Colour expected;
+    };
+    for (const Band& band : {Band{1, juce::Colours::white}, Band{3, juce::Colour(128, 128, 128)},
+                             Band{5, juce::Colours::blue}})
+    {
+      const juce::Colour c = resource.image.getPixelAt(w * band.at / 6, h / 2);
+      SCOPED_TRACE(c.toDisplayString(true).toStdString());
+      EXPECT_NEAR(c.getRed(), band.expected.getRed(), 4);
+      EXPECT_NEAR(c.getGreen(), band.expected.getGreen(), 4);
+      EXPECT_NEAR(c.getBlue(), band.expected.getBlue(), 4);
+    }
+  }
+}
+
 TEST(ImageResource, BytesThatHoldNoPictureChangeNothing)
 {
   ImageResource resource;
