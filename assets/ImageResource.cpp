@@ -163,6 +163,8 @@ struct JpegDecoding
   jpeg_error_mgr errors;
   std::jmp_buf jump;
   unsigned char* pixels = nullptr;
+  // One row of a picture in printing inks, as the decoder gives it.
+  unsigned char* inks = nullptr;
   JDIMENSION width = 0, height = 0;
 };
 
@@ -195,9 +197,13 @@ bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t coun
     jpeg_destroy_decompress(&d.info);
     return false;
   }
-  d.info.out_color_space = JCS_RGB;
+  // A picture saved for print holds cyan, magenta, yellow and black, which
+  // the decoder does not turn into red, green and blue: they are converted
+  // here, as a screen shows such a file.
+  const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  d.info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&d.info);
-  if (d.info.output_components != 3)
+  if (d.info.output_components != (inks ? 4 : 3))
   {
     jpeg_destroy_decompress(&d.info);
     return false;
@@ -205,16 +211,30 @@ bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t coun
   d.width = d.info.output_width;
   d.height = d.info.output_height;
   d.pixels = static_cast<unsigned char*>(std::malloc(std::size_t(d.width) * d.height * 3));
-  if (d.pixels == nullptr)
+  if (inks)
+    d.inks = static_cast<unsigned char*>(std::malloc(std::size_t(d.width) * 4));
+  if (d.pixels == nullptr || (inks && d.inks == nullptr))
   {
     jpeg_destroy_decompress(&d.info);
     return false;
   }
+  // Files written with an Adobe marker (nearly all of them) store each ink
+  // inverted, 255 for none.
+  const bool inverted = d.info.saw_Adobe_marker != 0;
   while (d.info.output_scanline < d.info.output_height)
   {
     JSAMPROW row = d.pixels + std::size_t(d.info.output_scanline) * d.width * 3;
-    if (jpeg_read_scanlines(&d.info, &row, 1) != 1)
+    JSAMPROW target = inks ? d.inks : row;
+    if (jpeg_read_scanlines(&d.info, &target, 1) != 1)
       break;
+    for (JDIMENSION x = 0; inks && x < d.width; ++x)
+    {
+      const unsigned char* ink = d.inks + std::size_t(x) * 4;
+      const unsigned k = inverted ? ink[3] : 255u - ink[3];
+      for (int c = 0; c < 3; ++c)
+        row[std::size_t(x) * 3 + std::size_t(c)] =
+            static_cast<unsigned char>((inverted ? ink[c] : 255u - ink[c]) * k / 255u);
+    }
   }
   jpeg_finish_decompress(&d.info);
   jpeg_destroy_decompress(&d.info);
@@ -263,6 +283,7 @@ juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std:
         out.setPixelColour(x, y, juce::Colour(source[0], source[1], source[2]));
   }
   std::free(d->pixels);
+  std::free(d->inks);
   delete d;
   return picture;
 }

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+// jpeglib.h needs the standard C declarations first.
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 #include <string>
 #include <vector>
 
@@ -82,6 +87,71 @@ TEST(ImageResource, ClearPartsOfAPictureStandOnWhite)
       EXPECT_NEAR(c.getGreen(), band.expected.getGreen(), 4);
       EXPECT_NEAR(c.getBlue(), band.expected.getBlue(), 4);
     }
+  }
+}
+
+namespace
+{
+// A JPEG in printing inks, of two halves: cyan on the left, magenta on the
+// right; with an Adobe marker its inks are stored inverted.
+std::string cmykJpeg(bool adobe)
+{
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 40;
+  info.image_height = 20;
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  info.write_Adobe_marker = adobe ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(40 * 4);
+  for (int x = 0; x < 40; ++x)
+  {
+    const int ink[4] = {x < 20 ? 255 : 0, x < 20 ? 0 : 255, 0, 0};
+    for (int c = 0; c < 4; ++c)
+      row[std::size_t(x * 4 + c)] = static_cast<unsigned char>(adobe ? 255 - ink[c] : ink[c]);
+  }
+  while (info.next_scanline < info.image_height)
+  {
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  const std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+void expectColour(const juce::Image& image, int x, int y, juce::Colour expected)
+{
+  const juce::Colour c = image.getPixelAt(x, y);
+  SCOPED_TRACE(testing::Message() << "at " << x << "," << y << " " << c.toDisplayString(false));
+  EXPECT_NEAR(c.getRed(), expected.getRed(), 8);
+  EXPECT_NEAR(c.getGreen(), expected.getGreen(), 8);
+  EXPECT_NEAR(c.getBlue(), expected.getBlue(), 8);
+}
+} // namespace
+
+TEST(ImageResource, PicturesInPrintingInksAreShownInScreenColours)
+{
+  for (const bool adobe : {true, false})
+  {
+    SCOPED_TRACE(adobe ? "Adobe marker" : "no marker");
+    const std::string bytes = cmykJpeg(adobe);
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(bytes.data(), int(bytes.size())));
+    EXPECT_EQ(resource.size.x, 40);
+    EXPECT_EQ(resource.size.y, 20);
+    expectColour(resource.image, 5, 10, juce::Colours::cyan);
+    expectColour(resource.image, 35, 10, juce::Colours::magenta);
   }
 }
 
