@@ -264,6 +264,109 @@ juce::Image onWhite(const juce::Image& picture)
   g.drawImageAt(picture, 0, 0);
   return flat;
 }
+
+// The picture at most maximumSide pixels on its larger side.
+juce::Image limited(const juce::Image& picture)
+{
+  juce::int64 w = picture.getWidth(), h = picture.getHeight();
+  if (w > maximumSide && w > h)
+  {
+    h = h * maximumSide / w;
+    w = maximumSide;
+  }
+  else if (h > maximumSide)
+  {
+    w = w * maximumSide / h;
+    h = maximumSide;
+  }
+  // A sliver of a picture must keep at least one pixel across.
+  w = juce::jmax<juce::int64>(w, 1);
+  h = juce::jmax<juce::int64>(h, 1);
+  if (w == picture.getWidth() && h == picture.getHeight())
+    return picture;
+  return picture.rescaled(int(w), int(h), juce::Graphics::highResamplingQuality);
+}
+
+// A camera stores a photo as its sensor read it and names in the EXIF
+// orientation tag how to turn it upright; every viewer does so, so a photo
+// taken with the phone held upright would otherwise stand on its side. The
+// tag's value (1 to 8) from the first APP1 "Exif" segment before the scan;
+// 1 (as stored) when there is none or it cannot be read.
+int exifOrientation(const std::uint8_t* b, std::size_t n)
+{
+  std::size_t i = 2;
+  while (i + 4 <= n && b[i] == 0xFF)
+  {
+    const std::uint8_t marker = b[i + 1];
+    if (marker == 0xDA || marker == 0xD9)
+      break;
+    const std::size_t length = std::size_t(b[i + 2]) << 8 | b[i + 3];
+    if (length < 2 || length > n - i - 2)
+      break;
+    const std::uint8_t* segment = b + i + 4;
+    const std::size_t size = length - 2;
+    if (marker == 0xE1 && size >= 14 && std::memcmp(segment, "Exif\0\0", 6) == 0)
+    {
+      const std::uint8_t* tiff = segment + 6;
+      const std::size_t tiffSize = size - 6;
+      const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+      if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+        return 1;
+      auto u16 = [&](std::size_t at) {
+        return little ? std::uint32_t(tiff[at]) | std::uint32_t(tiff[at + 1]) << 8
+                      : std::uint32_t(tiff[at]) << 8 | std::uint32_t(tiff[at + 1]);
+      };
+      auto u32 = [&](std::size_t at) {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+      };
+      const std::size_t directory = u32(4);
+      if (directory > tiffSize - 2)
+        return 1;
+      const std::size_t entries = u16(directory);
+      for (std::size_t e = 0; e < entries && directory + 2 + 12 * (e + 1) <= tiffSize; ++e)
+      {
+        const std::size_t entry = directory + 2 + 12 * e;
+        // The orientation, a single SHORT held in the entry itself.
+        if (u16(entry) == 0x0112 && u16(entry + 2) == 3)
+        {
+          const std::uint32_t value = u16(entry + 8);
+          return value >= 1 && value <= 8 ? int(value) : 1;
+        }
+      }
+      return 1;
+    }
+    i += 2 + length;
+  }
+  return 1;
+}
+
+// The picture turned or mirrored as an EXIF orientation of 2 to 8 asks.
+juce::Image oriented(const juce::Image& picture, int orientation)
+{
+  const int w = picture.getWidth(), h = picture.getHeight();
+  const bool across = orientation >= 5;
+  juce::Image turned(picture.getFormat(), across ? h : w, across ? w : h, false);
+  const juce::Image::BitmapData from(picture, juce::Image::BitmapData::readOnly);
+  juce::Image::BitmapData to(turned, juce::Image::BitmapData::writeOnly);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+    {
+      int tx = x, ty = y;
+      switch (orientation)
+      {
+      case 2: tx = w - 1 - x; break;
+      case 3: tx = w - 1 - x; ty = h - 1 - y; break;
+      case 4: ty = h - 1 - y; break;
+      case 5: tx = y; ty = x; break;
+      case 6: tx = h - 1 - y; ty = x; break;
+      case 7: tx = h - 1 - y; ty = w - 1 - x; break;
+      case 8: tx = y; ty = w - 1 - x; break;
+      default: break;
+      }
+      to.setPixelColour(tx, ty, from.getPixelColour(x, y));
+    }
+  return turned;
+}
 } // namespace
 
 juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels)
@@ -330,30 +433,17 @@ bool ImageResource::importBytes(const void* bytes, int count)
                                                         : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
   if (!picture.isValid())
     return false;
-  image = picture;
+  // Turned after the size limit, which treats both sides alike, so that a
+  // large photo is turned at its stored size.
+  const int orientation = isJpeg(b, std::size_t(count)) ? exifOrientation(b, std::size_t(count)) : 1;
+  image = orientation == 1 ? picture : oriented(limited(picture), orientation);
   encode();
   return true;
 }
 
 void ImageResource::encode()
 {
-  juce::int64 w = image.getWidth(), h = image.getHeight();
-  if (w > maximumSide && w > h)
-  {
-    h = h * maximumSide / w;
-    w = maximumSide;
-  }
-  else if (h > maximumSide)
-  {
-    w = w * maximumSide / h;
-    h = maximumSide;
-  }
-  // A sliver of a picture must keep at least one pixel across.
-  w = juce::jmax<juce::int64>(w, 1);
-  h = juce::jmax<juce::int64>(h, 1);
-  if (w != image.getWidth() || h != image.getHeight())
-    image = image.rescaled(int(w), int(h), juce::Graphics::highResamplingQuality);
-  image = onWhite(image);
+  image = onWhite(limited(image));
   size = prim::planar::IntVector(image.getWidth(), image.getHeight());
 
   data = std::make_unique<juce::MemoryBlock>();

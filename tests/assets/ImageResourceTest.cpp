@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,29 @@ TEST(ImageResource, ClearPartsOfAPictureStandOnWhite)
 
 namespace
 {
+// A JPEG of the picture with an APP1 segment holding one EXIF orientation
+// tag, in the byte order a camera chose.
+std::string jpegWithOrientation(const juce::Image& picture, int orientation, bool littleEndian)
+{
+  juce::MemoryBlock bytes;
+  {
+    juce::MemoryOutputStream out(bytes, false);
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(1.0f);
+    jpeg.writeImageToStream(picture, out);
+  }
+  const std::string file(static_cast<const char*>(bytes.getData()), bytes.getSize());
+  auto u16 = [&](int v) {
+    return littleEndian ? std::string{char(v & 255), char(v >> 8)} : std::string{char(v >> 8), char(v & 255)};
+  };
+  const std::string tiff = (littleEndian ? std::string("II") : std::string("MM")) + u16(42) + u16(littleEndian ? 8 : 0) +
+                           u16(littleEndian ? 0 : 8) + u16(1) + u16(0x0112) + u16(3) + u16(littleEndian ? 1 : 0) + u16(littleEndian ? 0 : 1) +
+                           u16(orientation) + u16(0) + std::string(4, '\0');
+  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+  const int length = int(payload.size()) + 2;
+  return file.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 255) + payload + file.substr(2);
+}
+
 // A JPEG in printing inks, of two halves: cyan on the left, magenta on the
 // right; with an Adobe marker its inks are stored inverted.
 std::string cmykJpeg(bool adobe)
@@ -139,6 +164,44 @@ void expectColour(const juce::Image& image, int x, int y, juce::Colour expected)
   EXPECT_NEAR(c.getBlue(), expected.getBlue(), 8);
 }
 } // namespace
+
+TEST(ImageResource, PhotosAreTurnedAsTheirCameraTagSays)
+{
+  // A white picture, wider than high, with a red square in its top left
+  // corner; where the square ends up after each turn.
+  struct Case
+  {
+    int width, height, orientation;
+    bool littleEndian;
+    int storedWidth, storedHeight;
+    bool right, bottom;
+  };
+  const Case cases[] = {
+      {40, 20, 1, false, 40, 20, false, false}, {40, 20, 2, true, 40, 20, true, false},
+      {40, 20, 3, false, 40, 20, true, true},   {40, 20, 5, true, 20, 40, false, false},
+      {40, 20, 6, false, 20, 40, true, false},  {40, 20, 6, true, 20, 40, true, false},
+      {40, 20, 8, false, 20, 40, false, true},  {40, 20, 9, false, 40, 20, false, false},
+      {1500, 1000, 6, true, 666, 1000, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " orientation " << c.orientation);
+    juce::Image picture(juce::Image::RGB, c.width, c.height, true);
+    picture.clear(picture.getBounds(), juce::Colours::white);
+    const int square = c.height / 2;
+    picture.clear({0, 0, square, square}, juce::Colours::red);
+    const std::string bytes = jpegWithOrientation(picture, c.orientation, c.littleEndian);
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(bytes.data(), int(bytes.size())));
+    EXPECT_EQ(resource.size.x, c.storedWidth);
+    EXPECT_EQ(resource.size.y, c.storedHeight);
+    const int w = resource.image.getWidth(), h = resource.image.getHeight();
+    const int inset = std::min(w, h) / 8;
+    const int x = c.right ? w - 1 - inset : inset, y = c.bottom ? h - 1 - inset : inset;
+    expectColour(resource.image, x, y, juce::Colours::red);
+    expectColour(resource.image, w - 1 - x, h - 1 - y, juce::Colours::white);
+  }
+}
 
 TEST(ImageResource, PicturesInPrintingInksAreShownInScreenColours)
 {
