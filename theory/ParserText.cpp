@@ -116,9 +116,42 @@ void rewriteAccidentalSigns(std::string& text)
       text.replace(at, sign.written.size(), sign.replacement);
 }
 
+void rewriteRaisedDigits(std::string& text)
+{
+  // A figure pasted from a text that sets it as a superscript or subscript
+  // ("V⁶₅", "C₄"): the ASCII digit of each raised or lowered one.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const auto b1 = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    const auto b2 = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0u;
+    if (b0 == 0xC2 && (b1 == 0xB2 || b1 == 0xB3 || b1 == 0xB9)) // ² ³ ¹
+    {
+      out += b1 == 0xB9 ? '1' : char('2' + (b1 - 0xB2));
+      i += 2;
+    }
+    else if (b0 == 0xE2 && b1 == 0x81 && (b2 == 0xB0 || (b2 >= 0xB4 && b2 <= 0xB9))) // ⁰ ⁴-⁹
+    {
+      out += char('0' + (b2 - 0xB0));
+      i += 3;
+    }
+    else if (b0 == 0xE2 && b1 == 0x82 && b2 >= 0x80 && b2 <= 0x89) // ₀-₉
+    {
+      out += char('0' + (b2 - 0x80));
+      i += 3;
+    }
+    else
+      out += text[i++];
+  }
+  text = std::move(out);
+}
+
 void rewriteWrittenMarks(std::string& text)
 {
   rewriteAccidentalSigns(text);
+  rewriteRaisedDigits(text);
   // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
   // the slashed o in both cases and the diameter sign (half-diminished).
   static const Mark marks[] = {{"\xC2\xB0", "o"},  {"\xC2\xBA", "o"},  {"\xC3\xB8", "/o"},

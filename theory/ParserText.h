@@ -22,10 +22,14 @@ void normalizeRoman(std::string& text);
 /// every pitch, root and key the parsers read.
 void rewriteAccidentalSigns(std::string& text);
 
+/// Superscript and subscript digits written as ASCII digits.
+void rewriteRaisedDigits(std::string& text);
+
 /// The other ways analysts write a chord's marks and figures, put into the
 /// parsers' own spelling (for Roman numerals before the abbreviations are
 /// replaced): the degree sign for "o", the slashed o for the half-diminished
-/// "/o", the music flat and sharp signs (rewriteAccidentalSigns), and stacked figures
+/// "/o", the music flat and sharp signs (rewriteAccidentalSigns), raised and
+/// lowered figures (rewriteRaisedDigits), and stacked figures
 /// written on one line with a slash ("6/5" is "65").
 void rewriteWrittenMarks(std::string& text);
 

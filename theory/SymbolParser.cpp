@@ -163,9 +163,12 @@ bool parseIntervalText(std::string_view text, IntervalReading& reading, prim::St
   while (end < text.size() && isDecimalDigit(text[end]))
     ++end;
   const std::string_view number = text.substr(qualityEnd, end - qualityEnd);
-  // A number too large for an int is refused like the number 0.
+  // A number too large for an int is refused like the number 0, and so is
+  // one past the widest interval an entry holds (fifteen octaves above the
+  // simple interval), which would otherwise wrap round to a small one.
   const int n = decimalValue(number);
-  if (n <= 0)
+  constexpr int widestOctaves = 15; // the four bits of an interval's octave field
+  if (n <= 0 || intervalOctaves(n) > widestOctaves)
   {
     message = "The interval distance ";
     appendText(message, number);
@@ -265,6 +268,7 @@ bool SymbolParsers::parsePitch(TheoryLineEntry& entry, const prim::String& typed
     return true;
   const std::string whole = text;
   rewriteAccidentalSigns(text);
+  rewriteRaisedDigits(text);
   int spelling = -1;
   if (!parsePitchPrefix(text, spelling))
   {

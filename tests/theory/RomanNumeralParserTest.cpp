@@ -475,6 +475,16 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {"gr+6", "Ger65", cMinor},
       {"[Ger+6]", "[Ger65]", cMajor},
       {"C:V6/5/V", "C:V65/V", 0},
+      // Figures pasted as superscripts and subscripts.
+      {"V\u2076\u2085", "V65", cMajor},
+      {"V\u2074\u2083/V", "V43/V", cMajor},
+      {"V\u2074\u2082", "V42", cMajor},
+      {"I\u2076\u2084", "I64", cMajor},
+      {"vii\u00b0\u2077", "viio7", cMinor},
+      {"vii\u00f8\u2076\u2085", "vii/o65", cMajor},
+      {"IV\u2076", "IV6", cMajor},
+      {"Cad\u2076\u2084", "Cad64", cMajor},
+      {"V\u2077/IV", "V7/IV", cMajor},
       // The music flat and sharp signs, and the sharp that raises the
       // seventh of a minor key.
       {"\u266dVI", "bVI", cMajor},

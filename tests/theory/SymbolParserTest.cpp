@@ -132,6 +132,11 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
       {IntervalKind, "M100", 0, "int=7/2/14+"},
       {IntervalKind, "M0000000000000000000000000000000000000003", 0, "int=7/3/0+"},
       {PitchKind, "C4", 0, "pitch=C oct=4"},
+      {PitchKind, "E\u266d\u2085", 0, "pitch=Eb oct=5"},
+      {ChordSymbol, "GMm\u2077", 0, "ct=A23/1 pitch=G"},
+      {ChordTypeOnly, "Mm\u2074\u00b2", 0, "ct=A23/4"},
+      // The widest interval an entry holds: an octave and fifteen more.
+      {IntervalKind, "P113", 0, "int=6/8/15+"},
       {PitchKind, "c#4", 0, "pitch=C# oct=4"},
       {PitchKind, "Bb3", 0, "pitch=Bb oct=3"},
       {PitchKind, "F##0", 0, "pitch=F## oct=0"},
@@ -218,6 +223,10 @@ TEST(SymbolParser, RejectedTextsGiveOneMessage)
       {IntervalKind, "+++++5", 0,
        "The interval quality 'quintuply-augmented' is not compatible with the interval distance '5'"},
       {PitchKind, "C10", 0, "C10 is not a valid pitch."},
+      {PitchClassKind, "C\u2084", 0, "C\u2084 is not a valid pitch class (contains an octave)."},
+      // Past fifteen octaves a number would wrap round to a small interval.
+      {IntervalKind, "P120", 0, "The interval distance 120 is not valid"},
+      {IntervalKind, "m114", 0, "The interval distance 114 is not valid"},
       {PitchKind, "H4", 0, "H4 is not a valid pitch."},
       {PitchKind, "CS4", 0, "CS4 is not a valid pitch."},
       {PitchClassKind, "H", 0, "H is not a valid pitch class."},
@@ -245,7 +254,8 @@ TEST(SymbolParser, NumbersTooLargeForTheirTypeAreRefused)
   EXPECT_EQ(parse(IntervalKind, "M" + fortyDigits).message,
             "The interval distance " + fortyDigits + " is not valid");
   EXPECT_EQ(parse(IntervalKind, "M2147483648").message, "The interval distance 2147483648 is not valid");
-  EXPECT_EQ(parse(IntervalKind, "m2147483647", AllowAnyIntervalQuality).message, "");
+  EXPECT_EQ(parse(IntervalKind, "m2147483647", AllowAnyIntervalQuality).message,
+            "The interval distance 2147483647 is not valid");
   EXPECT_EQ(parse(DegreeKind, fortyDigits).message, fortyDigits + " is not a valid scale degree.");
   EXPECT_EQ(parse(DegreeKind, "+-" + fortyDigits).message, "+-" + fortyDigits + " is not a valid scale degree.");
   EXPECT_FALSE(parse(ChordTypeOnly, "M" + fortyDigits).valid);
