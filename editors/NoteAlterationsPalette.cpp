@@ -87,7 +87,10 @@ void NoteAlterationsPalette::buttonClicked(juce::Button* button)
   if (index < 5)
   {
     // A rest has no accidental; the note keeps its letter and staff place.
-    if (note->raw.isRest() || !note->raw.isValid() || note->raw.isEmpty())
+    // A student reaches a locked note along a voice with the arrows, but may
+    // not change it, as the keys may not.
+    if (note->raw.isRest() || !note->raw.isValid() || note->raw.isEmpty() ||
+        (document.isStudentRole() && note->locked))
       return;
     document.beginNewTransaction();
     document.perform(new UndoDragRestOrNote(flow, note, note->raw, prim::int16(note->raw.getStaffPosition()),

@@ -5,6 +5,7 @@
 #include "tests/editors/AssessmentEditorFixture.h"
 
 #include "assessment/ScoreWalks.h"
+#include "document/Event.h"
 #include "editors/AnalysisPage.h"
 #include "editors/SearchControls.h"
 #include "engraving/House.h"
@@ -184,6 +185,36 @@ TEST_F(NotationPageTest, AStudentsRestLeavesAChordWithALockedNote)
   EXPECT_EQ(flow.getSelectedNote(), nullptr);
   document->undo();
   EXPECT_EQ(ScoreWalk::notesOf(chord), notes);
+}
+
+// The arrows take a student along a voice to a chord's first note, locked
+// or not; the palette leaves a locked note as the keys do.
+TEST_F(NotationPageTest, AStudentsPaletteLeavesALockedNote)
+{
+  NotationFlow& flow = addScore("4/4 chordal analysis | C4 E4 G4 | D4 F4 A4");
+  flow.analyzeAndReflow();
+  graph::NoteNode* c = firstNote(flow, 0);
+  const juce::Array<graph::NoteNode*> second =
+      ScoreWalk::notesOf(ScoreWalk::chordsOf(ScoreWalk::islandOf(firstNote(flow, 1))).getFirst());
+  ASSERT_EQ(second.size(), 3);
+  second[0]->locked = true;
+  DocumentTestAccess::setStudentRole(*document, true);
+  flow.setSelectedNode(c);
+  ASSERT_TRUE(flow.respond(InputEvent(0xF703, true, 0)));
+  ASSERT_EQ(flow.getSelectedNote(), second[0]);
+  showTab(0);
+  ASSERT_TRUE(notation().palette.isEnabled());
+  for (int button : {0, 2, 3, 4})
+  {
+    click(notation().palette.getButton(button));
+    EXPECT_EQ(second[0]->raw.getStaffAccidental(), 2) << "button " << button;
+  }
+  EXPECT_FALSE(document->canUndo());
+
+  // The teacher who locked it may alter it.
+  DocumentTestAccess::setStudentRole(*document, false);
+  click(notation().palette.getButton(2));
+  EXPECT_EQ(second[0]->raw.getStaffAccidental(), 3);
 }
 
 TEST_F(NotationPageTest, StyleListFollowsTheAnalysisType)
