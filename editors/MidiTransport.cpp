@@ -110,7 +110,14 @@ MidiTransport::MidiTransport(Document& document, Globals& globals) : DocumentHan
 
   for (juce::Component* c : std::initializer_list<juce::Component*>{&playPause, &rewindButton, &toEnd, &levelButton,
                                                                      &levelSlider, &tempoSlider})
+  {
+    // A student plays the score between edits: a click leaves the keys with
+    // the page, so the letters and arrows typed next still reach the note.
+    // (The tempo's text box still takes them when clicked for typing.)
+    c->setWantsKeyboardFocus(false);
+    c->setMouseClickGrabsKeyboardFocus(false);
     addAndMakeVisible(c);
+  }
   playPause.addListener(this);
   rewindButton.addListener(this);
   levelButton.addListener(this);

@@ -51,6 +51,11 @@ NoteAlterationsPalette::NoteAlterationsPalette(Document& document, Globals& glob
     button.setTooltip(translateKey(specs[i].tip));
     button.setConnectedEdges(specs[i].edges);
     button.setClickingTogglesState(false);
+    // The buttons act on the note selected in the score: a click leaves the
+    // keys with the page, so the letters, arrows and signs typed next still
+    // move that note instead of going to the button.
+    button.setWantsKeyboardFocus(false);
+    button.setMouseClickGrabsKeyboardFocus(false);
     button.addListener(this);
     addAndMakeVisible(button);
   }

@@ -7,6 +7,7 @@
 #include "assessment/ScoreWalks.h"
 #include "document/Event.h"
 #include "editors/AnalysisPage.h"
+#include "editors/NoteAlterationsPalette.h"
 #include "editors/SearchControls.h"
 #include "engraving/House.h"
 
@@ -215,6 +216,25 @@ TEST_F(NotationPageTest, AStudentsPaletteLeavesALockedNote)
   DocumentTestAccess::setStudentRole(*document, false);
   click(notation().palette.getButton(2));
   EXPECT_EQ(second[0]->raw.getStaffAccidental(), 3);
+}
+
+// The palette and the playback strip act while a student writes: a click on
+// them leaves the keys with the page, where the next letter or arrow moves
+// the selected note, instead of taking them into the panel.
+TEST_F(NotationPageTest, PaletteAndPlaybackLeaveTheKeysWithThePage)
+{
+  addScore(chorale());
+  showTab(0);
+  MidiTransport& strip = notation().transport;
+  juce::Array<juce::Component*> controls{&strip.playPause,  &strip.rewindButton, &strip.toEnd,
+                                         &strip.levelButton, &strip.levelSlider, &strip.tempoSlider};
+  for (int i = 0; i < NoteAlterationsPalette::buttonCount; ++i)
+    controls.add(&notation().palette.getButton(i));
+  for (juce::Component* control : controls)
+  {
+    EXPECT_FALSE(control->getWantsKeyboardFocus()) << control->getName();
+    EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << control->getName();
+  }
 }
 
 TEST_F(NotationPageTest, StyleListFollowsTheAnalysisType)
