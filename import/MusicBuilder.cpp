@@ -87,6 +87,7 @@ void MusicBuilder::scoreWalkerBegin(const Score& score)
   music.clearIslands();
   pitchKeys.clear();
   column.clear();
+  lastChords.clear();
   firstStaff = 1;
   lastStaff = 0;
   int lastVoice = 0;
@@ -200,7 +201,10 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
   for (const ScoreData* r : records)
     placed = placed || (r != nullptr && r->getStaff() != 0);
   if (!placed)
+  {
+    carrySilentMoment(duration, records);
     return;
+  }
 
   makeColumn();
   for (Info& v : voices)
@@ -265,6 +269,31 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
   }
   if (!notes)
     return;
+  lastChords.clear();
+  for (const Info& v : voices)
+    if (v.current != nullptr)
+      lastChords.push_back(v.current);
+  advanceVoices(duration);
+}
+
+void MusicBuilder::carrySilentMoment(const Rational& duration, const Records& records)
+{
+  bool rests = false;
+  for (const ScoreData* r : records)
+    rests = rests || dynamic_cast<const NoteData*>(r) != nullptr;
+  if (!rests || !(duration > Rational(0)) || lastChords.empty())
+    return;
+  // The instant lasts until the next onset, so the time the score walks
+  // through is kept: without it every later note stood early by the length
+  // of the silence (a forward in a second voice while the first held its
+  // note), and the other staves' notes no longer lined up with it.
+  for (graph::ChordToken* chord : lastChords)
+    chord->instantDuration += duration;
+  advanceVoices(duration);
+}
+
+void MusicBuilder::advanceVoices(const Rational& duration)
+{
   for (Info& v : voices)
   {
     if (v.remaining == 0 && v.continuing != nullptr)

@@ -77,6 +77,12 @@ private:
   void tieTo(graph::Node& note, const NoteData& record, graph::ChordToken* tiedFrom);
   // Notes that a voice's silence between two chords: no tie reaches across.
   void noteSilences(const Records& records);
+  // Counts a moment of the given duration against every voice's latest chord.
+  void advanceVoices(const Rational& duration);
+  // A moment in which nothing is placed but the rests the voice separation
+  // added (a voice resting while every other voice holds its note) makes no
+  // column; its time goes to the latest column of chords.
+  void carrySilentMoment(const Rational& duration, const Records& records);
   short clefOf(int staffIndex) const;
   void addAnalysisRow();
 
@@ -85,6 +91,8 @@ private:
   std::vector<short> clefs;           // current clef per staff index
   int firstStaff = 1, lastStaff = 0, staffCount = 0;
   std::vector<Info> voices; // index = voice number - 1
+  // The chord tokens of the latest column that has any.
+  std::vector<graph::ChordToken*> lastChords;
   // The written pitch of every note node made in this walk, for the ties.
   std::unordered_map<const graph::Node*, int> pitchKeys;
 };

@@ -2,6 +2,7 @@
 
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
+#include "graph/ScoreNames.h"
 #include "import/MusicBuilder.h"
 #include "score/BarlineData.h"
 #include "score/TempoData.h"
@@ -427,3 +428,61 @@ TEST(MusicBuilder, TenorVoiceNotesStandAnOctaveUpOnTheStaffAtTheirPitch)
   EXPECT_EQ(menc::MakePitch(note->raw, 10).getMIDIKey(), 60);
 }
 } // namespace
+
+namespace
+{
+// Each chord of the graph as its first note's pitch (read in the treble
+// clef) and the time its column starts, counted through the columns' instant durations as the theory walk
+// and playback count it.
+std::vector<std::string> onsets(const menc::Music& music)
+{
+  const auto rows = grid(music);
+  std::vector<std::string> found;
+  Rational time(0);
+  for (size_t c = 0; !rows.empty() && c < rows[0].size(); c++)
+  {
+    Rational duration(0);
+    for (size_t s = 0; s + 1 < rows.size(); s++)
+      for (graph::ChordToken* chord : tokens<graph::ChordToken>(rows[s][c]))
+      {
+        graph::NoteNode* note = nullptr;
+        if (graph::Node::findLinked(chord, note, graph::NoteLink, graph::Forward))
+          found.push_back(std::string(menc::Note::toString(menc::MakePitch(note->raw, 1), 1).utf8()) + "@" +
+                          menc::RationalToString(time).utf8());
+        if (duration == Rational(0))
+          duration = chord->instantDuration;
+      }
+    time += duration;
+  }
+  return found;
+}
+} // namespace
+
+// A voice that rests while every other voice holds its note (a forward, or a
+// hidden rest, in the second voice) keeps its time: the note after the rest,
+// and everything after it, starts when it is written to.
+TEST(MusicBuilder, ARestNoOtherVoiceMovesAgainstKeepsItsTime)
+{
+  struct Case
+  {
+    const char* what;
+    std::string silence;
+  };
+  const Case cases[] = {
+      {"forward", "<forward><duration>2</duration></forward>"},
+      {"hidden rest", "<note print-object=\"no\"><rest/><duration>2</duration><voice>2</voice><type>half</type></note>"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes(1) + note("A5", 4, "whole", 1) +
+                                                "<backup><duration>4</duration></backup>" +
+                                                note("C5", 1, "quarter", 2) + c.silence +
+                                                note("B4", 1, "quarter", 2)) +
+                                        measure(note("G5", 4, "whole", 1))));
+    ASSERT_NE(r.score, nullptr);
+    menc::Music music;
+    ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+    EXPECT_EQ(onsets(music), (std::vector<std::string>{"A5@0/1", "C5@0/1", "B4@3/4", "G5@1/1"}));
+  }
+}
