@@ -87,8 +87,9 @@ bool runScript(const std::string& sonorities, int runs, int& parallels, double& 
 }
 
 // The script's detector in C++ over the same MIDI keys: two voices that both
-// move, the same signed distance before and after, that distance a unison,
-// fifth or octave (compound ones included). No motion across a phrase end.
+// move, not by whole octaves, the same signed distance before and after, that
+// distance a unison, fifth or octave (compound ones included). No motion
+// across a phrase end.
 int countParallels(const norv::AnalysisContext& context)
 {
   int found = 0;
@@ -103,7 +104,7 @@ int countParallels(const norv::AnalysisContext& context)
     for (int a = 0; a < voices; ++a)
     {
       const int a1 = s->getNote(a).getMIDIKey(), a2 = next->getNote(a).getMIDIKey();
-      if (a1 < 0 || a2 < 0 || a1 == a2)
+      if (a1 < 0 || a2 < 0 || (a2 - a1) % 12 == 0)
         continue;
       for (int b = a + 1; b < voices; ++b)
       {

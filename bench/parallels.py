@@ -11,8 +11,9 @@ bass up, "-" for a voice that rests; an empty line ends a phrase (no motion is
 looked at across it); lines starting with "#" are comments.
 
 Two voices move in parallel fifths, octaves or unisons when both move (the
-key changes), the distance from the one to the other is the same before and
-after (so both move by the same amount in the same direction), and that
+key changes, and not by whole octaves: that keeps the same fifth or octave in
+another register), the distance from the one to the other is the same before
+and after (so both move by the same amount in the same direction), and that
 distance is a unison, fifth or octave, compound ones included.
 
 Prints "parallels N" and "seconds S", S being the best of RUNS timings of
@@ -51,7 +52,7 @@ def count_parallels(phrases):
                 continue
             for a in range(voices - 1):
                 a1, a2 = before[a], after[a]
-                if a1 is None or a2 is None or a1 == a2:
+                if a1 is None or a2 is None or (a2 - a1) % 12 == 0:
                     continue
                 for b in range(a + 1, voices):
                     b1, b2 = before[b], after[b]

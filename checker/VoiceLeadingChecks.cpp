@@ -110,14 +110,15 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
 {
   const int count = juce::jmin(p.getVoiceCount(), intervals.size());
   const int last = count - 1;
-  // Each voice's notes in both sonorities, and whether it can take part at
-  // all: a voice that keeps its note (or moves by a chromatic semitone), or
-  // rests, never makes a finding here. Filled for the voices in use only.
+  // Each voice's notes in both sonorities, whether it can take part at all
+  // (a voice that keeps its note, or moves by a chromatic semitone, or rests,
+  // never makes a finding here), and whether it moves by octaves, keeping its
+  // pitch class. Filled for the voices in use only.
   struct Voice
   {
     menc::Word before, after;
     Position departure, arrival;
-    bool moves;
+    bool moves, octaves;
   };
   constexpr int inlineVoices = 16;
   Voice inlineStore[inlineVoices];
@@ -136,6 +137,7 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
     voice.before = before.getWord();
     voice.after = after.getWord();
     voice.moves = Sonority::isMeasuredMotion(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
+    voice.octaves = voice.moves && isIntervalOf(m, 8, menc::Perfect);
     if (voice.moves)
     {
       voice.departure = positionOf(before);
@@ -154,6 +156,10 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
         continue;
       const Voice& va = voices[a];
       const Voice& vb = voices[b];
+      // Both voices leap by octaves: the same fifth, octave or unison in
+      // another register, not a new one.
+      if (va.octaves && vb.octaves)
+        continue;
       int kindAfter = perfectKindOf(va.arrival, vb.arrival);
       if (kindAfter == 0)
         continue;

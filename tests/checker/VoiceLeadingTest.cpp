@@ -79,6 +79,40 @@ TEST(VoiceLeading, SpellingDecidesWhatIsAPerfectInterval)
   }
 }
 
+TEST(VoiceLeading, ConsecutivesNeedNewPitchClasses)
+{
+  // Two voices compared directly, as above. A fifth or octave that only
+  // changes register (both voices leap octaves) is the same fifth or octave
+  // again.
+  struct Motion
+  {
+    const char* score;
+    const char* findings;
+  };
+  const Motion motions[] = {
+      {"4/4 | C4 G4 | C3 G3", ""},
+      {"4/4 | C4 C5 | C3 C6", ""},
+      {"4/4 | C4 C4 | C3 C5", ""},
+      {"4/4 | C4 G4 | C3 G5", ""},
+      // Only one of the two keeps its pitch class: still consecutive fifths.
+      {"4/4 | C4 G4 | F3 C5", "525(4;0,1)"},
+  };
+  for (const Motion& m : motions)
+  {
+    Checked k(m.score);
+    k.context.getEntry(0)->clearAnnotations();
+    k.context.checkVoiceLeading(k.sonority(0), k.sonority(1));
+    EXPECT_EQ(k.findings(0), m.findings) << m.score;
+  }
+
+  // The same in four parts, through the whole run: the bass and tenor leap
+  // down an octave together.
+  const Case cases[] = {
+      {"4/4 key:0 | C3 G3 E4 C5 | C2 G2 E4 C5", 0, ""},
+  };
+  expectFindings(cases);
+}
+
 TEST(VoiceLeading, LowerLevelsOutsideAnAssessment)
 {
   const Case cases[] = {
