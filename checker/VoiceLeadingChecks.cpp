@@ -110,15 +110,15 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
 {
   const int count = juce::jmin(p.getVoiceCount(), intervals.size());
   const int last = count - 1;
-  // Each voice's notes in both sonorities, whether it can take part at all
-  // (a voice that keeps its note, or moves by a chromatic semitone, or rests,
-  // never makes a finding here), and whether it moves by octaves, keeping its
-  // pitch class. Filled for the voices in use only.
+  // Each voice's notes in both sonorities, and how it moves: to another
+  // letter (moves), by a chromatic semitone (chromatic), or by octaves,
+  // keeping its pitch class (octaves). A voice that keeps its note, or rests,
+  // never makes a finding here. Filled for the voices in use only.
   struct Voice
   {
     menc::Word before, after;
     Position departure, arrival;
-    bool moves, octaves;
+    bool moves, chromatic, octaves;
   };
   constexpr int inlineVoices = 16;
   Voice inlineStore[inlineVoices];
@@ -136,7 +136,9 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
     Voice& voice = voices[v];
     voice.before = before.getWord();
     voice.after = after.getWord();
-    voice.moves = Sonority::isMeasuredMotion(m) && m.getNumber() != 1 && !before.isRest() && !after.isRest();
+    const bool sounds = Sonority::isMeasuredMotion(m) && !before.isRest() && !after.isRest();
+    voice.moves = sounds && m.getNumber() != 1;
+    voice.chromatic = sounds && m.getNumber() == 1 && m.getQuality() != menc::Perfect;
     voice.octaves = voice.moves && isIntervalOf(m, 8, menc::Perfect);
     if (voice.moves)
     {
@@ -147,15 +149,32 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
 
   for (int a = 0; a < last; ++a)
   {
-    if (!voices[a].moves)
+    if (!voices[a].moves && !voices[a].chromatic)
       continue;
     const menc::Interval& ma = intervals.getReference(a);
     for (int b = a + 1; b <= last; ++b)
     {
-      if (!voices[b].moves)
+      if (!voices[b].moves && !voices[b].chromatic)
         continue;
       const Voice& va = voices[a];
       const Voice& vb = voices[b];
+      if (va.chromatic || vb.chromatic)
+      {
+        // Two voices raised or lowered by the same semitone keep their
+        // distance and reach new pitch classes: parallels all the same. Any
+        // other motion with a chromatic semitone is not looked at.
+        if (va.chromatic && vb.chromatic && sameInterval(ma, intervals.getReference(b)))
+        {
+          const menc::Interval hs =
+              menc::Interval::between(menc::Note::fromWord(va.after), menc::Note::fromWord(vb.after));
+          const menc::Interval hp =
+              menc::Interval::between(menc::Note::fromWord(va.before), menc::Note::fromWord(vb.before));
+          const int kind = perfectKind(hs);
+          if (kind != 0 && sameInterval(hp, hs))
+            addError(p, byKind(kind, ParallelOctaves, ParallelFifths, ParallelUnisons), ErrorLevel, a, b);
+        }
+        continue;
+      }
       // Both voices leap by octaves: the same fifth, octave or unison in
       // another register, not a new one.
       if (va.octaves && vb.octaves)

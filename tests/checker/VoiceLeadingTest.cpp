@@ -83,7 +83,7 @@ TEST(VoiceLeading, ConsecutivesNeedNewPitchClasses)
 {
   // Two voices compared directly, as above. A fifth or octave that only
   // changes register (both voices leap octaves) is the same fifth or octave
-  // again.
+  // again; both voices moving by the same chromatic semitone make new ones.
   struct Motion
   {
     const char* score;
@@ -96,6 +96,13 @@ TEST(VoiceLeading, ConsecutivesNeedNewPitchClasses)
       {"4/4 | C4 G4 | C3 G5", ""},
       // Only one of the two keeps its pitch class: still consecutive fifths.
       {"4/4 | C4 G4 | F3 C5", "525(4;0,1)"},
+      {"4/4 | C4 G4 | C#4 G#4", "514(4;0,1)"},
+      {"4/4 | Bb3 F4 | B3 F#4", "514(4;0,1)"},
+      {"4/4 | C4 C5 | Cb4 Cb5", "513(4;0,1)"},
+      // Chromatic motion that changes the interval, or only one voice moving.
+      {"4/4 | C4 G4 | C#4 Gb4", ""},
+      {"4/4 | C4 G4 | C#4 G4", ""},
+      {"4/4 | C4 G4 | C#4 G#5", "520(4;1,0)"},
   };
   for (const Motion& m : motions)
   {
@@ -106,9 +113,11 @@ TEST(VoiceLeading, ConsecutivesNeedNewPitchClasses)
   }
 
   // The same in four parts, through the whole run: the bass and tenor leap
-  // down an octave together.
+  // down an octave together; the outer voices and the bass and tenor rise a
+  // chromatic semitone together.
   const Case cases[] = {
       {"4/4 key:0 | C3 G3 E4 C5 | C2 G2 E4 C5", 0, ""},
+      {"4/4 key:0 | F3 C4 A4 F5 | F#3 C#4 A4 F#5", 0, "513(4;0,3) 514(4;0,1)"},
   };
   expectFindings(cases);
 }
