@@ -215,7 +215,8 @@ void AnalysisContext::checkParallelMotion(const Sonority& p, const Sonority& s,
                                                                    ContraryUnisons);
         addError(p, code, ErrorLevel, a, b);
       }
-      else if (a == 0 && b == last && !sameInterval(ma, mb) && isLeap(mb) &&
+      // A top voice that moves by a ninth (a compound second) leaps too.
+      else if (a == 0 && b == last && !sameInterval(ma, mb) && (isLeap(mb) || mb.getOctaves() > 0) &&
                ma.isAscending() == mb.isAscending())
         addError(p, byKind(kindAfter, DirectOctaves, DirectFifths, DirectUnisons), ErrorLevel, a, b);
     }

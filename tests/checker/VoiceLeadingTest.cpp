@@ -22,8 +22,10 @@ TEST(VoiceLeading, MotionsBetweenTwoChords)
       {"4/4 key:0 | C3 G3 C4 E4 | F3 A3 C4 C5", 0, "517(4;0,3)"},
       // The soprano leaps a seventh to a compound octave over the bass.
       {"4/4 | G2 G3 B3 D4 | C3 G3 E4 C5", 0, "516(4;0,3)"},
-      // The same arrival with the soprano moving by step.
+      // The same arrival with the soprano moving by step; leaping a ninth is
+      // no step.
       {"4/4 | G2 G3 D4 B4 | C3 G3 E4 C5", 0, ""},
+      {"4/4 | G2 D3 G3 B3 | C3 E3 G3 C5", 0, "516(4;0,3)"},
       // Octave to double octave and fifth to twelfth in contrary motion.
       {"4/4 | C3 E3 G3 C4 | B2 D3 F#4 B4", 0, "524(4;0,3) 525(4;0,2)"},
       // Octave to unison.
