@@ -26,6 +26,19 @@ const Sonority* findNextStruck(const Sonority& s, int voice)
   }
   return q;
 }
+
+// A phrase ends at a sonority with a fermata on every voice; what follows
+// starts afresh, so a voice is not followed into the next phrase (the later
+// sonority must come before the end of s's phrase, or be that end).
+bool withinPhrase(const Sonority& s, const Sonority* later)
+{
+  if (later == nullptr)
+    return false;
+  for (const Sonority* x = &s; x != nullptr && x != later; x = x->getNext())
+    if (x->phraseEnd)
+      return false;
+  return true;
+}
 } // namespace
 
 void AnalysisContext::checkChordMembers(const Sonority& s)
@@ -66,14 +79,14 @@ void AnalysisContext::checkSeventhResolution(const Sonority& s)
   const menc::Note seventh = s.getNote(c);
 
   const Sonority* q = findNextStruck(s, c);
-  if (q == nullptr || q->hasRestingVoice() || q->isRestInVoice(c))
+  if (!withinPhrase(s, q) || q->hasRestingVoice() || q->isRestInVoice(c))
     return;
   if (isDescendingStep(menc::Interval::between(seventh, q->getNote(c))))
     return;
 
   // The seventh may still resolve by the next change of root.
   const Sonority* f = s.findNext(NewRoot, c);
-  if (f == nullptr || f->hasRestingVoice() || f->isRestInVoice(c))
+  if (!withinPhrase(s, f) || f->hasRestingVoice() || f->isRestInVoice(c))
     return;
   const menc::Interval m = menc::Interval::between(seventh, f->getNote(c));
   if (isDescendingStep(m))
@@ -107,7 +120,7 @@ void AnalysisContext::checkLeadingTone(const Sonority& s)
     addError(s, DoubledLeadingTone, isAssessed() ? ErrorLevel : RemarkLevel, leadingTones[1], leadingTones[0]);
 
   const Sonority* n = s.getNext();
-  if (!settings.checkUnresolvedLeadingTones || n == nullptr)
+  if (!settings.checkUnresolvedLeadingTones || !withinPhrase(s, n))
     return;
   const menc::TheoryLineEntry* nextEntry = getEntry(n->index);
   if (nextEntry == nullptr || !nextEntry->getChordType().isTriad() || s.getRootSpelling() < 0 ||
@@ -124,7 +137,7 @@ void AnalysisContext::checkLeadingTone(const Sonority& s)
     if (h != 0 && h != top)
       continue;
     const Sonority* q = s.findNext(NewNoteInVoice, h);
-    if (q == nullptr || q->isRestInVoice(h))
+    if (!withinPhrase(s, q) || q->isRestInVoice(h))
       continue;
     if (!isMinorSecond(menc::Interval::between(s.getNote(h), q->getNote(h))))
       addError(s, UnresolvedLeadingTone, isAssessed() ? ErrorLevel : WarningLevel, h, 0);

@@ -32,6 +32,14 @@ TEST(ChordChecks, SeventhsAndLeadingTones)
       {"4/4 key:0 | G2 F3 B3 F4 | C3 E3 C4 E4", 0, "975(4;1,3) 513(4;1,3)"},
       // A seventh in the last chord goes nowhere.
       {"4/4 key:0 | C3 G3 E4 C5 | G2 F3 D4 B4", 1, ""},
+      // Nor does one, or a leading tone, at the end of a phrase: the next
+      // phrase starts afresh. The end of the phrase is where the voice may
+      // still resolve, and so is a chord in the middle of the phrase.
+      {"4/4 key:0 | C3 G3 E4 C5 | G2^ G3^ D4^ B4^ | C3 G3 E4 G4 | F3 A3 C4 A4", 1, ""},
+      {"4/4 key:0 | C3 G3 E4 C5 | G2^ F3^ D4^ B4^ | C3 G3 E4 G4 | F3 A3 C4 A4", 1, ""},
+      {"4/4 key:0 | C3 G3 E4 C5 | G2 F3 D4 B4 | C3^ E3^ E4^ C5^ | F3 A3 C4 A4", 1, ""},
+      {"4/4 key:0 | C3 G3 E4 C5 | G2 F3 D4 B4 | C3^ G3^ E4^ C5^ | F3 A3 C4 A4", 1, "521(4;1,0)"},
+      {"4/4 key:0 | C3 G3 E4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ G4^ | F3 A3 C4 A4", 1, "527(4;3,0)"},
       // The seventh held into the next chord as a suspension and falling
       // there: tied over or written as one longer note, it resolves. Tied
       // over and then rising, it does not.
