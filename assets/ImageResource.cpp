@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -177,7 +178,8 @@ void quiet(j_common_ptr) {}
 void quietLevel(j_common_ptr, int) {}
 
 // Decodes into d.pixels (RGB, malloc'ed); false on any error.
-bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t count, std::uint64_t maxPixels)
+bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t count, std::uint64_t maxPixels,
+                    unsigned largerSide)
 {
   d.info.err = jpeg_std_error(&d.errors);
   d.errors.error_exit = jumpOut;
@@ -196,6 +198,20 @@ bool runJpegDecoder(JpegDecoding& d, const std::uint8_t* bytes, std::size_t coun
   {
     jpeg_destroy_decompress(&d.info);
     return false;
+  }
+  // The decoder can give an eighth, a quarter or a half of the picture as
+  // cheaply as it reads it: decoded whole, a 16000 x 16000 file of 1.5 MB
+  // took a gigabyte and a half and twenty seconds before it was scaled down.
+  if (largerSide > 0)
+  {
+    const JDIMENSION larger = std::max(d.info.image_width, d.info.image_height);
+    for (const unsigned n : {8u, 4u, 2u})
+      if ((larger + n - 1) / n >= largerSide)
+      {
+        d.info.scale_num = 1;
+        d.info.scale_denom = n;
+        break;
+      }
   }
   // A picture saved for print holds cyan, magenta, yellow and black, which
   // the decoder does not turn into red, green and blue: they are converted
@@ -265,10 +281,10 @@ juce::Image onWhite(const juce::Image& picture)
   return flat;
 }
 
-// The picture at most maximumSide pixels on its larger side.
-juce::Image limited(const juce::Image& picture)
+// The size of a picture of w x h pixels at most maximumSide pixels on its
+// larger side.
+prim::planar::IntVector limitedSize(juce::int64 w, juce::int64 h)
 {
-  juce::int64 w = picture.getWidth(), h = picture.getHeight();
   if (w > maximumSide && w > h)
   {
     h = h * maximumSide / w;
@@ -280,11 +296,139 @@ juce::Image limited(const juce::Image& picture)
     h = maximumSide;
   }
   // A sliver of a picture must keep at least one pixel across.
-  w = juce::jmax<juce::int64>(w, 1);
-  h = juce::jmax<juce::int64>(h, 1);
-  if (w == picture.getWidth() && h == picture.getHeight())
+  return prim::planar::IntVector(juce::jmax<juce::int64>(w, 1), juce::jmax<juce::int64>(h, 1));
+}
+
+// The picture at most maximumSide pixels on its larger side.
+juce::Image limited(const juce::Image& picture)
+{
+  const prim::planar::IntVector size = limitedSize(picture.getWidth(), picture.getHeight());
+  if (size.x == picture.getWidth() && size.y == picture.getHeight())
     return picture;
-  return picture.rescaled(int(w), int(h), juce::Graphics::highResamplingQuality);
+  return picture.rescaled(int(size.x), int(size.y), juce::Graphics::highResamplingQuality);
+}
+
+// A large PNG is read a row at a time and averaged down to its stored size
+// as the rows arrive: decoded whole, a file of a few hundred kilobytes that
+// declares 16384 x 16384 pixels took two gigabytes and half a minute. An
+// interlaced file delivers its rows in passes over the whole picture, so it
+// is decoded whole, up to this many pixels (128 MiB of 32-bit pixels).
+const std::uint64_t maximumInterlacedPixels = std::uint64_t(1) << 25;
+
+struct PngRows
+{
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t count = 0, at = 0;
+  // One decoded row (RGBA), and per pixel of the stored row being gathered
+  // the sums of its premultiplied components and of its alpha.
+  unsigned char* row = nullptr;
+  std::uint64_t* sums = nullptr;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t n)
+{
+  auto* r = static_cast<PngRows*>(png_get_io_ptr(png));
+  if (n > r->count - r->at)
+    png_error(png, "truncated");
+  std::memcpy(out, r->bytes + r->at, n);
+  r->at += n;
+}
+
+void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarned(png_structp, png_const_charp) {}
+
+// Calls gather(target row, sums, source rows in it) for every stored row of
+// a picture of width x height pixels; false on any error of the file or
+// another size. The caller frees what r holds.
+template <typename Gather>
+bool readPngRows(PngRows& r, std::uint32_t width, std::uint32_t height, int targetWidth, int targetHeight,
+                 Gather& gather)
+{
+  if (setjmp(png_jmpbuf(r.png)) != 0)
+    return false;
+  png_set_read_fn(r.png, &r, readPngBytes);
+  png_read_info(r.png, r.info);
+  const png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
+  if (w != width || h != height)
+    return false;
+  png_set_expand(r.png);
+  png_set_scale_16(r.png);
+  png_set_gray_to_rgb(r.png);
+  png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+  png_set_alpha_mode(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  png_read_update_info(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != std::size_t(w) * 4)
+    return false;
+  r.row = static_cast<unsigned char*>(std::malloc(std::size_t(w) * 4));
+  r.sums = static_cast<std::uint64_t*>(std::calloc(std::size_t(targetWidth) * 4, sizeof(std::uint64_t)));
+  if (r.row == nullptr || r.sums == nullptr)
+    return false;
+  int gathered = 0, rows = 0;
+  for (png_uint_32 y = 0; y < h; ++y)
+  {
+    const int target = int(std::uint64_t(y) * std::uint64_t(targetHeight) / h);
+    if (target != gathered)
+    {
+      gather(gathered, r.sums, rows);
+      std::memset(r.sums, 0, std::size_t(targetWidth) * 4 * sizeof(std::uint64_t));
+      gathered = target;
+      rows = 0;
+    }
+    png_read_row(r.png, r.row, nullptr);
+    for (png_uint_32 x = 0; x < w; ++x)
+    {
+      const unsigned char* p = r.row + std::size_t(x) * 4;
+      std::uint64_t* s = r.sums + std::size_t(std::uint64_t(x) * std::uint64_t(targetWidth) / w) * 4;
+      const unsigned a = p[3];
+      s[0] += a;
+      s[1] += p[0] * a / 255u;
+      s[2] += p[1] * a / 255u;
+      s[3] += p[2] * a / 255u;
+    }
+    ++rows;
+  }
+  gather(gathered, r.sums, rows);
+  png_read_end(r.png, nullptr);
+  return true;
+}
+
+// The PNG's picture averaged down to width x height pixels.
+juce::Image decodePngRows(const void* bytes, std::size_t count, int width, int height, std::uint32_t sourceWidth,
+                          std::uint32_t sourceHeight)
+{
+  PngRows r;
+  r.bytes = static_cast<const std::uint8_t*>(bytes);
+  r.count = count;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  if (r.png == nullptr)
+    return {};
+  r.info = png_create_info_struct(r.png);
+  juce::Image picture(juce::Image::ARGB, width, height, true);
+  bool read = false;
+  {
+    juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::writeOnly);
+    // The source columns that fall on each stored column.
+    std::vector<std::uint64_t> columns(std::size_t(width), 0);
+    for (std::uint32_t x = 0; x < sourceWidth; ++x)
+      ++columns[std::size_t(std::uint64_t(x) * std::uint64_t(width) / sourceWidth)];
+    auto gather = [&](int y, const std::uint64_t* sums, int rows) {
+      auto* line = reinterpret_cast<juce::PixelARGB*>(pixels.getLinePointer(y));
+      for (int x = 0; x < width; ++x)
+      {
+        const std::uint64_t n = juce::jmax<std::uint64_t>(1, columns[std::size_t(x)] * std::uint64_t(rows));
+        const std::uint64_t* s = sums + std::size_t(x) * 4;
+        line[x] = juce::PixelARGB(juce::uint8(s[0] / n), juce::uint8(s[1] / n), juce::uint8(s[2] / n),
+                                  juce::uint8(s[3] / n));
+      }
+    };
+    read = r.info != nullptr && readPngRows(r, sourceWidth, sourceHeight, width, height, gather);
+  }
+  png_destroy_read_struct(&r.png, r.info != nullptr ? &r.info : nullptr, nullptr);
+  std::free(r.row);
+  std::free(r.sums);
+  return read ? picture : juce::Image();
 }
 
 // A camera stores a photo as its sensor read it and names in the EXIF
@@ -369,13 +513,15 @@ juce::Image oriented(const juce::Image& picture, int orientation)
 }
 } // namespace
 
-juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels)
+juce::Image ImageResource::decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels,
+                                      unsigned largerSide)
 {
   if (bytes == nullptr || count == 0)
     return {};
   auto* d = new JpegDecoding();
   juce::Image picture;
-  if (runJpegDecoder(*d, static_cast<const std::uint8_t*>(bytes), count, maxPixels) && d->pixels != nullptr)
+  if (runJpegDecoder(*d, static_cast<const std::uint8_t*>(bytes), count, maxPixels, largerSide) &&
+      d->pixels != nullptr)
   {
     const int w = int(d->width), h = int(d->height);
     picture = juce::Image(juce::Image::RGB, w, h, false);
@@ -428,11 +574,34 @@ bool ImageResource::importBytes(const void* bytes, int count)
   if (std::uint64_t(declared.x) * std::uint64_t(declared.y) > maximumPixels)
     return false;
   const auto* b = static_cast<const std::uint8_t*>(bytes);
+  if (isPng(b, std::size_t(count)) && count > 28 && declared.x > 0 && declared.y > 0 &&
+      (declared.x > maximumSide || declared.y > maximumSide))
+  {
+    // Byte 28, in the header chunk, names the interlace method.
+    if (b[28] == 0)
+    {
+      const prim::planar::IntVector stored = limitedSize(declared.x, declared.y);
+      image = decodePngRows(bytes, std::size_t(count), int(stored.x), int(stored.y), std::uint32_t(declared.x),
+                            std::uint32_t(declared.y));
+      if (!image.isValid())
+        return false;
+      encode();
+      return true;
+    }
+    if (std::uint64_t(declared.x) * std::uint64_t(declared.y) > maximumInterlacedPixels)
+      return false;
+  }
   juce::Image picture = isPng(b, std::size_t(count))    ? decodePng(bytes, std::size_t(count))
-                        : isJpeg(b, std::size_t(count)) ? decodeJpeg(bytes, std::size_t(count), maximumPixels)
+                        : isJpeg(b, std::size_t(count)) ? decodeJpeg(bytes, std::size_t(count), maximumPixels, maximumSide)
                                                         : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
   if (!picture.isValid())
     return false;
+  // A JPEG decoded at a fraction of its size is brought to the size the
+  // whole picture would be stored at.
+  const prim::planar::IntVector stored = limitedSize(declared.x, declared.y);
+  if (isJpeg(b, std::size_t(count)) && declared.x > 0 && declared.y > 0 &&
+      (picture.getWidth() != stored.x || picture.getHeight() != stored.y))
+    picture = picture.rescaled(int(stored.x), int(stored.y), juce::Graphics::highResamplingQuality);
   // Turned after the size limit, which treats both sides alike, so that a
   // large photo is turned at its stored size.
   const int orientation = isJpeg(b, std::size_t(count)) ? exifOrientation(b, std::size_t(count)) : 1;

@@ -21,7 +21,7 @@ public:
 
   // Imports a picture from encoded bytes (any format the framework reads);
   // false, with nothing changed, when they hold no picture or one of more
-  // than 2^28 pixels.
+  // than 2^28 pixels (2^25 for an interlaced PNG, which is decoded whole).
   // On success "embedded image " is appended to the comment.
   bool importData(const void* bytes, int count);
   // The same from a file (a relative path counts from the working folder);
@@ -45,8 +45,11 @@ public:
   // A JPEG picture decoded through libjpeg's memory source with an error
   // handler that jumps out: the framework's handler for the system libjpeg
   // returns, and a damaged stream then crashes the decoder. An invalid image
-  // for bytes that do not decode or a picture of more than maxPixels.
-  static juce::Image decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels);
+  // for bytes that do not decode or a picture of more than maxPixels. With a
+  // larger side given, a large picture is decoded at the smallest eighth,
+  // quarter or half whose larger side is at least that long.
+  static juce::Image decodeJpeg(const void* bytes, std::size_t count, std::uint64_t maxPixels,
+                                unsigned largerSide = 0);
 
   // Its data is the stored JPEG file; none until a picture was imported.
   // The decoded stored picture.

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -227,6 +229,147 @@ TEST(ImageResource, BytesThatHoldNoPictureChangeNothing)
   EXPECT_EQ(resource.data, nullptr);
   EXPECT_EQ(resource.pdfImage.bytes.getSize(), 0u);
   EXPECT_FALSE(resource.image.isValid());
+}
+
+namespace
+{
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+  auto be32 = [](uLong v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  const std::string body = type + data;
+  return be32(data.size()) + body + be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+}
+
+// A PNG of the colour type and depth given, whose row y holds the bytes that
+// row(y) gives (without the filter byte), compressed as it goes.
+std::string rawPng(int width, int height, int colourType, int depth, const std::function<std::string(int)>& row,
+                   const std::string& chunks = {})
+{
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::string compressed;
+  std::vector<unsigned char> out(1 << 16);
+  for (int y = 0; y <= height; ++y)
+  {
+    const std::string line = y < height ? std::string(1, '\0') + row(y) : std::string();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(line.data()));
+    z.avail_in = uInt(line.size());
+    do
+    {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
+      compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  auto be32 = [](int v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+  const std::string header = be32(width) + be32(height) + char(depth) + char(colourType) + std::string(3, '\0');
+  return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + chunks + pngChunk("IDAT", compressed) +
+         pngChunk("IEND", "");
+}
+
+std::string repeated(int count, const std::string& unit)
+{
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += unit;
+  return text;
+}
+} // namespace
+
+TEST(ImageResource, LargePngPicturesAreAveragedDownAsTheirRowsArrive)
+{
+  // Pictures beyond the stored size in the colour types people have: each
+  // is two halves, told by the colour at a quarter and three quarters of the
+  // stored width. Clear halves, and half-covered pixels, stand on white.
+  const std::string red3 = std::string("\xff\x00\x00", 3), blue3 = std::string("\x00\x00\xff", 3);
+  struct Case
+  {
+    const char* name;
+    std::string png;
+    int storedWidth, storedHeight;
+    juce::Colour left, right;
+  };
+  const Case cases[] = {
+      {"RGB", rawPng(3000, 1200, 2, 8, [&](int) { return repeated(1500, red3) + repeated(1500, blue3); }), 1000, 400,
+       juce::Colours::red, juce::Colours::blue},
+      // 16-bit RGBA: clear and opaque black columns by turns on the left,
+      // opaque blue on the right.
+      {"RGBA 16-bit",
+       rawPng(2000, 4000, 6, 16,
+              [](int) {
+                return repeated(500, std::string(8, '\0') + std::string("\0\0\0\0\0\0\xff\xff", 8)) +
+                       repeated(1000, std::string("\0\0\0\0\xff\xff\xff\xff", 8));
+              }),
+       500, 1000, juce::Colour(128, 128, 128), juce::Colours::blue},
+      {"palette with a clear entry",
+       rawPng(2000, 1000, 3, 8, [](int) { return std::string(1000, '\0') + std::string(1000, '\1'); },
+              pngChunk("PLTE", std::string("\xff\x00\x00\x00\x00\xff", 6)) + pngChunk("tRNS", std::string(1, '\0'))),
+       1000, 500, juce::Colours::white, juce::Colours::blue},
+      {"grey", rawPng(1600, 1600, 0, 8, [](int) { return std::string(800, '\0') + std::string(800, '\xff'); }), 1000,
+       1000, juce::Colours::black, juce::Colours::white},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(c.png.data(), int(c.png.size())));
+    EXPECT_EQ(resource.size.x, c.storedWidth);
+    EXPECT_EQ(resource.size.y, c.storedHeight);
+    expectColour(resource.image, c.storedWidth / 4, c.storedHeight / 2, c.left);
+    expectColour(resource.image, 3 * c.storedWidth / 4, c.storedHeight / 2, c.right);
+  }
+  // A damaged row still refuses the file.
+  std::string damaged = cases[0].png;
+  damaged.resize(damaged.size() / 2);
+  ImageResource resource;
+  EXPECT_FALSE(resource.importData(damaged.data(), int(damaged.size())));
+}
+
+TEST(ImageResource, SmallFilesDeclaringLargePicturesCostLittleMemory)
+{
+  // 144 million pixels each, in a file of a few hundred kilobytes: a PNG
+  // of grey rows and a JPEG of one grey. Decoded whole they took over a
+  // gigabyte each.
+  const int side = 12000;
+  const std::string png = rawPng(side, side, 0, 8, [&](int) { return std::string(std::size_t(side), '\x40'); });
+  std::string jpeg;
+  {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = info.image_height = side;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(side), 0x40);
+    while (info.next_scanline < info.image_height)
+    {
+      JSAMPROW line = row.data();
+      jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    jpeg.assign(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+  }
+  for (const std::string* bytes : {&png, static_cast<const std::string*>(&jpeg)})
+  {
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(bytes->data(), int(bytes->size())));
+    EXPECT_EQ(resource.size.x, 1000);
+    EXPECT_EQ(resource.size.y, 1000);
+    expectColour(resource.image, 500, 500, juce::Colour(0x40, 0x40, 0x40));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << (bytes == &png ? "PNG" : "JPEG") << ": kilobytes at the peak";
+  }
 }
 
 TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
