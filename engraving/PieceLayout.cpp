@@ -616,6 +616,11 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
   beginLayout();
   const PassEnd end{boundsPass};
   widths.clear();
+  // The systems of the layout before let go of their stamps one by one as
+  // the new systems at their places are engraved, when those stamps are
+  // mostly the ones just read: all at once, on a long score, every stamp's
+  // count would be read from memory in a pass of its own.
+  prim::List<System> before = std::move(systems);
   systems = prim::List<System>();
   ranges.clear();
   const double space = house->SpaceHeight;
@@ -637,6 +642,8 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
     widths.add(float(target));
     engraveWithParts(systems[k], target);
     engraved = k + 1;
+    if (k < before.size())
+      before[k] = System();
   });
   const prim::count n = systems.size();
   engraveSystems(

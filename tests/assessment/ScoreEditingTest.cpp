@@ -8,6 +8,10 @@
 #include "document/Event.h"
 #include "graph/AnalysisToken.h"
 
+#include <iomanip>
+#include <sstream>
+#include <string>
+
 namespace
 {
 using snvtest::noteAt;
@@ -345,5 +349,84 @@ TEST_F(ScoreEditingTest, AChordIsEnteredAtItsFirstNoteUnlessEveryNoteIsLocked)
   ASSERT_GT(flow.systems.size(), 0);
   EXPECT_EQ(alone->staffPositionAt(flow.systems[0], noteAt(*alone, 0, 1), prim::planar::Vector(0, 1)), 0);
   EXPECT_EQ(flow.staffPositionAt(flow.systems[0], nullptr, prim::planar::Vector(0, 1)), 0);
+}
+} // namespace
+
+namespace
+{
+// Everything a layout leaves in the stamps of a flow's systems that painting
+// reads, other than the colours set at painting: placements, and each
+// graphic's and overlay's node, glyph, transform, stroke and outline.
+std::string laidOut(const NotationFlow& flow)
+{
+  std::ostringstream out;
+  out << std::setprecision(17);
+  auto graphic = [&](const modern::StampGraphic& g) {
+    const prim::planar::Affine& t = g.transform;
+    const prim::planar::Box b = g.outline.Bounds();
+    out << "  " << g.node << ' ' << g.glyph << ' ' << t.a << ' ' << t.b << ' ' << t.c << ' ' << t.d << ' ' << t.e
+        << ' ' << t.f << ' ' << g.strokeWidth << ' ' << g.hasOwnColor << ' ' << g.outline.Instructions().size();
+    if (!b.IsEmpty())
+      out << ' ' << b.Left() << ' ' << b.Bottom() << ' ' << b.Right() << ' ' << b.Top();
+    out << '\n';
+  };
+  for (prim::count s = 0; s < flow.systems.size(); ++s)
+  {
+    const modern::System& system = flow.systems[s];
+    out << "system " << s << '\n';
+    for (prim::count i = 0; i < system.instants.size(); ++i)
+      for (const prim::CountedPointer<modern::Stamp>& slot : system.instants[i].stamps)
+        if (const modern::Stamp* stamp = slot.get())
+        {
+          const prim::planar::Affine& p = stamp->placement;
+          out << "stamp " << stamp->node << ' ' << p.e << ' ' << p.f << '\n';
+          for (const modern::StampGraphic* g : stamp->graphics)
+            graphic(*g);
+          out << " overlays\n";
+          for (const modern::StampGraphic* g : stamp->overlays)
+            graphic(*g);
+        }
+  }
+  return out.str();
+}
+
+// A layout that keeps the stamps (the document's flow laid out again, as
+// when a page is resized) shows what a layout that engraves every stamp
+// anew shows, before and after a note is moved through the keys and after
+// the move is undone: the stamps' kept bounds, the overlays drawn again
+// into the graphics of the layout before (beams, stems, ties) and the
+// systems let go of one by one must leave nothing of an earlier layout.
+TEST_F(ScoreEditingTest, ALayoutKeepingTheStampsShowsWhatAFreshLayoutShowsAcrossAnEditAndItsUndo)
+{
+  NotationFlow& flow = select("4/4 | C4:1/8 E4:1/8 | D4:1/8 F4:1/8 | E4:1/8 G4:1/8 | F4:1/8 A4:1/8 | "
+                              "G4:1/2~ B4:1/2~ | bar | G4:1/2 B4:1/2 | A4:1/4 C5:1/4 | G4:1/8 B4:1/8 | "
+                              "F4:1/8 A4:1/8",
+                              1, 1);
+  auto kept = [&] {
+    document->getFlow()->layout();
+    return laidOut(flow);
+  };
+  auto fresh = [&] {
+    flow.restamp = true;
+    document->getFlow()->layout();
+    return laidOut(flow);
+  };
+  const std::string before = fresh();
+  ASSERT_NE(before.find(" overlays\n  "), std::string::npos) << "beams and ties are drawn";
+  EXPECT_EQ(kept(), before);
+  EXPECT_EQ(kept(), before) << "twice";
+
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(flow.respond(key(Up)));
+  const std::string moved = kept();
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(moved, fresh()) << "after the move";
+  EXPECT_EQ(kept(), moved);
+
+  document->undo();
+  EXPECT_EQ(kept(), before) << "after the undo";
+  EXPECT_EQ(fresh(), before);
+  document->redo();
+  EXPECT_EQ(kept(), moved) << "after the redo";
 }
 } // namespace
