@@ -95,6 +95,10 @@ public:
   // chord tone is dropped with a warning. Takes ownership of the chord tone
   // either way.
   void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone, int measureStart);
+  // A chord tone written longer or shorter than the note it sounds with takes
+  // that note's length, with a warning (once a measure).
+  void fitChordTone(NoteData* chordTone, const NoteData* start, int measureStart);
+  int chordLengthWarnedAt = -1; // the measure start of the last such warning
 
   // How a transposing instrument's written notes move to the pitches they
   // sound: letter steps and semitones (octave changes included).

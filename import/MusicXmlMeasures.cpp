@@ -527,6 +527,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   firstClef = firstKey = firstMeter = 0;
   transpositions.clear();
   lastChordTone = LastChordTone();
+  chordLengthWarnedAt = -1;
   lastInserted = LastInserted();
   latestInVoice.clear();
   latestMeasureStart = -1;

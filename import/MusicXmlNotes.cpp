@@ -2,6 +2,8 @@
 // type, dots and tuplet ratio, marks, beams, ties, and chord tones.
 #include "import/MusicXmlDocument.h"
 
+#include "graph/ScoreNames.h"
+
 #include <climits>
 #include <cmath>
 
@@ -412,6 +414,7 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
       records.getLast() == lastChordTone.tone && lastChordTone.tone->getVoice() == voice)
   {
     chordTone->setBeat(lastChordTone.start->getBeat());
+    fitChordTone(chordTone, lastChordTone.start, measureStart);
     records.add(chordTone);
     lastChordTone.tone = chordTone;
     lastChordTone.size = records.size();
@@ -444,6 +447,7 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
     return;
   }
   chordTone->setBeat(static_cast<NoteData*>(records[start])->getBeat());
+  fitChordTone(chordTone, static_cast<NoteData*>(records[start]), measureStart);
   int at = start + 1;
   while (at < records.size())
   {
@@ -456,5 +460,24 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
   records.insert(at, chordTone);
   if (atEnd)
     lastChordTone = {&records, chordTone, static_cast<const NoteData*>(records[start]), records.size()};
+}
+
+void MusicXmlDocument::fitChordTone(NoteData* chordTone, const NoteData* start, int measureStart)
+{
+  // The voice moves on after the note that begins the chord, and the score
+  // holds one length for a chord's notes: a chord is walked by its shortest
+  // note. A tone of another length left the voice's next note early against
+  // the other voices (a misaligned score, when the score has another part)
+  // or, longer, sounding past it.
+  if (chordTone->getDuration() == start->getDuration())
+    return;
+  if (chordLengthWarnedAt != measureStart)
+  {
+    chordLengthWarnedAt = measureStart;
+    reportWarning("Chord tone " + Note::toString(chordTone->getNote(), 1) + " lasts " +
+                  RationalToString(chordTone->getDuration()) + " where the note it sounds with lasts " +
+                  RationalToString(start->getDuration()) + "; it is read with that note's length.");
+  }
+  chordTone->setDuration(start->getDuration());
 }
 } // namespace menc

@@ -1,6 +1,7 @@
 #include "ReaderTestUtil.h"
 
 #include "graph/ScoreNames.h"
+#include "import/ScoreWalker.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,34 @@ TEST(MusicXmlMeasures, ChordsOfManyTonesAndChordsAfterABackup)
             (Strings{"<Note beat: 0/1 dur: 1/1 note: G3 part: 1 staff: 1 voice: 2>",
                      "<Note beat: 0/1 dur: 1/1 chord: B3 part: 1 staff: 1 voice: 2>",
                      "<Note beat: 0/1 dur: 1/1 chord: D4 part: 1 staff: 1 voice: 2>"}));
+}
+
+// A chord's tones sound as long as the note they sound with: the voice moves
+// on after that note, and a tone written shorter made the score's walk leave
+// the voice's next note early, out of line with the other part.
+TEST(MusicXmlMeasures, ChordTonesOfAnotherLengthTakeTheirNotesLength)
+{
+  const std::string upper =
+      measure(attributes() + note("C4", 2, "half") + note("E4", 1, "quarter", 1, "", true) +
+              note("G4", 4, "whole", 1, "", true) + note("D4", 2, "half"));
+  const std::string lower = measure(attributes() + note("C3", 2, "half") + note("B2", 2, "half"));
+  const Reading r = readText(document({{"Upper", upper}, {"Lower", lower}}));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               cMajor,
+                               fourFour,
+                               "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 1/2 chord: E4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 1/2 chord: G4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/2 dur: 1/2 note: D4 part: 1 staff: 1 voice: 1>",
+                               barline,
+                           }));
+  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part Upper measure 1: Chord tone E4 lasts 1/4 where the note "
+                                "it sounds with lasts 1/2; it is read with that note's length."});
+  menc::XercesXmlDocument checked;
+  menc::MusicXmlMomentWalker walker(checked);
+  EXPECT_TRUE(walker.walk(*r.score, false)) << walker.message.utf8();
 }
 
 TEST(MusicXmlMeasures, ChordToneWithoutStartingNoteIsDropped)

@@ -69,7 +69,8 @@ std::string twoParts(const std::string& upper, const std::string& lower)
 
 TEST(ScoreWalker, MomentsOfTwoPartsInBothModes)
 {
-  // A half note over two quarters, then a chord whose tones differ in length.
+  // A half note over two quarters, then a chord whose tone is written longer
+  // than its note (and read with the note's length).
   const std::string upper = measure(attributes() + note("C5", 2, "half") + note("E5", 1, "quarter") +
                                     note("G5", 1, "quarter") + note("C6", 2, "half", 1, "", true));
   const std::string lower = measure(attributes() + note("C4", 1, "quarter") + note("D4", 1, "quarter") +
@@ -78,7 +79,7 @@ TEST(ScoreWalker, MomentsOfTwoPartsInBothModes)
   ASSERT_NE(r.score, nullptr);
   const std::vector<std::string> expected = {
       "0/1: C C", "0/1: K K", "0/1: M M", "1/4: C5/1/2 C4/1/4", "1/4: D4/1/4",
-      "1/4: E5/1/4 E4/1/2", "1/4: G5/1/4 C6/1/2", "0/1: B B",
+      "1/4: E5/1/4 E4/1/2", "1/4: G5/1/4 C6/1/4", "0/1: B B",
   };
   for (const bool deferred : {false, true})
   {
