@@ -215,6 +215,17 @@ RomanConfigPage::RomanConfigPage(Document& document, EditPanel::TabbedEditor& ow
 
   randomGroup.setText(translateKey("LabelAssessmentRandomization"));
 
+  // These act on the note or theory-line entry selected in the score: a
+  // click leaves the keys with the page, so the arrows and letters typed
+  // next go on through the score instead of into the button.
+  for (juce::Button* button : std::initializer_list<juce::Button*>{
+           &convertNote, &convertChord, &convertVoice, &convertAll, &lockNote, &lockVoice, &unlockVoice,
+           &clearAnswer, &showAnswer, &hideEntry, &unhideEntry, &friendlyKey})
+  {
+    button->setWantsKeyboardFocus(false);
+    button->setMouseClickGrabsKeyboardFocus(false);
+  }
+
   for (juce::Component* c : std::initializer_list<juce::Component*>{
            &playback, &draggablesGroup, &draggablesNote, &convertNote, &convertChord, &convertVoice, &convertAll,
            &lockingGroup, &lockingNote, &lockNote, &lockVoice, &unlockVoice, &theoryGroup, &theoryNote,

@@ -90,6 +90,23 @@ TEST_F(AssessmentOptionsTest, AnAnalysisAssessmentKeepsItsNotesLocked)
   EXPECT_FALSE(random().isEnabled());
 }
 
+// The buttons that convert, lock or answer the selection leave the keys
+// with the page: a teacher goes on along the voice with the arrows after
+// Convert Voice or Lock Voice.
+TEST_F(AssessmentOptionsTest, TheSelectionsButtonsLeaveTheKeysWithThePage)
+{
+  RomanConfigPage& page = options();
+  const juce::Array<juce::Button*> buttons{&page.convertNote, &page.convertChord, &page.convertVoice,
+                                            &page.convertAll,  &page.lockNote,     &page.lockVoice,
+                                            &page.unlockVoice, &page.clearAnswer,  &page.showAnswer,
+                                            &page.hideEntry,   &page.unhideEntry,  &page.friendlyKey};
+  for (juce::Button* button : buttons)
+  {
+    EXPECT_FALSE(button->getWantsKeyboardFocus()) << button->getButtonText();
+    EXPECT_FALSE(button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
+  }
+}
+
 TEST_F(AssessmentOptionsTest, RandomTranspositionWritesTheSlidersAndMarksTheDocument)
 {
   NotationFlow& flow = converted(0x112);
