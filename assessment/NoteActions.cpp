@@ -138,6 +138,13 @@ void UndoRestCollection::handleChord(graph::ChordToken* chord)
   if (chord == nullptr || handled.contains(chord))
     return;
   handled.add(chord);
+  for (graph::ChordToken* neighbour : ScoreWalk::chordsOf(ScoreWalk::islandOf(chord)))
+    for (graph::NoteNode* each : ScoreWalk::notesOf(neighbour))
+      if (!placed.contains(each))
+      {
+        placed.add(each);
+        offsetsBefore.add(each->restPosition);
+      }
   for (graph::NoteNode* each : ScoreWalk::notesOf(chord))
   {
     notes.add(each);
@@ -156,12 +163,23 @@ bool UndoRestCollection::perform()
     collected = true;
     collect();
     handled.clear();
+    for (graph::NoteNode* each : placed)
+      offsetsAfter.add(each->restPosition);
   }
   else
+  {
     for (graph::NoteNode* each : notes)
       setRest(each, makeRest);
+    placeRests(offsetsAfter);
+  }
   finish();
   return true;
+}
+
+void UndoRestCollection::placeRests(const juce::Array<prim::int32>& offsets)
+{
+  for (int i = 0; i < placed.size() && i < offsets.size(); ++i)
+    placed[i]->restPosition = offsets[i];
 }
 
 bool UndoRestCollection::undo()
@@ -170,6 +188,7 @@ bool UndoRestCollection::undo()
     return false;
   for (int i = 0; i < notes.size(); ++i)
     setRest(notes[i], i < previousRests.size() && previousRests[i]);
+  placeRests(offsetsBefore);
   finish();
   return true;
 }

@@ -87,8 +87,15 @@ protected:
   void handleChord(graph::ChordToken* chord);
 
 private:
+  // The rest offsets of every note of the islands whose rests were placed
+  // again, before the first perform and after it: undo and redo give each
+  // back, so a rest of another voice that made room returns to its place.
+  void placeRests(const juce::Array<prim::int32>& offsets);
+
   bool collected = false;
   juce::Array<graph::ChordToken*> handled;
+  juce::Array<graph::NoteNode*> placed;
+  juce::Array<prim::int32> offsetsBefore, offsetsAfter;
 };
 
 class UndoToggleSonorityToRest : public UndoRestCollection

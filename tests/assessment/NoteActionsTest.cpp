@@ -60,6 +60,32 @@ TEST_F(NotationFlowTest, VoiceToRestUndoGivesEachNoteItsOwnEarlierFlag)
   EXPECT_EQ(voiceRests(flow, 2), std::vector<bool>(4, true));
 }
 
+// The rests of the other voices that made room when a voice became notes go
+// back to their places on undo and move again on redo: a student's letter
+// is read from a rest's place, so a rest left where undone notes had pushed
+// it wrote its letter an octave away.
+TEST_F(NotationFlowTest, UndoAndRedoPutTheOtherVoicesRestsBack)
+{
+  NotationFlow& flow = addFlow(phrase);
+  auto offsets = [&flow] {
+    std::vector<prim::int32> found;
+    for (int instant = 0; instant < 4; ++instant)
+      for (int voice = 1; voice <= 4; ++voice)
+        found.push_back(noteAt(flow, instant, voice)->restPosition);
+    return found;
+  };
+  flow.setAllToRest(true);
+  const std::vector<prim::int32> rests = offsets();
+  flow.toggleVoiceToRest(noteAt(flow, 0, 3));
+  const std::vector<prim::int32> tenor = offsets();
+  ASSERT_NE(tenor, rests) << "the bass's rests made room for the tenor's notes";
+
+  document->undo();
+  EXPECT_EQ(offsets(), rests);
+  document->redo();
+  EXPECT_EQ(offsets(), tenor);
+}
+
 TEST_F(NotationFlowTest, CollectingActionsStoreTheirNotesAndEarlierFlags)
 {
   NotationFlow& flow = addFlow(phrase);
