@@ -414,11 +414,14 @@ void StaffOrdering::numberInstants(graph::Graph& graph)
     for (graph::Island* island : column)
     {
       graph::Island* before = nextAlong(island, graph::PartWiseLink, graph::Backward);
-      predecessors.push_back(before);
       // An island numbered already would be numbered twice: the links close
-      // into a cycle, and the column can never be taken.
-      if ((before != nullptr && inFrontier.count(before) == 0) || numbered.count(island) != 0)
+      // into a cycle, and the column can never be taken. Nor can a column two
+      // of whose islands follow the same one: a staff goes on in one island.
+      if ((before != nullptr && (inFrontier.count(before) == 0 ||
+                                 std::find(predecessors.begin(), predecessors.end(), before) != predecessors.end())) ||
+          numbered.count(island) != 0)
         ready = false;
+      predecessors.push_back(before);
     }
     if (!ready)
     {

@@ -211,6 +211,12 @@ TEST(StaffOrdering, DamagedGraphs)
          r[1][2]->connect(r[1][1], graph::PartWiseLink, graph::Forward);
        },
        conflictLines + std::string("\n") + cannotOrder},
+      {"two islands of one instant that follow the same island", 2, 3,
+       [](Grid& r) {
+         r[1][0]->disconnect(r[1][1]);
+         r[0][0]->connect(r[1][1], graph::PartWiseLink, graph::Forward);
+       },
+       conflictLines + std::string("\n") + cannotOrder},
   };
   for (const Case& c : cases)
   {
