@@ -38,8 +38,9 @@ std::uint32_t littleEndian16(const std::uint8_t* p) { return std::uint32_t(p[0])
 // to, found by taking the blocks as that reader takes them: it skips any
 // byte that starts no block, and after a graphic control extension's first
 // data block it reads blocks up to an empty one even when that first one was
-// empty. (0, 0) when it would decode no picture.
-prim::planar::IntVector gifDescriptorSize(const std::uint8_t* b, std::size_t n)
+// empty. (0, 0) when it would decode no picture. The descriptor's offset
+// (past its ",") goes to descriptor when it is found.
+prim::planar::IntVector gifDescriptorSize(const std::uint8_t* b, std::size_t n, std::size_t* descriptor = nullptr)
 {
   // Past the signature, the screen descriptor and its colour table.
   std::size_t i = 13 + ((b[10] & 0x80) != 0 ? std::size_t(3) << ((b[10] & 7) + 1) : 0);
@@ -77,7 +78,11 @@ prim::planar::IntVector gifDescriptorSize(const std::uint8_t* b, std::size_t n)
     if (c != ',')
       continue;
     if (n - i >= 9)
+    {
+      if (descriptor != nullptr)
+        *descriptor = i;
       return prim::planar::IntVector(littleEndian16(b + i + 4), littleEndian16(b + i + 6));
+    }
     break;
   }
   return prim::planar::IntVector(0, 0);
@@ -151,6 +156,41 @@ juce::Image decodePng(const void* bytes, std::size_t count)
   }
   return picture;
 }
+
+// What is neither PNG nor JPEG goes to the framework's GIF reader only: its
+// loader of any format would give the PNG reader a file whose first byte is
+// not the signature's (it looks at the next three alone), and that reader's
+// error handler for the system libpng returns where it must jump out.
+//
+// Nor does it get a picture whose descriptor gives a side of no pixels (the
+// reader makes a valid image of it and writes its pixels past that image's
+// end), or whose LZW code size is more than the eight bits a GIF's pixels
+// have (the reader shifts by it unchecked and clears a code table of that
+// many bits' entries into its fixed table of 4096, past the end of its own
+// memory).
+juce::Image decodeGif(const void* bytes, std::size_t count)
+{
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  std::size_t descriptor = 0;
+  if (count >= 13)
+    gifDescriptorSize(b, count, &descriptor);
+  if (descriptor != 0)
+  {
+    if (littleEndian16(b + descriptor + 4) == 0 || littleEndian16(b + descriptor + 6) == 0)
+      return {};
+    const std::uint8_t flags = b[descriptor + 8];
+    const std::size_t codeSize = descriptor + 9 + ((flags & 0x80) != 0 ? std::size_t(3) << ((flags & 7) + 1) : 0);
+    if (codeSize < count && b[codeSize] > 8)
+      return {};
+  }
+  juce::GIFImageFormat gif;
+  juce::MemoryInputStream header(bytes, count, false);
+  if (!gif.canUnderstand(header))
+    return {};
+  juce::MemoryInputStream in(bytes, count, false);
+  return gif.decodeImage(in);
+}
+
 bool isJpeg(const std::uint8_t* b, std::size_t n)
 {
   return n >= 2 && b[0] == 0xFF && b[1] == 0xD8;
@@ -593,7 +633,7 @@ bool ImageResource::importBytes(const void* bytes, int count)
   }
   juce::Image picture = isPng(b, std::size_t(count))    ? decodePng(bytes, std::size_t(count))
                         : isJpeg(b, std::size_t(count)) ? decodeJpeg(bytes, std::size_t(count), maximumPixels, maximumSide)
-                                                        : juce::ImageFileFormat::loadFrom(bytes, size_t(count));
+                                                        : decodeGif(bytes, std::size_t(count));
   if (!picture.isValid())
     return false;
   // A JPEG decoded at a fraction of its size is brought to the size the

@@ -372,16 +372,23 @@ TEST(ImageResource, SmallFilesDeclaringLargePicturesCostLittleMemory)
   }
 }
 
+namespace
+{
+// A GIF with a colour table and an extension before its image descriptor of
+// the given size (four bytes: width and height, little-endian), whose data
+// is one pixel.
+std::string gif(const char* size)
+{
+  return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xff\xff\xff", 6) +
+         std::string("!\xf9\x04\x01\x00\x00\x00\x00", 8) + std::string(",\x00\x00\x00\x00", 5) +
+         std::string(size, 4) + std::string("\x00\x02\x02\x44\x01\x00;", 7);
+}
+} // namespace
+
 TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
 {
-  // A GIF of one pixel, with a colour table and an extension before its
-  // image descriptor; the same with a descriptor of 65535 x 65535 (the
+  // A GIF of one pixel; the same with a descriptor of 65535 x 65535 (the
   // framework would allocate 17 GB for it before reading its data).
-  auto gif = [](const char* size) {
-    return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + std::string("\x00\x00\x00\xff\xff\xff", 6) +
-           std::string("!\xf9\x04\x01\x00\x00\x00\x00", 8) + std::string(",\x00\x00\x00\x00", 5) +
-           std::string(size, 4) + std::string("\x00\x02\x02\x44\x01\x00;", 7);
-  };
 #if !defined(__SANITIZE_ADDRESS__)
   // (The framework's GIF decoder reads two bytes before its buffer when it
   // starts, which the sanitizer build reports; the size check is the same.)
@@ -418,6 +425,26 @@ TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
   }
 }
 
+TEST(ImageResource, GifsTheFrameworksReaderMishandlesAreRefused)
+{
+  // A descriptor with a side of no pixels, which the reader makes a valid
+  // image of all the same and writes pixels past; an LZW code size beyond
+  // eight bits, for which the reader clears a table past the end of its own.
+  std::vector<std::string> cases = {gif("\x00\x00\x04\x00"), gif("\x04\x00\x00\x00"), gif("\x00\x00\x00\x00")};
+  for (int codeSize : {9, 13, 20, 33})
+  {
+    std::string bytes = gif("\x01\x00\x01\x00");
+    bytes[bytes.size() - 6] = char(codeSize);
+    cases.push_back(bytes);
+  }
+  for (const std::string& bytes : cases)
+  {
+    ImageResource resource;
+    EXPECT_FALSE(resource.importData(bytes.data(), int(bytes.size())));
+    EXPECT_EQ(resource.data, nullptr);
+  }
+}
+
 TEST(ImageResource, DamagedPngFilesAreRefusedWithoutHarm)
 {
   const juce::MemoryBlock png = pngBytes(40, 30);
@@ -446,4 +473,12 @@ TEST(ImageResource, DamagedPngFilesAreRefusedWithoutHarm)
   }
   ImageResource intact;
   EXPECT_TRUE(intact.importData(whole.data(), int(whole.size())));
+  // A PNG file's signature but for its first byte is no picture (the
+  // framework's PNG reader, which looks at the next three alone, crashed on
+  // it).
+  std::string wrongFirst = whole;
+  wrongFirst[0] = '\x81';
+  ImageResource impostor;
+  EXPECT_FALSE(impostor.importData(wrongFirst.data(), int(wrongFirst.size())));
+  EXPECT_EQ(impostor.data, nullptr);
 }
