@@ -35,8 +35,8 @@ public:
   bool isExhausted() override
   {
     const bool exhausted = source->isExhausted();
-    if (exhausted && watching)
-      starved = true;
+    if (exhausted)
+      (watching ? starved : endedInHeader) = true;
     return exhausted;
   }
   juce::int64 getPosition() override { return source->getPosition(); }
@@ -44,7 +44,7 @@ public:
   {
     const int got = source->read(destination, bytes);
     if (bytes > 0 && got <= 0)
-      starved = true;
+      (watching ? starved : endedInHeader) = true;
     return got;
   }
   bool setPosition(juce::int64 position) override
@@ -64,13 +64,15 @@ public:
   std::unique_ptr<juce::InputStream> source;
   bool watching = false;
   bool starved = false;
+  // Whether the reader came to the end of the bytes while it read the header.
+  bool endedInHeader = false;
   juce::int64 firstSeek = -1;
 };
 
 // The frames to take from the reader: its declared length, from a WAV file no
 // more than its data holds (a recorder that stopped without finishing its file
 // leaves a length far beyond it); -1 when more samples are declared than a
-// resource may hold.
+// resource may hold, or a FLAC file ended before its first frame.
 juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
 {
   juce::int64 frames = juce::jmax<juce::int64>(0, reader.lengthInSamples);
@@ -84,6 +86,11 @@ juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
       frames = juce::jmin(frames, juce::jmax<juce::int64>(0, (input.getTotalLength() - input.firstSeek) / bytesPerFrame));
     input.starved = false;
   }
+  // The FLAC decoder that runs out of bytes in the metadata stops asking for
+  // more, and the reader gives silence for every frame declared: the file
+  // holds none of them.
+  if (frames > 0 && input.endedInHeader && reader.getFormatName() == juce::FlacAudioFormat().getFormatName())
+    return -1;
   if (frames > maximumSamples / juce::jmax<juce::int64>(1, reader.numChannels))
     return -1;
   return frames;

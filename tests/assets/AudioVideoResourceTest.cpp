@@ -131,6 +131,15 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
   juce::MemoryBlock bytes;
   whole.loadFileAsData(bytes);
   folder.getChildFile("cut.flac").replaceWithData(bytes.getData(), bytes.getSize() / 2);
+  // A FLAC file that ends in its metadata, after the stream information
+  // block that declares its frames: the decoder stops asking for bytes, and
+  // the reader gave the declared length as silence.
+  const juce::File small = writeAudio("small.flac", juce::FlacAudioFormat(), 16, 2, 100);
+  juce::MemoryBlock headless;
+  small.loadFileAsData(headless);
+  headless.setSize(42);
+  static_cast<juce::uint8*>(headless.getData())[4] &= 0x7F;
+  folder.getChildFile("headless.flac").replaceWithData(headless.getData(), headless.getSize());
   bytes.reset();
   aiff.loadFileAsData(bytes);
   folder.getChildFile("cut.aiff").replaceWithData(bytes.getData(), bytes.getSize() / 2);
@@ -167,7 +176,7 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
   appended("sampler.wav", "smpl", 0xFFFFFFF0u, "");
 
   ResourceManager manager(nullptr);
-  for (const char* name : {"cut.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
+  for (const char* name : {"cut.flac", "headless.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
                            "missing.wav", "labels.wav", "sampler.wav"})
   {
     SCOPED_TRACE(name);
