@@ -766,9 +766,12 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       insertScoreData(records, lastBarline, afterBackup, highWater, measureStart);
     }
     // A short measure closed by a plain barline (a pickup) is pushed to the
-    // end of the measure, so its content ends at the barline.
+    // end of the measure, so its content ends at the barline. A part's last
+    // measure, when short, ends a piece that began with a pickup: its notes
+    // start on the downbeat, where the final chord stands on the strong beat.
+    const bool finalMeasure = currentMeasure > 0 && nextSibling(measure) == nullptr;
     Rational contentStart(0);
-    if (highWater < measureLength && barlineKind == 1)
+    if (highWater < measureLength && barlineKind == 1 && !finalMeasure)
     {
       contentStart = measureLength - highWater;
       for (int i = measureStart; i < records.size(); i++)

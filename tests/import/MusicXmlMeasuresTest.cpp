@@ -142,6 +142,23 @@ TEST(MusicXmlMeasures, ShortMeasuresAreJudgedByTheFurthestVoice)
   }
 }
 
+// The short last measure that completes a pickup starts on its downbeat,
+// whatever barline closes it; only the first measure is moved to its end.
+TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
+{
+  const Reading r = readText(document(measure(attributes(1, "3") + note("G4", 1, "quarter")) +
+                                      measure(note("C5", 3, "half", 1, "<dot/>")) +
+                                      measure(note("B4", 2, "half"))));
+  ASSERT_NE(r.score, nullptr);
+  Strings notes;
+  for (const auto& t : r.voice(0, 0))
+    if (t.rfind("<Note", 0) == 0)
+      notes.push_back(t);
+  EXPECT_EQ(notes, (Strings{"<Note beat: 1/2 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 3/4 note: C5 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 1/2 note: B4 part: 1 staff: 1 voice: 1>"}));
+}
+
 TEST(MusicXmlMeasures, BarlineKinds)
 {
   struct Case
