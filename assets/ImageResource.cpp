@@ -167,7 +167,70 @@ juce::Image decodePng(const void* bytes, std::size_t count)
 // end), or whose LZW code size is more than the eight bits a GIF's pixels
 // have (the reader shifts by it unchecked and clears a code table of that
 // many bits' entries into its fixed table of 4096, past the end of its own
-// memory).
+// memory), or whose codes name entries the table does not hold yet
+// (gifCodesAreSound).
+// Whether the LZW codes of the image whose code size byte is at `at` build
+// only chains that end: each code is a colour, the clear or end code, or at
+// most the next entry of the table, and the first after a clear is a colour.
+// The framework's reader follows whatever a code names, guarded only against
+// a code that names itself, so two codes that name each other (a damaged or
+// crafted file of a few dozen bytes) run its stack past its end.
+bool gifCodesAreSound(const std::uint8_t* b, std::size_t n, std::size_t at)
+{
+  if (at >= n)
+    return true;
+  const int minimum = b[at];
+  if (minimum > 8)
+    return false;
+  // The data blocks' bytes, taken as the reader takes them.
+  std::vector<std::uint8_t> data;
+  for (std::size_t i = at + 1; i < n;)
+  {
+    const std::size_t length = b[i++];
+    if (length == 0)
+      break;
+    const std::size_t taken = std::min(length, n - i);
+    data.insert(data.end(), b + i, b + i + taken);
+    i += taken;
+  }
+  constexpr int tableSize = 1 << 12;
+  const int clear = 1 << minimum, end = clear + 1;
+  int codeSize = minimum + 1, next = clear + 2;
+  bool fresh = true;
+  const std::size_t bits = data.size() * 8;
+  for (std::size_t bit = 0; bit + std::size_t(codeSize) <= bits;)
+  {
+    int code = 0;
+    for (int j = 0; j < codeSize; ++j, ++bit)
+      code |= ((data[bit >> 3] >> (bit & 7)) & 1) << j;
+    if (code == clear)
+    {
+      codeSize = minimum + 1;
+      next = clear + 2;
+      fresh = true;
+      continue;
+    }
+    if (code == end)
+      return true;
+    if (fresh)
+    {
+      if (code > clear)
+        return false;
+      fresh = false;
+      continue;
+    }
+    if (code > next || (code == next && next >= tableSize))
+      return false;
+    if (next < tableSize)
+    {
+      ++next;
+      if (next >= (1 << codeSize) && codeSize < 12)
+        ++codeSize;
+    }
+  }
+  return true;
+}
+
 juce::Image decodeGif(const void* bytes, std::size_t count)
 {
   const auto* b = static_cast<const std::uint8_t*>(bytes);
@@ -180,7 +243,7 @@ juce::Image decodeGif(const void* bytes, std::size_t count)
       return {};
     const std::uint8_t flags = b[descriptor + 8];
     const std::size_t codeSize = descriptor + 9 + ((flags & 0x80) != 0 ? std::size_t(3) << ((flags & 7) + 1) : 0);
-    if (codeSize < count && b[codeSize] > 8)
+    if (codeSize < count && !gifCodesAreSound(b, count, codeSize))
       return {};
   }
   juce::GIFImageFormat gif;

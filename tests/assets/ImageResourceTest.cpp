@@ -437,6 +437,14 @@ TEST(ImageResource, GifsTheFrameworksReaderMishandlesAreRefused)
     bytes[bytes.size() - 6] = char(codeSize);
     cases.push_back(bytes);
   }
+  // Codes that name table entries not made yet, so that two entries name
+  // each other and the reader's stack runs past its end: a damaged file of
+  // 45 bytes, and the one-pixel picture with a code past the next entry.
+  cases.push_back(std::string("\x47\x49\x46\x38\x37\x61\x02\x00\x02\x00\x81\x00\x00\x00\x00\x00\x00\xff\x21\xf9\x04\x01\x00\x00\x00\xd8\x00\x2c\x00\x00\x00\x00\x02\x02\x00\x00\x00\x02\x03\x21\x8c\x38\x14\x00\x3b", 45));
+  std::string ahead = gif("\x01\x00\x01\x00");
+  ahead[ahead.size() - 4] = '\xc4'; // clear, colour 0, then code 7 where 6 is the next entry,
+  ahead[ahead.size() - 3] = '\x0b'; // and the end code
+  cases.push_back(ahead);
   for (const std::string& bytes : cases)
   {
     ImageResource resource;
