@@ -5,9 +5,42 @@
 
 const juce::Colour tabColour(0xFF767676u);
 
+namespace
+{
+// A tab shows its page and leaves the keys where they were: the framework's
+// tabs bring the new page to the front with the keys, so the letter or arrow
+// a student typed after choosing a tab went to the panel, not to the note
+// selected in the score.
+class TabLeavingTheKeys : public juce::TabBarButton
+{
+public:
+  using juce::TabBarButton::TabBarButton;
+
+  void clicked(const juce::ModifierKeys& mods) override
+  {
+    juce::Component::SafePointer<juce::Component> focus(juce::Component::getCurrentlyFocusedComponent());
+    juce::TabBarButton::clicked(mods);
+    if (focus != nullptr && focus->isShowing() && !focus->hasKeyboardFocus(false))
+      focus->grabKeyboardFocus();
+  }
+};
+
+class Tabs : public juce::TabbedComponent
+{
+public:
+  Tabs() : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop) {}
+
+  juce::TabBarButton* createTabButton(const juce::String& name, int) override
+  {
+    auto* tab = new TabLeavingTheKeys(name, getTabbedButtonBar());
+    tab->setMouseClickGrabsKeyboardFocus(false);
+    return tab;
+  }
+};
+} // namespace
+
 EditPanel::TabbedEditor::TabbedEditor(Document& document, EditPanel& panel, int kind, int interval)
-    : Editor(document, panel, kind, interval),
-      tabs(std::make_unique<juce::TabbedComponent>(juce::TabbedButtonBar::TabsAtTop))
+    : Editor(document, panel, kind, interval), tabs(std::make_unique<Tabs>())
 {
   addAndMakeVisible(*tabs);
 }

@@ -148,3 +148,29 @@ TEST_F(TabbedEditorTest, HeldPagesOutliveTheirTabsAndGoOnceWithTheirEditor)
   componenttest::deliverPendingMessages();
   EXPECT_EQ(deletions, 4);
 }
+
+// A student chooses a tab between edits: the keys stay where they were, so
+// the letter typed next still reaches the note selected in the score, not a
+// control of the page brought to the front.
+TEST_F(TabbedEditorTest, ChoosingATabLeavesTheKeysWhereTheyWere)
+{
+  ASSERT_NE(timed, nullptr);
+  panel().showEditor(19);
+  juce::TextEditor field;
+  field.setBounds(0, 0, 60, 20);
+  timed->second->addAndMakeVisible(field);
+  juce::Component scoreView;
+  scoreView.setWantsKeyboardFocus(true);
+  scoreView.setBounds(0, 0, 20, 20);
+  dynamic_cast<Window*>(document->getWindow())->addAndMakeVisible(scoreView);
+  scoreView.grabKeyboardFocus();
+  ASSERT_TRUE(scoreView.hasKeyboardFocus(false));
+
+  juce::TabBarButton* tab = timed->tabs->getTabbedButtonBar().getTabButton(1);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_FALSE(tab->getMouseClickGrabsKeyboardFocus());
+  tab->clicked(juce::ModifierKeys());
+  EXPECT_EQ(timed->tabs->getCurrentContentComponent(), timed->second.get());
+  EXPECT_TRUE(scoreView.hasKeyboardFocus(false));
+  EXPECT_FALSE(field.hasKeyboardFocus(false));
+}
