@@ -366,9 +366,13 @@ TEST(ImageResource, SmallFilesDeclaringLargePicturesCostLittleMemory)
     EXPECT_EQ(resource.size.x, 1000);
     EXPECT_EQ(resource.size.y, 1000);
     expectColour(resource.image, 500, 500, juce::Colour(0x40, 0x40, 0x40));
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The sanitizer build keeps freed blocks in quarantine and adds its
+    // shadow memory, so its peak says nothing of the decoder's.)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 400L * 1024) << (bytes == &png ? "PNG" : "JPEG") << ": kilobytes at the peak";
+#endif
   }
 }
 
