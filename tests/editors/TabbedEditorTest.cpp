@@ -162,7 +162,7 @@ TEST_F(TabbedEditorTest, ChoosingATabLeavesTheKeysWhereTheyWere)
   juce::Component scoreView;
   scoreView.setWantsKeyboardFocus(true);
   scoreView.setBounds(0, 0, 20, 20);
-  dynamic_cast<Window*>(document->getWindow())->addAndMakeVisible(scoreView);
+  dynamic_cast<Window*>(document->getWindow())->getFramework()->addAndMakeVisible(scoreView);
   scoreView.grabKeyboardFocus();
   ASSERT_TRUE(scoreView.hasKeyboardFocus(false));
 
