@@ -119,9 +119,12 @@ std::string jpegWithOrientation(const juce::Image& picture, int orientation, boo
   return file.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 255) + payload + file.substr(2);
 }
 
-// A JPEG in printing inks, of two halves: cyan on the left, magenta on the
-// right; with an Adobe marker its inks are stored inverted.
-std::string cmykJpeg(bool adobe)
+// A JPEG of width x height pixels whose every row is `row` (components bytes
+// a pixel in the given colour space); `settings` may change the encoder's
+// settings once its defaults are set.
+std::string jpegOfRows(int width, int height, int components, J_COLOR_SPACE space,
+                       const std::vector<unsigned char>& row,
+                       const std::function<void(jpeg_compress_struct&)>& settings = nullptr)
 {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
@@ -130,24 +133,17 @@ std::string cmykJpeg(bool adobe)
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 40;
-  info.image_height = 20;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  info.write_Adobe_marker = adobe ? TRUE : FALSE;
+  if (settings)
+    settings(info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(40 * 4);
-  for (int x = 0; x < 40; ++x)
-  {
-    const int ink[4] = {x < 20 ? 255 : 0, x < 20 ? 0 : 255, 0, 0};
-    for (int c = 0; c < 4; ++c)
-      row[std::size_t(x * 4 + c)] = static_cast<unsigned char>(adobe ? 255 - ink[c] : ink[c]);
-  }
   while (info.next_scanline < info.image_height)
   {
-    JSAMPROW line = row.data();
+    JSAMPROW line = const_cast<unsigned char*>(row.data());
     jpeg_write_scanlines(&info, &line, 1);
   }
   jpeg_finish_compress(&info);
@@ -155,6 +151,23 @@ std::string cmykJpeg(bool adobe)
   const std::string bytes(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
   return bytes;
+}
+
+// A JPEG in printing inks, of two halves: cyan on the left, magenta on the
+// right; with an Adobe marker its inks are stored inverted.
+std::string cmykJpeg(bool adobe)
+{
+  std::vector<unsigned char> row(40 * 4);
+  for (int x = 0; x < 40; ++x)
+  {
+    const int ink[4] = {x < 20 ? 255 : 0, x < 20 ? 0 : 255, 0, 0};
+    for (int c = 0; c < 4; ++c)
+      row[std::size_t(x * 4 + c)] = static_cast<unsigned char>(adobe ? 255 - ink[c] : ink[c]);
+  }
+  return jpegOfRows(40, 20, 4, JCS_CMYK, row, [adobe](jpeg_compress_struct& info) {
+    jpeg_set_quality(&info, 100, TRUE);
+    info.write_Adobe_marker = adobe ? TRUE : FALSE;
+  });
 }
 
 void expectColour(const juce::Image& image, int x, int y, juce::Colour expected)
@@ -334,31 +347,8 @@ TEST(ImageResource, SmallFilesDeclaringLargePicturesCostLittleMemory)
   // gigabyte each.
   const int side = 12000;
   const std::string png = rawPng(side, side, 0, 8, [&](int) { return std::string(std::size_t(side), '\x40'); });
-  std::string jpeg;
-  {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = info.image_height = side;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(std::size_t(side), 0x40);
-    while (info.next_scanline < info.image_height)
-    {
-      JSAMPROW line = row.data();
-      jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    jpeg.assign(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-  }
+  const std::string jpeg =
+      jpegOfRows(side, side, 1, JCS_GRAYSCALE, std::vector<unsigned char>(std::size_t(side), 0x40));
   for (const std::string* bytes : {&png, static_cast<const std::string*>(&jpeg)})
   {
     ImageResource resource;
