@@ -53,6 +53,13 @@ public:
   std::unique_ptr<juce::XmlElement> makeFileMetadata(NetworkManager& network, const juce::String& fileUuid) override;
   std::unique_ptr<FileDownloadInformation> fileDownload(NetworkManager& network, const juce::String& fileUuid) override;
 
+  // What the client makes of a download's reply: the file with its
+  // metadata written in, or a failure.
+  std::unique_ptr<FileDownloadInformation> downloadOf(NetworkManager& network, const juce::String& fileUuid,
+                                                      HttpsReply reply);
+  // The status of an upload's reply, as uploadFile returns it.
+  static int uploadStatusOf(const HttpsReply& reply);
+
   // The name a download is saved under: the Content-Disposition text after
   // its first "filename=", cut to its last path component; the file UUID
   // with ".snv" (a document archive) or ".pdf" when that leaves no usable

@@ -140,6 +140,15 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::fileDownload(Networ
     if (reply.statusLineArrived)
       break;
   }
+  return downloadOf(network, fileUuid, std::move(reply));
+}
+
+std::unique_ptr<FileDownloadInformation> CourseServerClient::downloadOf(NetworkManager& network,
+                                                                        const juce::String& fileUuid,
+                                                                        HttpsReply reply)
+{
+  if (network.account == nullptr)
+    return failure(NetworkManager::Result::networkFailed, -9999);
   if (!reply.headersArrived)
     return failure(NetworkManager::Result::networkFailed, reply.status);
   if (!reply.complete)

@@ -26,7 +26,11 @@ int CourseServerClient::uploadFileWithProgress(const juce::String& path, const j
   https::SendProgress report;
   if (progress != nullptr)
     report = [progress, context](juce::int64 sent, juce::int64 total) { return progress(context, sent, total); };
-  const HttpsReply reply = https::postFile(settings, getPortalURL(), file, report, maxReplyBytes);
+  return uploadStatusOf(https::postFile(settings, getPortalURL(), file, report, maxReplyBytes));
+}
+
+int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
+{
   trace("status code:" + juce::String(reply.status));
   if (!reply.complete)
     return 2;
