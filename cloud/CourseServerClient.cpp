@@ -1,5 +1,6 @@
 #include "cloud/CourseServerClient.h"
 
+#include "network/CloudRecords.h"
 #include "network/ReplyJson.h"
 #include "primitives/String.h"
 #include "services/Cipher.h"
@@ -125,7 +126,9 @@ int CourseServerClient::getCurrentTime(juce::String& timestamp)
   const juce::DynamicObject* response = result->getProperty("response").getDynamicObject();
   if (response == nullptr)
     return 2001;
-  timestamp = response->getProperty("timestamp").toString();
+  // A number gives its decimal text (the framework's own text of a large
+  // number has an exponent, whose leading digits are not the time).
+  timestamp = cloudrecords::textOf(response->getProperty("timestamp"));
   return 200;
 }
 

@@ -2,6 +2,10 @@
 
 #include "network/ReplyJson.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 FileDownloadInformation::FileDownloadInformation(int type, int failure)
 {
   statusType = type;
@@ -28,8 +32,23 @@ juce::String cloudrecords::textOf(const juce::var& value)
   {
     const double number = value;
     // Whole numbers read as integers ("30", not "30.0").
-    if (number == double(juce::int64(number)) && number > -9.0e18 && number < 9.0e18)
+    if (number > -9.0e18 && number < 9.0e18 && number == double(juce::int64(number)))
       return juce::String(juce::int64(number));
+    // The framework writes large and small numbers with an exponent
+    // ("1.7000000005e9"), whose leading digits, which the readers of dates
+    // and codes take, are not the number: those are written out in full,
+    // to the fifteen digits the framework keeps.
+    const double size = std::abs(number);
+    if (std::isfinite(number) && (size >= 1.0e6 || size <= 1.0e-5))
+    {
+      const int decimals = std::clamp(14 - int(std::floor(std::log10(size))), 0, 340);
+      char digits[400];
+      std::snprintf(digits, sizeof digits, "%.*f", decimals, number);
+      juce::String text(digits);
+      if (text.containsChar('.'))
+        text = text.trimCharactersAtEnd("0").trimCharactersAtEnd(".");
+      return text;
+    }
     return value.toString();
   }
   return {};

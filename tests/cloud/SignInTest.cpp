@@ -101,6 +101,43 @@ TEST(CloudSignIn, AssignmentsReadTheirKeysWithTheirDefaults)
             "abababab-abab-abab-abab-abababababab");
 }
 
+// Dates and times come as JSON numbers too; their texts are read by their
+// leading digits, so a number must never come out with an exponent.
+TEST(CloudSignIn, NumbersReadAsTheirDecimalText)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"1800000000.5", "1800000000.5"}, {"-2500000.25", "-2500000.25"}, {"1.75e9", "1750000000"},
+      {"1e20", "100000000000000000000"}, {"0.00001", "0.00001"},      {"30", "30"},
+      {"0.5", "0.5"},
+  };
+  for (const auto& [json, text] : cases)
+    EXPECT_EQ(cloudrecords::textOf(juce::JSON::parse(juce::String("[") + json + "]")[0]), juce::String(text)) << json;
+
+  // The server's time as a number with a fraction is its whole seconds.
+  struct Replying : CourseServerClient
+  {
+    using CourseServerClient::CourseServerClient;
+    juce::DynamicObject::Ptr sendRequest(const juce::String&) override
+    {
+      HttpsReply reply;
+      reply.status = 200;
+      reply.statusLineArrived = reply.headersArrived = reply.complete = true;
+      reply.body.append(body.toRawUTF8(), body.getNumBytesAsUTF8());
+      return resultOf(reply);
+    }
+    juce::String body = R"({"response": {"timestamp": 1750000000.5}})";
+  };
+  Globals globals;
+  Replying client(globals, CourseServerSettings{});
+  globals.network->installServer(&client);
+  juce::String timestamp;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(client.getCurrentTime(timestamp), 200);
+  EXPECT_EQ(globals.getCurrentTime(false, timestamp) / 1000, 1750000000);
+  testing::internal::GetCapturedStdout();
+  globals.network->installServer(nullptr);
+}
+
 TEST(CloudSignIn, CoursesReadOffsetsLabelsGroupsAndPeople)
 {
   const juce::var list = juce::JSON::parse(
