@@ -86,7 +86,10 @@ juce::String CourseServerClient::downloadFileName(const juce::String& dispositio
     const juce::juce_wchar character = c.getAndAdvance();
     control = control || character < 0x20 || character == 0x7f;
   }
-  if (name.isEmpty() || name == "." || name == ".." || control)
+  // A name longer than a file name may be (255 bytes, with room for a
+  // bracketed number) could never be written.
+  const bool tooLong = name.getNumBytesAsUTF8() > 240;
+  if (name.isEmpty() || name == "." || name == ".." || control || tooLong)
     name = cloudrecords::uuidOf(fileUuid).toDashedString() + (isDocumentArchive ? ".snv" : ".pdf");
   return name;
 }

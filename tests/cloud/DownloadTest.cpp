@@ -124,6 +124,12 @@ TEST(CloudMetadata, DownloadNamesStayInsideTheDocumentsFolder)
   };
   for (const Case& c : cases)
     EXPECT_EQ(CourseServerClient::downloadFileName(c.disposition, fileUuid, c.archive), c.name) << c.disposition;
+  // A name no file system would take once numbered; the bound is of bytes.
+  EXPECT_EQ(CourseServerClient::downloadFileName("filename=" + juce::String::repeatedString("ab", 119) + ".snv",
+                                                 fileUuid, true),
+            juce::String(fileUuid) + ".snv");
+  const juce::String longest = juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 118) + ".snv";
+  EXPECT_EQ(CourseServerClient::downloadFileName("filename=" + longest, fileUuid, true), longest);
 
   const juce::TemporaryFile folderName;
   const juce::File docs = folderName.getFile();
