@@ -644,11 +644,15 @@ bool SymbolParsers::parseRomanNumeral(TheoryLineEntry& entry, const prim::String
   if (text.empty())
     return true;
   // The theory line draws the Swiss sixth as the German sixth in brackets
-  // ("[Ger43]"); typed back so, it is read as the Swiss sixth.
-  if (text.size() > 2 && text.front() == '[' && text.back() == ']' &&
-      text.find_first_of("[]", 1) == text.size() - 1)
+  // ("[Ger43]"); typed back so, it is read as the Swiss sixth, also after
+  // the key that the first chord of a key's region names ("C:[Ger43]").
+  const std::size_t open = text.find('[');
+  const bool keyed = open != std::string::npos && open >= 2 && text[open - 1] == ':' &&
+                     text.find_first_of("[]=", 0) == open;
+  if (text.size() > 2 && (open == 0 || keyed) && text.back() == ']' &&
+      text.find_first_of("[]", open + 1) == text.size() - 1)
   {
-    const prim::String inner(text.substr(1, text.size() - 2).c_str());
+    const prim::String inner((text.substr(0, open) + text.substr(open + 1, text.size() - open - 2)).c_str());
     if (!parseRomanNumeral(entry, inner, options, keyCode, message))
       return false;
     const ChordType german = entry.getChordType();
