@@ -15,6 +15,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <set>
 
 namespace menc
 {
@@ -120,6 +121,11 @@ public:
   bool concertScore = false;
   // The voices of the current part that are counted once per staff.
   juce::Array<int> splitVoices;
+  // The numbers of the tuplets each voice (voiceKey) of the current part has
+  // started and not yet stopped. Tuplets of different voices may sound at
+  // once, told apart by their numbers; only a tuplet started inside another
+  // of its own voice is nested.
+  std::map<int, std::set<int>> openTuplets;
   int currentMeasure = 0;
   short firstClef = 0, firstKey = 0, firstMeter = 0;
   ScoreInfo info;

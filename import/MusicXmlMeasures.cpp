@@ -533,6 +533,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   latestMeasureStart = -1;
   clefTimes.clear();
   clefTimesMeasureStart = -1;
+  openTuplets.clear();
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

@@ -365,19 +365,39 @@ bool MusicXmlDocument::readNotations(const XmlElement* notations, NoteValues& v)
     else if (hasNameIgnoringCase(c, "tuplet"))
     {
       count++;
-      const int number = readInteger(getAttribute(c, "number"));
-      if (count > 1 || number > 1)
+      if (count > 1)
       {
-        level = count > 1 ? count : number;
+        level = count;
         break;
       }
+      // A number tells apart tuplets that sound at once; those of other
+      // voices (numbered 1 and 2 in two voices of one staff, say) are no
+      // nesting. A tuplet started while another of its voice is open is.
+      const prim::String numberText = getAttribute(c, "number");
+      const int number = numberText.isEmpty() ? 1 : readInteger(numberText);
+      std::set<int>& open = openTuplets[voiceKey(v.voice, v.staff, splitVoices)];
       const prim::String type = getAttribute(c, "type");
       if (type == "start")
+      {
+        // The same number started again lost its stop: it is not nested.
+        open.erase(number);
+        if (!open.empty())
+        {
+          level = static_cast<int>(open.size()) + 1;
+          break;
+        }
+        open.insert(number);
         v.rhythm.tupletStart = true;
+      }
       else if (type == "stop")
+      {
+        open.erase(number);
         v.rhythm.tupletStop = true;
+      }
       else if (getAttribute(c, "bracket") == "yes")
+      {
         v.rhythm.tupletBracket = true;
+      }
       if (const XmlElement* e = findChild(c, "tuplet-actual/tuplet-number"))
         v.rhythm.tupletActualNumber = readInteger(getText(e));
       if (const XmlElement* e = findChild(c, "tuplet-actual/tuplet-type"))

@@ -218,8 +218,9 @@ TEST(MusicXmlNotes, RefusedNotesFailTheImport)
        pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\"><tuplet-actual><tuplet-number>3</tuplet-"
                        "number><tuplet-dot/></tuplet-actual></tuplet></notations>"),
        "Found tuplet-dot element. Sonavert will not import scores tuplets with dotted types."},
-      {"tuplet number 2",
-       pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\" number=\"2\"/></notations>"),
+      {"tuplet started inside another of its voice",
+       pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\" number=\"1\"/></notations>") +
+           pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\" number=\"2\"/></notations>"),
        "Found 2 levels of tuplet elements. Sonavert will not import scores that include nested tuplets."},
       {"two tuplets",
        pitched(c4, q + "<type>eighth</type><notations><tuplet type=\"start\"/><tuplet type=\"start\"/></notations>"),
@@ -232,6 +233,37 @@ TEST(MusicXmlNotes, RefusedNotesFailTheImport)
     EXPECT_EQ(r.score, nullptr);
     EXPECT_EQ(r.messages, Strings{"Error: MusicXML in part S measure 1: " + c.error});
   }
+}
+
+// Tuplet numbers tell apart tuplets that sound at once: two voices of one
+// staff in triplets numbered 1 and 2 are no nesting, nor is a voice that
+// numbers its tuplets one after the other.
+TEST(MusicXmlNotes, TupletsOfOtherVoicesAreNotNested)
+{
+  const std::string ratio = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                            "</time-modification>";
+  auto triplet = [&](const char* first, const char* second, const char* third, int voice, int number) {
+    const std::string n = std::to_string(number);
+    return note(first, 2, "eighth", voice,
+                ratio + "<notations><tuplet type=\"start\" number=\"" + n + "\"/></notations>") +
+           note(second, 2, "eighth", voice, ratio) +
+           note(third, 2, "eighth", voice, ratio + "<notations><tuplet type=\"stop\" number=\"" + n + "\"/></notations>");
+  };
+  const Reading r = readText(document(measure(attributes(6) + triplet("C5", "D5", "E5", 1, 1) +
+                                              triplet("F5", "E5", "D5", 1, 2) + note("C5", 12, "half", 1) +
+                                              "<backup><duration>24</duration></backup>" +
+                                              triplet("E4", "F4", "G4", 2, 2) + note("A4", 18, "half", 2, "<dot/>"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_TRUE(r.messages.empty());
+  Strings lower;
+  for (const auto& t : r.voice(0, 1))
+    if (t.rfind("<Note", 0) == 0)
+      lower.push_back(t);
+  EXPECT_EQ(lower, (Strings{"<Note beat: 0/1 dur: 1/12 note: E4 part: 1 staff: 1 voice: 2>",
+                     "<Note beat: 1/12 dur: 1/12 note: F4 part: 1 staff: 1 voice: 2>",
+                     "<Note beat: 1/6 dur: 1/12 note: G4 part: 1 staff: 1 voice: 2>",
+                     "<Note beat: 1/4 dur: 3/4 note: A4 part: 1 staff: 1 voice: 2>"}));
+  EXPECT_EQ(notesOf(r).size(), 7u);
 }
 
 // Grace notes take no time and are dropped; cue and unpitched notes keep
