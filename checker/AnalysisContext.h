@@ -196,6 +196,9 @@ public:
   // The group's chord, from the beat sonority (first of the group) and the
   // secondary sonority (or null); assigned to the beat sonority when found.
   void identifyChord(const juce::Array<Sonority*>& group, Sonority* secondary);
+  // The chord of the sonority before, for a beat sonority left without one
+  // whose bass and other held notes are all members of that chord.
+  void continueHeldChord(Sonority& sonority, const BeatNotes& notes);
   void collectNewNotes(const Sonority& sonority, juce::Array<Sonority::NoteInfo*>& list) const;
   // The list holds the note itself or a note of equal pitch.
   static bool containsPitch(const juce::Array<Sonority::NoteInfo*>& list, const Sonority::NoteInfo* note);

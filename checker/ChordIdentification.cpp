@@ -271,6 +271,34 @@ void AnalysisContext::identifyChord(const juce::Array<Sonority*>& group, Sonorit
 
   if (chord.isDefined())
     s.assignChord(getChordTable(), groupNotes, chord);
+  else
+    continueHeldChord(s, lists);
+}
+
+void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
+{
+  // Only an upper voice moves over a chord held from before (a half-note
+  // chord under a quarter-note melody): the chord goes on, and the new notes
+  // are classified against it instead of making the beat an unidentified
+  // chord. The bass and at least one more note must be held, each a member
+  // of the chord before.
+  const Sonority* p = s.getPrevious();
+  if (p == nullptr || !p->hasChord() || s.bassNote == nullptr || !lists.heldNotes.contains(s.bassNote))
+    return;
+  int held = 0;
+  for (const NoteInfo* h : lists.heldNotes)
+  {
+    if (h == nullptr || h->note.isRest())
+      continue;
+    bool member = false;
+    for (int v = 0; v < p->getVoiceCount() && !member; ++v)
+      member = p->getToneCode(v).getKind() == menc::NonHarmonicToneCode::ChordTone && p->getNote(v) == h->note;
+    if (!member)
+      return;
+    ++held;
+  }
+  if (held >= 2)
+    s.copyChordFrom(*p);
 }
 
 void AnalysisContext::identifyChords()

@@ -73,6 +73,15 @@ TEST(ChordIdentification, HeldAndRepeatedNotes)
       // note after it become a pair of changing tones.
       {"4/4 | C3:1/4 G3:1/4 E4:1/4 C5:1/16 | - - - D5:1/16 | - - - B4:1/8 | C3 G3 E4 C5",
        "M 17 49 33 17 | M 17 49 33 5 | M 17 49 33 5 | M 17 49 33 17"},
+      // A half-note chord under a quarter-note melody: on the second beat only
+      // the melody moves, and the chord held under it goes on; the melody's
+      // note is classified against it (an escape tone, a passing tone).
+      {"3/4 | C3:1/2 G3:1/2 E4:1/2 C5 | - - - D5 | G2 G3 D4 B4",
+       "M 17 49 33 17 | M 17 49 33 100 | M 17 17 49 33"},
+      {"4/4 | C3:1/2 G3:1/2 E4:1/2 C5 | - - - D5 | E3 G3 C4 E5",
+       "M 17 49 33 17 | M 17 49 33 99 | M6 33 49 17 33"},
+      // Over a held bass alone every upper voice moving makes no chord.
+      {"4/4 | C3:1/2 E4 G4 C5 | - D4 F4 B4 | C3 E4 G4 C5", "M 17 33 49 17 | empty 0 0 0 0 | M 17 33 49 17"},
   };
   for (const Case& c : cases)
   {
