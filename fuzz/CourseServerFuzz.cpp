@@ -24,6 +24,7 @@
 #include "document/AssignmentMetadata.h"
 #include "document/Document.h"
 #include "network/CloudRecords.h"
+#include "primitives/String.h"
 #include "services/Globals.h"
 #include "tests/support/document/HeadlessWindow.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
@@ -87,7 +88,7 @@ Exchange readExchange(const std::string& text)
   size_t at = text.find('\n');
   const std::string first = text.substr(0, at);
   at = at == std::string::npos ? text.size() : at + 1;
-  const juce::StringArray words = juce::StringArray::fromTokens(juce::String::fromUTF8(first.data(), int(first.size())),
+  const juce::StringArray words = juce::StringArray::fromTokens(prim::TextFromUTF8(first.data(), prim::count(first.size())),
                                                                 false);
   exchange.kind = words[0].toStdString();
   reply.status = words.size() > 1 ? words[1].getIntValue() : 200;
@@ -106,7 +107,8 @@ Exchange readExchange(const std::string& text)
     at = end + 1;
     if (line.empty())
       break;
-    const juce::String header = juce::String::fromUTF8(line.data(), int(line.size()));
+    // As the transport reads header lines: well-formed whatever came.
+    const juce::String header = prim::TextFromUTF8(line.data(), prim::count(line.size()));
     reply.headers.set(header.upToFirstOccurrenceOf(":", false, false).trim(),
                       header.fromFirstOccurrenceOf(":", false, false).trim());
   }
@@ -260,7 +262,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Exchange& exchange : readExchanges(data, size))
   {
     const juce::ScopedLock hold(h.globals.lock);
-    h.client.reply = exchange.reply;
+    if (exchange.kind == "download")
+    {
+      download(h, std::move(exchange.reply));
+      continue;
+    }
+    // Moved: the framework's copy of an empty block hands memcpy a null
+    // pointer.
+    h.client.reply = std::move(exchange.reply);
     if (exchange.kind == "login")
       signIn(h);
     else if (exchange.kind == "time")
@@ -270,9 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (exchange.kind == "submit")
       submit(h);
     else if (exchange.kind == "upload")
-      CourseServerClient::uploadStatusOf(exchange.reply);
-    else if (exchange.kind == "download")
-      download(h, std::move(exchange.reply));
+      CourseServerClient::uploadStatusOf(h.client.reply);
   }
   reset(h);
   return 0;
