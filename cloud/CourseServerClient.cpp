@@ -76,8 +76,9 @@ juce::DynamicObject::Ptr CourseServerClient::resultOf(const HttpsReply& reply)
     return networkStatus(code);
   }
   trace("HTTP Status Code: " + juce::String(reply.status));
-  const juce::String text =
-      juce::String::fromUTF8(static_cast<const char*>(reply.body.getData()), int(reply.body.getSize()));
+  // Made well-formed: the framework's string code steps past the end of a
+  // sequence the body cuts short.
+  const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
   const juce::var parsed = replyjson::parse(text);
   if (auto* object = parsed.getDynamicObject())
   {

@@ -163,8 +163,7 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::downloadOf(NetworkM
 
   if (header(reply, "Content-Type") == "text/html")
   {
-    const juce::String text =
-        juce::String::fromUTF8(static_cast<const char*>(reply.body.getData()), int(reply.body.getSize()));
+    const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
     trace("===============Server Response =====================\n" + text +
           "\n===============End of Server Response ==============");
     const juce::var parsed = replyjson::parse(text);

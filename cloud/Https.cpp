@@ -1,5 +1,7 @@
 #include "cloud/Https.h"
 
+#include "primitives/String.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -84,7 +86,7 @@ std::string originOf(CURLU* url)
     char* text = nullptr;
     if (curl_url_get(url, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
       return {};
-    origin += juce::String::fromUTF8(text).toLowerCase().toStdString() + "|";
+    origin += prim::TextFromUTF8(text).toLowerCase().toStdString() + "|";
     curl_free(text);
   }
   return origin;
@@ -112,7 +114,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
   Exchange& exchange = *static_cast<Exchange*>(user);
   HttpsReply& reply = exchange.reply;
   const size_t length = size * count;
-  juce::String line = juce::String::fromUTF8(data, int(juce::jmin<size_t>(length, 65536)));
+  // Well-formed whatever the server sent: the framework's string code reads
+  // past the end of a truncated sequence.
+  juce::String line = prim::TextFromUTF8(data, prim::count(juce::jmin<size_t>(length, 65536)));
   line = line.trimCharactersAtEnd("\r\n");
   if (line.startsWith("HTTP/"))
   {

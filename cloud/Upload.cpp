@@ -34,8 +34,7 @@ int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
   trace("status code:" + juce::String(reply.status));
   if (!reply.complete)
     return 2;
-  const juce::String text =
-      juce::String::fromUTF8(static_cast<const char*>(reply.body.getData()), int(reply.body.getSize()));
+  const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
   trace("\n****************** Upload File Response String ************\n" + text +
         "\n*************** End Upload File Response String ************\n");
   const juce::var parsed = replyjson::parse(text);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -136,6 +137,29 @@ TEST(CloudSignIn, NumbersReadAsTheirDecimalText)
   EXPECT_EQ(globals.getCurrentTime(false, timestamp) / 1000, 1750000000);
   testing::internal::GetCapturedStdout();
   globals.network->installServer(nullptr);
+}
+
+// A reply's bytes that are not UTF-8 (a Latin-1 title, a sequence cut short
+// at the end) each read as one character; the framework's own reading steps
+// over the bytes after a lead byte, the closing quote or the end included.
+TEST(CloudSignIn, ReplyBytesThatAreNotUTF8ReadOneCharacterEach)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"response\": \"Caf\xe9\"}", "Caf\xc3\xa9"},
+      {"{\"response\": \"ab\xf0\"}", "ab\xc3\xb0"},
+      {"{\"response\": \"\xc3\xa9t\xc3\"}", "\xc3\xa9t\xc3\x83"},
+  };
+  for (const auto& [body, text] : cases)
+  {
+    HttpsReply reply;
+    reply.status = 200;
+    reply.statusLineArrived = reply.headersArrived = reply.complete = true;
+    reply.body.append(body, std::strlen(body));
+    testing::internal::CaptureStdout();
+    const juce::DynamicObject::Ptr result = CourseServerClient::resultOf(reply);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result->getProperty("response").toString(), juce::String::fromUTF8(text)) << body;
+  }
 }
 
 TEST(CloudSignIn, CoursesReadOffsetsLabelsGroupsAndPeople)
