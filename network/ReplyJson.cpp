@@ -15,6 +15,8 @@ bool withinBounds(const juce::String& text)
   bool escaped = false;
   int digits = 0;
   bool inNumber = false;
+  // The significant digits of the number's exponent; -1 before its "e".
+  int exponentDigits = -1;
   for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
   {
     const juce::juce_wchar c = *p;
@@ -34,7 +36,13 @@ bool withinBounds(const juce::String& text)
       {
         inNumber = true;
         digits = 0;
+        exponentDigits = -1;
       }
+      // The framework reads the exponent into an int, skipping its leading
+      // zeros.
+      if (exponentDigits >= 0 && (exponentDigits > 0 || c != '0') &&
+          ++exponentDigits > replyjson::maxExponentDigits)
+        return false;
       // Only the leading run counts: the fraction and exponent are read as a
       // double.
       if (digits >= 0 && ++digits > replyjson::maxIntegerDigits)
@@ -42,7 +50,11 @@ bool withinBounds(const juce::String& text)
       continue;
     }
     if (inNumber && (c == '.' || c == 'e' || c == 'E'))
+    {
       digits = -1; // the rest of the number is not an integer run
+      if (c != '.')
+        exponentDigits = 0;
+    }
     else if (!(inNumber && (c == '+' || c == '-') && digits < 0))
       inNumber = false;
     if (c == '"' || c == '\'')

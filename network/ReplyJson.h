@@ -9,10 +9,13 @@ namespace replyjson
 constexpr int maxDepth = 256;
 // Digits of an integer the framework reads without overflowing 64 bits.
 constexpr int maxIntegerDigits = 18;
+// Significant digits of an exponent it reads without overflowing 32 bits.
+constexpr int maxExponentDigits = 9;
 
 // The parsed reply; void when the text is not JSON, nests deeper than
 // maxDepth, or holds a number with a longer run of leading digits than
-// maxIntegerDigits.
+// maxIntegerDigits or an exponent of more significant digits than
+// maxExponentDigits.
 juce::var parse(const juce::String& text);
 
 // The integer a code stands for, read from its text form as the protocol

@@ -102,6 +102,8 @@ TEST(CloudTransport, RepliesBecomeOneResultMember)
       {juce::String::repeatedString("[", 300) + juce::String::repeatedString("]", 300),
        R"({"network_status_code": 2001})"},
       {R"({"fail_code": 123456789012345678901234})", R"({"network_status_code": 2001})"},
+      {R"({"fail_code": 1.75e-92233720368547758089})", R"({"network_status_code": 2001})"},
+      {R"({"fail_code": 7E+0000000000000000001})", R"({"server_fail_code": 70.0})"},
       // A string in single quotes ends at the next single quote: nesting
       // after it still counts, though no double quote follows.
       {"{'response': ['x', " + juce::String::repeatedString("[", 1000000) + juce::String::repeatedString("]", 1000001) +
