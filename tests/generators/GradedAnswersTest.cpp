@@ -144,7 +144,11 @@ juce::String keyPrefix(int key)
   return menc::KeyCode::isMinorKey(key) ? text.toLowerCase() : text;
 }
 
-// Every choice of the Roman page's grid in every key signature: the numeral
+// The clefs the pages offer.
+const juce::Array<short> offeredClefs{1, 2, 9, 11, 12, 8, 7};
+
+// Every choice of the Roman page's grid in every key signature, on the
+// offered clefs in turn: the numeral
 // the choice names, typed with its key, earns the whole point, and the same
 // chord named a degree higher does not.
 TEST_F(GradedAnswersTest, RomanChoicesInEveryKey)
@@ -160,11 +164,12 @@ TEST_F(GradedAnswersTest, RomanChoicesInEveryKey)
       const auto* entry = norv::findChordTableEntry(table, choice.chordType);
       ASSERT_NE(entry, nullptr);
       setGeneratorTestSeed(sig * 1000 + c);
-      const menc::Note bass = findRomanBassNote(1, key, choice.rootCode, *entry);
+      const short clef = offeredClefs[(sig + c) % offeredClefs.size()];
+      const menc::Note bass = findRomanBassNote(clef, key, choice.rootCode, *entry);
       ASSERT_TRUE(bass.isValid());
       juce::Array<menc::Note> notes;
       buildChordNotes(*entry, bass, notes);
-      const auto score = generateRomanScore(1, key, 8, prim::Rational<long>(1, 1), notes);
+      const auto score = generateRomanScore(clef, key, 8, prim::Rational<long>(1, 1), notes);
       const juce::String numeral = choice.chordType.getRomanNumeralText(choice.rootCode, key).juceString();
       // The German sixth of a major key is written with the raised second
       // (the Swiss form), which the theory line shows as the German sixth
@@ -261,7 +266,7 @@ juce::String noteAnswer(const menc::Note& note)
 
 TEST_F(GradedAnswersTest, SingleScoreExercisesOverSeedsModesAndClefs)
 {
-  const juce::Array<short> clefs{1, 2, 9, 11, 12, 8, 7};
+  const juce::Array<short>& clefs = offeredClefs;
   juce::Array<menc::Interval> intervals;
   for (int number : {1, 4, 5, 8, 11, 12})
     for (int quality : {menc::Diminished, menc::Perfect, menc::Augmented})
@@ -277,10 +282,20 @@ TEST_F(GradedAnswersTest, SingleScoreExercisesOverSeedsModesAndClefs)
       if (norv::findChordTableEntry(sharedChordTypeTable(), menc::ChordType(kind, inversion, 0)) != nullptr)
         chords.add(menc::ChordType(kind, inversion, 0));
   int failures = 0;
-  const auto report = [&failures](const juce::String& what, const Graded& g) {
+  // The answers earn every point; the same answers one item late lose some,
+  // unless they happen to stay the same.
+  const auto report = [&](const juce::String& what, const menc::Score& score, int code,
+                          const juce::StringArray& answers, const char* kind) {
+    const Graded g = grade(score, code, answers, kind);
     if (g.possible == 0 || g.achieved != g.possible)
-      if (++failures < 200)
-        ADD_FAILURE() << what << " " << g.report;
+      if (++failures < 20)
+        ADD_FAILURE() << what << " " << answers.joinIntoString(" ") << " " << g.report;
+    juce::StringArray late = answers;
+    late.move(late.size() - 1, 0);
+    const Graded w = grade(score, code, late, kind);
+    if (late != answers && w.achieved >= w.possible)
+      if (++failures < 20)
+        ADD_FAILURE() << what << " late " << late.joinIntoString(" ") << " " << w.report;
   };
   for (int seed = 1; seed <= 12; ++seed)
     for (int mode : {0, 1, 2})
@@ -294,16 +309,16 @@ TEST_F(GradedAnswersTest, SingleScoreExercisesOverSeedsModesAndClefs)
         scales = generateScaleScore(1, 4, true, mode == 1, mode == 2, 3, clefs, {-7, -6, -1, 0, 1, 6, 7},
                                     {0x100, 0x200, 0x201, 0x202, 0x300, 0x400, 0x500, 0x600, 0x700});
       });
-      juce::StringArray answers, shown;
+      juce::StringArray answers;
       for (const auto& measure : snvtest::measureNotes(*pitches))
         for (const auto& placed : measure)
           answers.add(noteAnswer(placed.note));
-      report("pitches " + answers.joinIntoString(" "), grade(*pitches, 0x561, answers, "pitch"));
+      report("pitches", *pitches, 0x561, answers, "pitch");
 
       answers.clear();
       for (const auto& measure : snvtest::measureNotes(*twoNotes))
         answers.add(intervalAnswer(menc::Interval::between(measure[1].note, measure[0].note)));
-      report("intervals " + answers.joinIntoString(" "), grade(*twoNotes, 0x351, answers, "interval"));
+      report("intervals", *twoNotes, 0x351, answers, "interval");
 
       answers.clear();
       for (const auto& measure : snvtest::measureNotes(*chordScore))
@@ -321,13 +336,13 @@ TEST_F(GradedAnswersTest, SingleScoreExercisesOverSeedsModesAndClefs)
         const menc::Note root = notes[(notes.size() - (inversion - 1)) % notes.size()];
         answers.add(entry->chordType.getChordSymbolText(root.getSpelling(), false).juceString());
       }
-      report("chords " + answers.joinIntoString(" "), grade(*chordScore, 0x221, answers, "chord"));
+      report("chords", *chordScore, 0x221, answers, "chord");
 
       answers.clear();
       for (const auto& measure : snvtest::measureNotes(*scales, 2.0))
         for (const auto& placed : measure)
           answers.add(noteAnswer(placed.note));
-      report("scales " + answers.joinIntoString(" "), grade(*scales, 0x561, answers, "pitch"));
+      report("scales", *scales, 0x561, answers, "pitch");
     }
   EXPECT_EQ(failures, 0);
 }
