@@ -16,6 +16,7 @@
 #include "services/Paths.h"
 #include "services/TaskView.h"
 #include "services/Translation.h"
+#include "assessment/AnalysisTokenEditor.h"
 #include "assessment/NotationFlow.h"
 #include "document/Content.h"
 #include "document/Document.h"
@@ -385,12 +386,19 @@ bool SonavertApplication::perform(const InvocationInfo& info)
 
   // Editing.
   case 19:
-    if (doc != nullptr)
-      doc->undo();
-    break;
   case 20:
     if (doc != nullptr)
-      doc->redo();
+    {
+      // An open analysis-token editor is part of the step undone or redone:
+      // left open, its box kept the text the step took back, and what was
+      // typed into it next was lost to a redo of the old text.
+      if (AnalysisTokenEditor* editor = NotationFlow::findAnalysisTokenEditor(*doc))
+        editor->getFlow().closeAnalysisTokenEditor();
+      if (kind == 19)
+        doc->undo();
+      else
+        doc->redo();
+    }
     break;
   case 21:
   case 22:
