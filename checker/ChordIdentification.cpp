@@ -8,6 +8,9 @@
 #include "checker/AnalysisContext.h"
 #include "checker/IntervalTests.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace norv
 {
 namespace
@@ -278,13 +281,20 @@ void AnalysisContext::identifyChord(const juce::Array<Sonority*>& group, Sonorit
 void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
 {
   // Only an upper voice moves over a chord held from before (a half-note
-  // chord under a quarter-note melody): the chord goes on, and the new notes
-  // are classified against it instead of making the beat an unidentified
-  // chord. The bass and at least one more note must be held, each a member
-  // of the chord before.
+  // chord under a quarter-note melody), or the bass steps to another member
+  // of that chord at the same time: the chord goes on, and the new notes are
+  // classified against it instead of making the beat an unidentified chord.
+  // Two notes besides the bass must be held, each a member of the chord
+  // before; a held bass counts as one of them.
   const Sonority* p = s.getPrevious();
-  if (p == nullptr || !p->hasChord() || s.bassNote == nullptr || !lists.heldNotes.contains(s.bassNote))
+  if (p == nullptr || !p->hasChord() || s.bassNote == nullptr || s.bassNote->note.isRest())
     return;
+  const bool bassHeld = lists.heldNotes.contains(s.bassNote);
+  const int bassSpelling = s.bassNote->note.getSpelling();
+  if (!bassHeld && std::find(std::begin(p->memberSpellings), std::end(p->memberSpellings), bassSpelling) ==
+                       std::end(p->memberSpellings))
+    return;
+
   int held = 0;
   for (const NoteInfo* h : lists.heldNotes)
   {
@@ -297,8 +307,28 @@ void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
       return;
     ++held;
   }
-  if (held >= 2)
-    s.copyChordFrom(*p);
+  if (bassHeld)
+  {
+    if (held >= 2)
+      s.copyChordFrom(*p);
+    return;
+  }
+  if (held < 2)
+    return;
+
+  // The chord before over the new bass: the same chord, in the position the
+  // bass gives it.
+  juce::Array<menc::Note> notes, normalized;
+  notes.add(s.bassNote->note);
+  // The members above the new bass, whatever octave they sounded in.
+  const int bassOctave = s.bassNote->note.getOctave();
+  for (int v = 0; v < p->getVoiceCount(); ++v)
+    if (p->getToneCode(v).getKind() == menc::NonHarmonicToneCode::ChordTone)
+      notes.add(menc::Note(p->getNote(v).getSpelling(), bassOctave + 1));
+  normalizeCloseChord(notes, normalized);
+  const ChordTableEntry* entry = findChordTableEntryByIntervals(getChordTable(), normalized);
+  if (entry != nullptr && entry->chordType.getKind() == p->chordType.getKind())
+    s.assignChord(getChordTable(), normalized, entry->chordType);
 }
 
 void AnalysisContext::identifyChords()

@@ -82,6 +82,15 @@ TEST(ChordIdentification, HeldAndRepeatedNotes)
        "M 17 49 33 17 | M 17 49 33 99 | M6 33 49 17 33"},
       // Over a held bass alone every upper voice moving makes no chord.
       {"4/4 | C3:1/2 E4 G4 C5 | - D4 F4 B4 | C3 E4 G4 C5", "M 17 33 49 17 | empty 0 0 0 0 | M 17 33 49 17"},
+      // The bass steps to another member of the held chord as the melody
+      // moves: the chord goes on in the bass's position (a neighbour tone
+      // over I6, an anticipation over V65).
+      {"4/4 | C3 G3:1/2 E4:1/2 C5 | E3 - - D5 | F3 A3 C4 C5",
+       "M 17 49 33 17 | M6 33 49 33 98 | M 17 33 49 49"},
+      {"4/4 | G2 F3:1/2 B3:1/2 D5 | B2 - - C5 | C3 E3 C4 C5",
+       "Mm 17 65 33 49 | Mm65 33 65 33 87 | M~5 17 33 17 17"},
+      // A bass that leaves the chord makes no chord of it.
+      {"4/4 | C3 G3:1/2 E4:1/2 C5 | A2 - - D5 | G2 G3 B3 D5", "M 17 49 33 17 | empty 0 0 0 0 | M 17 17 33 49"},
   };
   for (const Case& c : cases)
   {
