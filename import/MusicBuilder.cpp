@@ -237,7 +237,11 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
       Info& info = voices[size_t(v - 1)];
       if (info.current != nullptr)
       {
-        addNote(*info.current, *note, staff - 1, info.tiedFrom);
+        // A chord hangs from its first note's staff, and its notes are placed
+        // by that staff's clef: a chord tone written on the other staff of a
+        // piano part, placed by its own staff's clef, read back as another
+        // pitch (a bass-clef G3 as a treble E5).
+        addNote(*info.current, *note, info.current->staffIndexID - 1, info.tiedFrom);
         continue;
       }
       info.tiedFrom = info.silentSinceLast ? nullptr : info.last;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -485,4 +486,33 @@ TEST(MusicBuilder, ARestNoOtherVoiceMovesAgainstKeepsItsTime)
     ASSERT_TRUE(menc::buildFromScore(music, *r.score));
     EXPECT_EQ(onsets(music), (std::vector<std::string>{"A5@0/1", "C5@0/1", "B4@3/4", "G5@1/1"}));
   }
+}
+
+// A piano chord whose lower tone is written on the left hand's staff stands
+// on its first note's staff at the pitches written.
+TEST(MusicBuilder, AChordToneOnTheOtherStaffKeepsItsPitch)
+{
+  const std::string piano = "<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key><time>"
+                            "<beats>4</beats><beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\">"
+                            "<sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line>"
+                            "</clef></attributes>";
+  const Reading r = readText(document(measure(piano + note("E5", 4, "whole", 1, "<staff>1</staff>") +
+                                              note("G3", 4, "whole", 1, "<staff>2</staff>", true) +
+                                              "<backup><duration>4</duration></backup>" +
+                                              note("C3", 4, "whole", 5, "<staff>2</staff>"))));
+  ASSERT_NE(r.score, nullptr);
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+  const auto rows = grid(music);
+  std::vector<int> keys;
+  for (graph::Island* island : rows[0])
+    for (graph::ChordToken* chord : tokens<graph::ChordToken>(island))
+    {
+      prim::Array<graph::NoteNode*> notes;
+      graph::Node::collectLinked<graph::NoteNode>(chord, notes, graph::NoteLink, graph::Forward, false);
+      for (graph::NoteNode* n : notes)
+        keys.push_back(menc::MakePitch(n->raw, 1).getMIDIKey());
+    }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<int>{55, 76}));
 }
