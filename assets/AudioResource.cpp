@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <FLAC/stream_decoder.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -69,11 +71,51 @@ public:
   juce::int64 firstSeek = -1;
 };
 
+// Whether the FLAC decoder delivers the frames from a fresh stream over the
+// same bytes: the framework's reader gives silence for every declared frame
+// its decoder does not deliver, and a decoder stopped by damaged metadata or
+// frames delivers none from there on without running out of bytes, so that a
+// file of a few hundred bytes imported minutes of silence. Decoding stops once
+// the frames have come.
+bool flacDeliversFrames(juce::InputStream& bytes, juce::int64 frames)
+{
+  struct Count
+  {
+    juce::InputStream& bytes;
+    juce::int64 wanted;
+    juce::int64 delivered = 0;
+  } count{bytes, frames};
+  const auto read = [](const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* size, void* data) {
+    auto& c = *static_cast<Count*>(data);
+    const int got = c.bytes.read(buffer, int(std::min<size_t>(*size, 1 << 20)));
+    *size = size_t(std::max(got, 0));
+    return *size > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  };
+  const auto write = [](const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[],
+                        void* data) {
+    auto& c = *static_cast<Count*>(data);
+    c.delivered += frame->header.blocksize;
+    return c.delivered >= c.wanted ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
+                                   : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  };
+  const auto error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  if (decoder == nullptr)
+    return false;
+  if (FLAC__stream_decoder_init_stream(decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
+                                       &count) == FLAC__STREAM_DECODER_INIT_STATUS_OK)
+    FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  return count.delivered >= frames;
+}
+
 // The frames to take from the reader: its declared length, from a WAV file no
 // more than its data holds (a recorder that stopped without finishing its file
 // leaves a length far beyond it); -1 when more samples are declared than a
-// resource may hold, or a FLAC file ended before its first frame.
-juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
+// resource may hold, or a FLAC file ended before its first frame or its
+// decoder does not deliver them all (read from the fresh stream over the
+// same bytes).
+juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input, juce::InputStream& fresh)
 {
   juce::int64 frames = juce::jmax<juce::int64>(0, reader.lengthInSamples);
   const int bytesPerFrame = int(reader.numChannels) * reader.bitsPerSample / 8;
@@ -92,6 +134,9 @@ juce::int64 framesToCopy(juce::AudioFormatReader& reader, WatchedInput& input)
   if (frames > 0 && input.endedInHeader && reader.getFormatName() == juce::FlacAudioFormat().getFormatName())
     return -1;
   if (frames > maximumSamples / juce::jmax<juce::int64>(1, reader.numChannels))
+    return -1;
+  if (frames > 0 && reader.getFormatName() == juce::FlacAudioFormat().getFormatName() &&
+      !flacDeliversFrames(fresh, frames))
     return -1;
   return frames;
 }
@@ -341,7 +386,10 @@ bool AudioResource::importFile(const prim::String& path)
   if (reader == nullptr || !AudioResource::framesReadable(*reader) || !(reader->sampleRate > 0))
     return false;
   input.startWatching();
-  const juce::int64 frames = framesToCopy(*reader, input);
+  const std::unique_ptr<juce::FileInputStream> fresh = file.createInputStream();
+  if (fresh == nullptr)
+    return false;
+  const juce::int64 frames = framesToCopy(*reader, input, *fresh);
   if (frames < 0)
     return false;
 
@@ -376,7 +424,8 @@ bool AudioResource::exportFile(const juce::File& file)
   if (reader != nullptr)
   {
     input->startWatching();
-    const juce::int64 frames = framesToCopy(*reader, *input);
+    juce::MemoryInputStream fresh(*data, false);
+    const juce::int64 frames = framesToCopy(*reader, *input, fresh);
     std::unique_ptr<juce::AudioFormatWriter> writer =
         makeFlacWriter(bytes, sampleRate, numChannels, bitsPerSample, reader->metadataValues);
     copied = frames >= 0 && writer != nullptr && copyFrames(*reader, *input, *writer, frames);

@@ -140,6 +140,17 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
   headless.setSize(42);
   static_cast<juce::uint8*>(headless.getData())[4] &= 0x7F;
   folder.getChildFile("headless.flac").replaceWithData(headless.getData(), headless.getSize());
+  // Stream information declaring 65536 frames, then metadata blocks of zeros
+  // in which the decoder stops without running out of bytes: the reader gave
+  // every declared frame as silence (and a file of 572 bytes declaring 2^30
+  // frames took a minute to import).
+  const juce::uint8 info[] = {0x66, 0x4c, 0x61, 0x43, 0x00, 0x00, 0x00, 0x22, 0x10, 0x00, 0x10, 0x00, 0x00, 0x00,
+                              0x89, 0x00, 0x00, 0x89, 0x01, 0xf4, 0x02, 0xf0, 0x00, 0x01, 0x00, 0x00, 0x1b, 0xd4,
+                              0xb4, 0x46, 0xa3, 0x46, 0xd7, 0xdc, 0xef, 0xac, 0xab, 0xd1, 0x0d, 0xf2, 0x6c, 0x02};
+  juce::MemoryBlock stuck(info, sizeof info);
+  stuck.setSize(sizeof info + 190, true);
+  static_cast<juce::uint8*>(stuck.getData())[sizeof info + 166] = 0x80;
+  folder.getChildFile("stuck.flac").replaceWithData(stuck.getData(), stuck.getSize());
   bytes.reset();
   aiff.loadFileAsData(bytes);
   folder.getChildFile("cut.aiff").replaceWithData(bytes.getData(), bytes.getSize() / 2);
@@ -176,7 +187,7 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
   appended("sampler.wav", "smpl", 0xFFFFFFF0u, "");
 
   ResourceManager manager(nullptr);
-  for (const char* name : {"cut.flac", "headless.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
+  for (const char* name : {"cut.flac", "headless.flac", "stuck.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
                            "missing.wav", "labels.wav", "sampler.wav"})
   {
     SCOPED_TRACE(name);
