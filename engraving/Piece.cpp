@@ -4,6 +4,7 @@
 #include "graph/ScoreNames.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -86,12 +87,15 @@ void Piece::prepareTypesetting(bool restampAll)
     return;
   }
   const bool placed = createStampsAndPlaces(restampAll);
+  settledAt = 0;
   if (graph == nullptr)
     return;
   ordering.update(*graph, false, placed && ordering.keeps(*graph));
   if (walkKept && !walkPlacesSought && walkGraph == graph.get() && walkTop == graph->getTop() &&
       walkChanges == graph::LinkList::changeCount() && ordering.keeps(*graph))
     placeWalk();
+  if (placed)
+    settledAt = Stamp::placingCount();
 }
 
 void Piece::createStamps(bool restampAll) { createStampsAndPlaces(restampAll); }
@@ -131,13 +135,16 @@ bool Piece::createStampsAndPlaces(bool restampAll)
   // the walk goes on along them from where it is.
   const std::uint64_t changes = graph::LinkList::changeCount();
   bool replay = walkKept && walkGraph == graph.get() && walkTop == graph->getTop() && walkChanges == changes;
+  if (replay && walkPlaced && !restampAll && settledAt != 0 && settledAt == Stamp::placingCount() &&
+      replaySettledWalk(changes))
+    return true;
   const bool record = !replay;
   std::vector<WalkStep> recorded;
   std::vector<graph::Property*> recordedFlags;
   std::size_t k = 0; // the current island's step
   // Whether every island came from the walk, with its place.
   const bool placing = replay && walkPlaced;
-  bool allReplayed = true, allPlaced = true;
+  bool allReplayed = true, allPlaced = true, wrotePlaces = false;
   auto replaying = [&] {
     return replay = replay && graph::LinkList::changeCount() == changes && k < walk.size();
   };
@@ -186,8 +193,6 @@ bool Piece::createStampsAndPlaces(bool restampAll)
           prim::console.Line("Error: Non-Stamp class detected while initializing.");
         else if (restampAll)
           stamp->clear(island);
-        else
-          stamp->clearOverlays();
       }
       else
       {
@@ -199,6 +204,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
         stamp->clear(island);
       if (placing && allReplayed && stamp != nullptr && step.row >= 0)
       {
+        wrotePlaces = wrotePlaces || stamp->index1 != step.row || stamp->index2 != step.instant;
         stamp->index1 = step.row;
         stamp->index2 = step.instant;
       }
@@ -249,11 +255,22 @@ bool Piece::createStampsAndPlaces(bool restampAll)
       row = nextIsland(row, graph::InstantWiseLink);
   }
   const bool unchanged = graph::LinkList::changeCount() == changes;
+  if (wrotePlaces)
+    Stamp::notePlacingChange();
   if (record)
   {
     // Kept only when the links stayed as they were for the whole walk.
     walkKept = unchanged;
     walkPlaced = walkPlacesSought = false;
+    walkBusySteps.clear();
+    std::uint32_t rowIndex = 0;
+    for (std::size_t s = 0; s < recorded.size(); ++s)
+    {
+      if (recorded[s].rowStart && s > 0)
+        ++rowIndex;
+      if (recorded[s].clef || (rowIndex == 0 && recorded[s].hasToken))
+        walkBusySteps.emplace_back(std::uint32_t(s), rowIndex);
+    }
     walk = std::move(recorded);
     walkFlags = std::move(recordedFlags);
     walkGraph = graph.get();
@@ -261,6 +278,57 @@ bool Piece::createStampsAndPlaces(bool restampAll)
     walkChanges = changes;
   }
   return placing && allReplayed && allPlaced && unchanged && k == walk.size();
+}
+
+bool Piece::replaySettledWalk(std::uint64_t changes)
+{
+  // What the whole walk does when every stamp is engraved and placed, in
+  // the same order: each clef cleared and engraved again under its row's
+  // state, which nothing else changes, and the flags of the top row's
+  // instants written.
+  std::optional<StaffEngravingState> staff;
+  StartMarks marks;
+  std::uint32_t row = std::uint32_t(-1);
+  for (const auto& [s, stepRow] : walkBusySteps)
+  {
+    if (graph::LinkList::changeCount() != changes || s >= walk.size())
+      return false;
+    const WalkStep& step = walk[s];
+    if (stepRow != row)
+    {
+      row = stepRow;
+      staff.emplace();
+      staff->currentKey = scoreKey;
+      staff->cadentialSixFourAsV = cadentialSixFourLabel;
+      staff->neapolitanAsN = neapolitanLabel;
+    }
+    graph::Island* island = step.island;
+    if (step.clef)
+    {
+      auto* stamp = dynamic_cast<Stamp*>(island->getTypesettingInfo());
+      if (stamp == nullptr)
+        return false;
+      stamp->clear(island);
+      EngravingContext context{&*staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
+      engraveTokens(context, island, *stamp);
+      std::copy(std::begin(staff->lastWrittenAlteration), std::end(staff->lastWrittenAlteration),
+                std::begin(staff->baselineAlteration));
+      stamp->needsEngraving = false;
+    }
+    if (stepRow == 0 && step.hasToken)
+    {
+      const InstantFlags flags = startFlags(step.firstKind, marks);
+      if (step.flagsFound && graph::LinkList::changeCount() == changes)
+        writeInstantFlagsAt(flags, step.flagTop, walkFlags.data() + step.firstFlag, step.endFlag - step.firstFlag);
+      else
+      {
+        graph::Node* top = nullptr;
+        prim::Array<graph::Property*> properties;
+        writeInstantFlags(flags, island, top, properties);
+      }
+    }
+  }
+  return graph::LinkList::changeCount() == changes;
 }
 
 namespace

@@ -147,6 +147,18 @@ private:
   // made.
   bool walkPlaced = false;
   bool walkPlacesSought = false;
+  // The steps of the kept walk that do anything once every stamp is
+  // engraved and stands where the walk puts it: a clef, engraved again at
+  // every preparation, and a top-row island with a token, whose instant's
+  // flags are written. Each with its row, in the walk's order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> walkBusySteps;
+  // Stamp::placingCount() when the last preparation ended with every stamp
+  // of the kept walk engraved and placed; 0 when it did not.
+  std::uint64_t settledAt = 0;
+  // A preparation that finds the stamps as the last one left them goes
+  // through the busy steps alone, without reaching every island and stamp
+  // of a long score; false when the links changed on the way.
+  bool replaySettledWalk(std::uint64_t changes);
   const graph::Graph* walkGraph = nullptr;
   const graph::Node* walkTop = nullptr;
   std::uint64_t walkChanges = 0;

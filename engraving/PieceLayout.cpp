@@ -518,6 +518,12 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   auto at = [&](prim::count i, prim::count r) {
     return Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
   };
+  // Every stamp the system shows, in however many rows, has its overlays
+  // drawn anew by this layout.
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+    for (const prim::CountedPointer<Stamp>& slot : system.instants[i].stamps)
+      if (Stamp* stamp = slot.get())
+        stamp->dropStaleOverlays();
   Box all;
   forEachStamp(system, rows,
                [&](prim::count i, prim::count r, Stamp& stamp) { all = all + stamp.layoutBounds(at(i, r), boundsPass); });
@@ -575,6 +581,7 @@ void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, doub
 
 void Piece::beginLayout()
 {
+  Stamp::beginOverlayPass();
   prepareTypesetting(restamp);
   summarizeTokens();
   indexJoins();

@@ -143,14 +143,20 @@ void StaffOrdering::setRow(graph::Island* island, prim::int64 row)
 {
   places[island].row = row;
   if (Stamp* stamp = stampOf(island))
+  {
     stamp->index1 = row;
+    Stamp::notePlacingChange();
+  }
 }
 
 void StaffOrdering::setInstant(graph::Island* island, prim::int64 instant)
 {
   places[island].instant = instant;
   if (Stamp* stamp = stampOf(island))
+  {
     stamp->index2 = instant;
+    Stamp::notePlacingChange();
+  }
 }
 
 prim::int64 StaffOrdering::rowOf(graph::Island* island) const
@@ -235,6 +241,7 @@ void StaffOrdering::update(graph::Graph& graph, bool trace, bool placesWritten)
     return;
   if (keep)
   {
+    Stamp::notePlacingChange();
     for (prim::count k = 0; k < islands.n(); ++k)
       if (Stamp* stamp = stampOf(islands[k]))
       {

@@ -136,17 +136,12 @@ Stamp::Stamp(graph::MusicNode* island) { clear(island); }
 
 Stamp::Stamp(const Stamp& other)
     : graph::MusicNode::TypesettingInfo(other), node(other.node), needsEngraving(other.needsEngraving),
-      placement(other.placement)
+      overlayPass(other.overlayPass), placement(other.placement)
 {
   for (const StampGraphic* g : other.graphics)
     graphics.Add() = new StampGraphic(*g);
   for (const StampGraphic* g : other.overlays)
     overlays.Add() = new StampGraphic(*g);
-}
-
-Stamp::~Stamp()
-{
-  clear(nullptr);
 }
 
 namespace
@@ -157,19 +152,50 @@ void deleteAll(prim::Array<StampGraphic*>& list)
     delete list[i];
   list.Clear();
 }
+
+std::atomic<std::uint64_t> currentOverlayPass{0};
+std::atomic<std::uint64_t> placingChanges{1};
 } // namespace
+
+std::uint64_t Stamp::placingCount() { return placingChanges.load(std::memory_order_relaxed); }
+void Stamp::notePlacingChange() { placingChanges.fetch_add(1, std::memory_order_relaxed); }
+
+// A stamp let go of is no island's any more (an island holds its stamp for
+// as long as it lives), so its end changes no piece's placing.
+Stamp::~Stamp()
+{
+  deleteAll(graphics);
+  deleteAll(overlays);
+}
+
+void Stamp::beginOverlayPass() { currentOverlayPass = newLayoutPass(); }
+
+void Stamp::dropStaleOverlays()
+{
+  const std::uint64_t pass = currentOverlayPass.load(std::memory_order_relaxed);
+  if (overlayPass == pass)
+    return;
+  deleteAll(overlays);
+  overlayPass = pass;
+}
 
 void Stamp::clear(graph::MusicNode* island)
 {
   needsEngraving = true;
+  notePlacingChange();
   forgetBounds();
   deleteAll(graphics);
   deleteAll(overlays);
+  overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
   placement = Affine();
   node = island;
 }
 
-void Stamp::clearOverlays() { deleteAll(overlays); }
+void Stamp::clearOverlays()
+{
+  deleteAll(overlays);
+  overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
+}
 
 StampGraphic* Stamp::addGraphic()
 {
@@ -177,7 +203,11 @@ StampGraphic* Stamp::addGraphic()
   return graphics.Add() = new StampGraphic;
 }
 StampGraphic* Stamp::lastGraphic() { return graphics.n() > 0 ? graphics.fromEnd(0) : nullptr; }
-StampGraphic* Stamp::addOverlay() { return overlays.Add() = new StampGraphic; }
+StampGraphic* Stamp::addOverlay()
+{
+  dropStaleOverlays();
+  return overlays.Add() = new StampGraphic;
+}
 StampGraphic* Stamp::lastOverlay() { return overlays.n() > 0 ? overlays.fromEnd(0) : nullptr; }
 
 Box Stamp::bounds(const Affine& t) const

@@ -96,6 +96,11 @@ private:
 
 public:
   prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
+
+private:
+  std::uint64_t overlayPass = 0; // the overlay pass the overlays were drawn in
+
+public:
   prim::Array<StampGraphic*> graphics; // owned; make up the bounds
   prim::planar::Affine placement;      // stamp to system coordinates
 
@@ -114,6 +119,15 @@ public:
   void clear(graph::MusicNode* island);
   // Deletes the overlays only.
   void clearOverlays();
+  // A layout draws every overlay anew. Instead of deleting them all before
+  // it begins, a stamp's overlays are deleted when the layout first reaches
+  // the stamp (placing its system, or drawing an overlay into it), so that
+  // the memory they free is taken again while it is still in the cache.
+  // beginOverlayPass starts such a layout; dropStaleOverlays deletes the
+  // overlays drawn before it began, once; addOverlay, clear and
+  // clearOverlays count as reaching the stamp.
+  static void beginOverlayPass();
+  void dropStaleOverlays();
 
   StampGraphic* addGraphic();
   StampGraphic* lastGraphic();
@@ -139,6 +153,12 @@ public:
   // in place during a pass calls forgetBounds.
   prim::planar::Box layoutBounds(const prim::planar::Affine& t, std::uint64_t pass) const;
   void forgetBounds() const { boundsPass = 0; }
+  // Counts, across all stamps, every change that makes a stamp need
+  // engraving (a clear) or moves a stamp in the staff ordering: a piece that
+  // finds the count as it left it knows that every stamp it engraved and
+  // placed is as it left it.
+  static std::uint64_t placingCount();
+  static void notePlacingChange();
   // A pass number no stamp has seen.
   static std::uint64_t newLayoutPass();
 

@@ -6,6 +6,7 @@
 
 #include "assessment/NoteActions.h"
 #include "document/Event.h"
+#include "engraving/EngravingSupport.h"
 #include "graph/AnalysisToken.h"
 
 #include <iomanip>
@@ -428,5 +429,20 @@ TEST_F(ScoreEditingTest, ALayoutKeepingTheStampsShowsWhatAFreshLayoutShowsAcross
   EXPECT_EQ(fresh(), before);
   document->redo();
   EXPECT_EQ(kept(), moved) << "after the redo";
+
+  // A layout that finds every stamp as the last one left it reaches only
+  // the clefs and the top row's flags; a stamp cleared since, by another
+  // piece over the same islands or a restamp of one island, must still be
+  // engraved again, and one whose place was written must be placed again.
+  graph::Island* island = nullptr;
+  ASSERT_TRUE(graph::Node::findLinkedIsland(snvtest::chordAt(flow, 1, 1), island, graph::TokenLink, graph::Backward));
+  modern::Stamp* stamp = modern::stampOf(island);
+  ASSERT_NE(stamp, nullptr);
+  stamp->clear(island);
+  EXPECT_EQ(kept(), moved) << "after a stamp was cleared";
+  EXPECT_EQ(kept(), moved);
+  auto other = makeFlow(phrase);
+  other->prepareTypesetting(true);
+  EXPECT_EQ(kept(), moved) << "after another flow's layout";
 }
 } // namespace

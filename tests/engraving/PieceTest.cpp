@@ -42,12 +42,20 @@ TEST(Piece, PreparingKeepsEngravedStampsAndRedoesClefs)
   // Marks that a new engraving would not carry.
   chord->graphics[0]->selectionKey = 7;
   clef->graphics[0]->selectionKey = 7;
-  chord->addOverlay();
+  chord->addOverlay()->selectionKey = 7;
 
   captured([&] { s.piece->prepareTypesetting(false); });
   EXPECT_EQ(chord->graphics[0]->selectionKey, 7) << "kept";
-  EXPECT_EQ(chord->overlays.n(), 0) << "overlays are rebuilt by every layout";
   EXPECT_EQ(clef->graphics[0]->selectionKey, 0) << "an island with a clef is engraved anew";
+  // The overlays are drawn anew by every layout, which lets go of those
+  // of the layout before when it reaches their stamp.
+  prim::List<modern::System> systems;
+  juce::Array<juce::Array<int>> ranges;
+  juce::Array<float> widths;
+  captured([&] { s.piece->layOutAutomatically(systems, ranges, widths, 100, 100); });
+  EXPECT_EQ(chord->graphics[0]->selectionKey, 7) << "kept by the layout";
+  for (const modern::StampGraphic* g : chord->overlays)
+    EXPECT_NE(g->selectionKey, 7) << "an overlay of before the layout";
 
   captured([&] { s.piece->prepareTypesetting(true); });
   EXPECT_EQ(chord->graphics[0]->selectionKey, 0);
@@ -65,9 +73,11 @@ TEST(Piece, ARepeatedPreparationSeesATokenAddedSinceTheLast)
   ASSERT_NE(stamp, nullptr);
   ASSERT_GT(stamp->graphics.n(), 0);
   stamp->graphics[0]->selectionKey = 7;
-  // A stamp's row and instant are written again whatever became of them.
+  // A stamp's row and instant are written again when anything moved them
+  // (whoever writes a stamp's place says so).
   const prim::int64 row = stamp->staffRow(), instant = stamp->instant();
   stamp->index1 = stamp->index2 = -1;
+  modern::Stamp::notePlacingChange();
   captured([&] { s.piece->prepareTypesetting(false); });
   ASSERT_EQ(stamp->graphics.n() > 0 ? stamp->graphics[0]->selectionKey : 0, 7) << "kept";
   EXPECT_EQ(stamp->staffRow(), row);
