@@ -199,6 +199,10 @@ public:
   // The chord of the sonority before, for a beat sonority left without one
   // whose bass and other held notes are all members of that chord.
   void continueHeldChord(Sonority& sonority, const BeatNotes& notes);
+  // Whether a held note and the held bass were both members of the chord
+  // before, so that their dissonance is that chord's, not a suspension.
+  static bool heldWithBass(const Sonority& sonority, const Sonority::NoteInfo& note,
+                           const Sonority::NoteInfo* bass, const BeatNotes& notes);
   void collectNewNotes(const Sonority& sonority, juce::Array<Sonority::NoteInfo*>& list) const;
   // The list holds the note itself or a note of equal pitch.
   static bool containsPitch(const juce::Array<Sonority::NoteInfo*>& list, const Sonority::NoteInfo* note);

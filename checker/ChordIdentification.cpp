@@ -149,6 +149,24 @@ NoteInfo* AnalysisContext::findStepResolution(const NoteInfo& note, const Sonori
   return nullptr;
 }
 
+bool AnalysisContext::heldWithBass(const Sonority& s, const NoteInfo& n, const NoteInfo* bass, const BeatNotes& lists)
+{
+  // A dissonance that sounded before as two members of one chord (a seventh
+  // over its root, held through the beat) is no suspension: nothing moved to
+  // make it, and it has no resolution to stand for.
+  const Sonority* p = s.getPrevious();
+  if (p == nullptr || !p->hasChord() || bass == nullptr || bass != s.bassNote || !lists.heldNotes.contains(const_cast<NoteInfo*>(bass)) ||
+      !lists.heldNotes.contains(const_cast<NoteInfo*>(&n)))
+    return false;
+  auto member = [p](const menc::Note& note) {
+    for (int v = 0; v < p->getVoiceCount(); ++v)
+      if (p->getToneCode(v).getKind() == menc::NonHarmonicToneCode::ChordTone && p->getNote(v) == note)
+        return true;
+    return false;
+  };
+  return member(bass->note) && member(n.note);
+}
+
 menc::ChordType AnalysisContext::collectChordTones(const Sonority& s, const Sonority* t, const NoteInfo* bass,
                                                    int bassVoice, bool replaceHeld, bool replaceNew,
                                                    const BeatNotes& lists, juce::Array<menc::Note>& normalized) const
@@ -178,7 +196,7 @@ menc::ChordType AnalysisContext::collectChordTones(const Sonority& s, const Sono
       else if (NoteInfo* replacement = findStepResolution(*n, *t, bassPitch))
         candidates.add(replacement);
     }
-    else if (!replaceHeld || isConsonantWith(n->note, bassPitch))
+    else if (!replaceHeld || isConsonantWith(n->note, bassPitch) || heldWithBass(s, *n, bass, lists))
       candidates.add(n);
     else if (voicedTexture)
     {

@@ -89,6 +89,11 @@ TEST(ChordIdentification, HeldAndRepeatedNotes)
        "M 17 49 33 17 | M6 33 49 33 98 | M 17 33 49 49"},
       {"4/4 | G2 F3:1/2 B3:1/2 D5 | B2 - - C5 | C3 E3 C4 C5",
        "Mm 17 65 33 49 | Mm65 33 65 33 87 | M~5 17 33 17 17"},
+      // The seventh of a half-note V7 held under a melody that anticipates
+      // the tonic on the weak beat is still the chord's seventh, not a
+      // suspension to be read as its resolution (which made the beat I43).
+      {"3/4 | G2:1/2 F3:1/2 B3:1/2 D5 | - - - C5 | C3 E3 C4 C5",
+       "Mm 17 65 33 49 | Mm 17 65 33 87 | M~5 17 33 17 17"},
       // A bass that leaves the chord makes no chord of it.
       {"4/4 | C3 G3:1/2 E4:1/2 C5 | A2 - - D5 | G2 G3 B3 D5", "M 17 49 33 17 | empty 0 0 0 0 | M 17 17 33 49"},
   };
