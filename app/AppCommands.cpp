@@ -5,6 +5,7 @@
 #include "app/HelpDocuments.h"
 #include "app/SignInControls.h"
 #include "app/SonavertApplication.h"
+#include "app/TokenEditorPlace.h"
 #include "app/Tutorials.h"
 #include "app/Window.h"
 #include "services/Cipher.h"
@@ -57,21 +58,8 @@ void zoomStep(Globals& globals, Document& doc, int kind)
   PageGroup* group = doc.getPageGroup();
   if (group == nullptr)
     return;
-  juce::Component* editor = nullptr;
-  prim::int64 editorPage = -1;
-  prim::planar::Vector onPage;
-  if (Content* content = doc.getContent())
-    for (juce::Component* child : content->getChildren())
-      if (child->getComponentID() == "AnalysisTokenEditor")
-      {
-        editor = child;
-        const prim::planar::IntVector at(child->getX(), child->getY());
-        editorPage = group->findPageAt(at);
-        if (editorPage >= 0 && group->getPage(editorPage) != nullptr)
-          onPage = group->toPagePosition(*group->getPage(editorPage), at);
-        break;
-      }
-  if (editor != nullptr && kind == 30)
+  TokenEditorPlace editor(doc);
+  if (editor.found() && kind == 30)
     prim::console << "found Editor!\n";
   if (auto* window = dynamic_cast<Window*>(doc.getWindow()))
     if (Framework* frame = window->getFramework())
@@ -101,11 +89,7 @@ void zoomStep(Globals& globals, Document& doc, int kind)
   if (factor <= 0)
     return;
   group->setZoomFactor(float(factor));
-  if (editor != nullptr && editorPage >= 0 && group->getPage(editorPage) != nullptr)
-  {
-    const prim::planar::IntVector at = group->toPixelPosition(*group->getPage(editorPage), onPage);
-    editor->setTopLeftPosition(int(at.x), int(at.y));
-  }
+  editor.restore();
 }
 
 // Upload from the in-memory copy: the document as saved into memory, in a

@@ -1,4 +1,5 @@
 #include "app/Framework.h"
+#include "app/TokenEditorPlace.h"
 
 #include "services/Globals.h"
 #include "document/Content.h"
@@ -145,20 +146,27 @@ bool Framework::isShowingEditor(int kind) const
   return current != nullptr && current->getKind() == kind;
 }
 
+// Each zoom keeps an open analysis-token editor under its token: in the
+// fitting modes a resized window zooms the pages, and the box stayed where
+// it was, under another sonority or over the staves.
 void Framework::setZoom(double factor)
 {
   zoomMode = 1;
+  TokenEditorPlace editor(getDocument());
   if (PageGroup* group = getDocument().getPageGroup())
     group->setZoomFactor(float(factor));
+  editor.restore();
 }
 
 void Framework::updatePageGroupSize()
 {
   zoomMode = 2;
+  TokenEditorPlace editor(getDocument());
   const prim::int64 room = 4 * getGlobals().workspaceMargin + pageView->getScrollBarThickness();
   if (PageGroup* group = getDocument().getPageGroup())
     group->zoomToFit(prim::int32(juce::jmax<prim::int64>(1, getContentWidth() - room)),
                      prim::int32(juce::jmax<prim::int64>(1, getHeight() - TopBar::height - room)));
+  editor.restore();
   layoutViewport();
 }
 
@@ -167,12 +175,14 @@ void Framework::updatePageGroupWidth()
   // The width beside the edit panel less two workspace margins on each side
   // of the page and the scroll bar.
   zoomMode = 3;
+  TokenEditorPlace editor(getDocument());
   if (PageGroup* group = getDocument().getPageGroup())
   {
     const prim::int64 width =
         prim::int64(getContentWidth()) - 4 * getGlobals().workspaceMargin - pageView->getScrollBarThickness();
     group->zoomToWidth(prim::int32(juce::jmax<prim::int64>(1, width)));
   }
+  editor.restore();
   layoutViewport();
 }
 

@@ -545,7 +545,7 @@ SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--reso
                        "chooser-keep on|off; with --window the frame's frame, "
                        "topbar, refresh-sign-in, record-commands, top-click NAME, edit-panel, show-editor K, "
                        "edit-panel-visible on|off, the score generators' gen-... (see AppRunGenerators.h), tip-show K R G B TEXT, tip, cover-show TITLE TEXT NOTES, cover, "
-                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png [DOCUMENT], wait-animations MS, the media import dialog's drop-target, "
+                       "cover-ok, box info|warning|question|choice ..., snapshot OUT.png [DOCUMENT], wait-animations MS, frame-size W H, the media import dialog's drop-target, "
                        "drag-files PATH..., drag-text TEXT, drag-exit, drag-drop, av-import, the resources' resources, "
                        "inspector, inspector-press, inspector-select N, inspector-click open|delete|export, the audio "
                        "panels' video-navigate ADDRESS, video-wait SECONDS, video-state, image-viewer, wait-file PATH, temp-files, audio-click play|record|rewind|save, audio-tick, and the side editors' mc-..., "

@@ -142,7 +142,8 @@ bool WindowDriver::run(Globals& g, const juce::StringArray& words)
   static const juce::StringArray commands{"frame",        "topbar",    "refresh-sign-in",    "record-commands",
                                           "top-click",    "edit-panel", "show-editor",       "edit-panel-visible",
                                           "tip-show",     "tip",        "cover-show",        "cover",
-                                          "cover-ok",     "box",        "snapshot",          "wait-animations"};
+                                          "cover-ok",     "box",        "snapshot",          "wait-animations",
+                                          "frame-size"};
   const juce::String command = words[0];
   if (!commands.contains(command))
     return false;
@@ -300,6 +301,11 @@ bool WindowDriver::run(Globals& g, const juce::StringArray& words)
     if (!file.replaceWithData(bytes.getData(), bytes.getDataSize()))
       say("Error: cannot write " + file.getFullPathName());
   }
+  else if (command == "frame-size" && words.size() == 3 && isNumber(words[1]) && isNumber(words[2]) &&
+           words[1].length() < 6 && words[2].length() < 6)
+    // The frame resized as the window's resize does: in the fitting zoom
+    // modes the pages are zoomed anew.
+    frame->setSize(juce::jmax(1, words[1].getIntValue()), juce::jmax(1, words[2].getIntValue()));
   else if (command == "wait-animations" && words.size() == 2 && words[1].isNotEmpty() &&
            words[1].containsOnly("0123456789") && words[1].length() < 7)
   {
