@@ -10,8 +10,6 @@
 #include "services/MessageBoxes.h"
 #include "services/Translation.h"
 
-int AssessmentConvertPage::lastAnalysisType = 0;
-
 AssessmentConvertPage::AssessmentConvertPage(Document& document, EditPanel::TabbedEditor& owner)
     : TabbedEditorPage(document, owner)
 {
@@ -76,6 +74,14 @@ void AssessmentConvertPage::refresh(NotationFlow* flow)
     lastAnalysisType = flow->AnalysisType;
     for (int code : conversionCodes)
       types.setItemEnabled(code, isAssessmentTypeAvailable(lastAnalysisType, code));
+    // A type chosen for a score of another analysis does not stay chosen
+    // for this one, which cannot be converted to it.
+    if (types.getSelectedId() != 0 && !isAssessmentTypeAvailable(lastAnalysisType, types.getSelectedId()))
+    {
+      types.setSelectedId(0, juce::dontSendNotification);
+      information.setText({}, false);
+      help.clear();
+    }
   }
   const int code = types.getSelectedId();
   convert.setEnabled(types.isEnabled() && code != 0);
@@ -138,7 +144,8 @@ void AssessmentConvertPage::convertScore()
 {
   auto* flow = dynamic_cast<NotationFlow*>(getDocument().getActiveNotationFlow());
   const int code = types.getSelectedId();
-  if (flow == nullptr || code == 0)
+  // Only a type that the score's analysis allows, whatever the box holds.
+  if (flow == nullptr || code == 0 || !isAssessmentTypeAvailable(flow->AnalysisType, code))
     return;
   if (isCompositionAssessmentType(code, true) && hasTeacherOverride(*flow))
   {

@@ -36,9 +36,10 @@ public:
   // the teacher: such a score cannot become a composition assessment.
   static bool hasTeacherOverride(NotationFlow& flow);
 
-  // The analysis type of the flow the pages last refreshed with; the items
-  // are enabled anew only when it changes.
-  static int lastAnalysisType;
+  // The analysis type of the flow the page last refreshed with; the items
+  // are enabled anew only when it changes. Each window's page keeps its
+  // own: a page made later starts with every item enabled.
+  int lastAnalysisType = 0;
 
   juce::TextEditor information;
   juce::ComboBox types;

@@ -147,6 +147,49 @@ TEST_F(AssessmentEditorTest, AnAlteredTheoryLineRefusesOnlyComposition)
   EXPECT_EQ(flow.assessmentType, 0x113);
 }
 
+TEST_F(AssessmentEditorTest, AScoreIsConvertedOnlyToATypeItsAnalysisAllows)
+{
+  // A type chosen for a Roman score does not carry over to an interval
+  // score selected next: it is no longer chosen, and Convert stays off.
+  NotationFlow& roman = addScore(chorale());
+  AssessmentConvertPage& page = music().getAssessmentEditor()->getConvertPage();
+  page.refresh(&roman);
+  page.types.setSelectedId(0x111, juce::sendNotificationSync);
+  page.refresh(&roman);
+  ASSERT_TRUE(page.convert.isEnabled());
+  NotationFlow& intervals = addScore(chorale());
+  intervals.AnalysisType = 3;
+  page.refresh(&intervals);
+  EXPECT_EQ(page.types.getSelectedId(), 0);
+  EXPECT_FALSE(page.convert.isEnabled());
+  EXPECT_TRUE(page.information.isEmpty());
+
+  // Whatever the box holds, a type the analysis does not allow converts
+  // nothing; an allowed one converts.
+  page.types.setSelectedId(0x111, juce::sendNotificationSync);
+  page.convert.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(intervals.assessmentType, 0);
+  page.types.setSelectedId(0x351, juce::sendNotificationSync);
+  page.convert.triggerClick();
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(intervals.assessmentType, 0x351);
+
+  // A second window's page offers its own interval score only the interval
+  // types, though the first window's page last saw the same analysis type.
+  Document* second = new Document(globals);
+  auto* other = new NotationFlow(*second, snvtest::scoreFromText(chorale().toRawUTF8()));
+  other->AnalysisType = 3;
+  second->getFlow()->addObject(other);
+  second->selectFlowObject(other);
+  auto& secondPanel = dynamic_cast<Window*>(second->getWindow())->getFramework()->getEditPanel();
+  AssessmentConvertPage& secondPage =
+      dynamic_cast<MusicEditor*>(secondPanel.getEditor(MusicEditor::kind))->getAssessmentEditor()->getConvertPage();
+  secondPage.refresh(other);
+  for (int code : AssessmentConvertPage::conversionCodes)
+    EXPECT_EQ(secondPage.types.isItemEnabled(code), code == 0x351 || code == 0x352) << code;
+}
+
 TEST(AssessmentTypes, WhatEachAnalysisTypeConvertsTo)
 {
   const int codes[] = {0x111, 0x112, 0x113, 0x221, 0x222, 0x231, 0x232, 0x351,
