@@ -266,6 +266,12 @@ bool SonavertApplication::perform(const InvocationInfo& info)
   const juce::ScopedLock hold(g.lock);
   const int kind = commandKindFromId(info.commandID), index = commandIndexFromId(info.commandID);
   Document* doc = g.getCurrentDocument();
+  // A shortcut pressed while a number is being typed into a panel leaves
+  // the keys with the box, which would take the number only afterwards.
+  if (doc != nullptr)
+    if (auto* window = dynamic_cast<Window*>(doc->getWindow()))
+      if (Framework* frame = window->getFramework())
+        frame->getEditPanel().commitTyping();
   if (DeveloperTools* tools = getDeveloperTools(); tools != nullptr && tools->perform(g, info.commandID, doc))
     return true;
   switch (kind)

@@ -105,6 +105,30 @@ EditPanel::Editor* EditPanel::getEditorAt(int index) const
   return index >= 0 && index < int(editors.size()) ? editors[size_t(index)].get() : nullptr;
 }
 
+namespace
+{
+void findLabelsBeingEdited(juce::Component& component, juce::Array<juce::Component::SafePointer<juce::Label>>& found)
+{
+  for (juce::Component* child : component.getChildren())
+  {
+    if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->isBeingEdited())
+      found.add(label);
+    else
+      findLabelsBeingEdited(*child, found);
+  }
+}
+} // namespace
+
+void EditPanel::commitTyping()
+{
+  // Found first: taking a value may change the panel's controls.
+  juce::Array<juce::Component::SafePointer<juce::Label>> found;
+  findLabelsBeingEdited(*this, found);
+  for (auto& label : found)
+    if (label != nullptr && label->isBeingEdited())
+      label->hideEditor(false);
+}
+
 void EditPanel::showEditor(int kind)
 {
   if (current != nullptr)

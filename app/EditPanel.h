@@ -86,6 +86,11 @@ public:
   // panel empty. The frame's showEditor calls it.
   void showEditor(int kind);
 
+  // Takes the text being typed into a box of the panel as its box takes it
+  // on losing the keys: a command given by its keys (Save, Grade, Upload)
+  // then works on the value on show, not on the one before it.
+  void commitTyping();
+
   // Shared helpers.
   static void paintBackground(juce::Component& component, juce::Graphics& g, const juce::String& title);
   static void layoutGroupAround(juce::GroupComponent& group, const juce::Component& top, const juce::Component& bottom,

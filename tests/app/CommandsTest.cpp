@@ -545,3 +545,44 @@ TEST_F(CommandsTest, WindowMenuShortensVeryLongTitles)
   perform(51, texts.indexOf(shown));
   EXPECT_TRUE(becomesCurrent(second));
 }
+
+TEST_F(CommandsTest, AShortcutTakesTheNumberBeingTypedIntoAPanelFirst)
+{
+  // A box of the edit panel in which the teacher has typed 55 over 60 and
+  // pressed Ctrl+S before leaving it.
+  Document& d = current();
+  const juce::File file = juce::File(support.path()).getChildFile("typed.snv");
+  chooser.answer = file;
+  EditPanel& panel = dynamic_cast<Window*>(d.getWindow())->getFramework()->getEditPanel();
+  juce::Slider box(juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft);
+  box.setRange(50, 100, 1);
+  box.setValue(60, juce::dontSendNotification);
+  box.onValueChange = [&] {
+    GradeDistribution distribution = d.getGradeDistribution();
+    setGradeDistributionValue(distribution, 12, box.getValue());
+    d.setGradeDistribution(distribution);
+    d.setChanged();
+  };
+  box.setBounds(0, 0, 80, 24);
+  panel.addAndMakeVisible(box);
+  juce::Label* text = nullptr;
+  for (juce::Component* child : box.getChildren())
+    if (auto* label = dynamic_cast<juce::Label*>(child))
+      text = label;
+  ASSERT_NE(text, nullptr);
+  text->showEditor();
+  ASSERT_NE(text->getCurrentTextEditor(), nullptr);
+  text->getCurrentTextEditor()->setText("55", true);
+
+  perform(7);
+  panel.removeChildComponent(&box);
+  EXPECT_FALSE(d.hasUnsavedChanges());
+  EXPECT_EQ(box.getValue(), 55.0);
+  // Read back from a copy: the file itself is open in its window.
+  const juce::File copy = file.getSiblingFile("copy.snv");
+  ASSERT_TRUE(file.copyFileTo(copy));
+  Document* saved = globals().createDocument();
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->load(copy.getFullPathName(), true), nullptr);
+  EXPECT_EQ(getGradeDistributionValue(saved->getGradeDistribution(), 12), 55.0);
+}
