@@ -203,6 +203,13 @@ TEST_F(GradedAnswersTest, RomanChoicesInEveryKey)
 // nothing to deduct.
 TEST_F(GradedAnswersTest, FourPartProgressionsInEveryKeyTheyReach)
 {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer build grades each entry in the first key it reaches: all
+  // the keys there take longer than the whole of the rest of its tests.
+  constexpr bool everyKey = false;
+#else
+  constexpr bool everyKey = true;
+#endif
   const juce::Array<short> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   juce::ZipFile& zip = getTemplateArchive();
   int failures = 0, graded = 0;
@@ -226,7 +233,7 @@ TEST_F(GradedAnswersTest, FourPartProgressionsInEveryKeyTheyReach)
         romans.addTokens(gens.getReference(e)["romans"].toString(), " ", "");
         romans.removeEmptyStrings();
         ASSERT_GT(romans.size(), 0);
-        for (int k = 0; k < model.keys.size(); ++k)
+        for (int k = 0; k < model.keys.size() && (everyKey || k == 0); ++k)
         {
           std::unique_ptr<menc::Score> score;
           quietly([&] { score = generateScore(model, k); });
@@ -247,7 +254,7 @@ TEST_F(GradedAnswersTest, FourPartProgressionsInEveryKeyTheyReach)
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_GT(graded, 30000);
+  EXPECT_GT(graded, everyKey ? 30000 : 3000);
 }
 
 // "M3", "d8", "A12": what a student types for an interval.
