@@ -4,9 +4,9 @@
 #include "graph/ScoreNames.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace modern
 {
@@ -159,10 +159,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
   while (row != nullptr)
   {
     StaffEngravingState staff;
-    staff.currentKey = scoreKey;
-    staff.cadentialSixFourAsV = cadentialSixFourLabel;
-    staff.neapolitanAsN = neapolitanLabel;
-    EngravingContext context{&staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
+    startStaff(staff);
     for (graph::Island* island = row; island != nullptr;)
     {
       WalkStep step;
@@ -213,12 +210,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
       if (stamp == nullptr)
         prim::console.Line("Warning: Stamp not created for MusicNode.");
       else if (stamp->needsEngraving)
-      {
-        engraveTokens(context, island, *stamp);
-        std::copy(std::begin(staff.lastWrittenAlteration), std::end(staff.lastWrittenAlteration),
-                  std::begin(staff.baselineAlteration));
-        stamp->needsEngraving = false;
-      }
+        engraveStamp(staff, island, *stamp);
       if (topRow && step.hasToken)
       {
         const InstantFlags flags = startFlags(step.firstKind, marks);
@@ -280,6 +272,22 @@ bool Piece::createStampsAndPlaces(bool restampAll)
   return placing && allReplayed && allPlaced && unchanged && k == walk.size();
 }
 
+void Piece::startStaff(StaffEngravingState& staff) const
+{
+  staff.currentKey = scoreKey;
+  staff.cadentialSixFourAsV = cadentialSixFourLabel;
+  staff.neapolitanAsN = neapolitanLabel;
+}
+
+void Piece::engraveStamp(StaffEngravingState& staff, graph::Island* island, Stamp& stamp)
+{
+  EngravingContext context{&staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
+  engraveTokens(context, island, stamp);
+  std::copy(std::begin(staff.lastWrittenAlteration), std::end(staff.lastWrittenAlteration),
+            std::begin(staff.baselineAlteration));
+  stamp.needsEngraving = false;
+}
+
 bool Piece::replaySettledWalk(std::uint64_t changes)
 {
   // What the whole walk does when every stamp is engraved and placed, in
@@ -297,10 +305,7 @@ bool Piece::replaySettledWalk(std::uint64_t changes)
     if (stepRow != row)
     {
       row = stepRow;
-      staff.emplace();
-      staff->currentKey = scoreKey;
-      staff->cadentialSixFourAsV = cadentialSixFourLabel;
-      staff->neapolitanAsN = neapolitanLabel;
+      startStaff(staff.emplace());
     }
     graph::Island* island = step.island;
     if (step.clef)
@@ -309,11 +314,7 @@ bool Piece::replaySettledWalk(std::uint64_t changes)
       if (stamp == nullptr)
         return false;
       stamp->clear(island);
-      EngravingContext context{&*staff, graph.get(), house.get(), shapes, musicTypeface, typefaces};
-      engraveTokens(context, island, *stamp);
-      std::copy(std::begin(staff->lastWrittenAlteration), std::end(staff->lastWrittenAlteration),
-                std::begin(staff->baselineAlteration));
-      stamp->needsEngraving = false;
+      engraveStamp(*staff, island, *stamp);
     }
     if (stepRow == 0 && step.hasToken)
     {

@@ -159,6 +159,10 @@ private:
   // through the busy steps alone, without reaching every island and stamp
   // of a long score; false when the links changed on the way.
   bool replaySettledWalk(std::uint64_t changes);
+  // A row's engraving state as the walk starts it, and a stamp engraved
+  // under it, the state carried on to the row's next island.
+  void startStaff(StaffEngravingState& staff) const;
+  void engraveStamp(StaffEngravingState& staff, graph::Island* island, Stamp& stamp);
   const graph::Graph* walkGraph = nullptr;
   const graph::Node* walkTop = nullptr;
   std::uint64_t walkChanges = 0;
