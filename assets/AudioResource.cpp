@@ -206,6 +206,32 @@ bool wavChunksLieInside(juce::InputStream& input, int kind)
   return inside;
 }
 
+// Whether a WAV file's samples (its data chunk) come before its format chunk.
+// The framework's reader counts the frames of the samples when it meets them,
+// by a format it has not read yet: none, so such a file would import as a
+// sound of no length.
+bool wavSamplesPrecedeFormat(juce::InputStream& input)
+{
+  const juce::int64 size = input.getTotalLength();
+  input.setPosition(0);
+  const int kind = input.readInt();
+  input.skipNextBytes(4);
+  if ((kind != chunkName("RIFF") && kind != chunkName("RF64")) || input.readInt() != chunkName("WAVE"))
+    return false;
+  for (juce::int64 position = 12; position + 8 <= size;)
+  {
+    input.setPosition(position);
+    const int type = input.readInt();
+    const juce::int64 length = juce::int64(juce::uint32(input.readInt()));
+    if (type == chunkName("fmt "))
+      return false;
+    if (type == chunkName("data"))
+      return true;
+    position += 8 + length + (length & 1);
+  }
+  return false;
+}
+
 // Whether the entries of an AIFF marker (MARK) or comment (COMT) chunk at
 // the stream's position, after the chunk's own eight bytes, lie inside its
 // length: the framework's reader takes the count the chunk claims and reads
@@ -371,7 +397,8 @@ bool AudioResource::importFile(const prim::String& path)
   if (!file.existsAsFile())
     return false;
   std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
-  if (opened == nullptr || !AudioResource::chunksLieInside(*opened))
+  if (opened == nullptr || !AudioResource::chunksLieInside(*opened) || wavSamplesPrecedeFormat(*opened) ||
+      !opened->setPosition(0))
     return false;
   juce::AudioFormatManager formats;
   formats.registerFormat(new juce::WavAudioFormat, true);

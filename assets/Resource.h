@@ -111,9 +111,10 @@ public:
   // folder) and stores it as FLAC of the same rate, depth and channels; on
   // success "audio from " and the file's name are appended to the comment.
   // Fails for anything but 16 or 24 bits (the fields are then set and the
-  // data is an empty block), for a file without sound, and for one that ends
-  // before the length its header declares; a WAV file's length is taken
-  // from the samples it holds.
+  // data is an empty block), for a file without sound, for a WAV file whose
+  // samples come before its format, and for one that ends before the length
+  // its header declares; a WAV file's length is taken from the samples it
+  // holds.
   bool importFile(const prim::String& path) override;
   // False for a WAV file (RIFF or RF64) or an AIFF file whose chunks other
   // than the samples do not all lie inside it, which the framework's readers

@@ -184,11 +184,31 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
     folder.getChildFile(name).replaceWithData(file.getData(), file.getSize());
   };
   appended("labels.wav", "LIST", 0xFFFFFFF0u, "adtl");
+  // The samples before the format: the reader counted no frames in them, and
+  // the file imported as a sound of no length.
+  {
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt(4 + 8 + 400 + 8 + 16);
+    out.write("WAVEdata", 8);
+    out.writeInt(400);
+    for (int i = 0; i < 200; ++i)
+      out.writeShort(short(i * 100));
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort(2);
+    out.writeInt(44100);
+    out.writeInt(44100 * 4);
+    out.writeShort(4);
+    out.writeShort(16);
+    folder.getChildFile("samples-first.wav").replaceWithData(out.getData(), out.getDataSize());
+  }
   appended("sampler.wav", "smpl", 0xFFFFFFF0u, "");
 
   ResourceManager manager(nullptr);
   for (const char* name : {"cut.flac", "headless.flac", "stuck.flac", "cut.aiff", "eight.wav", "zero.wav", "folder.wav", "text.wav", "silent.wav",
-                           "missing.wav", "labels.wav", "sampler.wav"})
+                           "missing.wav", "labels.wav", "sampler.wav", "samples-first.wav"})
   {
     SCOPED_TRACE(name);
     testing::internal::CaptureStdout();
