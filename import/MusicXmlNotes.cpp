@@ -426,6 +426,12 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
 {
   // A chord tone sounds with a note of its own measure: the search stops at
   // the measure's start, since a note before it sounds at another time.
+  // A rest sounds nothing beside the notes of its chord: it adds nothing.
+  if (chordTone->getNote().isRest())
+  {
+    delete chordTone;
+    return;
+  }
   const int voice = chordTone->getVoice();
   // The list only grows while a part is read: when it has kept its length
   // since the last chord tone went to its end, nothing has come since, and a
@@ -463,6 +469,17 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
     text << Note::toString(chordTone->getNote(), 1) << "(voice " << voice << " note " << chordTone->toString()
          << ")";
     reportWarning(text);
+    delete chordTone;
+    return;
+  }
+  // A note written as the chord tone of a rest is the note sounding there:
+  // it takes the rest's place, in the rest's time, rather than standing
+  // beside it in one chord.
+  if (auto* rest = static_cast<NoteData*>(records[start]); rest->getNote().isRest())
+  {
+    rest->note = chordTone->note;
+    rest->marks = chordTone->marks;
+    rest->slurs = chordTone->slurs;
     delete chordTone;
     return;
   }

@@ -357,6 +357,33 @@ TEST(MusicXmlMeasures, ChordTonesFollowTheirNote)
   EXPECT_TRUE(r.score->getPart(0)->hasChordTones());
 }
 
+// A rest written as a chord tone sounds nothing beside its chord's notes and
+// is left out; a note written as the chord tone of a rest is what sounds
+// there and takes the rest's place. Kept, each made a chord holding a rest,
+// drawn beside the noteheads.
+TEST(MusicXmlMeasures, RestsInChordsGiveWayToTheirNotes)
+{
+  const std::string tied = "<notations><tied type=\"start\"/></notations>";
+  const Reading r = readText(document(measure(
+      attributes() + note("C5", 1, "quarter") + note("R", 1, "quarter", 1, "", true) + note("R", 1, "quarter") +
+      note("E4", 1, "quarter", 1, tied, true) + note("G4", 1, "quarter", 1, "", true) + note("R", 1, "quarter") +
+      note("R", 1, "quarter", 1, "", true) + note("E5", 1, "quarter"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               cMajor,
+                               fourFour,
+                               "<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                               // The tie written on the note stays.
+                               "<Note beat: 1/4 dur: 1/4 note: E4 slurs: [tie-begin] part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/4 dur: 1/4 chord: G4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/2 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 3/4 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+                               barline,
+                           }));
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+}
+
 // A chord of very many tones is read in time proportional to its tones, and
 // a tone after a backup still finds the note of its own voice.
 TEST(MusicXmlMeasures, ChordsOfManyTonesAndChordsAfterABackup)
