@@ -158,6 +158,7 @@ void MusicBuilder::scoreWalkerMomentsCollected(const Score&, juce::Array<Rationa
                                                std::vector<Records>& moments)
 {
   StemDirectionMomentTracker tracker;
+  tracker.findHomeStaves(moments);
   for (size_t i = 0; i < moments.size(); i++)
   {
     tracker.addMoment(moments[i], durations[int(i)]);

@@ -3,6 +3,8 @@
 #include "graph/Graph.h"
 #include "primitives/String.h"
 
+#include <algorithm>
+
 namespace menc
 {
 namespace
@@ -43,12 +45,45 @@ StemDirectionMomentTracker::StaffMoments& StemDirectionMomentTracker::staffMomen
   return staves.back();
 }
 
+void StemDirectionMomentTracker::findHomeStaves(const std::vector<juce::Array<ScoreData*>>& moments)
+{
+  struct Count
+  {
+    int staff, notes;
+  };
+  std::map<int, std::vector<Count>> counts; // voice -> staves in order of first note
+  for (const juce::Array<ScoreData*>& records : moments)
+    for (const ScoreData* record : records)
+      if (auto* note = dynamic_cast<const NoteData*>(record); note != nullptr && note->getStaff() > 0)
+      {
+        std::vector<Count>& staves = counts[note->getVoice()];
+        auto found = std::find_if(staves.begin(), staves.end(),
+                                  [note](const Count& c) { return c.staff == note->getStaff(); });
+        if (found == staves.end())
+          staves.push_back({note->getStaff(), 1});
+        else
+          found->notes++;
+      }
+  homeStaves.clear();
+  for (const auto& entry : counts)
+  {
+    const Count* home = &entry.second.front();
+    for (const Count& c : entry.second)
+      if (c.notes > home->notes)
+        home = &c;
+    homeStaves[entry.first] = home->staff;
+  }
+}
+
 void StemDirectionMomentTracker::addMoment(const juce::Array<ScoreData*>& records, const Rational& duration)
 {
   for (const ScoreData* record : records)
   {
     auto* note = dynamic_cast<const NoteData*>(record);
     if (note == nullptr || note->getStaff() <= 0)
+      continue;
+    if (const auto home = homeStaves.find(note->getVoice());
+        home != homeStaves.end() && home->second != note->getStaff())
       continue;
     StaffMoments& staff = staffMoments(note->getStaff());
     const float key = float(note->getNote().getMIDIKey());

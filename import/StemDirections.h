@@ -24,6 +24,12 @@ class StemDirectionMomentTracker
 public:
   using Rational = prim::Rational<long>;
 
+  // Gives each voice the staff that holds most of its notes in the moments
+  // (the first staff met on a tie). A voice that crosses to another staff
+  // for a few notes belongs to its own staff alone: its notes elsewhere cast
+  // no vote, and it is listed and stemmed by its own staff. Without this
+  // call every note votes on the staff it stands on.
+  void findHomeStaves(const std::vector<juce::Array<ScoreData*>>& moments);
   // Feeds the note records of one moment (records of staff 0 are skipped).
   void addMoment(const juce::Array<ScoreData*>& records, const Rational& duration);
   // Lets every staff vote, then ages its sounding voices by the duration.
@@ -59,6 +65,7 @@ private:
 
   std::vector<StaffMoments> staves; // in order of first appearance
   std::map<int, int> voiceMap;
+  std::map<int, int> homeStaves; // voice -> its staff, after findHomeStaves
   juce::Array<juce::Array<int>> voicesPerStaff;
 };
 } // namespace menc

@@ -274,14 +274,6 @@ TEST(MusicBuilder, StemDirectionsByStaff)
   EXPECT_EQ(music.orderedVoicesPerStaff[1], juce::Array<int>({1, 2, 3}));
   EXPECT_EQ(music.orderedVoicesPerStaff[2], juce::Array<int>({4}));
 
-  std::vector<menc::ScoreData*> wandering{noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1),
-                                          noteRecord(Rational(1, 4), Rational(1, 4), "C3", 2, 1)};
-  auto crossing = handMade({1, 2}, {wandering});
-  menc::Music second;
-  testing::internal::CaptureStdout();
-  menc::buildFromScore(second, *crossing);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: voiceMap found a voice on two different staves."),
-            std::string::npos);
 
   menc::Score empty;
   menc::Music none;
@@ -515,4 +507,64 @@ TEST(MusicBuilder, AChordToneOnTheOtherStaffKeepsItsPitch)
     }
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<int>{55, 76}));
+}
+
+// A voice of one piano staff that crosses to the other for a few notes (no
+// backup between) belongs to its own staff: it is listed there alone, so the
+// analysis counts it once, and the votes of its visit decide no stems. Listed
+// on both staves, every sonority's walk counted one voice too many, and the
+// voice and the voices of the staff it visited took their stems from the
+// visit.
+TEST(MusicBuilder, AVoiceCrossingToTheOtherStaffBelongsToItsOwnStaff)
+{
+  const std::string piano = "<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key><time>"
+                            "<beats>4</beats><beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\">"
+                            "<sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line>"
+                            "</clef></attributes>";
+  const std::string upper = "<staff>1</staff>", lower = "<staff>2</staff>", back = "<backup><duration>4</duration></backup>";
+  const std::string leftHand = back + note("C3", 2, "half", 5, lower) + note("G2", 2, "half", 5, lower);
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+    std::vector<int> directions; // by voice number from 0
+    std::vector<std::vector<int>> perStaff;
+  };
+  const Case cases[] = {
+      {"the right hand's one voice goes down for two notes",
+       measure(piano + note("E5", 1, "quarter", 1, upper) + note("D5", 1, "quarter", 1, upper) +
+               note("C4", 1, "quarter", 1, lower) + note("B3", 1, "quarter", 1, lower) + leftHand) +
+           measure(note("C5", 4, "whole", 1, upper) + back + note("C3", 4, "whole", 5, lower)),
+       {0, 0, 0},
+       {{}, {1}, {2}}},
+      {"the lower of two right-hand voices goes down",
+       measure(piano + note("E5", 4, "whole", 1, upper) + back + note("G4", 2, "half", 2, upper) +
+               note("E4", 1, "quarter", 2, lower) + note("D4", 1, "quarter", 2, lower) + leftHand) +
+           measure(note("E5", 4, "whole", 1, upper) + back + note("C5", 4, "whole", 2, upper) + back +
+                   note("C3", 4, "whole", 5, lower)),
+       {0, 1, -1, 0},
+       {{}, {2, 1}, {3}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.measures));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    menc::Music music;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("ERROR"), std::string::npos);
+    EXPECT_EQ(std::vector<int>(music.voiceDirections.begin(), music.voiceDirections.end()), c.directions);
+    std::vector<std::vector<int>> perStaff;
+    for (const juce::Array<int>& voices : music.orderedVoicesPerStaff)
+      perStaff.emplace_back(voices.begin(), voices.end());
+    EXPECT_EQ(perStaff, c.perStaff);
+    // The visit still stands on the lower staff.
+    const auto rows = grid(music);
+    int lowerStaffChordsOfTheRightHand = 0;
+    for (graph::Island* island : rows[1])
+      for (graph::ChordToken* chord : tokens<graph::ChordToken>(island))
+        lowerStaffChordsOfTheRightHand += chord->cachedVoiceID != c.perStaff[2][0] ? 1 : 0;
+    EXPECT_EQ(lowerStaffChordsOfTheRightHand, 2);
+  }
 }
