@@ -731,6 +731,14 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         {
           barlineKind = kind;
         }
+        else if (lastBarline == nullptr && kind == 11)
+        {
+          // A repeat goes back to the piece's start when no start repeat
+          // comes before its end: one written there changes nothing that is
+          // played or analysed, and the start has its barline already.
+          reportWarning("The start repeat at the beginning of the part is left out: a repeat goes back to the "
+                        "beginning without it.");
+        }
         else if (lastBarline == nullptr)
         {
           reportError("Explicit left-side barlines in first measures are unsupported.");

@@ -177,6 +177,14 @@ TEST(MusicXmlMeasures, BarlineKinds)
       {"left double bar", "", leftBarline("<bar-style>light-light</bar-style>"),
        {"interior-double-barline", "standard-barline"},
        {}},
+      // A repeat of the piece's first section opens with a start repeat on
+      // the first measure: the start is where the repeat goes back to anyway.
+      {"start repeat at the beginning",
+       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+       rightBarline("<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+       {"standard-barline", "end-repeat-barline"},
+       {"Warning: MusicXML in part S measure 1: The start repeat at the beginning of the part is left out: a repeat "
+        "goes back to the beginning without it."}},
       {"final", "", rightBarline("<bar-style>light-heavy</bar-style>"), {"standard-barline", "final-double-barline"}, {}},
       {"ending", rightBarline("<ending number=\"1\" type=\"stop\">First</ending>"), "",
        {"standard-barline", "standard-barline"},
