@@ -301,6 +301,16 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
     refuse({}, line, true);
     return false;
   }
+  // Declarations a document makes for itself (entities and elements in
+  // brackets after its DOCTYPE) could change what the built-in grammar
+  // means, so the parser refuses them: the user is told so in plain words.
+  if (text == "internal subset is not allowed when reusing the grammar")
+  {
+    addError("Error: XML validation" + where +
+             ": the document type declaration holds declarations of its own (an internal subset in brackets), "
+             "which are not read; only the built-in MusicXML 3.0 part-wise DTD is used");
+    return false;
+  }
   // Newer MusicXML versions add attributes (identifiers, layout hints) to
   // elements of the 3.0 grammar, and elements to its layout, credits and
   // marks. An attribute changes no element's place in the document and the

@@ -264,7 +264,9 @@ TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
        "Error: XML validation (line 2): time-wise MusicXML documents are not read; only part-wise documents are imported"},
       {"grammar violation at line 12", fixture("invalid-line12.xml"), "Error: XML validation (line 12): "},
       {"internal subset", score(juce::String(partwiseDoctype).replace(">", " [ <!ENTITY t \"x\"> ]>"), "&t;"),
-       "Error: XML validation (line 2): "},
+       "Error: XML validation (line 2): the document type declaration holds declarations of its own"},
+      {"empty internal subset", score(juce::String(partwiseDoctype).replace(">", " [ ]>")),
+       "Error: XML validation (line 2): the document type declaration holds declarations of its own"},
       {"foreign public DTD", score("<!DOCTYPE score-partwise PUBLIC \"-//Other//DTD X//EN\" \"other.dtd\">"),
        "Error: XML validation (line 2): the document names the external resource \"other.dtd\""},
       {"time-wise", "<?xml version=\"1.0\"?>\n<!DOCTYPE score-timewise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Timewise//EN\" "
