@@ -122,6 +122,10 @@ juce::Image decodePng(const void* bytes, std::size_t count)
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, bytes, count))
     return {};
+  // A 16-bit file that names no gamma holds sRGB values, as every viewer and
+  // the row-by-row reader below take it; read as the linear light libpng
+  // assumes by default, its mid grey came out at three quarters white.
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   if (png.width == 0 || png.height == 0 || std::uint64_t(png.width) * png.height > maximumPixels)
   {
     png_image_free(&png);

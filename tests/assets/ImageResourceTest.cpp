@@ -340,6 +340,41 @@ TEST(ImageResource, LargePngPicturesAreAveragedDownAsTheirRowsArrive)
   EXPECT_FALSE(resource.importData(damaged.data(), int(damaged.size())));
 }
 
+TEST(ImageResource, PngMidTonesKeepTheirLevelWhateverTheDepthAndSize)
+{
+  // One colour of three mid tones in each file. A file naming no gamma holds
+  // screen values at 16 bits as at 8; one whose gAMA chunk says linear light
+  // is brightened alike when it is read whole and when it is averaged down
+  // row by row.
+  const std::string mid8("\x80\x40\xc0", 3), mid16("\x80\x80\x40\x40\xc0\xc0", 6);
+  const std::string linear = pngChunk("gAMA", std::string("\x00\x01\x86\xa0", 4));
+  const juce::Colour mid(0x80, 0x40, 0xc0), brightened(0xba, 0x88, 0xe1);
+  struct Case
+  {
+    const char* name;
+    int width, depth;
+    std::string chunks;
+    juce::Colour expected;
+  };
+  const Case cases[] = {
+      {"8-bit", 40, 8, "", mid},
+      {"16-bit", 40, 16, "", mid},
+      {"16-bit, larger than stored", 2000, 16, "", mid},
+      {"16-bit sRGB", 40, 16, pngChunk("sRGB", std::string(1, '\0')), mid},
+      {"16-bit linear", 40, 16, linear, brightened},
+      {"16-bit linear, larger than stored", 2000, 16, linear, brightened},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string& pixel = c.depth == 8 ? mid8 : mid16;
+    const std::string png = rawPng(c.width, 10, 2, c.depth, [&](int) { return repeated(c.width, pixel); }, c.chunks);
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(png.data(), int(png.size())));
+    expectColour(resource.image, resource.size.x / 2, resource.size.y / 2, c.expected);
+  }
+}
+
 TEST(ImageResource, SmallFilesDeclaringLargePicturesCostLittleMemory)
 {
   // 144 million pixels each, in a file of a few hundred kilobytes: a PNG
