@@ -6,6 +6,7 @@
 #include "media/AudioMidiManager.h"
 #include "media/MediaPanels.h"
 #include "media/VideoConversion.h"
+#include "media/WebViewChild.h"
 
 namespace
 {
@@ -26,10 +27,12 @@ juce::JUCEApplicationBase* createSonavertApplication()
 }
 } // namespace
 
-// The framework's main also answers the web view's child argument: the
-// video player's web view runs in a copy of this program started with it.
+// The video player's web view runs in a copy of this program started with
+// the framework's child argument, answered before anything else.
 int main(int argc, char* argv[])
 {
+  if (isWebViewChild(argc, argv))
+    return runWebViewChild(argc, const_cast<const char**>(argv));
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
   // The edit panels of the windows make their editors with these.
   installEditors();

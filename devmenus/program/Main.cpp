@@ -7,6 +7,7 @@
 #include "media/AudioMidiManager.h"
 #include "media/MediaPanels.h"
 #include "media/VideoConversion.h"
+#include "media/WebViewChild.h"
 
 namespace
 {
@@ -27,8 +28,12 @@ juce::JUCEApplicationBase* createSonavertApplication()
 }
 } // namespace
 
+// The video player's web view runs in a copy of this program started with
+// the framework's child argument, answered before anything else.
 int main(int argc, char* argv[])
 {
+  if (isWebViewChild(argc, argv))
+    return runWebViewChild(argc, const_cast<const char**>(argv));
   juce::JUCEApplicationBase::createInstance = &createSonavertApplication;
   installEditors();
   installGeneratorDialog();

@@ -1,4 +1,5 @@
 #include "devtools/snvtool/Command.h"
+#include "media/WebViewChild.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,18 +24,12 @@ static void printUsage()
     std::cout << "  " << c.name << " " << c.usage << "\n";
 }
 
-namespace juce
-{
-// The framework's web view child: GTK and WebKit in a process of their own.
-int juce_gtkWebkitMain(int argc, const char* argv[]);
-} // namespace juce
-
 int main(int argc, char** argv)
 {
   // The web view starts its child as this executable with the framework's
   // own argument.
-  if (argc >= 2 && std::strcmp(argv[1], "--juce-gtkwebkitfork-child") == 0)
-    return juce::juce_gtkWebkitMain(argc, const_cast<const char**>(argv));
+  if (isWebViewChild(argc, argv))
+    return runWebViewChild(argc, const_cast<const char**>(argv));
   // Two files registering one name would leave one of them unreachable.
   for (const auto& a : snvtool::commands())
     if (std::count_if(snvtool::commands().begin(), snvtool::commands().end(),
