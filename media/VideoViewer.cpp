@@ -8,8 +8,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -87,10 +95,96 @@ bool ignoreBrokenPipes()
 }
 } // namespace
 
+namespace
+{
+// The web view children whose pipes players hold (message thread only).
+std::set<int>& heldChildren()
+{
+  static std::set<int> children;
+  return children;
+}
+
+// The arguments a process was started with; none when it cannot be read.
+std::vector<std::string> commandLine(const std::string& pid)
+{
+  std::ifstream file("/proc/" + pid + "/cmdline", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> words;
+  for (size_t start = 0; start < text.size();)
+  {
+    const size_t end = text.find('\0', start);
+    words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return words;
+}
+
+// The parent of a process; 0 when it cannot be read.
+int parentOf(const std::string& pid)
+{
+  std::ifstream file("/proc/" + pid + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold anything; the state and the parent
+  // follow its closing parenthesis.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos)
+    return 0;
+  char state = 0;
+  int parent = 0;
+  return std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+} // namespace
+
+void WebViewChildPipe::hold()
+{
+  // The child is started as "PROGRAM --juce-gtkwebkitfork-child IN OUT",
+  // OUT being its end of the pipe it answers through.
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr)
+    return;
+  int found = 0;
+  std::string end;
+  int candidates = 0;
+  while (const dirent* entry = ::readdir(processes))
+  {
+    const std::string pid = entry->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || parentOf(pid) != ::getpid())
+      continue;
+    const std::vector<std::string> words = commandLine(pid);
+    const int number = std::atoi(pid.c_str());
+    if (words.size() < 4 || words[1] != "--juce-gtkwebkitfork-child" || heldChildren().count(number) > 0 ||
+        words[3].empty() || words[3].find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    ++candidates;
+    found = number;
+    end = words[3];
+  }
+  ::closedir(processes);
+  // Only one child can be the view's own: it was started while the view was
+  // made, and the others are held.
+  if (candidates != 1)
+    return;
+  fd = ::open(("/proc/" + std::to_string(found) + "/fd/" + end).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0)
+  {
+    child = found;
+    heldChildren().insert(child);
+  }
+}
+
+WebViewChildPipe::~WebViewChildPipe()
+{
+  if (fd < 0)
+    return;
+  ::close(fd);
+  heldChildren().erase(child);
+}
+
 MultimediaPlayer::MultimediaPlayer()
     : juce::WebBrowserComponent((ignoreBrokenPipes(),
                                  juce::WebBrowserComponent::Options().withKeepPageLoadedWhenBrowserIsHidden()))
 {
+  hold();
   setSize(320, 240);
 }
 

@@ -16,7 +16,32 @@
 
 class Document;
 
-class MultimediaPlayer : public juce::WebBrowserComponent
+// A writing end of the pipe through which the web view's child answers,
+// held by the player for as long as its web view lives (it is destroyed after
+// the view). The framework's helper thread reads that pipe without blocking
+// and, at its end, reads again at once without looking at its stop request:
+// once the child was gone (crashed, killed) destroying the view waited for
+// that thread for ever. With this end held the pipe never ends, and reads
+// find it empty.
+class WebViewChildPipe
+{
+public:
+  WebViewChildPipe() = default;
+  WebViewChildPipe(const WebViewChildPipe&) = delete;
+  WebViewChildPipe& operator=(const WebViewChildPipe&) = delete;
+  ~WebViewChildPipe();
+  // Finds the web view child started last (a copy of this program, given
+  // the child argument, that no other player holds) and opens a writing end
+  // of its answer pipe; holds nothing when there is no such child.
+  void hold();
+  bool isHeld() const { return fd >= 0; }
+
+private:
+  int fd = -1;
+  int child = 0;
+};
+
+class MultimediaPlayer : private WebViewChildPipe, public juce::WebBrowserComponent
 {
 public:
   MultimediaPlayer();
