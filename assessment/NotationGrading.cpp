@@ -51,6 +51,19 @@ void addMarking(graph::MarkupTokenContainer* container, const menc::TheoryAnnota
     marking.release(); // the container owns it now
 }
 
+// The engine records a voice-leading finding (parallels, a leap, a tone that
+// does not resolve) on the chord the motion leaves. When that chord is given
+// (every note locked), it is no item of its own and the motion out of it is
+// what the student wrote next: the findings are graded with the student's
+// chord, as if recorded there.
+void takeOverMotionFindings(const menc::TheoryLineEntry& given, menc::TheoryLineEntry& gradee)
+{
+  constexpr prim::uint16 voiceLeadingGroup = 0x200;
+  for (const menc::TheoryAnnotation& annotation : given.getAnnotations())
+    if (annotation.getGroup() == voiceLeadingGroup && !annotation.ignored)
+      gradee.addAnnotation(annotation);
+}
+
 void compositionPass(NotationFlow& flow, const prim::Array<graph::AnalysisToken*>& tokens, GradedItems& items)
 {
   const bool figuredBass = isBothAssessmentType(flow.assessmentType);
@@ -64,6 +77,8 @@ void compositionPass(NotationFlow& flow, const prim::Array<graph::AnalysisToken*
     if (!isGradablePosition(token) || authority.isEmpty() || authority.getInactive() != 0)
       continue;
     authority.setPoints(flow.pointDistribution);
+    if (i > 0 && tokens[i - 1]->sonorityLocked)
+      takeOverMotionFindings(tokens[i - 1]->automaticAnalysis, gradee);
     if (!GradeComposition(flow, token, gradee, authority))
       continue;
     if (!GradeAnalysis(gradee, authority, flow.assessmentType, flow.pointDistribution, true,

@@ -269,6 +269,35 @@ TEST_F(NotationGradingTest, CompositionMarksEngineFindingsOnceAndDeductsThemByCa
   EXPECT_EQ(markup(flow), marked) << "grading again adds no marking";
 }
 
+TEST_F(NotationGradingTest, MotionOutOfAGivenChordIsGradedWithTheStudentsChord)
+{
+  // The teacher gives the first chord; the student's second chord moves
+  // into it by octaves and fifths. The engine hangs both on the given
+  // chord, which is no item: they cost the student's chord its point.
+  NotationFlow& flow = assignment(0x112, parallels, {"C:I", "ii", "V", "I"});
+  for (graph::NoteNode* note : tokensOf(flow)[0]->noteNodes)
+    note->locked = true;
+  const std::string report = grade(flow);
+  EXPECT_EQ(report.find("<item index=\"1\""), std::string::npos) << report;
+  EXPECT_NE(report.find("points-possible=\"3.00\" points-achieved=\"2.00\""), std::string::npos) << report;
+  EXPECT_NE(report.find("<item index=\"2\" points-possible=\"1.00\" points-achieved=\"0.00\">"
+                        "<deduction type=\"Parallel Octaves\">Parallel Octaves between voice 4 and voice 1."),
+            std::string::npos)
+      << report;
+  // The engine's markings stay on the given chord; the student's chord
+  // shows what it was graded for.
+  EXPECT_EQ(markup(flow), "0: 513/4/0 514/4/0, shown 0\n1: 513/4/0 514/4/0, shown 0\n");
+  EXPECT_EQ(grade(flow), report) << "graded again";
+  EXPECT_EQ(markup(flow), "0: 513/4/0 514/4/0, shown 0\n1: 513/4/0 514/4/0, shown 0\n");
+
+  // Between two given chords the motion is the teacher's.
+  NotationFlow& both = assignment(0x112, parallels, {"C:I", "ii", "V", "I"});
+  for (int p : {0, 1})
+    for (graph::NoteNode* note : tokensOf(both)[p]->noteNodes)
+      note->locked = true;
+  EXPECT_NE(grade(both).find("points-possible=\"2.00\" points-achieved=\"2.00\""), std::string::npos);
+}
+
 TEST_F(NotationGradingTest, OnlyErrorsAreWrittenAsDeductionsAlsoWhenTheyCostNothing)
 {
   NotationFlow& flow = assignment(0x112);
