@@ -560,6 +560,15 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     };
     std::vector<Forward> trailing;
     std::map<int, Rational> voiceEnds; // where each voice's last note ends
+    // The hidden note just read, while its chord tones may follow: a chord
+    // whose first note is hidden still sounds its visible tones, at the
+    // hidden note's time.
+    struct HiddenNote
+    {
+      bool open = false;
+      Rational start, duration;
+      int voice = 0;
+    } hidden;
 
     auto advance = [&](const Rational& by) {
       position += by;
@@ -636,6 +645,23 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
             reading = NoteReading::replaceRest;
           }
         }
+        if (v.chord && hidden.open && !v.invisible && reading == NoteReading::use)
+        {
+          // The first visible tone of a chord whose first note is hidden
+          // stands for that note; the chord's further tones join it.
+          hidden.open = false;
+          auto* note = new NoteData(hidden.start, hidden.duration, v.pitch, v.marks, v.beams, v.ties, false, partNumber,
+                                    staff, hidden.voice);
+          note->setMarks(v.rhythm);
+          insertScoreData(records, note, afterBackup, hidden.start, measureStart);
+          chordVoice = hidden.voice;
+          chordStaff = staff;
+          voiceEnds[hidden.voice] = hidden.start + hidden.duration;
+          trailing.erase(std::remove_if(trailing.begin(), trailing.end(),
+                                        [&](const Forward& f) { return f.voice == hidden.voice && f.start <= hidden.start; }),
+                         trailing.end());
+          continue;
+        }
         if (v.chord)
         {
           // A chord tone takes no time; an unreadable one is simply left out.
@@ -648,6 +674,9 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           }
           continue;
         }
+        hidden.open = v.invisible && v.duration.IsNotEmpty();
+        if (hidden.open)
+          hidden = {true, position, v.duration, voice};
         if (!v.invisible)
         {
           // An unreadable note is kept as a rest of its length, so the rest of

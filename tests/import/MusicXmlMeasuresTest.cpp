@@ -345,6 +345,39 @@ TEST(MusicXmlMeasures, TempoMarksInvisibleNotesAndForward)
   EXPECT_EQ(r.score->info.tempo, 96);
 }
 
+// A chord whose first note is hidden sounds its visible tones at the hidden
+// note's time: its first visible tone stands for the hidden note. They were
+// added to the voice's note before, sounding a beat early.
+TEST(MusicXmlMeasures, VisibleTonesOfAChordWithAHiddenFirstNoteKeepTheirTime)
+{
+  const auto hidden = [](const std::string& xml) { return "<note print-object=\"no\">" + xml.substr(6); };
+  const Reading r = readText(document(measure(
+      attributes() + note("C5", 1, "quarter") + hidden(note("E5", 1, "quarter")) +
+      note("G5", 1, "quarter", 1, "", true) + note("B5", 1, "quarter", 1, "", true) + note("D5", 2, "half") +
+      backup(4) + note("C4", 2, "half", 2) + hidden(note("E4", 2, "half", 2)) +
+      note("G4", 2, "half", 2, "", true))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(allVoices(r), (Strings{
+                              "voice 1",
+                              clef,
+                              cMajor,
+                              fourFour,
+                              "<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/4 dur: 1/4 note: G5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/4 dur: 1/4 chord: B5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
+                              barline,
+                              "voice 2",
+                              "<Clef type: treble-clef part: 1 staff: 0>",
+                              "<Key type: C-major part: 1 staff: 0>",
+                              "<Meter type: 4/4 part: 1 staff: 0>",
+                              "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+                              "<Note beat: 1/2 dur: 1/2 note: G4 part: 1 staff: 1 voice: 2>",
+                              "<Barline type: standard-barline part: 1 staff: 0>",
+                          }));
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+}
+
 TEST(MusicXmlMeasures, ChordTonesFollowTheirNote)
 {
   const Reading r = readText(document(measure(
@@ -464,8 +497,8 @@ TEST(MusicXmlMeasures, ChordToneWithoutStartingNoteIsDropped)
 
 TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
 {
-  // The chord's own note is a spacer, so the chord tone has no note of its
-  // measure to sound with; the last note of the measure before is not it.
+  // The chord's own note is hidden, so the chord tone sounds in its place;
+  // the last note of the measure before is not the note it sounds with.
   const std::string spacer = "<note print-object=\"no\"><pitch><step>C</step><octave>4</octave></pitch>"
                              "<duration>4</duration><voice>1</voice><type>whole</type></note>";
   const Reading r = readText(document(measure(attributes() + note("G4", 4, "whole")) +
@@ -477,12 +510,10 @@ TEST(MusicXmlMeasures, ChordToneNeverJoinsANoteOfAnEarlierMeasure)
                                fourFour,
                                "<Note beat: 0/1 dur: 1/1 note: G4 part: 1 staff: 1 voice: 1>",
                                barline,
-                               // The hidden measure keeps its time as a rest.
-                               "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 1/1 note: E4 part: 1 staff: 1 voice: 1>",
                                barline,
                            }));
-  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part S measure 2: Can't find starting note for chord tone E4(voice "
-                                "1 note <Note beat: 0/1 dur: 1/1 chord: E4 part: 1 staff: 1 voice: 1>)"});
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
   EXPECT_FALSE(r.score->getPart(0)->hasChordTones());
 }
 } // namespace
