@@ -50,6 +50,17 @@ TEST(ChordChecks, SeventhsAndLeadingTones)
   };
   expectFindings(cases);
 
+  const Case leadingTones[] = {
+      // V of V: its F# is the leading tone of G, doubled and leaving the
+      // soprano downwards.
+      {"4/4 key:0 | C3 G3 E4 C5 | D3 F#3 C4 F#4 | G2 G3 B3 D4", 1, "974(4;3,1) 517(4;0,3) 527(4;3,0)"},
+      // In A minor: V with its G# doubled; III with its G (no leading tone
+      // there) doubled gives nothing.
+      {"4/4 key:0m | A2 E3 C4 A4 | D3 F3 D4 A4 | E3 G#3 B3 G#4 | A2 A3 C4 A4", 2, "974(4;3,1) 513(4;1,3)"},
+      {"4/4 key:0m | A2 E3 C4 A4 | C3 G3 E4 G4 | D3 F3 D4 A4 | E3 E3 G#3 B4 | A2 E3 C4 A4", 1, "514(4;0,3)"},
+  };
+  expectFindings(leadingTones);
+
   const Case relaxed[] = {
       {"4/4 key:0 | G2 D4 G4 B4 | C3 C4 E4 G4", 0, "527(3;3,0)"},
       {"4/4 key:0 | G2 B3 F4 B4 | C3 C4 E4 C5", 0, "513(4;1,3) 974(2;3,1)"},

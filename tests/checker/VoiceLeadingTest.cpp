@@ -50,6 +50,27 @@ TEST(VoiceLeading, MotionsBetweenTwoChords)
   expectFindings(cases);
 }
 
+TEST(VoiceLeading, CrossingAndOverlapBetweenEveryPairOfVoices)
+{
+  const Case cases[] = {
+      // Crossed: the bass above the tenor, the tenor above the alto, the
+      // alto above the soprano.
+      {"4/4 key:0 | C3 G3 E4 C5 | G3 D3 B3 D5", 1, "357(4;0,1) 360(4;2,3)"},
+      {"4/4 key:0 | C3 E4 G4 C5 | C3 G4 E4 C5", 1, "357(4;1,2)"},
+      {"4/4 key:0 | C3 G3 E4 C5 | F2 A3 F4 D4", 1, "357(4;2,3)"},
+      // A lower voice rising past the upper voice's last note: the bass
+      // (into a unison with the tenor), the alto.
+      {"4/4 key:0 | C3 G3 E4 C5 | A3 A3 E4 C5", 1, "358(4;0,1)"},
+      {"4/4 key:0 | C3 G3 E4 G4 | F3 A3 A4 C5", 1, "358(4;2,3)"},
+      // An upper voice falling past the lower voice's last note: the tenor
+      // below the bass's C3; the alto below the tenor's G3 and the soprano
+      // below the alto's C4 at once.
+      {"4/4 key:0 | C3 G3 E4 C5 | A2 B2 F4 D5", 1, "358(4;1,0) 360(4;1,2)"},
+      {"4/4 key:0 | C3 G3 C4 E4 | F2 C3 F3 A3", 1, "358(4;2,1) 358(4;3,2)"},
+  };
+  expectFindings(cases);
+}
+
 TEST(VoiceLeading, SpellingDecidesWhatIsAPerfectInterval)
 {
   // Two voices compared directly (two notes make no chord the driver would
