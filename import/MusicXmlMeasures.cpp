@@ -808,8 +808,13 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // measure, when short, ends a piece that began with a pickup: its notes
     // start on the downbeat, where the final chord stands on the strong beat.
     const bool finalMeasure = currentMeasure > 0 && nextSibling(measure) == nullptr;
+    // A measure split in two (across a section's start, say) writes its
+    // second piece as a measure of its own that does not count: the first
+    // piece begins on the downbeat, the second is pushed to the end.
+    const bool splitBeforeImplicit = currentMeasure > 0 && nextSibling(measure) != nullptr &&
+                                     textIs(getAttribute(nextSibling(measure), "implicit"), "yes");
     Rational contentStart(0);
-    if (highWater < measureLength && barlineKind == 1 && !finalMeasure)
+    if (highWater < measureLength && barlineKind == 1 && !finalMeasure && !splitBeforeImplicit)
     {
       contentStart = measureLength - highWater;
       for (int i = measureStart; i < records.size(); i++)

@@ -144,6 +144,47 @@ TEST(MusicXmlMeasures, ShortMeasuresAreJudgedByTheFurthestVoice)
 
 // The short last measure that completes a pickup starts on its downbeat,
 // whatever barline closes it; only the first measure is moved to its end.
+// A measure split in two writes its second piece as an implicit measure (it
+// does not count): the first piece starts on the downbeat and the second
+// ends at the barline. Pushed to the end like a pickup, the first piece's
+// notes stood a beat late. A section that ends short before the next one's
+// pickup, behind a start repeat, is such a split too.
+TEST(MusicXmlMeasures, AMeasureSplitBeforeAnImplicitMeasureStartsOnTheDownbeat)
+{
+  const auto implicitMeasure = [](const std::string& content) {
+    return "<measure number=\"X1\" implicit=\"yes\">" + content + "</measure>\n";
+  };
+  const std::string repeat = leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>");
+  struct Case
+  {
+    const char* what;
+    std::string second, third;
+  };
+  const Case cases[] = {
+      {"an invisible barline between the pieces",
+       note("D5", 2, "half") + note("E5", 1, "quarter") + rightBarline("<bar-style>none</bar-style>"),
+       note("F5", 1, "quarter")},
+      {"the next section's pickup behind a start repeat", note("D5", 2, "half") + note("E5", 1, "quarter"),
+       repeat + note("F5", 1, "quarter")},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes() + note("C5", 4, "whole")) + measure(c.second) +
+                                        implicitMeasure(c.third) + measure(note("G5", 4, "whole"))));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    Strings notes;
+    for (const auto& t : r.voice(0, 0))
+      if (t.rfind("<Note", 0) == 0)
+        notes.push_back(t);
+    EXPECT_EQ(notes, (Strings{"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 3/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 0/1 dur: 1/1 note: G5 part: 1 staff: 1 voice: 1>"}));
+  }
+}
+
 TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
 {
   const Reading r = readText(document(measure(attributes(1, "3") + note("G4", 1, "quarter")) +
