@@ -61,6 +61,25 @@ AssignmentSettingsPage::~AssignmentSettingsPage() = default;
 void AssignmentSettingsPage::clearGradeText()
 {
   gradeText.clear();
+  resized();
+}
+
+void AssignmentSettingsPage::fitGradeText()
+{
+  // A summary such as "B+ 88% (44.00 out of 50.00 points)" is wider than
+  // the panel: a box of one row showed its first half with a scroll bar.
+  // The box takes as many rows as its text wraps into (at most four), the
+  // rows below moving down with it; one row keeps the usual height.
+  const float line = gradeText.getFont().getHeight();
+  for (int pass = 0; pass < 2 && line > 0.0f; ++pass)
+  {
+    // The wrap width changes as the scroll bar comes or goes: measured again.
+    const int rows = juce::jlimit(1, 4, juce::roundToInt(float(gradeText.getTextHeight() - 4) / line));
+    const int height = 24 + juce::roundToInt(float(rows - 1) * line);
+    if (height == gradeText.getHeight())
+      break;
+    gradeText.setSize(gradeText.getWidth(), height);
+  }
 }
 
 void AssignmentSettingsPage::refresh()
@@ -76,11 +95,14 @@ void AssignmentSettingsPage::refresh()
   information.setEnabled(!document.isCountingDown() && metadata != nullptr);
   // A text once written stays while the report exists; a report without a
   // grade gives no text and is tried again next time.
+  const juce::String shown = gradeText.getText();
   if (hasReport && gradeText.isEmpty())
     gradeText.setText(document.canShowGrade() ? gradeSummaryText(gradeReport) : document.getGradeAvailabilityText(),
                       false);
   else if (!hasReport && !gradeText.isEmpty())
     gradeText.clear();
+  if (gradeText.getText() != shown)
+    resized();
   continuePractice.setEnabled(student && hasReport && document.canContinuePractice());
   retake.setEnabled(student && hasReport && document.isPractice());
   report.setEnabled(hasReport && document.canShowGrade());
@@ -138,6 +160,7 @@ void AssignmentSettingsPage::resized()
 {
   const int w = getWidth();
   gradeText.setSize(w - 48, 24);
+  fitGradeText();
   retake.setSize(96, 24);
   continuePractice.setSize(100, 24);
   report.setSize(150, 24);
@@ -146,7 +169,7 @@ void AssignmentSettingsPage::resized()
   gradeText.setTopLeftPosition(24, information.getBottom() + 24);
   const int pairWidth = retake.getWidth() + 8 + continuePractice.getWidth();
   const int pairX = (w - pairWidth) / 2;
-  retake.setTopLeftPosition(pairX, gradeText.getY() + 28);
+  retake.setTopLeftPosition(pairX, gradeText.getBottom() + 4);
   continuePractice.setTopLeftPosition(retake.getRight() + 8, retake.getY());
   report.setTopLeftPosition((w - report.getWidth()) / 2, retake.getY() + 28);
   EditPanel::layoutGroupAround(gradingGroup, gradeText, report, 24, w - 48, 8);

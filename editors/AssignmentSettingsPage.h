@@ -34,6 +34,8 @@ private:
   // opens it in the browser; a page that cannot be written whole opens
   // nothing.
   void showGradeReport();
+  // Gives the grade text the height of the rows its text wraps into.
+  void fitGradeText();
   // The number the next report file's name starts its search from, so that
   // many reports do not search the folder from the first name each time.
   int nextReportNumber = 1;

@@ -291,6 +291,39 @@ TEST_F(DocumentEditorTest, TheAssignmentPageFollowsRoleMetadataAndReport)
   EXPECT_EQ(assignment().gradeText.getText(), "");
 }
 
+TEST_F(DocumentEditorTest, TheGradeTextShowsTheWholeSummaryAndTheRowsBelowMakeRoom)
+{
+  frame().showEditor(DocumentEditor::kind);
+  refresh(1);
+  AssignmentSettingsPage& page = assignment();
+  ASSERT_GT(page.getWidth(), 100);
+  const int empty = page.gradeText.getHeight(), reportTop = page.report.getY();
+  const int scaleTop = page.scale.getY();
+  EXPECT_EQ(empty, 24);
+
+  // The summary wraps in a box of the panel's width: every line shows, and
+  // the buttons, the group and the scale below move down, none overlapping.
+  DocumentTestAccess::setStudentRole(*document, true);
+  setAssignment(1, gradeB);
+  refresh(1);
+  ASSERT_EQ(page.gradeText.getText(), "B+ 88% (44.00 out of 50.00 points)");
+  EXPECT_GT(page.gradeText.getHeight(), empty);
+  EXPECT_LE(page.gradeText.getTextHeight(), page.gradeText.getHeight() - 2);
+  EXPECT_GE(page.retake.getY(), page.gradeText.getBottom());
+  EXPECT_EQ(page.continuePractice.getY(), page.retake.getY());
+  EXPECT_EQ(page.report.getY() - reportTop, page.gradeText.getHeight() - empty);
+  EXPECT_GE(page.gradingGroup.getBottom(), page.report.getBottom());
+  EXPECT_GE(page.letterGradesGroup.getY(), page.gradingGroup.getBottom());
+  EXPECT_EQ(page.scale.getY() - scaleTop, page.gradeText.getHeight() - empty);
+
+  // Without the report the box is one row again.
+  setAssignment(1, nullptr);
+  refresh(1);
+  EXPECT_EQ(page.gradeText.getText(), "");
+  EXPECT_EQ(page.gradeText.getHeight(), empty);
+  EXPECT_EQ(page.report.getY(), reportTop);
+}
+
 TEST_F(DocumentEditorTest, EachReportClickWritesANewPageIntoThePrivateFolderAndOpensIt)
 {
   juce::StringArray launched;
