@@ -203,7 +203,7 @@ GradingPage::GradingPage(Document& document, EditPanel::TabbedEditor& owner) : T
   pointsLabel.setJustificationType(juce::Justification::centredRight);
   EditPanel::sizeLabelToText(pointsLabel, 24);
 
-  points.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 24, 24);
+  points.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 36, 24);
   points.setTooltip(translateKey("TipPointsPerItem"));
   points.setRange(1, 10, 1);
   points.addListener(this);
@@ -282,19 +282,36 @@ void GradingPage::resized()
   {
     toggle->setSize(24, 24);
     toggle->changeWidthToFitText();
+    toggle->setSize(juce::jmin(toggle->getWidth(), juce::jmax(24, w)), 24);
   }
-  const int left = (w - (additive.getWidth() + 8 + subtractive.getWidth())) / 2;
-  additive.setTopLeftPosition(left, 32);
-  subtractive.setTopLeftPosition(additive.getRight() + 8, 32);
+  // Side by side the two toggles are wider than the edit panel: the
+  // additive one's button stood left of the page and the subtractive one's
+  // text ran off its right. They then take a row each, the rows below
+  // moving down by one row.
+  int below = 0;
+  if (additive.getWidth() + 8 + subtractive.getWidth() <= w)
+  {
+    const int left = (w - (additive.getWidth() + 8 + subtractive.getWidth())) / 2;
+    additive.setTopLeftPosition(left, 32);
+    subtractive.setTopLeftPosition(additive.getRight() + 8, 32);
+  }
+  else
+  {
+    additive.setTopLeftPosition((w - additive.getWidth()) / 2, 32);
+    subtractive.setTopLeftPosition((w - subtractive.getWidth()) / 2, 60);
+    below = 28;
+  }
 
-  points.setSize(56, 24);
+  // The stepper as wide as the other panels' ones: in 56 pixels the "+"
+  // button showed ".." and the box had no room for a total of 100.
+  points.setSize(80, 24);
   const int rowLeft = (w - (pointsLabel.getWidth() + 8 + points.getWidth())) / 2;
-  pointsLabel.setTopLeftPosition(rowLeft, 68);
-  points.setTopLeftPosition(pointsLabel.getRight() + 8, 68);
+  pointsLabel.setTopLeftPosition(rowLeft, 68 + below);
+  points.setTopLeftPosition(pointsLabel.getRight() + 8, 68 + below);
 
   EditPanel::fitButtonToText(deductions, 24);
-  deductions.setTopLeftPosition((w - deductions.getWidth()) / 2, 104);
-  explanation.setBounds((w - 180) / 2, 140, 180, 120);
+  deductions.setTopLeftPosition((w - deductions.getWidth()) / 2, 104 + below);
+  explanation.setBounds((w - 180) / 2, 140 + below, 180, 120);
 }
 
 void GradingPage::buttonClicked(juce::Button* button)

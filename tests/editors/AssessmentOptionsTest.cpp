@@ -198,6 +198,64 @@ TEST_F(AssessmentOptionsTest, TheGradingModesFollowTheFlow)
   DocumentTestAccess::setStudentRole(*document, false);
 }
 
+TEST_F(AssessmentOptionsTest, TheGradingPageFitsTheEditPanel)
+{
+  NotationFlow& flow = converted(0x111);
+  AssessmentEditor& editor = assessment();
+  editor.refresh(&flow);
+  editor.tabs->setCurrentTabIndex(1, false);
+  GradingPage& page = grading();
+  flow.GradingPoints = 100.0f;
+  GradingPage::rememberedFlow = nullptr;
+  page.refresh(&flow);
+  page.resized();
+  ASSERT_GT(page.getWidth(), 100);
+
+  // Every control lies inside the page and none covers another.
+  juce::Array<juce::Component*> controls{&page.additive, &page.subtractive, &page.pointsLabel, &page.points,
+                                         &page.deductions, &page.explanation};
+  for (juce::Component* c : controls)
+  {
+    EXPECT_TRUE(page.getLocalBounds().contains(c->getBounds())) << c->getBounds().toString();
+    for (juce::Component* other : controls)
+      EXPECT_TRUE(c == other || !c->getBounds().intersects(other->getBounds()))
+          << c->getBounds().toString() << " " << other->getBounds().toString();
+  }
+  // Each toggle shows its whole text.
+  for (juce::ToggleButton* toggle : {&page.additive, &page.subtractive})
+  {
+    const int width = toggle->getWidth();
+    toggle->changeWidthToFitText();
+    EXPECT_EQ(toggle->getWidth(), width) << toggle->getButtonText();
+  }
+  page.resized();
+
+  // The stepper's box holds its largest total, and its buttons their signs
+  // (a button narrower than its text and the look's indents shows "..").
+  const juce::Label* box = nullptr;
+  juce::Array<juce::Button*> buttons;
+  for (juce::Component* child : page.points.getChildren())
+  {
+    if (auto* label = dynamic_cast<juce::Label*>(child))
+      box = label;
+    else if (auto* button = dynamic_cast<juce::Button*>(child))
+      buttons.add(button);
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getText(), "100");
+  const juce::BorderSize<int> border = box->getBorderSize();
+  EXPECT_LE(box->getFont().getStringWidth("100"), box->getWidth() - border.getLeftAndRight());
+  ASSERT_EQ(buttons.size(), 2);
+  for (juce::Button* button : buttons)
+  {
+    const juce::Font font(juce::jmin(15.0f, float(button->getHeight()) * 0.6f));
+    const int indent = juce::jmin(juce::roundToInt(font.getHeight() * 0.6f),
+                                  2 + juce::jmin(button->getWidth(), button->getHeight()) / 2 / 4);
+    EXPECT_LE(font.getStringWidthFloat(button->getButtonText()), float(button->getWidth() - 2 * indent))
+        << button->getButtonText() << " in " << button->getWidth();
+  }
+}
+
 TEST_F(AssessmentOptionsTest, ThePaneHasARowPerErrorOfTheType)
 {
   struct Case
