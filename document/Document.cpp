@@ -274,7 +274,10 @@ bool Document::hasScoreAssessment() const
 
 bool Document::hasUnfinishedAssessments() const
 {
-  if (hasGradeReport() || !studentRole || !hasAssessment() || !hasAssignmentMetadata())
+  // An assignment handed out as a file is graded here once and for all, as
+  // a course's is: its student is asked about unfinished work too (without
+  // the question, a Yes graded a copy with most answers blank for good).
+  if (hasGradeReport() || !studentRole || !hasAssessment() || !(hasAssignmentMetadata() || isLocalAssignment()))
     return false;
   for (prim::count i = 0; i < flow->getObjectCount(); ++i)
     if (flow->getObject(i)->isIncomplete())

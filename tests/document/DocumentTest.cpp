@@ -178,6 +178,24 @@ TEST_F(DocumentTest, ConfirmGrade)
   // A graded assignment has nothing unfinished.
   document.getMetadata()->createNewChildElement("gradereport");
   EXPECT_FALSE(document.hasUnfinishedAssessments());
+
+  // An assignment handed out as a file, without metadata or with its local
+  // kind, asks as well until its report is in; a teacher is never asked.
+  for (const char* kind : {"", "local-assignment"})
+  {
+    DocumentTestAccess::setMetadata(document, *kind == 0 ? nullptr : assignmentMetadata(kind));
+    EXPECT_TRUE(document.hasUnfinishedAssessments()) << kind;
+    boxes.shown.clear();
+    boxes.answers = {1, 2};
+    EXPECT_FALSE(document.confirmGrade()) << kind;
+    ASSERT_EQ(boxes.shown.size(), 2) << kind;
+    EXPECT_TRUE(boxes.shown[1].contains("\"InfoGradeUnfinishedDocument\"")) << kind;
+    DocumentTestAccess::setStudentRole(document, false);
+    EXPECT_FALSE(document.hasUnfinishedAssessments()) << kind;
+    DocumentTestAccess::setStudentRole(document, true);
+  }
+  document.getMetadata()->createNewChildElement("gradereport");
+  EXPECT_FALSE(document.hasUnfinishedAssessments());
 }
 
 TEST_F(DocumentTest, SelectionAndModes)
