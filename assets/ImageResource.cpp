@@ -235,6 +235,8 @@ bool gifCodesAreSound(const std::uint8_t* b, std::size_t n, std::size_t at)
   return true;
 }
 
+prim::planar::IntVector limitedSize(juce::int64 w, juce::int64 h);
+
 juce::Image decodeGif(const void* bytes, std::size_t count)
 {
   const auto* b = static_cast<const std::uint8_t*>(bytes);
@@ -255,7 +257,30 @@ juce::Image decodeGif(const void* bytes, std::size_t count)
   if (!gif.canUnderstand(header))
     return {};
   juce::MemoryInputStream in(bytes, count, false);
-  return gif.decodeImage(in);
+  const juce::Image frame = gif.decodeImage(in);
+  if (!frame.isValid() || descriptor == 0)
+    return frame;
+  // The reader gives the first frame alone, but a GIF is as large as its
+  // screen and its frame may cover part of it (an animation whose first
+  // frame holds only what is drawn): the frame stands at its place on a
+  // clear screen, as every viewer shows it, not stretched to the whole. The
+  // screen is made at once at the size it is stored at, so that a large
+  // screen round a small frame costs no more memory than the frame.
+  const int screenWidth = int(littleEndian16(b + 6)), screenHeight = int(littleEndian16(b + 8));
+  const int left = int(littleEndian16(b + descriptor)), top = int(littleEndian16(b + descriptor + 2));
+  if (screenWidth == 0 || screenHeight == 0 ||
+      (left == 0 && top == 0 && frame.getWidth() == screenWidth && frame.getHeight() == screenHeight))
+    return frame;
+  const prim::planar::IntVector stored = limitedSize(screenWidth, screenHeight);
+  juce::Image screen(juce::Image::ARGB, int(stored.x), int(stored.y), true);
+  {
+    juce::Graphics g(screen);
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed(frame, juce::AffineTransform::translation(float(left), float(top))
+                                      .scaled(float(stored.x) / float(screenWidth),
+                                              float(stored.y) / float(screenHeight)));
+  }
+  return screen;
 }
 
 bool isJpeg(const std::uint8_t* b, std::size_t n)

@@ -454,6 +454,84 @@ TEST(ImageResource, PicturesDeclaringTooManyPixelsAreNotDecoded)
   }
 }
 
+namespace
+{
+// A GIF of a screen of the size given whose one frame, of red pixels, stands
+// at (left, top). Its codes are three bits each: a clear code before every
+// second pixel keeps the table from growing.
+std::string gifWithFrame(int screenWidth, int screenHeight, int left, int top, int width, int height)
+{
+  auto le16 = [](int v) { return std::string{char(v & 0xff), char(v >> 8)}; };
+  std::string codes;
+  std::uint32_t bits = 0;
+  int count = 0;
+  auto emit = [&](std::uint32_t code) {
+    bits |= code << count;
+    count += 3;
+    while (count >= 8)
+    {
+      codes += char(bits & 0xff);
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  for (int i = 0; i < width * height; ++i)
+  {
+    if (i % 2 == 0)
+      emit(4);
+    emit(0);
+  }
+  emit(5);
+  if (count > 0)
+    codes += char(bits & 0xff);
+  std::string blocks;
+  for (std::size_t i = 0; i < codes.size(); i += 255)
+  {
+    const std::string block = codes.substr(i, 255);
+    blocks += char(block.size()) + block;
+  }
+  return "GIF89a" + le16(screenWidth) + le16(screenHeight) + std::string("\x80\x00\x00", 3) +
+         std::string("\xff\x00\x00\x00\x00\xff", 6) + "," + le16(left) + le16(top) + le16(width) + le16(height) +
+         std::string("\x00\x02", 2) + blocks + std::string("\x00;", 2);
+}
+} // namespace
+
+TEST(ImageResource, AGifFrameStandsAtItsPlaceOnItsScreen)
+{
+  // Red frames; the screen around a frame is clear, stored on white.
+  struct Case
+  {
+    const char* name;
+    std::string gif;
+    int storedWidth, storedHeight;
+    // A point inside the frame, and one of the screen outside it.
+    int insideX, insideY, outsideX, outsideY;
+  };
+  const Case cases[] = {
+      {"the middle of the screen", gifWithFrame(40, 20, 10, 5, 20, 10), 40, 20, 20, 10, 2, 2},
+      {"the lower right corner", gifWithFrame(40, 20, 30, 10, 10, 10), 40, 20, 35, 15, 25, 5},
+      {"a large screen, stored smaller", gifWithFrame(4000, 2000, 1800, 900, 400, 200), 1000, 500, 500, 250, 50, 50},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImageResource resource;
+    ASSERT_TRUE(resource.importData(c.gif.data(), int(c.gif.size())));
+    EXPECT_EQ(resource.size.x, c.storedWidth);
+    EXPECT_EQ(resource.size.y, c.storedHeight);
+    expectColour(resource.image, c.insideX, c.insideY, juce::Colours::red);
+    expectColour(resource.image, c.outsideX, c.outsideY, juce::Colours::white);
+  }
+  // A frame that fills its screen is the picture.
+  const std::string whole = gifWithFrame(40, 20, 0, 0, 40, 20);
+  ImageResource resource;
+  ASSERT_TRUE(resource.importData(whole.data(), int(whole.size())));
+  EXPECT_EQ(resource.size.x, 40);
+  EXPECT_EQ(resource.size.y, 20);
+  expectColour(resource.image, 1, 1, juce::Colours::red);
+  expectColour(resource.image, 38, 18, juce::Colours::red);
+}
+
 TEST(ImageResource, GifsTheFrameworksReaderMishandlesAreRefused)
 {
   // A descriptor with a side of no pixels, which the reader makes a valid
