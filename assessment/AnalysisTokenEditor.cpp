@@ -196,6 +196,11 @@ bool AnalysisTokenEditor::parseEntryText(const prim::String& text, prim::String&
   {
     if (!parseRomanNumeral(*entry, text, options, keyCode, message))
       return false;
+    // A lone sign ("b", "#6") stays valid while a numeral is being typed, but
+    // it names nothing: a student's answer that reads as nothing is kept as
+    // typed, for the theory line to show and grading to mark.
+    if (studentLayer && entry->isEmpty() && text.isNotEmpty())
+      return false;
     // The student's answer carries the key the student was excused from.
     const prim::int16 authorKey = token->getAuthorEntry().getKey();
     if (isFriendlyKey() && !entry->isDirect() && authorKey != 0)

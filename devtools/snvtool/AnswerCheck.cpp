@@ -120,7 +120,8 @@ int run(const snvtool::Args& args)
   if (!parsed && kind == "pitchclass")
     parsed = snvtool::parseEntryArgument("pitch", text(args[2]), menc::StudentLayerOptions, keyCode, gradee,
                                          message) == 1;
-  if (!parsed)
+  // A Roman numeral that reads as nothing ("#6") is kept as typed too.
+  if (!parsed || (kind == "roman" && gradee.isEmpty() && args[2].find_first_not_of(" \t\n") != std::string::npos))
   {
     // What the token editor keeps of a text it cannot read.
     gradee.clear();

@@ -134,6 +134,10 @@ TEST_F(TokenEditorTest, EachTextIsStoredKeptAsTypedOrRejectedByLayerAndStyle)
       {1, false, "V/x", false, "ii6", "", salmon},  // rejected: the earlier override comes back
       {1, true, "V/x", true, "", "V/x", white},     // a student's text is kept as typed
       {1, true, "  V65 ", true, "V65", "", white},  // trimmed
+      {1, false, "b", true, "", "", white},         // a sign beginning a numeral while it is typed
+      {1, true, "#6", true, "", "#6", white},       // but a student's answer that names nothing is kept
+      {1, true, "b7", true, "", "b7", white},
+      {1, true, "=", true, "", "=", white},
       {5, false, " M3 ", true, "M3", "M3", white},  // the interval reader keeps the text
       {5, false, "\u00a0 M3\u202f", true, "M3", "M3", white}, // no-break spaces are trimmed too
       {5, false, "m6-", true, "m6-", "m6-", white}, // a descending interval shows its direction
