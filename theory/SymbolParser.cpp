@@ -4,6 +4,7 @@
 #include "theory/ParserText.h"
 #include "theory/SymbolParsers.h"
 #include "theory/TextMatch.h"
+#include "tonal/ChordSpelling.h"
 #include "tonal/Note.h"
 #include "tonal/ScaleDegree.h"
 #include "tonal/TextStyle.h"
@@ -52,6 +53,74 @@ int decimalValue(std::string_view digits)
       return -1;
   }
   return int(value);
+}
+
+// The quality words and signs of lead sheets, put into the parser's own
+// spelling: "maj" and the triangle major ("Cmaj7", "CΔ7", "CΔ"), "min" and
+// '-' minor ("Cmin", "C-7"), "dim" diminished, "aug" augmented, "m7b5" the
+// half-diminished seventh and, after a root, a bare or "dom" seventh the
+// dominant seventh ("G7"). Each names one chord only. Words with other
+// figures stay refused: "Cmin6" or "C-6" is an added-sixth chord on a lead
+// sheet, which the figures of this grammar would read as an inversion.
+void rewriteLeadSheetQuality(std::string& quality, std::string& figures, bool afterRoot)
+{
+  const bool triadOrSeventh = figures.empty() || figures == "7";
+  // The Greek capital delta and the increment sign, which keyboards type.
+  const bool triangle = quality == "\xCE\x94" || quality == "\xE2\x88\x86";
+  if (triangle && triadOrSeventh)
+  {
+    quality = "MM";
+    figures = "7";
+  }
+  else if (equalsIgnoringCase(quality, "maj") && triadOrSeventh)
+    quality = figures.empty() ? "M" : "MM";
+  else if ((equalsIgnoringCase(quality, "min") || quality == "-") && triadOrSeventh)
+    quality = "m";
+  else if (equalsIgnoringCase(quality, "dim") && triadOrSeventh)
+    quality = "o";
+  else if (equalsIgnoringCase(quality, "aug") && triadOrSeventh)
+    quality = "+";
+  else if (afterRoot && (quality.empty() || quality == "dom") && figures == "7")
+    quality = "Mm";
+  else if (((quality == "m7b" || quality == "min7b" || quality == "-7b") && figures == "5") ||
+           ((quality == "m7(b5)" || quality == "min7(b5)" || quality == "-7(b5)") && figures.empty()))
+  {
+    quality = "/o";
+    figures = "7";
+  }
+}
+
+// A lead sheet's bass after a slash ("C/E", "G7/B"): the chord's position,
+// read from which member the bass is. Only a triad or seventh chord written
+// in root position takes one; 0 when the bass is no member of the chord.
+int inversionOfBass(int root, const ChordType& chord, int bass)
+{
+  if ((chord.getStructure() != 6 && chord.getStructure() != 10) || chord.getInversion() != 1)
+    return 0;
+  Note members[4];
+  const int count = spellChord(chord, members, Note(root, 4));
+  for (int i = 0; i < count; ++i)
+    if (members[i].getSpelling() == bass)
+      return i + 1;
+  return 0;
+}
+
+// Splits a lead sheet's bass off the end of a chord symbol: a slash followed
+// by a pitch name that ends the text ("Dm/F", "Cmaj7/Eb"). The half-
+// diminished slash ("C/o7", "C/7") is followed by no letter and stays.
+bool splitSlashBass(std::string& text, int& bass)
+{
+  const std::size_t slash = text.rfind('/');
+  if (slash == std::string::npos || slash == 0)
+    return false;
+  std::string rest = text.substr(slash + 1);
+  int spelling = -1;
+  if (rest.empty() || !parsePitchPrefix(rest, spelling) || !rest.empty() || spelling == -1 ||
+      spellingLetter(spelling) > 6)
+    return false;
+  bass = spelling;
+  text.erase(slash);
+  return true;
 }
 
 void failChord(prim::String& message, std::string_view text, bool chordSymbol)
@@ -203,6 +272,8 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
   // A refused symbol is named as it was typed.
   const std::string whole = text;
   rewriteWrittenMarks(text);
+  int bass = -1;
+  const bool slashBass = chordSymbol && splitSlashBass(text, bass);
   std::string figures;
   splitTrailingFigures(text, figures);
   if (text.empty())
@@ -210,25 +281,30 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
     failChord(message, whole, chordSymbol);
     return false;
   }
+  int root = -1;
   if (chordSymbol)
   {
-    int root = -1;
     if (!parsePitchPrefix(text, root))
     {
       failChord(message, whole, chordSymbol);
       return false;
     }
     entry.setPitch(prim::int16(root));
-    if (text.empty())
+  }
+  rewriteLeadSheetQuality(text, figures, chordSymbol);
+  // A root alone is the major triad, as on a lead sheet ("C", "C/E"); a
+  // search pattern's root alone finds that root under any chord.
+  if (chordSymbol && text.empty() && figures.empty() && (options & AllowWildcards) == 0)
+    text = "M";
+  if (chordSymbol && text.empty())
+  {
+    // Figures need a quality ("C65" is no symbol), and so does a bass.
+    if (!figures.empty() || slashBass)
     {
-      // A root alone is valid; figures need a quality ("C7" is not a symbol).
-      if (!figures.empty())
-      {
-        failChord(message, whole, chordSymbol);
-        return false;
-      }
-      return true;
+      failChord(message, whole, chordSymbol);
+      return false;
     }
+    return true;
   }
   int structure, triad, seventh, inversion;
   if (!parseChordQuality(text, figures, options, structure, triad, seventh, inversion))
@@ -236,8 +312,20 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
     failChord(message, whole, chordSymbol);
     return false;
   }
-  if (structure != 0)
-    entry.setChordType(ChordType(makeChordKind(structure, triad, seventh), inversion, 0));
+  if (structure == 0)
+    return true;
+  ChordType chord(makeChordKind(structure, triad, seventh), inversion, 0);
+  if (slashBass)
+  {
+    const int position = inversionOfBass(root, chord, bass);
+    if (position == 0)
+    {
+      failChord(message, whole, chordSymbol);
+      return false;
+    }
+    chord = ChordType(chord.getKind(), position, 0);
+  }
+  entry.setChordType(chord);
   return true;
 }
 

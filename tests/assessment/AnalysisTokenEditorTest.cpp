@@ -280,7 +280,7 @@ TEST(TokenEditorTexts, ChordSymbolsAndTypesReadBackAsTheSameChord)
   const Case cases[] = {
       {3, "CMM7", "CM7"},   {3, "Bboo65", "Bbo65"}, {3, "Amm43", "Am43"}, {3, "GMm7", "GMm7"},
       {3, "CAA7", "C++7"},  {4, "++65", "++65"},    {4, "+M7", "+M7"},    {4, "Fr", "Fr43"},
-      {3, "Eb", "Eb"}, // a root alone
+      {3, "Eb", "EbM"}, // a root alone is the major triad
   };
   for (const Case& c : cases)
   {

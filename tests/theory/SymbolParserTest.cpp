@@ -78,14 +78,14 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
 {
   const Case cases[] = {
       {ChordSymbol, "", 0, ""},
-      {ChordSymbol, "C", 0, "pitch=C"},
+      {ChordSymbol, "C", 0, "ct=603/1 pitch=C"},
       {ChordSymbol, "CMm7", 0, "ct=A23/1 pitch=C"},
       {ChordSymbol, "A m", 0, "ct=602/1 pitch=A"},
       {ChordSymbol, "Bbo7", 0, "ct=A11/1 pitch=Bb"},
       {ChordSymbol, "F#/o7", 0, "ct=A21/1 pitch=F#"},
       {ChordSymbol, "Ebm64", 0, "ct=602/3 pitch=Eb"},
-      {ChordSymbol, "Cs", 0, "pitch=C#"},
-      {ChordSymbol, "Cbb", 0, "pitch=Cbb"},
+      {ChordSymbol, "Cs", 0, "ct=603/1 pitch=C#"},
+      {ChordSymbol, "Cbb", 0, "ct=603/1 pitch=Cbb"},
       {ChordSymbol, "AbGer7", 0, "ct=915/1 pitch=Ab"},
       {ChordTypeOnly, "Mm7", 0, "ct=A23/1"},
       {ChordTypeOnly, "Mm", 0, "ct=A23/1"},
@@ -193,10 +193,80 @@ TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
   }
 }
 
+// Chord symbols as lead sheets write them read as the chord they name; those
+// whose lead-sheet meaning the figures of this grammar would change (the
+// added sixth, extended chords) or that name no chord stay refused.
+TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
+{
+  const struct
+  {
+    Kind kind;
+    const char* written;
+    const char* own;
+  } same[] = {
+      {ChordSymbol, "C7", "CMm7"},          {ChordSymbol, "Bb7", "BbMm7"},
+      {ChordSymbol, "B\u266d7", "BbMm7"},   {ChordSymbol, "Gdom7", "GMm7"},
+      {ChordSymbol, "Cmaj7", "CMM7"},       {ChordSymbol, "Ebmaj7", "EbMM7"},
+      {ChordSymbol, "CMaj7", "CMM7"},       {ChordSymbol, "C\u03947", "CMM7"},
+      {ChordSymbol, "C\u0394", "CMM7"},     {ChordSymbol, "C\u22067", "CMM7"},
+      {ChordSymbol, "Cmaj", "CM"},          {ChordSymbol, "Cmin", "Cm"},
+      {ChordSymbol, "C-", "Cm"},            {ChordSymbol, "C-7", "Cmm7"},
+      {ChordSymbol, "Cmin7", "Cmm7"},       {ChordSymbol, "F#m7", "F#mm7"},
+      {ChordSymbol, "Cm7b5", "C/o7"},       {ChordSymbol, "Cm7\u266d5", "C/o7"},
+      {ChordSymbol, "C-7b5", "C/o7"},       {ChordSymbol, "Cm7(b5)", "C/o7"},
+      {ChordSymbol, "Cdim", "Co"},          {ChordSymbol, "Cdim7", "Coo7"},
+      {ChordSymbol, "Caug", "C+"},          {ChordSymbol, "Caug7", "C+m7"},
+      {ChordSymbol, "C", "CM"},             {ChordSymbol, "Bb", "BbM"},
+      // A bass after a slash gives the position.
+      {ChordSymbol, "C/E", "CM6"},          {ChordSymbol, "C/G", "CM64"},
+      {ChordSymbol, "Dm/F", "Dm6"},         {ChordSymbol, "G7/B", "GMm65"},
+      {ChordSymbol, "G7/D", "GMm43"},       {ChordSymbol, "G7/F", "GMm42"},
+      {ChordSymbol, "Cmaj7/E", "CMM65"},    {ChordSymbol, "Bb/D", "BbM6"},
+      {ChordSymbol, "Ab/Eb", "AbM64"},      {ChordSymbol, "F#m/A", "F#m6"},
+      {ChordSymbol, "Bdim/D", "Bo6"},       {ChordSymbol, "C/C", "CM"},
+      {ChordTypeOnly, "maj7", "MM7"},       {ChordTypeOnly, "dim7", "oo7"},
+      {ChordTypeOnly, "m7b5", "/o7"},       {ChordTypeOnly, "min", "m"},
+  };
+  for (const auto& c : same)
+  {
+    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+
+  const Case refused[] = {
+      {ChordSymbol, "C6", 0, "C6 is not a valid chord symbol."},
+      {ChordSymbol, "Cmin6", 0, "Cmin6 is not a valid chord symbol."},
+      {ChordSymbol, "C-6", 0, "C-6 is not a valid chord symbol."},
+      {ChordSymbol, "C9", 0, "C9 is not a valid chord symbol."},
+      {ChordSymbol, "Cmaj9", 0, "Cmaj9 is not a valid chord symbol."},
+      {ChordSymbol, "Csus4", 0, "Csus4 is not a valid chord symbol."},
+      {ChordSymbol, "Cadd9", 0, "Cadd9 is not a valid chord symbol."},
+      {ChordSymbol, "C/D", 0, "C/D is not a valid chord symbol."},   // no member of the chord
+      {ChordSymbol, "C/Eb", 0, "C/Eb is not a valid chord symbol."},
+      {ChordSymbol, "C6/E", 0, "C6/E is not a valid chord symbol."}, // the position given twice
+      {ChordSymbol, "CIt/E", 0, "CIt/E is not a valid chord symbol."},
+      {ChordSymbol, "/E", 0, "/E is not a valid chord symbol."},
+      {ChordSymbol, "C/H", 0, "C/H is not a valid chord symbol."},
+      {ChordTypeOnly, "7", 0, "7 is not a valid chord type."},
+      {ChordTypeOnly, "dom7", 0, "dom7 is not a valid chord type."},
+      {ChordTypeOnly, "/E", 0, "/E is not a valid chord type."},
+  };
+  for (const Case& c : refused)
+  {
+    const Parsed p = parse(c.kind, c.text, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+
+  // A search pattern's root alone finds that root under any chord.
+  EXPECT_EQ(describe(parse(ChordSymbol, "C", AllowWildcards).entry), "pitch=C");
+}
+
 TEST(SymbolParser, RejectedTextsGiveOneMessage)
 {
   const Case cases[] = {
-      {ChordSymbol, "C7", 0, "C7 is not a valid chord symbol."},
       {ChordSymbol, "CX7", 0, "CX7 is not a valid chord symbol."},
       {ChordSymbol, "CS", 0, "CS is not a valid chord symbol."},
       {ChordSymbol, "Gsus", 0, "Gsus is not a valid chord symbol."},
@@ -303,9 +373,9 @@ TEST(SymbolParser, EntriesPrintBackInTheirGrammar)
       {PitchKind, "c#4", "C#4", true},       {PitchKind, "C", "C", true},
       {PitchClassKind, "Ebb", "Ebb", true},  {DegreeKind, "+4", "+4", true},
       {DegreeKind, "-", "-", true},          {DegreeKind, "5", "5", true},
-      // The editor's texts leave out a root without a chord type and the
-      // direction of an interval.
-      {ChordSymbol, "C", "", false},         {IntervalKind, "M3-", "M3", false},
+      {ChordSymbol, "C", "CM", true},
+      // The editor's texts leave out the direction of an interval.
+      {IntervalKind, "M3-", "M3", false},
   };
   for (const RoundTrip& c : cases)
   {
