@@ -329,10 +329,47 @@ bool SymbolParsers::parseChordSymbol(TheoryLineEntry& entry, const prim::String&
   return true;
 }
 
+namespace
+{
+// Intervals as analysts also write them, put into the parser's own spelling:
+// the degree sign or masculine ordinal for the diminished 'o' ("°5"), a
+// quality word before the number ("maj3", "Dim5", "perf4", "aug6") and the
+// perfect unison "PU". The text is otherwise taken as typed.
+std::string withIntervalWords(std::string text)
+{
+  if (text.find('\xC2') != std::string::npos)
+  {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\xC2' && i + 1 < text.size() && (text[i + 1] == '\xB0' || text[i + 1] == '\xBA'))
+      {
+        out += 'o';
+        ++i;
+      }
+      else
+        out += text[i];
+    text = std::move(out);
+  }
+  static const struct
+  {
+    std::string_view word;
+    std::string_view quality;
+  } words[] = {{"perf", "P"}, {"maj", "M"}, {"min", "m"}, {"dim", "d"}, {"aug", "A"}};
+  for (const auto& w : words)
+    if (text.size() > w.word.size() && equalsIgnoringCase(std::string_view(text).substr(0, w.word.size()), w.word) &&
+        isDecimalDigit(text[w.word.size()]))
+      return std::string(w.quality) + text.substr(w.word.size());
+  if (text.size() >= 2 && equalsIgnoringCase(std::string_view(text).substr(0, 2), "pu") &&
+      (text.size() == 2 || text.substr(2) == "+" || text.substr(2) == "-"))
+    return "P1" + text.substr(2);
+  return text;
+}
+} // namespace
+
 bool SymbolParsers::parseInterval(TheoryLineEntry& entry, const prim::String& typed, int options,
                                   prim::String& message)
 {
-  const std::string text = bytesOf(typed);
+  const std::string text = withIntervalWords(bytesOf(typed));
   IntervalReading r;
   if (!parseIntervalText(text, r, message))
     return false;
@@ -395,10 +432,21 @@ bool SymbolParsers::parseScaleDegree(TheoryLineEntry& entry, const prim::String&
     return true;
   int alteration = 2;
   std::string_view rest = text;
-  if (rest[0] == '+' || rest[0] == '-')
+  // The caret that stands for the hat over a degree ("^5", "+^4", "^+4").
+  if (rest[0] == '^')
+    rest.remove_prefix(1);
+  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-'))
   {
     alteration = rest[0] == '+' ? 3 : 1;
     rest.remove_prefix(1);
+  }
+  if (!rest.empty() && rest[0] == '^' && text[0] != '^')
+    rest.remove_prefix(1);
+  if (rest.empty() && alteration == 2)
+  {
+    appendText(message, text);
+    appendText(message, " is not a valid scale degree.");
+    return false;
   }
   int number = 0;
   if (!rest.empty())

@@ -264,6 +264,51 @@ TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
   EXPECT_EQ(describe(parse(ChordSymbol, "C", AllowWildcards).entry), "pitch=C");
 }
 
+// Intervals with a quality word, a degree sign or the unison's "PU", and
+// scale degrees with the caret for the hat, read as the parser's own
+// spelling; what names no interval or degree stays refused.
+TEST(SymbolParser, IntervalsAndDegreesAsAnalystsWriteThem)
+{
+  const struct
+  {
+    Kind kind;
+    const char* written;
+    const char* own;
+  } same[] = {
+      {IntervalKind, "maj3", "M3"},    {IntervalKind, "Maj10", "M10"},  {IntervalKind, "min3", "m3"},
+      {IntervalKind, "MIN6-", "m6-"},  {IntervalKind, "perf5", "P5"},   {IntervalKind, "dim5", "d5"},
+      {IntervalKind, "Dim7", "d7"},    {IntervalKind, "aug4", "A4"},    {IntervalKind, "Aug6+", "A6+"},
+      {IntervalKind, "\u00b05", "d5"}, {IntervalKind, "\u00ba7", "d7"}, {IntervalKind, "\u00b0\u00b03", "dd3"},
+      {IntervalKind, "PU", "P1"},      {IntervalKind, "pu-", "P1-"},
+      {DegreeKind, "^5", "5"},         {DegreeKind, "^1", "1"},         {DegreeKind, "+^4", "+4"},
+      {DegreeKind, "^-6", "-6"},       {DegreeKind, "^ 7", "7"},
+  };
+  for (const auto& c : same)
+  {
+    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+
+  const Case refused[] = {
+      {IntervalKind, "maj5", 0, "The interval quality 'major' is not compatible with the interval distance '5'"},
+      {IntervalKind, "perf3", 0, "The interval quality 'perfect' is not compatible with the interval distance '3'"},
+      {IntervalKind, "major3", 0, "The interval quality major is not valid."},
+      {IntervalKind, "TT", 0, "The interval quality TT is not valid."}, // a tritone is A4 or d5
+      {IntervalKind, "PU5", 0, "The interval quality PU is not valid."},
+      {DegreeKind, "^", 0, "^ is not a valid scale degree."},
+      {DegreeKind, "^^5", 0, "^^5 is not a valid scale degree."},
+      {DegreeKind, "^8", 0, "^8 is not a valid scale degree."},
+  };
+  for (const Case& c : refused)
+  {
+    const Parsed p = parse(c.kind, c.text, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+}
+
 TEST(SymbolParser, RejectedTextsGiveOneMessage)
 {
   const Case cases[] = {
