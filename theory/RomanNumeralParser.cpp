@@ -184,8 +184,14 @@ bool lookUpNumeral(std::string_view numeral, int mode, NumeralReading& r)
   }
   if (numeral == "Cad" || numeral == "cad")
   {
+    // "Cad" is a word, whose capital says nothing of the chord: in a key
+    // the six-four is on that key's tonic, major or minor as its third is;
+    // without a key the letter's case tells.
     r.degree = makeScaleDegree(2, 1);
-    r.triad = isUpperAscii(numeral[0]) ? 3 : 2;
+    if (mode != 0)
+      r.triad = modeHasLoweredThird(mode) ? 2 : 3;
+    else
+      r.triad = isUpperAscii(numeral[0]) ? 3 : 2;
     r.usage = 1;
     return true;
   }
@@ -561,6 +567,39 @@ bool parseFigures(std::string_view f, int options, int& structure, int& inversio
   return false;
 }
 
+// An applied chord said in words, "V of V": the word "of" between blanks is
+// the slash. Written into a numeral ("Vof") it stays refused.
+static prim::String withOfAsSlash(const prim::String& typed)
+{
+  const std::string text = bytesOf(typed);
+  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i > 0 && i + 2 < text.size() && isBlank(text[i - 1]) && lowerAscii(text[i]) == 'o' &&
+        lowerAscii(text[i + 1]) == 'f' && isBlank(text[i + 2]))
+    {
+      if (!changed)
+        out.assign(text, 0, i);
+      out += '/';
+      changed = true;
+      ++i;
+    }
+    else if (changed)
+      out += text[i];
+  return changed ? prim::String(out.data(), prim::count(out.size())) : typed;
+}
+
+// A zero typed for the diminished circle right after a minor numeral
+// ("vii07", "ii06", "vii0/V"): no figure is 0, so it can mean nothing else.
+static void rewriteZeroAsDiminished(std::string& text)
+{
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == '0' && (text[i - 1] == 'i' || text[i - 1] == 'v') &&
+        (i + 1 == text.size() || text[i + 1] == '/' || text[i + 1] == '=' || (text[i + 1] >= '2' && text[i + 1] <= '7')))
+      text[i] = 'o';
+}
+
 // The augmented triad is written with '+' before an upper-case numeral
 // ("+III", "+V7"), exactly as the theory line prints it, so the engine's own
 // answer can be typed back: the numeral's degree and seventh with an
@@ -640,7 +679,7 @@ bool SymbolParsers::parseRomanNumeral(TheoryLineEntry& entry, const prim::String
                                       prim::String& message)
 {
   entry.clear();
-  std::string text = withoutBlanks(typed);
+  std::string text = withoutBlanks(withOfAsSlash(typed));
   if (text.empty())
     return true;
   // The theory line draws the Swiss sixth as the German sixth in brackets
@@ -668,6 +707,7 @@ bool SymbolParsers::parseRomanNumeral(TheoryLineEntry& entry, const prim::String
     return false;
   }
   rewriteWrittenMarks(text);
+  rewriteZeroAsDiminished(text);
   normalizeRoman(text);
   dropAugmentedSixthSign(text);
 

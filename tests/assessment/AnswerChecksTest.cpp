@@ -269,7 +269,12 @@ TEST(AnswerChecks, TypedAnswersMeanTheSameChordOnBothLayers)
       {"V7/V", "V7/V", c, none},
       {"V7/V", "V65/V", c, inversion},
       {"I64", "I6/4", c, none},
-      {"Cad64", "cad64", c, quality},
+      // The cadential label is a word: in a key its six-four is that key's
+      // tonic, whatever its capital; without a key the case tells.
+      {"Cad64", "cad64", c, none},
+      {"cad64", "Cad64", cm, none},
+      {"cad64", "Cad 6/4", cm, none},
+      {"Cad64", "cad64", 0, quality},
       {"C:V7", "C:V7", 0, none},
       {"f#:V", "f\u266f:V", 0, none},
       {"Bb:V", "B\u266d:V", 0, none},

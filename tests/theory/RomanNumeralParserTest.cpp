@@ -527,6 +527,73 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
   EXPECT_NE(describe(parse("V6/4", cMajor).entry), describe(parse("V", cMajor).entry));
 }
 
+// What analysts type besides the printed forms: an applied chord said in
+// words, a zero for the diminished circle, and the cadential label written
+// as a word in a key, whose tonic gives the six-four its quality.
+TEST(RomanNumeralParser, AnalystsSpellingsReadAsTheChordTheyMean)
+{
+  const struct
+  {
+    const char* written;
+    const char* own;
+    int key;
+  } same[] = {
+      {"V of V", "V/V", cMajor},
+      {"V7 OF IV", "V7/IV", cMajor},
+      {"viio7 of V", "viio7/V", cMajor},
+      {"vii07", "viio7", cMajor},
+      {"vii0", "viio", cMajor},
+      {"ii06", "iio6", cMinor},
+      {"vii065", "viio65", cMinor},
+      {"vii07/V", "viio7/V", cMajor},
+      {"V/vii0", "V/viio", cMajor},
+      {"C:vii0=a:ii0", "C:viio=a:iio", 0},
+  };
+  for (const auto& c : same)
+  {
+    const Parsed written = parse(c.written, c.key), own = parse(c.own, c.key);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+
+  const Case cadential[] = {
+      {"Cad64", cMinor, 0, "deg=12 ct=602/3 use=1"},
+      {"Cad 6/4", cMinor, 0, "deg=12 ct=602/3 use=1"},
+      {"Cad", cMinor, 0, "deg=12 ct=602/3 use=1"},
+      {"cad64", cMajor, 0, "deg=12 ct=603/3 use=1"},
+      {"Cdor:Cad", cMajor, 0, "t=1 key=Cdor deg=12 ct=602/3 use=1"},
+      {"a:Cad64", cMajor, 0, "t=1 key=Am deg=12 ct=602/3 use=1"},
+      // Without a key the letter's case tells, and the numeral forms say
+      // the quality themselves.
+      {"Cad64", 0, 0, "deg=12 ct=603/3 use=1"},
+      {"cad64", 0, 0, "deg=12 ct=602/3 use=1"},
+      {"CI64", cMinor, 0, "deg=12 ct=603/3 use=1"},
+      {"cv64", cMajor, 0, "deg=12 ct=602/3 use=1"},
+  };
+  for (const Case& c : cadential)
+  {
+    const Parsed p = parse(c.text, c.key, c.options);
+    EXPECT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_EQ(describe(p.entry), c.expected) << c.text;
+  }
+
+  const Case refused[] = {
+      {"Vof V", 0, 0, "Not a valid roman: 'VofV'."},
+      {"V ofV", 0, 0, "Not a valid roman: 'VofV'."},
+      {"V of V of V", 0, 0, "Improper context for secondary."},
+      {"V0", 0, 0, "Character '0' is not valid in a roman numeral."},
+      {"vii08", 0, 0, "Character '0' is not valid in a roman numeral."},
+      {"vii00", 0, 0, "Character '0' is not valid in a roman numeral."},
+  };
+  for (const Case& c : refused)
+  {
+    const Parsed p = parse(c.text, c.key, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+}
+
 // A long text of valid characters is read without trouble and refused
 // with the numeral written out in the message.
 TEST(RomanNumeralParser, VeryLongTextIsRefusedWhole)
