@@ -28,6 +28,16 @@ struct System
   prim::planar::Box box;
   // What joins its stamps, one line per beam group, tuplet and tie drawn.
   std::vector<std::string> parts;
+  // The copies of stamps it repeats at its start, each with its original,
+  // the drawing versions of both when it was made and whether the graphics
+  // it copied were keyed for selection.
+  struct RepeatedCopy
+  {
+    prim::CountedPointer<Stamp> original, copy;
+    std::uint32_t originalVersion = 0, copyVersion = 0;
+    bool keyed = false;
+  };
+  std::vector<RepeatedCopy> copies;
 };
 
 // The chord tokens' shortest duration across an instant; 0/1 without chords.
@@ -35,6 +45,15 @@ prim::Rational<long> shortestDuration(const Instant& instant);
 
 // A copy of the instant whose stamps are new copies of its stamps.
 Instant duplicateInstant(const Instant& instant);
+// duplicateInstant for the start of system, whose copies it records; a copy
+// that before (the system at the same place in the layout being replaced,
+// or null; afterBefore is the replaced system after it) recorded of the same
+// stamp is taken over instead of a new one, when neither has been drawn
+// differently since, neither the original's graphics nor those the copy took
+// are keyed for selection and no other list of systems shows the copy. What
+// a new copy takes of its original besides the graphics is written into a
+// copy taken over.
+Instant repeatInstant(const Instant& instant, System& system, System* before, const System* afterBefore);
 
 // Paints a system at the offset and scale: the staff lines of the rows in
 // use, the stamps (the manager's selection highlighted and painted last, and

@@ -197,8 +197,13 @@ bool Piece::createStampsAndPlaces(bool restampAll)
         stamp = made.get();
         island->typesettingInfo = prim::CountedPointer<graph::MusicNode::TypesettingInfo>(made);
       }
+      // A clef is engraved again at every preparation (see replaySettledWalk).
+      std::optional<Stamp::HeldDrawing> clefDrawing;
       if (stamp != nullptr && step.clef)
+      {
+        clefDrawing.emplace(stamp->holdDrawing());
         stamp->clear(island);
+      }
       if (placing && allReplayed && stamp != nullptr && step.row >= 0)
       {
         wrotePlaces = wrotePlaces || stamp->index1 != step.row || stamp->index2 != step.instant;
@@ -211,6 +216,8 @@ bool Piece::createStampsAndPlaces(bool restampAll)
         prim::console.Line("Warning: Stamp not created for MusicNode.");
       else if (stamp->needsEngraving)
         engraveStamp(staff, island, *stamp);
+      if (clefDrawing)
+        stamp->restoreIfSame(*clefDrawing);
       if (topRow && step.hasToken)
       {
         const InstantFlags flags = startFlags(step.firstKind, marks);
@@ -313,8 +320,13 @@ bool Piece::replaySettledWalk(std::uint64_t changes)
       auto* stamp = dynamic_cast<Stamp*>(island->getTypesettingInfo());
       if (stamp == nullptr)
         return false;
+      // A clef comes out as it was unless the last layout drew it smaller;
+      // it then keeps the graphics it had, so that the copies the layout
+      // made of it for the starts of systems are still its copies.
+      Stamp::HeldDrawing held = stamp->holdDrawing();
       stamp->clear(island);
       engraveStamp(*staff, island, *stamp);
+      stamp->restoreIfSame(held);
     }
     if (stepRow == 0 && step.hasToken)
     {

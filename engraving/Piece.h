@@ -110,10 +110,14 @@ public:
   void considerForRepeat(prim::List<Instant>& repeating, const Instant& instant);
   // Breaks the instants into systems no wider than the limits; finished,
   // when given, is called with each system's index once the next system has
-  // begun (so never for the last).
+  // begun (so never for the last). The signs a system repeats at its start
+  // are copied, or taken over from the system at the same place in before
+  // (the systems this layout replaces) where that one copied the same stamps
+  // and neither stamp has been drawn differently since.
   void breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& instantRanges,
                                double firstLimit, double otherLimit,
-                               const std::function<void(prim::count)>& finished = {});
+                               const std::function<void(prim::count)>& finished = {},
+                               prim::List<System>* before = nullptr);
   void breakSystems(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges);
   void respaceSystems(prim::List<System>& systems);
 

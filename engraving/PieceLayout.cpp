@@ -149,6 +149,74 @@ Instant duplicateInstant(const Instant& instant)
   return copy;
 }
 
+namespace
+{
+bool keyedForSelection(const Stamp& stamp)
+{
+  for (const StampGraphic* g : stamp.graphics)
+    if (g->selectionKey != 0)
+      return true;
+  return false;
+}
+
+// How many of the system's copies were made from the stamp.
+prim::count copiesOf(const System* system, const Stamp* original)
+{
+  prim::count n = 0;
+  if (system != nullptr)
+    for (const System::RepeatedCopy& c : system->copies)
+      n += c.original.get() == original ? 1 : 0;
+  return n;
+}
+
+// What the copy constructor takes of the original besides the graphics.
+void takeAllButGraphics(Stamp& copy, const Stamp& original)
+{
+  static_cast<graph::MusicNode::TypesettingInfo&>(copy) = original;
+  copy.node = original.node;
+  copy.needsEngraving = original.needsEngraving;
+  copy.placement = original.placement;
+  copy.clearOverlays();
+  for (const StampGraphic* g : original.overlays)
+    *copy.addOverlay() = *g;
+  copy.copyOverlayPass(original);
+}
+} // namespace
+
+Instant repeatInstant(const Instant& instant, System& system, System* before, const System* afterBefore)
+{
+  Instant copy;
+  copy.flags = instant.flags;
+  copy.stamps.Resize(instant.stamps.n());
+  for (prim::count r = 0; r < instant.stamps.n(); ++r)
+  {
+    Stamp* original = instant.stamps[r].get();
+    if (original == nullptr)
+      continue;
+    prim::CountedPointer<Stamp> made;
+    const bool keyed = keyedForSelection(*original);
+    if (before != nullptr && !keyed)
+      for (System::RepeatedCopy& old : before->copies)
+        // Held by the record and the replaced system's instant, and by the
+        // records of the system after it that copied it in turn, only: a copy
+        // some other list of systems still shows keeps its place there.
+        if (!old.keyed && old.original.get() == original && old.originalVersion == original->drawingVersion() &&
+            old.copy.isValid() && old.copy.get()->drawingVersion() == old.copyVersion &&
+            old.copy.owners() <= 2 + copiesOf(afterBefore, old.copy.get()))
+        {
+          made = old.copy;
+          old = System::RepeatedCopy();
+          takeAllButGraphics(*made.get(), *original);
+          break;
+        }
+    if (!made.isValid())
+      made = prim::CountedPointer<Stamp>::make(*original);
+    copy.stamps[r] = made;
+    system.copies.push_back({instant.stamps[r], made, original->drawingVersion(), made.get()->drawingVersion(), keyed});
+  }
+  return copy;
+}
+
 Instant Piece::instantAt(prim::int64 index) const
 {
   if (index >= 0 && index < prim::int64(keptInstants.size()))
@@ -316,7 +384,8 @@ void cutBack(System& system, prim::count keep)
 
 void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juce::Array<int>>& ranges,
                                     double firstLimit, double otherLimit,
-                                    const std::function<void(prim::count)>& finished)
+                                    const std::function<void(prim::count)>& finished,
+                                    prim::List<System>* before)
 {
   ranges.clear();
   systems = prim::List<System>();
@@ -366,8 +435,11 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
       next = std::max(next, start);
     }
     System& system = newSystem(systems, rows);
+    const prim::count index = systems.size() - 1;
+    System* replaced = before != nullptr && index < before->size() ? &(*before)[index] : nullptr;
+    const System* following = before != nullptr && index + 1 < before->size() ? &(*before)[index + 1] : nullptr;
     for (prim::count k = 0; k < repeating.size(); ++k)
-      appendInstant(system, duplicateInstant(repeating[k]), 1.0, byDuration);
+      appendInstant(system, repeatInstant(repeating[k], system, replaced, following), 1.0, byDuration);
     // The system before is final now, and the signs it hands on are copied.
     if (finished && systems.size() > 1)
       finished(systems.size() - 2);
@@ -644,14 +716,17 @@ void Piece::layOutAutomatically(prim::List<System>& systems, juce::Array<juce::A
   // only its own stamps, and the signs the next system repeats are copied
   // before it, so the result is that of breaking everything first.
   prim::count engraved = 0;
-  breakSystemsWithRepeats(systems, ranges, first / 1.5, other / 1.5, [&](prim::count k) {
-    const double target = k == 0 ? first : other;
-    widths.add(float(target));
-    engraveWithParts(systems[k], target);
-    engraved = k + 1;
-    if (k < before.size())
-      before[k] = System();
-  });
+  breakSystemsWithRepeats(
+      systems, ranges, first / 1.5, other / 1.5,
+      [&](prim::count k) {
+        const double target = k == 0 ? first : other;
+        widths.add(float(target));
+        engraveWithParts(systems[k], target);
+        engraved = k + 1;
+        if (k < before.size())
+          before[k] = System();
+      },
+      &before);
   const prim::count n = systems.size();
   engraveSystems(
       systems,

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace modern
 {
@@ -189,6 +191,61 @@ void Stamp::clear(graph::MusicNode* island)
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
   placement = Affine();
   node = island;
+}
+
+Stamp::HeldDrawing::~HeldDrawing() { deleteAll(graphics); }
+
+Stamp::HeldDrawing Stamp::holdDrawing()
+{
+  HeldDrawing held;
+  held.version = drawingChanges;
+  held.graphics = std::move(graphics);
+  graphics = prim::Array<StampGraphic*>();
+  forgetBounds();
+  return held;
+}
+
+namespace
+{
+// Bit for bit: the engraving gives the same doubles when it draws the same.
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool samePath(const lumo::Path& a, const lumo::Path& b)
+{
+  const std::vector<lumo::Instruction>& x = a.Instructions();
+  const std::vector<lumo::Instruction>& y = b.Instructions();
+  if (x.size() != y.size())
+    return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i].kind != y[i].kind || !sameBits(x[i].control1, y[i].control1) ||
+        !sameBits(x[i].control2, y[i].control2) || !sameBits(x[i].end, y[i].end))
+      return false;
+  return true;
+}
+
+bool sameDrawing(const StampGraphic& a, const StampGraphic& b)
+{
+  return a.selectionKey == 0 && b.selectionKey == 0 && a.glyph == b.glyph && a.node == b.node &&
+         a.hasOwnColor == b.hasOwnColor && sameBits(a.color, b.color) && sameBits(a.ownColor, b.ownColor) &&
+         sameBits(a.transform, b.transform) && sameBits(a.strokeWidth, b.strokeWidth) && samePath(a.outline, b.outline);
+}
+} // namespace
+
+bool Stamp::restoreIfSame(HeldDrawing& held)
+{
+  if (graphics.n() != held.graphics.n())
+    return false;
+  for (prim::count i = 0; i < graphics.n(); ++i)
+    if (!sameDrawing(*graphics[i], *held.graphics[i]))
+      return false;
+  std::swap(graphics, held.graphics);
+  drawingChanges = held.version;
+  boundsPass = 0;
+  return true;
 }
 
 void Stamp::clearOverlays()

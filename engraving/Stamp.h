@@ -91,6 +91,9 @@ public:
   bool needsEngraving = true;
 
 private:
+  // Counts the changes to the graphics: every clear, added graphic and
+  // forgotten measuring (which whoever changes a graphic in place calls).
+  mutable std::uint32_t drawingChanges = 0;
   mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
   mutable std::vector<MeasuredGraphic> measured;
 
@@ -128,6 +131,8 @@ public:
   // clearOverlays count as reaching the stamp.
   static void beginOverlayPass();
   void dropStaleOverlays();
+  // Takes the pass of the other stamp's overlays, as a copy does.
+  void copyOverlayPass(const Stamp& other) { overlayPass = other.overlayPass; }
 
   StampGraphic* addGraphic();
   StampGraphic* lastGraphic();
@@ -152,7 +157,37 @@ public:
   // Adding a graphic or clearing drops the copy; whoever changes a graphic
   // in place during a pass calls forgetBounds.
   prim::planar::Box layoutBounds(const prim::planar::Affine& t, std::uint64_t pass) const;
-  void forgetBounds() const { boundsPass = 0; }
+  void forgetBounds() const
+  {
+    boundsPass = 0;
+    ++drawingChanges;
+  }
+  // The count of changes to the graphics: a copy of the stamp whose
+  // graphics have not changed either still draws what the stamp draws while
+  // the stamp's count is the one it had when copied.
+  std::uint32_t drawingVersion() const { return drawingChanges; }
+
+  // Graphics taken out of a stamp to be engraved again, with the stamp's
+  // count of changes then; those not handed back are deleted with it.
+  struct HeldDrawing
+  {
+    prim::Array<StampGraphic*> graphics;
+    std::uint32_t version = 0;
+    HeldDrawing() = default;
+    HeldDrawing(const HeldDrawing&) = delete;
+    HeldDrawing& operator=(const HeldDrawing&) = delete;
+    HeldDrawing(HeldDrawing&&) = default;
+    ~HeldDrawing();
+  };
+  // Takes the graphics out, leaving none; the count of changes moves on.
+  HeldDrawing holdDrawing();
+  // When the graphics engraved since holdDrawing draw exactly what the held
+  // ones did (the same paths, glyphs, transforms, colours, strokes and
+  // nodes, none of them keyed for selection), the stamp takes the held
+  // graphics and count back and true is returned: engraving the same again
+  // is then no change to the stamp, and what was copied of it stays valid.
+  // Otherwise the new graphics stay.
+  bool restoreIfSame(HeldDrawing& held);
   // Counts, across all stamps, every change that makes a stamp need
   // engraving (a clear) or moves a stamp in the staff ordering: a piece that
   // finds the count as it left it knows that every stamp it engraved and

@@ -127,6 +127,8 @@ public:
   // The object, or null when there is none or it has been destroyed.
   T* get() const { return block != nullptr && block->object != nullptr ? object : nullptr; }
   bool isValid() const { return get() != nullptr; }
+  // How many pointers own the object (0 for none).
+  count owners() const { return block != nullptr ? block->owners : 0; }
 
 private:
   template <class>

@@ -489,6 +489,102 @@ TEST(Layout, ClefChangesFromTheThirdInstantAreDrawnSmallerOnce)
   EXPECT_DOUBLE_EQ(scaleOf(last), before * 0.8);
 }
 
+namespace
+{
+// Every stamp of the systems as painting and clicking read it: its place,
+// and each graphic's and overlay's transform, path, glyph, node and key.
+std::string systemsText(const prim::List<modern::System>& systems)
+{
+  std::ostringstream out;
+  out.precision(17);
+  auto graphic = [&](const modern::StampGraphic& g) {
+    const Affine& t = g.transform;
+    out << "    " << t.a << " " << t.b << " " << t.c << " " << t.d << " " << t.e << " " << t.f << " path "
+        << g.outline.Instructions().size() << (g.glyph != nullptr ? " glyph" : "") << " node " << g.node << " key "
+        << g.selectionKey << "\n";
+  };
+  for (prim::count s = 0; s < systems.size(); ++s)
+  {
+    const modern::System& system = systems[s];
+    out << "system " << s << " " << system.box.Left() << " " << system.box.Right() << "\n";
+    for (prim::count i = 0; i < system.instants.size(); ++i)
+      for (const prim::CountedPointer<modern::Stamp>& slot : system.instants[i].stamps)
+        if (const modern::Stamp* stamp = slot.get())
+        {
+          out << "  " << i << " at " << stamp->placement.e << " " << stamp->placement.f << " row "
+              << stamp->staffRow() << " node " << stamp->node << "\n";
+          for (const modern::StampGraphic* g : stamp->graphics)
+            graphic(*g);
+          out << "   overlays\n";
+          for (const modern::StampGraphic* g : stamp->overlays)
+            graphic(*g);
+        }
+  }
+  return out.str();
+}
+
+// The stamps each later system repeats at its start.
+std::vector<const modern::Stamp*> repeatedStamps(const prim::List<modern::System>& systems)
+{
+  std::vector<const modern::Stamp*> stamps;
+  for (prim::count s = 1; s < systems.size(); ++s)
+    for (const prim::CountedPointer<modern::Stamp>& slot : systems[s].instants[0].stamps)
+      stamps.push_back(slot.get());
+  return stamps;
+}
+} // namespace
+
+// A reflow takes over the copies of the signs repeated at the systems'
+// starts that the layout it replaces made, while their originals draw the
+// same: what it shows is what a layout making every copy anew shows. A copy
+// another list of systems still shows, and the copies of a sign drawn
+// differently or keyed for selection since, are made anew.
+TEST(Layout, AReflowTakesOverTheRepeatedSignsOfTheLayoutItReplaces)
+{
+  PieceSetup s("grand 4/4 key:-3 | C3 E4 | D3 F4 | bar | E3 G4 | F3 A4 | bar | G3 B4 | A3 C5 | bar | B3 D5 | "
+               "C4 E5 | bar | D4 F5 | E4 G5 | bar | F4 A5 | G4 B5");
+  auto layOut = [&](Layout& l) {
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.9, 0.9); });
+    return systemsText(l.systems);
+  };
+  auto fresh = [&] {
+    Layout l;
+    s.piece->restamp = true;
+    return layOut(l);
+  };
+  Layout l;
+  const std::string first = layOut(l);
+  ASSERT_GT(l.systems.size(), 2);
+  const std::vector<const modern::Stamp*> copies = repeatedStamps(l.systems);
+  ASSERT_FALSE(copies.empty());
+  for (int k = 0; k < 2; ++k)
+  {
+    EXPECT_EQ(layOut(l), first) << "reflow " << k;
+    EXPECT_EQ(repeatedStamps(l.systems), copies) << "taken over";
+  }
+
+  // Shown by another list: the copies there keep their places.
+  const prim::List<modern::System> shown = l.systems;
+  EXPECT_EQ(layOut(l), first);
+  EXPECT_EQ(systemsText(shown), first);
+  std::vector<const modern::Stamp*> now = repeatedStamps(l.systems);
+  for (std::size_t k = 0; k < now.size(); ++k)
+    EXPECT_NE(now[k], copies[k]);
+
+  // The key signature keyed for selection: its copies carry the key.
+  const prim::int64 key = instantWithToken(*s.piece, graph::NodeKind::KeySignatureToken, 0);
+  ASSERT_GE(key, 0);
+  modern::Stamp* signature = s.stamp(0, key);
+  ASSERT_GT(signature->graphics.n(), 0);
+  signature->graphics[0]->selectionKey = 9;
+  const std::string keyed = layOut(l);
+  EXPECT_NE(keyed, first);
+  EXPECT_NE(keyed.find(" key 9\n", keyed.find("system 1")), std::string::npos);
+  signature->graphics[0]->selectionKey = 0;
+  EXPECT_EQ(layOut(l), first);
+  EXPECT_EQ(fresh(), first);
+}
+
 TEST(Layout, RowsAreStackedWithTheAnalysisRowCloser)
 {
   PieceSetup s("analysis 4/4 | C3 G3 E4 C5 | bar | D3 G3 F4 B4");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -167,6 +168,67 @@ TEST(Stamp, CopyDuplicatesEveryGraphicAndOverlay)
   EXPECT_EQ(c->paintedPage, 2);
   EXPECT_EQ(c->selectionKey, 9);
   EXPECT_EQ(copy.overlays[0]->strokeWidth, 0.5);
+}
+
+// A stamp engraved again gets its old graphics and count of changes back
+// only when the new ones draw exactly the same: a copy made of it before is
+// then still its copy. Every difference keeps the new graphics.
+TEST(Stamp, EngravedAgainTheSameKeepsItsGraphicsAndCount)
+{
+  graph::NoteNode note;
+  auto draw = [&](modern::Stamp& stamp) {
+    modern::StampGraphic* g = stamp.addGraphic();
+    addUnitBox(g->outline);
+    g->transform = Affine::Translate(Vector(1, 0.5)) * Affine::Scale(4.0);
+    g->node = &note;
+    return g;
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<void(modern::StampGraphic&)> change; // to the new graphic
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"the same", [](modern::StampGraphic&) {}, true},
+      {"drawn smaller", [](modern::StampGraphic& g) { g.transform = g.transform * Affine::Scale(0.8); }, false},
+      {"another outline", [](modern::StampGraphic& g) { g.outline.AddBox(Box(0, 0, 2, 2), true); }, false},
+      {"a glyph", [](modern::StampGraphic& g) { g.glyph = &g.outline; }, false},
+      {"coloured", [](modern::StampGraphic& g) { g.color = lumo::Colors::red; }, false},
+      {"stroked", [](modern::StampGraphic& g) { g.strokeWidth = 0.1; }, false},
+      {"another node", [](modern::StampGraphic& g) { g.node = nullptr; }, false},
+      {"keyed for selection", [](modern::StampGraphic& g) { g.selectionKey = 3; }, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    modern::Stamp stamp;
+    const modern::StampGraphic* old = draw(stamp);
+    const std::uint32_t version = stamp.drawingVersion();
+    const std::uint64_t pass = modern::Stamp::newLayoutPass();
+    stamp.layoutBounds(Affine(), pass);
+    modern::Stamp::HeldDrawing held = stamp.holdDrawing();
+    EXPECT_EQ(stamp.graphics.n(), 0);
+    stamp.clear(nullptr);
+    c.change(*draw(stamp));
+    EXPECT_NE(stamp.drawingVersion(), version);
+    EXPECT_EQ(stamp.restoreIfSame(held), c.kept);
+    ASSERT_EQ(stamp.graphics.n(), 1);
+    EXPECT_EQ(stamp.graphics[0] == old, c.kept);
+    EXPECT_EQ(stamp.drawingVersion() == version, c.kept);
+    // Measured under the pass of before the engraving: what it draws now.
+    const Box measured = stamp.layoutBounds(Affine(), pass), drawn = stamp.bounds(Affine());
+    EXPECT_EQ(std::memcmp(&measured, &drawn, sizeof(Box)), 0);
+  }
+
+  // One graphic more or fewer is never the same.
+  modern::Stamp stamp;
+  draw(stamp);
+  modern::Stamp::HeldDrawing held = stamp.holdDrawing();
+  draw(stamp);
+  draw(stamp);
+  EXPECT_FALSE(stamp.restoreIfSame(held));
+  EXPECT_EQ(stamp.graphics.n(), 2);
 }
 
 TEST(Stamp, BoundsCountGraphicsOnlyAndDrawnPaths)
