@@ -38,9 +38,16 @@ void layOut(const std::string& file)
     piece.layOutAutomatically(systems, ranges, widths, width, width);
     snvtest::RecordingPainter painter;
     modern::ClickThroughManager manager;
-    for (prim::count i = 0; i < systems.size(); ++i)
-      modern::paintSystem(systems[i], painter, prim::planar::Vector(0.1, 0), &manager, true, false,
-                          house.SpaceHeight);
+    // Painted, then laid out again over the same systems (a reflow takes
+    // over what the layout it replaces made) and painted once more.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      if (pass == 1)
+        piece.layOutAutomatically(systems, ranges, widths, width, width);
+      for (prim::count i = 0; i < systems.size(); ++i)
+        modern::paintSystem(systems[i], painter, prim::planar::Vector(0.1, 0), &manager, true, false,
+                            house.SpaceHeight);
+    }
     prim::List<modern::System> again;
     piece.layOutSystems(again, ranges, widths);
     piece.layOutWithWidths(again, ranges, widths);
