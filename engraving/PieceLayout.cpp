@@ -169,18 +169,6 @@ prim::count copiesOf(const System* system, const Stamp* original)
   return n;
 }
 
-// What the copy constructor takes of the original besides the graphics.
-void takeAllButGraphics(Stamp& copy, const Stamp& original)
-{
-  static_cast<graph::MusicNode::TypesettingInfo&>(copy) = original;
-  copy.node = original.node;
-  copy.needsEngraving = original.needsEngraving;
-  copy.placement = original.placement;
-  copy.clearOverlays();
-  for (const StampGraphic* g : original.overlays)
-    *copy.addOverlay() = *g;
-  copy.copyOverlayPass(original);
-}
 } // namespace
 
 Instant repeatInstant(const Instant& instant, System& system, System* before, const System* afterBefore)
@@ -206,7 +194,7 @@ Instant repeatInstant(const Instant& instant, System& system, System* before, co
         {
           made = old.copy;
           old = System::RepeatedCopy();
-          takeAllButGraphics(*made.get(), *original);
+          made.get()->takeAllButGraphics(*original);
           break;
         }
     if (!made.isValid())

@@ -254,6 +254,18 @@ void Stamp::clearOverlays()
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
 }
 
+void Stamp::takeAllButGraphics(const Stamp& other)
+{
+  static_cast<graph::MusicNode::TypesettingInfo&>(*this) = other;
+  node = other.node;
+  needsEngraving = other.needsEngraving;
+  placement = other.placement;
+  deleteAll(overlays);
+  for (const StampGraphic* g : other.overlays)
+    overlays.Add() = new StampGraphic(*g);
+  overlayPass = other.overlayPass;
+}
+
 StampGraphic* Stamp::addGraphic()
 {
   forgetBounds();

@@ -110,6 +110,9 @@ public:
   explicit Stamp(graph::MusicNode* island = nullptr);
   // Copies the indices and every graphic and overlay.
   Stamp(const Stamp& other);
+  // What the copy constructor takes of other besides the graphics, written
+  // over this stamp's own (its graphics stay).
+  void takeAllButGraphics(const Stamp& other);
   Stamp& operator=(const Stamp&) = delete;
   ~Stamp() override;
 
@@ -131,8 +134,6 @@ public:
   // clearOverlays count as reaching the stamp.
   static void beginOverlayPass();
   void dropStaleOverlays();
-  // Takes the pass of the other stamp's overlays, as a copy does.
-  void copyOverlayPass(const Stamp& other) { overlayPass = other.overlayPass; }
 
   StampGraphic* addGraphic();
   StampGraphic* lastGraphic();
