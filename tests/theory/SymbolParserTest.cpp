@@ -72,6 +72,39 @@ struct Case
   const char* expected; // describe() of the entry, or the message
 };
 
+// A text as analysts write it and the parser's own spelling of what it means.
+struct Spelling
+{
+  Kind kind;
+  const char* written;
+  const char* own;
+};
+
+// Each written text reads as the same entry as its own spelling.
+template <std::size_t N>
+void expectReadAlike(const Spelling (&same)[N])
+{
+  for (const Spelling& c : same)
+  {
+    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
+    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
+    EXPECT_TRUE(own.valid) << c.own;
+    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
+  }
+}
+
+// Each text is refused with the expected message.
+template <std::size_t N>
+void expectRefused(const Case (&refused)[N])
+{
+  for (const Case& c : refused)
+  {
+    const Parsed p = parse(c.kind, c.text, c.options);
+    EXPECT_FALSE(p.valid) << c.text;
+    EXPECT_EQ(p.message, c.expected) << c.text;
+  }
+}
+
 const std::string fortyDigits(40, '9');
 
 TEST(SymbolParser, ValidTextsFillTheEntry)
@@ -168,12 +201,7 @@ TEST(SymbolParser, ValidTextsFillTheEntry)
 // printed, read as the parser's own spelling of the same chord.
 TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
 {
-  const struct
-  {
-    Kind kind;
-    const char* written;
-    const char* own;
-  } same[] = {
+  const Spelling same[] = {
       {ChordSymbol, "B\u00f87", "B/o7"},       {ChordSymbol, "Bb\u00d86/5", "Bb/o65"},
       {ChordSymbol, "F#\u23007", "F#/o7"},     {ChordSymbol, "Bb\u00b07", "Bbo7"},
       {ChordSymbol, "C\u00ba", "Co"},          {ChordSymbol, "GMm4/3", "GMm43"},
@@ -184,13 +212,7 @@ TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {PitchClassKind, "E\u266d", "Eb"},      {PitchClassKind, "F\u266f\u266f", "F##"},
       {PitchClassKind, "A\u266d\u266d", "Abb"},
   };
-  for (const auto& c : same)
-  {
-    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
-    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
-    EXPECT_TRUE(own.valid) << c.own;
-    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
-  }
+  expectReadAlike(same);
 }
 
 // Chord symbols as lead sheets write them read as the chord they name; those
@@ -198,12 +220,7 @@ TEST(SymbolParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
 // added sixth, extended chords) or that name no chord stay refused.
 TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
 {
-  const struct
-  {
-    Kind kind;
-    const char* written;
-    const char* own;
-  } same[] = {
+  const Spelling same[] = {
       {ChordSymbol, "C7", "CMm7"},          {ChordSymbol, "Bb7", "BbMm7"},
       {ChordSymbol, "B\u266d7", "BbMm7"},   {ChordSymbol, "Gdom7", "GMm7"},
       {ChordSymbol, "Cmaj7", "CMM7"},       {ChordSymbol, "Ebmaj7", "EbMM7"},
@@ -227,13 +244,7 @@ TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
       {ChordTypeOnly, "maj7", "MM7"},       {ChordTypeOnly, "dim7", "oo7"},
       {ChordTypeOnly, "m7b5", "/o7"},       {ChordTypeOnly, "min", "m"},
   };
-  for (const auto& c : same)
-  {
-    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
-    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
-    EXPECT_TRUE(own.valid) << c.own;
-    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
-  }
+  expectReadAlike(same);
 
   const Case refused[] = {
       {ChordSymbol, "C6", 0, "C6 is not a valid chord symbol."},
@@ -253,12 +264,7 @@ TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
       {ChordTypeOnly, "dom7", 0, "dom7 is not a valid chord type."},
       {ChordTypeOnly, "/E", 0, "/E is not a valid chord type."},
   };
-  for (const Case& c : refused)
-  {
-    const Parsed p = parse(c.kind, c.text, c.options);
-    EXPECT_FALSE(p.valid) << c.text;
-    EXPECT_EQ(p.message, c.expected) << c.text;
-  }
+  expectRefused(refused);
 
   // A search pattern's root alone finds that root under any chord.
   EXPECT_EQ(describe(parse(ChordSymbol, "C", AllowWildcards).entry), "pitch=C");
@@ -269,12 +275,7 @@ TEST(SymbolParser, LeadSheetChordSymbolsReadAsTheChordTheyName)
 // spelling; what names no interval or degree stays refused.
 TEST(SymbolParser, IntervalsAndDegreesAsAnalystsWriteThem)
 {
-  const struct
-  {
-    Kind kind;
-    const char* written;
-    const char* own;
-  } same[] = {
+  const Spelling same[] = {
       {IntervalKind, "maj3", "M3"},    {IntervalKind, "Maj10", "M10"},  {IntervalKind, "min3", "m3"},
       {IntervalKind, "MIN6-", "m6-"},  {IntervalKind, "perf5", "P5"},   {IntervalKind, "dim5", "d5"},
       {IntervalKind, "Dim7", "d7"},    {IntervalKind, "aug4", "A4"},    {IntervalKind, "Aug6+", "A6+"},
@@ -283,13 +284,7 @@ TEST(SymbolParser, IntervalsAndDegreesAsAnalystsWriteThem)
       {DegreeKind, "^5", "5"},         {DegreeKind, "^1", "1"},         {DegreeKind, "+^4", "+4"},
       {DegreeKind, "^-6", "-6"},       {DegreeKind, "^ 7", "7"},
   };
-  for (const auto& c : same)
-  {
-    const Parsed written = parse(c.kind, c.written), own = parse(c.kind, c.own);
-    EXPECT_TRUE(written.valid) << c.written << ": " << written.message;
-    EXPECT_TRUE(own.valid) << c.own;
-    EXPECT_EQ(describe(written.entry), describe(own.entry)) << c.written;
-  }
+  expectReadAlike(same);
 
   const Case refused[] = {
       {IntervalKind, "maj5", 0, "The interval quality 'major' is not compatible with the interval distance '5'"},
@@ -301,12 +296,7 @@ TEST(SymbolParser, IntervalsAndDegreesAsAnalystsWriteThem)
       {DegreeKind, "^^5", 0, "^^5 is not a valid scale degree."},
       {DegreeKind, "^8", 0, "^8 is not a valid scale degree."},
   };
-  for (const Case& c : refused)
-  {
-    const Parsed p = parse(c.kind, c.text, c.options);
-    EXPECT_FALSE(p.valid) << c.text;
-    EXPECT_EQ(p.message, c.expected) << c.text;
-  }
+  expectRefused(refused);
 }
 
 TEST(SymbolParser, RejectedTextsGiveOneMessage)
@@ -354,12 +344,7 @@ TEST(SymbolParser, RejectedTextsGiveOneMessage)
       {DegreeKind, "+-3", 0, "+-3 is not a valid scale degree."},
       {DegreeKind, "- - 3", 0, "--3 is not a valid scale degree."},
   };
-  for (const Case& c : cases)
-  {
-    const Parsed p = parse(c.kind, c.text, c.options);
-    EXPECT_FALSE(p.valid) << c.text;
-    EXPECT_EQ(p.message, c.expected) << c.text;
-  }
+  expectRefused(cases);
 }
 
 // A run of digits too long for any integer is refused with the message the
