@@ -173,11 +173,7 @@ TEST(MusicXmlMeasures, AMeasureSplitBeforeAnImplicitMeasureStartsOnTheDownbeat)
     const Reading r = readText(document(measure(attributes() + note("C5", 4, "whole")) + measure(c.second) +
                                         implicitMeasure(c.third) + measure(note("G5", 4, "whole"))));
     ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
-    Strings notes;
-    for (const auto& t : r.voice(0, 0))
-      if (t.rfind("<Note", 0) == 0)
-        notes.push_back(t);
-    EXPECT_EQ(notes, (Strings{"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
+    EXPECT_EQ(notesOf(r), (Strings{"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
                               "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
                               "<Note beat: 1/2 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
                               "<Note beat: 3/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>",
@@ -191,11 +187,7 @@ TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
                                       measure(note("C5", 3, "half", 1, "<dot/>")) +
                                       measure(note("B4", 2, "half"))));
   ASSERT_NE(r.score, nullptr);
-  Strings notes;
-  for (const auto& t : r.voice(0, 0))
-    if (t.rfind("<Note", 0) == 0)
-      notes.push_back(t);
-  EXPECT_EQ(notes, (Strings{"<Note beat: 1/2 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
+  EXPECT_EQ(notesOf(r), (Strings{"<Note beat: 1/2 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>",
                             "<Note beat: 0/1 dur: 3/4 note: C5 part: 1 staff: 1 voice: 1>",
                             "<Note beat: 0/1 dur: 1/2 note: B4 part: 1 staff: 1 voice: 1>"}));
 }

@@ -9,16 +9,6 @@ namespace
 using namespace readertest;
 using Rational = prim::Rational<long>;
 
-// The note and rest records of the first voice.
-Strings notesOf(const Reading& r)
-{
-  Strings notes;
-  for (const auto& t : r.voice(0, 0))
-    if (t.rfind("<Note", 0) == 0)
-      notes.push_back(t);
-  return notes;
-}
-
 std::string pitched(const std::string& pitchXml, const std::string& rest = "<duration>1</duration><voice>1</voice>"
                                                                           "<type>quarter</type>")
 {
@@ -255,11 +245,7 @@ TEST(MusicXmlNotes, TupletsOfOtherVoicesAreNotNested)
                                               triplet("E4", "F4", "G4", 2, 2) + note("A4", 18, "half", 2, "<dot/>"))));
   ASSERT_NE(r.score, nullptr);
   EXPECT_TRUE(r.messages.empty());
-  Strings lower;
-  for (const auto& t : r.voice(0, 1))
-    if (t.rfind("<Note", 0) == 0)
-      lower.push_back(t);
-  EXPECT_EQ(lower, (Strings{"<Note beat: 0/1 dur: 1/12 note: E4 part: 1 staff: 1 voice: 2>",
+  EXPECT_EQ(notesOf(r, 1), (Strings{"<Note beat: 0/1 dur: 1/12 note: E4 part: 1 staff: 1 voice: 2>",
                      "<Note beat: 1/12 dur: 1/12 note: F4 part: 1 staff: 1 voice: 2>",
                      "<Note beat: 1/6 dur: 1/12 note: G4 part: 1 staff: 1 voice: 2>",
                      "<Note beat: 1/4 dur: 3/4 note: A4 part: 1 staff: 1 voice: 2>"}));

@@ -27,6 +27,15 @@ std::vector<std::string> Reading::voice(int part, int voice) const
   return texts;
 }
 
+Strings notesOf(const Reading& r, int voice)
+{
+  Strings notes;
+  for (const auto& t : r.voice(0, voice))
+    if (t.rfind("<Note", 0) == 0)
+      notes.push_back(t);
+  return notes;
+}
+
 Reading readText(const std::string& xml)
 {
   return read(xml, false);

@@ -26,6 +26,9 @@ struct Reading
   std::vector<std::string> voice(int part, int voice) const;
 };
 
+// The note and rest records of a voice of the first part (counted from 0).
+Strings notesOf(const Reading& r, int voice = 0);
+
 Reading readText(const std::string& xml);
 Reading readFixture(const char* name);
 
