@@ -137,8 +137,8 @@ lumo::Color mixWithWhite(const lumo::Color& color)
 Stamp::Stamp(graph::MusicNode* island) { clear(island); }
 
 Stamp::Stamp(const Stamp& other)
-    : graph::MusicNode::TypesettingInfo(other), node(other.node), needsEngraving(other.needsEngraving),
-      overlayPass(other.overlayPass), placement(other.placement)
+    : graph::MusicNode::TypesettingInfo(other), node(other.node), overlayPass(other.overlayPass),
+      placement(other.placement), needsEngraving(other.needsEngraving)
 {
   for (const StampGraphic* g : other.graphics)
     graphics.Add() = new StampGraphic(*g);

@@ -83,29 +83,31 @@ class Stamp : public graph::MusicNode::TypesettingInfo
     prim::planar::Affine transform;
   };
 
-  // The fields a layout reads of every stamp come first, in this order, so
-  // that they fill one cache line: a stamp made by CountedPointer::make
-  // shares the line before with its count, its type and its indices.
+  // The fields a layout and the joining of chords read of every stamp come
+  // first, in this order, so that they fill one cache line: a stamp made by
+  // CountedPointer::make shares the line before with its count, its type and
+  // its indices. The placement fills the line after, which the layout writes
+  // and the joining reads of every stamp holding chords; the rest follow.
 public:
   graph::MusicNode* node = nullptr; // the island; not owned
+
+private:
+  std::uint64_t overlayPass = 0;        // the overlay pass the overlays were drawn in
+  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
+  mutable std::vector<MeasuredGraphic> measured;
+
+public:
+  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
+  prim::planar::Affine placement;      // stamp to system coordinates
   bool needsEngraving = true;
 
 private:
   // Counts the changes to the graphics: every clear, added graphic and
   // forgotten measuring (which whoever changes a graphic in place calls).
   mutable std::uint32_t drawingChanges = 0;
-  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
-  mutable std::vector<MeasuredGraphic> measured;
-
-public:
-  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
-
-private:
-  std::uint64_t overlayPass = 0; // the overlay pass the overlays were drawn in
 
 public:
   prim::Array<StampGraphic*> graphics; // owned; make up the bounds
-  prim::planar::Affine placement;      // stamp to system coordinates
 
   explicit Stamp(graph::MusicNode* island = nullptr);
   // Copies the indices and every graphic and overlay.
