@@ -204,7 +204,11 @@ bool UndoInsertFlowObject::perform()
   insertedIndex = index;
   FlowObject& object = *pending.release();
   inserted = true;
-  if (PageGroup* group = document->getPageGroup())
+  // The cursor steps one region on, behind a one-region object. An object
+  // that laid out into no region (a score without staves) leaves the gap
+  // where it was, which now follows that object: one region on would be
+  // past the flow's end, and whatever came next there was dropped.
+  if (PageGroup* group = document->getPageGroup(); group != nullptr && flow->getFirstRegionIndex(&object) >= 0)
     group->cursor.region += 1;
   // A redo brings back the assignment the undo ended with the assessment.
   if (typeTakenByUndo != 0 && document->getAssignmentType() == 0)

@@ -36,6 +36,14 @@ public:
   int* destroyed;
 };
 
+// An object that lays out into no region at all, as a score without staves.
+class RegionlessObject : public FlowObject
+{
+public:
+  explicit RegionlessObject(Document& document) : FlowObject(document) {}
+  void makeRegions(prim::planar::Vector, prim::planar::Vector) override {}
+};
+
 // A one-region box that counts its destruction.
 class CountedBox : public BoxFlowObject
 {
@@ -206,6 +214,80 @@ TEST_F(FlowEditingTest, TypingInCursorModeStartsATextBox)
     press(document, 13, true);
     EXPECT_EQ(flow.getObjectCount(), 2) << "a student makes no boxes";
   });
+}
+
+// An inserted object without regions leaves the cursor where it was, on the
+// gap that now follows that object: stepped one region on, the cursor stood
+// beyond the flow's end and the characters typed next were dropped with
+// "Warning: ObjectIndex < 0".
+TEST_F(FlowEditingTest, TypingAfterAnObjectWithoutRegionsStartsATextBoxBehindIt)
+{
+  struct Case
+  {
+    const char* what;
+    int boxes;               // one-region boxes in the flow before
+    prim::int64 region;      // the cursor before the insert
+    bool after;
+    prim::int64 regionless;  // where the regionless object goes
+  };
+  const Case cases[] = {{"into an empty flow", 0, 0, false, 0},
+                        {"behind the last box", 2, 1, true, 2},
+                        {"at the end gap", 2, 2, false, 2},
+                        {"between two boxes", 2, 1, false, 1},
+                        {"in front of the first box", 2, 0, false, 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& document = documentOfBoxes(c.boxes);
+    Flow& flow = *document.getFlow();
+    auto* regionless = new RegionlessObject(document);
+    const std::string out = captured([&] {
+      setCursor(document, c.region, c.after);
+      document.beginNewTransaction();
+      document.perform(new UndoAddScoreAtCursor(document, regionless, false));
+      ASSERT_EQ(flow.getObjectIndex(regionless), c.regionless);
+      press(document, 'x', false);
+    });
+    EXPECT_EQ(out.find("ObjectIndex < 0"), std::string::npos) << out;
+    ASSERT_EQ(flow.getObjectCount(), c.boxes + 2) << "the typed character is kept";
+    auto* typed = dynamic_cast<TextBox*>(flow.getObject(c.regionless + 1));
+    ASSERT_NE(typed, nullptr) << "the new box stands right behind the object";
+    EXPECT_EQ(typed->getPlainText(), "x");
+
+    // Undone in turn, each step takes back its own object.
+    captured([&] {
+      document.undo();
+      EXPECT_EQ(flow.getObjectCount(), c.boxes + 1);
+      EXPECT_EQ(flow.getObjectIndex(typed), -1);
+      document.undo();
+    });
+    EXPECT_EQ(flow.getObjectCount(), c.boxes);
+    EXPECT_EQ(cursorOf(document).region, c.region);
+  }
+}
+
+// Pasted objects without regions keep their clipboard order, and what is
+// pasted after them is not lost past the end of the flow.
+TEST_F(FlowEditingTest, PastingBehindAnObjectWithoutRegionsKeepsTheOrder)
+{
+  Document& document = documentOfBoxes(1);
+  Flow& flow = *document.getFlow();
+  auto* first = new RegionlessObject(document);
+  auto* second = new RegionlessObject(document);
+  auto* last = new BoxFlowObject(document, {1, 1}, lumo::Color());
+  setCursor(document, 0, true);
+  const std::string out = captured([&] {
+    document.beginNewTransaction();
+    document.perform(new UndoAddFlowObjectFromClipboard(document, first, false));
+    document.perform(new UndoAddFlowObjectFromClipboard(document, second, false));
+    document.perform(new UndoAddFlowObjectFromClipboard(document, last, true));
+  });
+  EXPECT_EQ(out.find("ObjectIndex < 0"), std::string::npos) << out;
+  ASSERT_EQ(flow.getObjectCount(), 4);
+  EXPECT_EQ(flow.getObject(1), first);
+  EXPECT_EQ(flow.getObject(2), second);
+  EXPECT_EQ(flow.getObject(3), last);
+  EXPECT_EQ(document.getSelectedFlowObject(), last);
 }
 
 TEST_F(FlowEditingTest, BackspaceFirstOutlinesTheObjectBeforeTheCursorThenDeletesIt)
