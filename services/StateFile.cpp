@@ -190,23 +190,32 @@ void Globals::serializeState(Archive& archive)
 
   // A list that is present replaces its member; an absent one leaves it.
   juce::StringArray texts;
+  // The places of the reports skipped: their records go with them, or every
+  // report after one would take the copy of the report before it.
+  std::vector<int> skipped;
   if (archive.Field("queuedMetadata", texts))
   {
     queuedMetadata.clear();
-    for (const juce::String& text : texts)
+    for (int i = 0; i < texts.size(); ++i)
     {
+      const juce::String& text = texts.getReference(i);
       // Text that is not a safe, well-formed document is skipped.
-      if (!archive_detail::XmlLooksSafe(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        continue;
-      if (std::unique_ptr<juce::XmlElement> element = juce::parseXML(text))
-        if (!hasMixedContent(*element))
-          queuedMetadata.add(element.release());
+      std::unique_ptr<juce::XmlElement> element;
+      if (archive_detail::XmlLooksSafe(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        element = juce::parseXML(text);
+      if (element != nullptr && !hasMixedContent(*element))
+        queuedMetadata.add(element.release());
+      else
+        skipped.push_back(i);
     }
   }
   archive.Field("queuedFiles", queuedFiles);
   archive.Field("queuedFilesToUpload", queuedFilesToUpload);
   if (archive.HasFailed())
     return;
+  for (auto i = skipped.rbegin(); i != skipped.rend(); ++i)
+    if (*i < queuedFiles.size())
+      queuedFiles.remove(*i);
   // A reference the file leaves empty reads as no object: a report keeps an
   // empty record, so the lists stay aligned; an upload without one is gone.
   for (int i = 0; i < queuedFiles.size(); ++i)

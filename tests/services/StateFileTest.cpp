@@ -52,6 +52,7 @@ struct OtherState
   juce::String unknown;
   juce::StringArray users;
   bool referToItself = false;
+  juce::OwnedArray<QueuedFile> files;
   void serialize(Archive& archive)
   {
     archive.Field("queuedMetadata", metadata);
@@ -62,6 +63,8 @@ struct OtherState
       self.add(this);
       archive.Field("queuedFiles", self);
     }
+    else if (!files.isEmpty())
+      archive.Field("queuedFiles", files);
     archive.Field("machineUserIds", users);
   }
 };
@@ -135,6 +138,31 @@ TEST(StateFile, UnknownKeysAreIgnoredAndElementsThatDoNotDecodeAreSkipped)
   EXPECT_EQ(globals.queuedMetadata[1]->getTagName(), "metadata");
   EXPECT_EQ(globals.queuedFiles.size(), 2); // padded to the reports
   EXPECT_EQ(globals.machineUserIds, juce::StringArray({"Ann"}));
+}
+
+TEST(StateFile, AReportSkippedTakesItsCopyWithIt)
+{
+  // Each report is sent with the copy at its own place in the lists: the
+  // report after one that does not decode must not take that one's copy.
+  SupportFolder f;
+  OtherState other;
+  other.metadata = {"<metadata><assignment><uuid>a</uuid></assignment></metadata>", "not xml",
+                    "<metadata><assignment><uuid>c</uuid></assignment></metadata>", "<a>text<b/></a>",
+                    "<metadata><assignment><uuid>e</uuid></assignment></metadata>"};
+  for (const char* name : {"a.snv", "b.snv", "c.snv", "d.snv"})
+    other.files.add(new QueuedFile(f.plant(f.uploads, name).getFullPathName(), name, f.uploads));
+  Globals globals;
+  globals.supportDirectory = f.root;
+  ASSERT_TRUE(readFrom(globals, archived(other)));
+  ASSERT_EQ(globals.queuedMetadata.size(), 3);
+  ASSERT_EQ(globals.queuedFiles.size(), 3);
+  const char* expected[][2] = {{"a", "a.snv"}, {"c", "c.snv"}, {"e", ""}};
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(globals.queuedMetadata[i]->getChildByName("assignment")->getChildElementAllSubText("uuid", {}),
+              expected[i][0]);
+    EXPECT_EQ(globals.queuedFiles[i]->displayFilename, expected[i][1]) << "report " << expected[i][0];
+  }
 }
 
 TEST(StateFile, HostileFilesLeaveEverythingEmpty)
