@@ -74,6 +74,15 @@ int hexDigitValue(unsigned char c)
 }
 } // namespace
 
+std::uint64_t pdf_embedded::StreamInflateLimit(std::uint64_t length)
+{
+  // Never more than the archive itself allows.
+  const std::uint64_t limit = graph::qvm::InflateLimit(length);
+  if (length > (limit - StreamInflateFloorBytes) / graph::qvm::InflateMaxRatio)
+    return limit;
+  return std::min(limit, StreamInflateFloorBytes + length * graph::qvm::InflateMaxRatio);
+}
+
 bool findBytes(const char* start, const char* end, const char* needle, const char*& position)
 {
   if (start == nullptr || end == nullptr || needle == nullptr || end <= start)
@@ -174,11 +183,12 @@ std::size_t extractTaggedHex(const juce::MemoryBlock& bytes, juce::MemoryBlock& 
     if (length > std::uint64_t(end - cursor))
       continue;
 
-    // The stream must inflate cleanly to its end within the archive's
-    // bound; a damaged stream, or one that is not all zlib, holds nothing.
+    // The stream must inflate cleanly to its end within its bound; a
+    // damaged stream, or one that is not all zlib, holds nothing.
     std::string error;
     const bool inflated =
-        graph::qvm::Inflate(cursor, std::size_t(length), graph::qvm::InflateLimit(length), text, textSize, error);
+        graph::qvm::Inflate(cursor, std::size_t(length), pdf_embedded::StreamInflateLimit(length), text, textSize,
+                            error);
     cursor += length;
     if (!inflated)
       continue;

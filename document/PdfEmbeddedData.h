@@ -10,8 +10,9 @@
 // Reading scans the file's bytes for dictionaries naming "/FlateDecode" with
 // a direct "/Length" and inflates the stream after each until one holds the
 // element. Nothing in the file is trusted: every search stays inside the
-// bytes, lengths are bounded, each stream inflates under the archive's limit
-// and must end cleanly, and files too large to hold are not read.
+// bytes, lengths are bounded, each stream inflates under a limit of its own
+// (StreamInflateLimit) and must end cleanly, and files too large to hold are
+// not read.
 #include "primitives/PDFPainter.h"
 
 #include <juce_core/juce_core.h>
@@ -31,6 +32,15 @@ constexpr std::uint64_t MaxFileBytes = std::uint64_t(4) << 30;
 
 // At most this many digits of a "/Length" are read: the value fits 64 bits.
 constexpr int MaxLengthDigits = 18;
+
+// How far one stream may inflate: its length times the archive's ratio and a
+// few kilobytes for a short one. The elements are hex text of compressed
+// bytes, which deflates about two to one, so no stream that holds one comes
+// near this; a bound as large as the archive's (64 MiB a stream at least)
+// let a file of many small streams of zeros inflate a thousand times its
+// size before it was refused.
+constexpr std::uint64_t StreamInflateFloorBytes = 4096;
+std::uint64_t StreamInflateLimit(std::uint64_t length);
 } // namespace pdf_embedded
 
 // The first occurrence of the needle's bytes lying wholly inside

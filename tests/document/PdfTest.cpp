@@ -8,6 +8,7 @@
 #include "document/PdfEmbeddedData.h"
 #include "document/DocumentFile.h"
 #include "assets/ImageResource.h"
+#include "graph/QvmContainer.h"
 #include "assets/Resource.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/document/DocumentFixture.h"
@@ -295,6 +296,29 @@ TEST(PdfStreamScan, HostileFilesCostBoundedTimeAndMemory)
   ASSERT_LT(zeros.size(), std::size_t(4) << 20);
   EXPECT_EQ(scan(streamObject(flateDictionary(zeros.size()), zeros) + flate(extraData("41"))).decoded, "A");
   EXPECT_FALSE(scan(streamObject(flateDictionary(zeros.size()), zeros)).found);
+}
+
+TEST(PdfStreamScan, AStreamInflatesNoFurtherThanItsRatioOfItsLength)
+{
+  // An element's stream is hex text of compressed bytes; text that deflates
+  // a thousand to one is none, and is not inflated past the bound even when
+  // the element starts it.
+  const struct
+  {
+    std::size_t padding;
+    bool found;
+  } cases[] = {{0, true}, {4000, true}, {std::size_t(1) << 20, false}};
+  for (const auto& c : cases)
+  {
+    const Bytes z = archive_test::Deflate(extraData("41") + Bytes(c.padding, ' '));
+    EXPECT_EQ(scan(streamObject(flateDictionary(z.size()), z)).found, c.found) << c.padding << " bytes after it";
+  }
+  const std::uint64_t ratio = graph::qvm::InflateMaxRatio;
+  EXPECT_EQ(pdf_embedded::StreamInflateLimit(0), pdf_embedded::StreamInflateFloorBytes);
+  EXPECT_EQ(pdf_embedded::StreamInflateLimit(1000), pdf_embedded::StreamInflateFloorBytes + 1000 * ratio);
+  // Never past the archive's own bound, however long the stream says it is.
+  for (const std::uint64_t length : {std::uint64_t(1) << 30, ~std::uint64_t(0)})
+    EXPECT_EQ(pdf_embedded::StreamInflateLimit(length), graph::qvm::MaxArchiveBytes) << length;
 }
 
 // Documents exported to files and opened again.
