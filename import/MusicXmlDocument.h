@@ -65,7 +65,7 @@ public:
                       juce::Array<ScoreData*>& keys, juce::Array<ScoreData*>& meters);
   bool readDirection(const XmlElement* direction, int& tempo, prim::String& words);
   bool readBackupOrForward(const XmlElement* element, int divisions, prim::Rational<long>& duration);
-  bool readBarline(const XmlElement* barline, int& kind, bool& isRight);
+  bool readBarline(const XmlElement* barline, int& kind, bool& isRight, bool& invisible);
 
   // What the note reader gives for one note element.
   struct NoteValues

@@ -336,8 +336,26 @@ bool MusicXmlDocument::readBackupOrForward(const XmlElement* element, int divisi
   return true;
 }
 
-bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& isRight)
+namespace
 {
+// Whether a measure element opens with a barline of its own that is drawn (a
+// start repeat, say): a measure before it ends there, whatever its right
+// barline shows.
+bool opensWithVisibleBarline(const XmlElement* measure)
+{
+  for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
+    if (hasNameIgnoringCase(c, "barline") && textIs(getAttribute(c, "location"), "left"))
+      for (const XmlElement* b = firstChild(c); b != nullptr; b = nextSibling(b))
+        if (hasNameIgnoringCase(b, "repeat") ||
+            (hasNameIgnoringCase(b, "bar-style") && !textIs(getText(b), "none")))
+          return true;
+  return false;
+}
+} // namespace
+
+bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& isRight, bool& invisible)
+{
+  invisible = false;
   const prim::String location = getAttribute(barline, "location");
   if (textIs(location, "middle"))
   {
@@ -368,6 +386,7 @@ bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& i
         return false;
       }
       kind = found;
+      invisible = textIs(style, "none");
     }
     else if (hasNameIgnoringCase(c, "ending"))
     {
@@ -539,36 +558,70 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   BarlineData* lastBarline = nullptr;
   const int firstStaff = staves[0];
 
+  // The state of the measure being read. A measure closed by an invisible
+  // barline goes on in the next measure element: a measure split across a
+  // line or a section's start is one measure, whose second piece continues
+  // where the first ended.
+  Rational position(0);
+  // The furthest point any voice of the measure reached: where the measure's
+  // written content ends, whichever voice was written last.
+  Rational highWater(0);
+  // Where the measure element being read starts within the measure: a backup
+  // never reaches before it.
+  Rational pieceStart(0);
+  int barlineKind = 1;
+  bool afterBackup = false;
+  int measureStart = 0;
+  int firstElement = 0; // the index of the measure's first measure element
+  int chordVoice = voices[0];
+  int chordStaff = firstStaff;
+  // Forwards after which their voice has written no note yet: if the
+  // measure ends so, the voice rests there (a forward between two notes
+  // leaves a gap that the voice separation fills).
+  struct Forward
+  {
+    Rational start, duration;
+    int voice, staff;
+  };
+  std::vector<Forward> trailing;
+  std::map<int, Rational> voiceEnds; // where each voice's last note ends
+  // The hidden note just read, while its chord tones may follow: a chord
+  // whose first note is hidden still sounds its visible tones, at the
+  // hidden note's time.
+  struct HiddenNote
+  {
+    bool open = false;
+    Rational start, duration;
+    int voice = 0;
+  } hidden;
+  bool continued = false;
+
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
   {
-    Rational position(0);
-    // The furthest point any voice of the measure reached: where the measure's
-    // written content ends, whichever voice was written last.
-    Rational highWater(0);
-    int barlineKind = 1;
-    bool afterBackup = false;
-    const int measureStart = records.size();
-    int chordVoice = voices[0];
-    int chordStaff = firstStaff;
-    // Forwards after which their voice has written no note yet: if the
-    // measure ends so, the voice rests there (a forward between two notes
-    // leaves a gap that the voice separation fills).
-    struct Forward
+    if (continued)
     {
-      Rational start, duration;
-      int voice, staff;
-    };
-    std::vector<Forward> trailing;
-    std::map<int, Rational> voiceEnds; // where each voice's last note ends
-    // The hidden note just read, while its chord tones may follow: a chord
-    // whose first note is hidden still sounds its visible tones, at the
-    // hidden note's time.
-    struct HiddenNote
+      // The piece after an invisible barline starts where the voices of the
+      // piece before it ended.
+      position = highWater;
+      pieceStart = highWater;
+      afterBackup = false;
+      barlineKind = 1;
+      hidden = HiddenNote();
+      continued = false;
+    }
+    else
     {
-      bool open = false;
-      Rational start, duration;
-      int voice = 0;
-    } hidden;
+      position = highWater = pieceStart = Rational(0);
+      barlineKind = 1;
+      afterBackup = false;
+      measureStart = records.size();
+      firstElement = currentMeasure;
+      chordVoice = voices[0];
+      chordStaff = firstStaff;
+      trailing.clear();
+      voiceEnds.clear();
+      hidden = HiddenNote();
+    }
 
     auto advance = [&](const Rational& by) {
       position += by;
@@ -737,10 +790,10 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         Rational duration;
         if (!readBackupOrForward(c, divisions, duration))
           return false;
-        if (position - duration < Rational(0))
+        if (position - duration < pieceStart)
         {
           reportError("Backup element rhythm " + RationalToString(duration) + " is larger than " +
-                      RationalToString(position) +
+                      RationalToString(position - pieceStart) +
                       ", the maximum amount of rhythm available to backup in the measure." +
                       " This should not happen!");
           return false;
@@ -752,13 +805,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       {
         int kind = 0;
         bool isRight = true;
+        bool invisible = false;
         // A barline that names neither a style nor a repeat (only a fermata,
         // segno or coda) leaves the measure's barline as it is.
-        if (!readBarline(c, kind, isRight) || kind == 0)
+        if (!readBarline(c, kind, isRight, invisible) || kind == 0)
           continue;
         if (isRight)
         {
           barlineKind = kind;
+          // An invisible barline with a repeat is still a repeat.
+          continued = invisible && kind == 1;
         }
         else if (lastBarline == nullptr && kind == 11)
         {
@@ -791,6 +847,14 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
 
     if (!timesHold())
       return false;
+    // A measure whose barline is invisible goes on in the next measure
+    // element; the last one of the part has nothing to go on in.
+    if (continued && nextSibling(measure) != nullptr && !opensWithVisibleBarline(nextSibling(measure)))
+    {
+      currentMeasure++;
+      continue;
+    }
+    continued = false;
     // A voice that ends the measure with a forward rests for that time, as
     // it does when the forward opens the measure.
     for (const Forward& f : trailing)
@@ -807,11 +871,11 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // end of the measure, so its content ends at the barline. A part's last
     // measure, when short, ends a piece that began with a pickup: its notes
     // start on the downbeat, where the final chord stands on the strong beat.
-    const bool finalMeasure = currentMeasure > 0 && nextSibling(measure) == nullptr;
+    const bool finalMeasure = firstElement > 0 && nextSibling(measure) == nullptr;
     // A measure split in two (across a section's start, say) writes its
     // second piece as a measure of its own that does not count: the first
     // piece begins on the downbeat, the second is pushed to the end.
-    const bool splitBeforeImplicit = currentMeasure > 0 && nextSibling(measure) != nullptr &&
+    const bool splitBeforeImplicit = firstElement > 0 && nextSibling(measure) != nullptr &&
                                      textIs(getAttribute(nextSibling(measure), "implicit"), "yes");
     Rational contentStart(0);
     if (highWater < measureLength && barlineKind == 1 && !finalMeasure && !splitBeforeImplicit)
@@ -842,7 +906,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
                                   voices[0]));
     }
 
-    if (currentMeasure == 0)
+    if (firstElement == 0)
     {
       addMissingClefs(records, partNumber, staves, measureStart);
       bool failed = false;

@@ -181,6 +181,81 @@ TEST(MusicXmlMeasures, AMeasureSplitBeforeAnImplicitMeasureStartsOnTheDownbeat)
   }
 }
 
+// A measure split by an invisible barline (across a line or a section's
+// start) is one measure: the piece after the barline goes on where the piece
+// before it ended, and no barline stands between them. Read as two measures,
+// the split drew a barline and the piece counted one measure more.
+TEST(MusicXmlMeasures, AnInvisibleBarlineJoinsTheMeasureToTheNext)
+{
+  const std::string none = rightBarline("<bar-style>none</bar-style>");
+  const auto implicitMeasure = [](const std::string& content) {
+    return "<measure number=\"X1\" implicit=\"yes\">" + content + "</measure>\n";
+  };
+  auto records = [](const Reading& r) {
+    Strings texts;
+    for (const auto& t : r.voice(0, 0))
+      if (t.rfind("<Clef", 0) != 0 && t.rfind("<Key", 0) != 0 && t.rfind("<Meter", 0) != 0)
+        texts.push_back(t);
+    return texts;
+  };
+  const std::string c5 = "<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>";
+  const std::string g5 = "<Note beat: 0/1 dur: 1/1 note: G5 part: 1 staff: 1 voice: 1>";
+  struct Case
+  {
+    const char* what;
+    std::string first, second; // the measure elements after the opening whole note
+    Strings records;           // of voice 1 without its clef, key and meter
+  };
+  const Case cases[] = {
+      {"split before an implicit measure", measure(note("D5", 2, "half") + note("E5", 1, "quarter") + none),
+       implicitMeasure(note("F5", 1, "quarter")),
+       {c5, barline, "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/4 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 3/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>", barline, g5, barline}},
+      // The second piece's own backup goes back to its start, not to the
+      // measure's.
+      {"a second piece in two voices", measure(note("D5", 2, "half") + none),
+       measure(note("E5", 2, "half") + backup(2) + note("C4", 2, "half", 2)),
+       {c5, barline, "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>", barline, g5, barline}},
+      // A start repeat opening the next piece is a barline that is drawn.
+      {"a start repeat after it", measure(note("D5", 3, "half", 1, "<dot/>") + none),
+       implicitMeasure(leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>") +
+                       note("F5", 1, "quarter")),
+       {c5, barline, "<Note beat: 0/1 dur: 3/4 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Barline type: begin-repeat-barline part: 1 staff: 1>",
+        "<Note beat: 3/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>", barline, g5, barline}},
+      // An invisible end repeat still repeats.
+      {"an invisible end repeat", measure(note("D5", 4, "whole") +
+                                          rightBarline("<bar-style>none</bar-style><repeat direction=\"backward\"/>")),
+       "",
+       {c5, barline, "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Barline type: end-repeat-barline part: 1 staff: 1>", g5, barline}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes() + note("C5", 4, "whole")) + c.first + c.second +
+                                        measure(note("G5", 4, "whole"))));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    EXPECT_EQ(records(r), c.records);
+  }
+
+  // The last measure has nothing to go on in: it keeps its barline.
+  const Reading last = readText(document(measure(attributes() + note("C5", 4, "whole") + none)));
+  ASSERT_NE(last.score, nullptr);
+  EXPECT_EQ(records(last), (Strings{c5, barline}));
+
+  // A backup beyond the second piece's start is refused like one beyond a
+  // measure's start.
+  const std::string second = measure(note("D5", 2, "half") + backup(3) + note("E4", 3, "half", 2, "<dot/>"));
+  const Reading beyond = readText(document(measure(attributes() + note("C5", 2, "half") + none) + second));
+  EXPECT_EQ(beyond.score, nullptr);
+  ASSERT_FALSE(beyond.messages.empty());
+  EXPECT_NE(beyond.messages[0].find("Backup element rhythm 3/4 is larger than 1/2"), std::string::npos)
+      << beyond.messages[0];
+}
+
 TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
 {
   const Reading r = readText(document(measure(attributes(1, "3") + note("G4", 1, "quarter")) +
