@@ -169,6 +169,9 @@ private:
   std::map<int, const NoteData*> latestInVoice;
   int latestMeasureStart = -1;
   void noteLatest(const NoteData* note, int measureStart);
+  // Moves a clef, key or meter just put into the measure in front of the
+  // records of a later kind that it joins in the same instant.
+  void keepAttributeOrder(juce::Array<ScoreData*>& records, ScoreData* record, int measureStart);
 
   // The time each clef of the measure stands at. A note written after a
   // backup goes after the clefs that follow the note before it and stand no

@@ -510,6 +510,41 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
   records.add(record);
 }
 
+namespace
+{
+// Where a clef, key or meter stands among the records of one instant: clefs
+// first, then keys, then meters. Anything else has no rank.
+int attributeRank(const ScoreData* record)
+{
+  if (dynamic_cast<const ClefData*>(record) != nullptr)
+    return 0;
+  if (dynamic_cast<const KeyData*>(record) != nullptr)
+    return 1;
+  if (dynamic_cast<const MeterData*>(record) != nullptr)
+    return 2;
+  return -1;
+}
+} // namespace
+
+// Several attributes elements of one measure (its divisions and key in one,
+// its meter and clef in the next, as some programs write them) give their
+// records in one instant, in the order one element would: clefs, keys, then
+// meters. Left in reading order, a key read before the clef was drawn before
+// it, and the staff's instant no longer lined up with another part's.
+void MusicXmlDocument::keepAttributeOrder(juce::Array<ScoreData*>& records, ScoreData* record, int measureStart)
+{
+  const int rank = attributeRank(record);
+  int at = -1;
+  for (int i = records.size(); --i >= measureStart && at < 0;)
+    if (records[i] == record)
+      at = i;
+  while (at > measureStart && attributeRank(records[at - 1]) > rank)
+  {
+    records.swap(at - 1, at);
+    at--;
+  }
+}
+
 // A staff that the first measure gives no clef reads in the treble clef, the
 // format's default: every staff shows a clef and its notes stand where they are
 // read. The clef goes after the clefs that lead the measure, so the staves'
@@ -662,7 +697,10 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         }
         for (auto* list : {&clefs, &keys, &meters})
           for (ScoreData* record : *list)
+          {
             insertScoreData(records, record, afterBackup, position, measureStart);
+            keepAttributeOrder(records, record, measureStart);
+          }
       }
       else if (hasNameIgnoringCase(c, "note"))
       {

@@ -256,6 +256,49 @@ TEST(MusicXmlMeasures, AnInvisibleBarlineJoinsTheMeasureToTheNext)
       << beyond.messages[0];
 }
 
+// Some programs write a measure's attributes in several elements. Their
+// records stand as one element's would, clefs before keys before meters:
+// read in element order, a key before the clef was drawn before it, and the
+// walk found the key beside another part's clef.
+TEST(MusicXmlMeasures, SeveralAttributesElementsKeepTheOrderOfOne)
+{
+  const std::string divisions = "<attributes><divisions>1</divisions></attributes>";
+  const std::string key = "<attributes><key><fifths>2</fifths><mode>major</mode></key></attributes>";
+  const std::string time = "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+  const std::string treble = "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>";
+  const std::string dMajor = "<Key type: D-major part: 1 staff: 1>";
+  const std::string d5 = "<Note beat: 0/1 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>";
+  struct Case
+  {
+    const char* what;
+    std::string content;
+    Strings records; // of the first part's voice
+  };
+  const Case cases[] = {
+      {"key, then meter and clef", divisions + key + time + treble + note("D5", 2, "half") + note("D3", 2, "half"),
+       {clef, dMajor, fourFour, d5, "<Note beat: 1/2 dur: 1/2 note: D3 part: 1 staff: 1 voice: 1>", barline}},
+      {"meter, then clef, then key", divisions + time + treble + key + note("D5", 2, "half") + note("D3", 2, "half"),
+       {clef, dMajor, fourFour, d5, "<Note beat: 1/2 dur: 1/2 note: D3 part: 1 staff: 1 voice: 1>", barline}},
+  };
+  const std::string other = measure(attributes(1, "4", "4", 2) + note("D4", 4, "whole"));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::MusicXmlDocument doc;
+    ASSERT_TRUE(doc.parse(prim::String(document({{"A", measure(c.content)}, {"B", other}}).c_str()), false));
+    std::unique_ptr<menc::Score> score(doc.createScore());
+    ASSERT_NE(score, nullptr);
+    Strings records;
+    const menc::Voice* voice = score->getPart(0)->getVoice(0);
+    for (int i = 0; i < voice->size(); i++)
+      records.push_back(voice->getItem(i)->toString().utf8());
+    EXPECT_EQ(records, c.records);
+    menc::MusicXmlMomentWalker walker(doc);
+    EXPECT_TRUE(walker.walk(*score, false));
+    EXPECT_EQ(doc.getNumMessages(), 0) << doc.getMessage(0);
+  }
+}
+
 TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
 {
   const Reading r = readText(document(measure(attributes(1, "3") + note("G4", 1, "quarter")) +
@@ -800,7 +843,7 @@ TEST(MusicXmlMeasures, AStaffWithoutAClefReadsInTheTrebleClef)
        false},
       {"staff 2's clef later in the first measure",
        twoStaves(piano(treble1), "<attributes>" + bass2 + "</attributes>"),
-       {clef, cMajor, fourFour, "<Clef type: bass-clef part: 1 staff: 2>"},
+       {clef, "<Clef type: bass-clef part: 1 staff: 2>", cMajor, fourFour},
        false},
   };
   for (const Case& c : cases)
