@@ -50,6 +50,18 @@ prim::int64 voiceIndex(const juce::Array<int>& voices, prim::int64 voice)
       return i;
   return -1;
 }
+
+// The staff whose voice list holds the voice, -1 when none does.
+int homeStaff(const NotationFlow& flow, prim::int64 voice)
+{
+  if (flow.graph == nullptr)
+    return -1;
+  const juce::Array<juce::Array<int>>& staves = flow.graph->orderedVoicesPerStaff;
+  for (int staff = 0; staff < staves.size(); ++staff)
+    if (voiceIndex(staves.getReference(staff), voice) >= 0)
+      return staff;
+  return -1;
+}
 } // namespace
 
 bool isFreePosition(const PositionIntervals& intervals, double position)
@@ -157,11 +169,22 @@ void spaceRestsAmongNotes(NotationFlow& flow, graph::Node* node)
   const prim::int64 start = -(n * step) / 2;
   for (graph::ChordToken* chord : chords)
   {
-    const prim::int64 v = voiceIndex(voices, chord->cachedVoiceID);
-    if (v < 0)
-      prim::console << "ERROR: Voice number incorrectly cached in the graph.\n";
+    prim::int64 v = voiceIndex(voices, chord->cachedVoiceID);
     int side = 0;
-    if (chords.size() > 1)
+    if (v < 0)
+    {
+      // A voice that crosses to this staff for a few notes is listed by its
+      // own staff: its rests stand beyond this staff's voices, on the side
+      // its staff lies.
+      const int home = homeStaff(flow, chord->cachedVoiceID);
+      if (home < 0)
+        prim::console << "ERROR: Voice number incorrectly cached in the graph.\n";
+      else if (home < staff)
+        v = n;
+      if (home >= 0 && chords.size() > 1)
+        side = home < staff ? 1 : -1;
+    }
+    else if (chords.size() > 1)
       side = v == 0 ? -1 : v == n - 1 ? 1 : 0;
     // A damaged voice list of millions of voices still gives bands an int holds.
     const prim::int64 low = juce::jlimit<prim::int64>(-1000000, 1000000, start + v * step);

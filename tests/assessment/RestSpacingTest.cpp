@@ -62,6 +62,37 @@ TEST_F(NotationFlowTest, RestsAreSpacedByVoiceBandAndNeighbours)
   }
 }
 
+// A voice that crosses to the other staff for a few notes is listed by its
+// own staff alone. Its rests there stand beyond the visited staff's voices,
+// on the side its own staff lies, and nothing is reported: the voice number
+// was taken for a damaged graph and an error printed on the console.
+TEST_F(NotationFlowTest, RestsOfAVoiceVisitingTheOtherStaff)
+{
+  struct Case
+  {
+    const char* what;
+    const char* score;
+    juce::Array<int> upper, lower; // the staves' voice lists
+    int staff, voice, offset;      // the visiting rest
+  };
+  const Case cases[] = {
+      {"the upper staff's voice below", "4/4 key:0 grand | C3 R R C5", {1, 3}, {4}, 2, 3, 8},
+      {"the lower staff's voice above", "4/4 key:0 grand | C3 G3 R C5", {1}, {2, 3, 4}, 1, 2, -8},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    auto flow = makeFlow(c.score);
+    flow->graph->orderedVoicesPerStaff.getReference(1) = c.upper;
+    flow->graph->orderedVoicesPerStaff.getReference(2) = c.lower;
+    noteAt(*flow, 0, c.voice)->restPosition = 99;
+    testing::internal::CaptureStdout();
+    spaceRestsAmongNotes(*flow, chordAt(*flow, 0, c.voice));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(noteAt(*flow, 0, c.voice)->restPosition, c.offset);
+  }
+}
+
 TEST_F(NotationFlowTest, RestSpacingOfDamagedScores)
 {
   auto flow = makeFlow("4/4 key:0 grand | C3 G3 R R");
