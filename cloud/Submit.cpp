@@ -77,8 +77,13 @@ int CourseServerClient::updateAssignmentInfo(const juce::String& uuid, const juc
   const int status = statusOf(*result);
   if (status != 200)
     return status;
-  if (juce::DynamicObject* response = result->getProperty("response").getDynamicObject())
-    for (const auto& property : response->getProperties())
-      reply.set(property.name.toString(), cloudrecords::textOf(property.value));
+  // A response that is not an object carries no settings: taken as one
+  // without any, it would write empty instructions and dates over the open
+  // document's own.
+  juce::DynamicObject* response = result->getProperty("response").getDynamicObject();
+  if (response == nullptr)
+    return 2001;
+  for (const auto& property : response->getProperties())
+    reply.set(property.name.toString(), cloudrecords::textOf(property.value));
   return 200;
 }
