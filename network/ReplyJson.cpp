@@ -76,10 +76,13 @@ bool withinBounds(const juce::String& text)
 
 juce::var replyjson::parse(const juce::String& text)
 {
-  if (!withinBounds(text))
+  // A byte-order mark that a server's script writes before its reply is not
+  // part of the text: the framework's parser would refuse the whole reply.
+  const juce::String body = text.startsWithChar(0xfeff) ? text.substring(1) : text;
+  if (!withinBounds(body))
     return {};
   juce::var result;
-  if (juce::JSON::parse(text, result).failed())
+  if (juce::JSON::parse(body, result).failed())
     return {};
   return result;
 }

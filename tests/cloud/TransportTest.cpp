@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -109,6 +111,11 @@ TEST(CloudTransport, RepliesBecomeOneResultMember)
       {"{'response': ['x', " + juce::String::repeatedString("[", 1000000) + juce::String::repeatedString("]", 1000001) +
            "}",
        R"({"network_status_code": 2001})"},
+      // A byte-order mark before the object, as some servers' scripts send
+      // it, is not part of the reply.
+      {juce::String::charToString(0xfeff) + R"({"response": {"a": 1}})", R"({"response": {"a": 1}})"},
+      {juce::String::charToString(0xfeff) + R"({"fail_code": 1402})", R"({"server_fail_code": 1402})"},
+      {juce::String::charToString(0xfeff), R"({"network_status_code": 2001})"},
       // Brackets inside a string are text, not nesting.
       {R"({"response": ")" + juce::String::repeatedString("[", 300) + R"("})",
        R"({"response": ")" + juce::String::repeatedString("[", 300) + R"("})"},
@@ -133,6 +140,34 @@ TEST(CloudTransport, RepliesBecomeOneResultMember)
   refused.headersArrived = refused.redirectRefused = true;
   refused.status = 307;
   EXPECT_EQ(compact(CourseServerClient::resultOf(refused)), R"({"network_status_code": 307})");
+}
+
+TEST(CloudTransport, AnUploadsReplyGivesItsStatus)
+{
+  const juce::String mark = juce::String::charToString(0xfeff);
+  const std::tuple<juce::String, int, int> cases[] = {
+      {R"({"response": "stored"})", 200, 200},
+      {mark + R"({"response": "stored"})", 200, 200},
+      // The reply's status when it is not 200, so the caller sees a failure.
+      {R"({"response": "stored"})", 500, 500},
+      {R"({"fail_code": "1301"})", 200, 1301},
+      {mark + R"({"fail_code": 1303})", 200, 1303},
+      {"<html>Bad Gateway</html>", 502, 3},
+      {"", 200, 3},
+  };
+  // The traces are captured; the results are checked after them.
+  std::vector<int> results;
+  HttpsReply cut;
+  cut.statusLineArrived = cut.headersArrived = true;
+  cut.status = 200;
+  testing::internal::CaptureStdout();
+  for (const auto& [body, status, expected] : cases)
+    results.push_back(CourseServerClient::uploadStatusOf(completeReply(body, status)));
+  const int cutStatus = CourseServerClient::uploadStatusOf(cut);
+  testing::internal::GetCapturedStdout();
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(results[i], std::get<2>(cases[i])) << std::get<0>(cases[i]) << " " << std::get<1>(cases[i]);
+  EXPECT_EQ(cutStatus, 2);
 }
 
 TEST(CloudTransport, CodesAreReadThroughTheirTextAndClamped)
