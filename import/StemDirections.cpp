@@ -25,12 +25,16 @@ struct VoiceScore
   int score;
 };
 
-// Orders (voice, score) pairs by score.
+// Orders (voice, score) pairs by score, lowest first. Voices that no vote
+// set apart (one that only rests beside another) lie as their numbers say:
+// voice 1 above voice 2.
 struct VoicePositionAveraged
 {
   static int compareElements(const VoiceScore& a, const VoiceScore& b)
   {
-    return a.score < b.score ? -1 : (a.score > b.score ? 1 : 0);
+    if (a.score != b.score)
+      return a.score < b.score ? -1 : 1;
+    return a.voice > b.voice ? -1 : (a.voice < b.voice ? 1 : 0);
   }
 };
 } // namespace
@@ -86,6 +90,15 @@ void StemDirectionMomentTracker::addMoment(const juce::Array<ScoreData*>& record
         home != homeStaves.end() && home->second != note->getStaff())
       continue;
     StaffMoments& staff = staffMoments(note->getStaff());
+    // A rest has no height to order the voices by: its key read as the
+    // lowest of all, so a voice resting while the voice below it sounded
+    // was voted the lower one, and the two voices' stems and rests were
+    // swapped. The voice is still one of its staff's voices.
+    if (note->getNote().isRest())
+    {
+      staff.scores.emplace(note->getVoice(), 0);
+      continue;
+    }
     const float key = float(note->getNote().getMIDIKey());
     bool found = false;
     for (VoiceStaffMomentInfo& info : staff.sounding)

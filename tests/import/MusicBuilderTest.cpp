@@ -284,6 +284,40 @@ TEST(MusicBuilder, StemDirectionsByStaff)
   EXPECT_EQ(none.orderedVoicesPerStaff.size(), 1);
 }
 
+// Rests have no height: an upper voice that rests while the lower one sounds
+// is still the upper voice. Its rests counted as the lowest notes, so it was
+// voted below and the voices' stems and rests were swapped.
+TEST(MusicBuilder, RestsCastNoVoteOnTheOrderOfVoices)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<const char*> upper, lower; // quarters of voices 1 and 2 on staff 1
+    juce::Array<int> directions, ordered;
+  };
+  const Case cases[] = {
+      {"the upper voice rests first", {"R", "R", "G5"}, {"C5", "C5", "C5"}, {0, 1, -1}, {2, 1}},
+      {"the lower voice rests first", {"G5", "G5", "G5"}, {"R", "R", "C5"}, {0, 1, -1}, {2, 1}},
+      // A voice that only rests on the staff is still listed there.
+      {"one voice rests throughout", {"G5", "A5"}, {"R", "R"}, {0, 1, -1}, {2, 1}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<menc::ScoreData*> upper, lower;
+    for (size_t i = 0; i < c.upper.size(); i++)
+      upper.push_back(noteRecord(Rational(long(i), 4), Rational(1, 4), c.upper[i], 1, 1));
+    for (size_t i = 0; i < c.lower.size(); i++)
+      lower.push_back(noteRecord(Rational(long(i), 4), Rational(1, 4), c.lower[i], 1, 2));
+    auto score = handMade({1}, {upper, lower});
+    menc::Music music;
+    ASSERT_TRUE(menc::buildFromScore(music, *score));
+    EXPECT_EQ(music.voiceDirections, c.directions);
+    ASSERT_EQ(music.orderedVoicesPerStaff.size(), 2);
+    EXPECT_EQ(music.orderedVoicesPerStaff[1], c.ordered);
+  }
+}
+
 TEST(MusicBuilder, FailedWalkLeavesTheFirstColumn)
 {
   auto score = handMade({1, 2}, {{noteRecord(Rational(0), Rational(1, 4), "C5", 1, 1)},
