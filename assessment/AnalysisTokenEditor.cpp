@@ -18,21 +18,6 @@ bool isCharacter(const juce::KeyPress& key, juce::juce_wchar c)
 {
   return key.getKeyCode() == int(c) || key.getTextCharacter() == c;
 }
-
-// The text without white space at either end, no-break spaces included
-// (U+00A0, U+2007, U+202F): they look like any blank, and the framework's
-// trim keeps them.
-juce::String trimmedText(const juce::String& text)
-{
-  const juce::String noBreakSpaces = juce::String::fromUTF8("\xC2\xA0\xE2\x80\x87\xE2\x80\xAF");
-  juce::String trimmed = text.trim();
-  for (juce::String before; trimmed != before;)
-  {
-    before = trimmed;
-    trimmed = trimmed.trimCharactersAtStart(noBreakSpaces).trimCharactersAtEnd(noBreakSpaces).trim();
-  }
-  return trimmed;
-}
 } // namespace
 
 AnalysisTokenEditor::AnalysisTokenEditor(NotationFlow& flow, graph::AnalysisToken& token)

@@ -130,6 +130,20 @@ void failChord(prim::String& message, std::string_view text, bool chordSymbol)
 }
 } // namespace
 
+prim::String SymbolParsers::trimmedText(const prim::String& text)
+{
+  // The framework's trim keeps the no-break spaces: both are taken off in
+  // turn until neither finds anything more.
+  const juce::String noBreakSpaces = juce::String::fromUTF8("\xC2\xA0\xE2\x80\x87\xE2\x80\xAF");
+  juce::String trimmed = text.juceString().trim();
+  for (juce::String before; trimmed != before;)
+  {
+    before = trimmed;
+    trimmed = trimmed.trimCharactersAtStart(noBreakSpaces).trimCharactersAtEnd(noBreakSpaces).trim();
+  }
+  return trimmed;
+}
+
 bool parsePitchPrefix(std::string& text, int& spelling)
 {
   spelling = -1;

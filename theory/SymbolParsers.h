@@ -57,6 +57,12 @@ public:
   /// (lowered); "+" or "-" alone stores the alteration without a number.
   static bool parseScaleDegree(TheoryLineEntry& entry, const prim::String& text, int options,
                                prim::String& message);
+
+  /// The text as the theory line keeps what was typed: without white space
+  /// at either end, no-break spaces included (U+00A0, U+2007, U+202F), which
+  /// look like any blank. Every reader of typed answers trims so before it
+  /// parses, since the interval reader takes its text exactly as given.
+  static prim::String trimmedText(const prim::String& text);
 };
 
 // ---- Pieces of the Roman-numeral reader ---------------------------------

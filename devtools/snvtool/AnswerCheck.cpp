@@ -105,27 +105,31 @@ int run(const snvtool::Args& args)
       return usageError();
   }
 
+  // Both texts are read as the theory line's editor reads what is typed:
+  // trimmed first, so that " M3" is the interval the editor makes of it.
+  const prim::String answerText = menc::SymbolParsers::trimmedText(text(args[1]));
+  const prim::String gradeeText = menc::SymbolParsers::trimmedText(text(args[2]));
   menc::TheoryLineEntry answer, gradee;
   prim::String message;
-  if (snvtool::parseEntryArgument(kind, text(args[1]), menc::OverrideLayerOptions, keyCode, answer, message) != 1)
+  if (snvtool::parseEntryArgument(kind, answerText, menc::OverrideLayerOptions, keyCode, answer, message) != 1)
   {
     std::cout << "Error: the answer '" << args[1] << "' does not parse: " << message.utf8() << "\n";
     return 1;
   }
   message = prim::String();
-  bool parsed = snvtool::parseEntryArgument(kind, text(args[2]), menc::StudentLayerOptions, keyCode, gradee,
-                                            message) == 1;
+  bool parsed =
+      snvtool::parseEntryArgument(kind, gradeeText, menc::StudentLayerOptions, keyCode, gradee, message) == 1;
   // A pitch class may carry an octave, as the engine's reading of a
   // student's notes does in a composition.
   if (!parsed && kind == "pitchclass")
-    parsed = snvtool::parseEntryArgument("pitch", text(args[2]), menc::StudentLayerOptions, keyCode, gradee,
+    parsed = snvtool::parseEntryArgument("pitch", gradeeText, menc::StudentLayerOptions, keyCode, gradee,
                                          message) == 1;
   // A Roman numeral that reads as nothing ("#6") is kept as typed too.
-  if (!parsed || (kind == "roman" && gradee.isEmpty() && args[2].find_first_not_of(" \t\n") != std::string::npos))
+  if (!parsed || (kind == "roman" && gradee.isEmpty() && gradeeText.isNotEmpty()))
   {
     // What the token editor keeps of a text it cannot read.
     gradee.clear();
-    gradee.setText(text(args[2]));
+    gradee.setText(gradeeText);
   }
 
   const bool counts = GradeAnalysis(gradee, answer, assessmentType, points, composing, incremental);

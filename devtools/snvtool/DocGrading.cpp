@@ -7,6 +7,7 @@
 #include "graph/MarkupToken.h"
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
+#include "theory/SymbolParsers.h"
 #include "theory/SymbolText.h"
 
 namespace
@@ -68,8 +69,9 @@ void setLayer(NotationFlow& score, prim::int64 p, const juce::String& text, bool
   menc::TheoryLineEntry entry;
   prim::String message;
   const int options = student ? menc::StudentLayerOptions : menc::OverrideLayerOptions;
-  const int parsed = snvtool::parseEntryArgument(symbolKind(score), prim::String(text), options, score.getKey(),
-                                                 entry, message);
+  // Read as the theory line's editor reads what is typed: trimmed first.
+  const prim::String typed = menc::SymbolParsers::trimmedText(prim::String(text));
+  const int parsed = snvtool::parseEntryArgument(symbolKind(score), typed, options, score.getKey(), entry, message);
   if (parsed != 1)
   {
     if (!student)
@@ -79,7 +81,7 @@ void setLayer(NotationFlow& score, prim::int64 p, const juce::String& text, bool
     }
     // What the token editor keeps of a student's text it cannot read.
     entry.clear();
-    entry.setText(prim::String(text));
+    entry.setText(typed);
   }
   (student ? token.studentAnalysis : token.overrideAnalysis) = entry;
 }
