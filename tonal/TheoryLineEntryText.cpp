@@ -55,10 +55,19 @@ prim::String TheoryLineEntry::romanNumeralText(int key, bool typingOver) const
   // The parser gives the usage only to "Cad" and "cad" (or "CI", "CV") on
   // the tonic's major or minor triad, and only outside applied and pivot
   // chords; written as "I64" the usage would be lost when read again.
+  // In a key "Cad" reads as the six-four of that key's own third, whatever
+  // its capital: the other one (a major six-four in minor) is written "CI"
+  // or "ci", whose second letter gives the quality in every key.
   const int triad = chordType.getTriadQuality();
   if (typingOver && chordUsage == 1 && scaleDegree == 0x12 && chordType.isTriad() && (triad == 2 || triad == 3) &&
       !isPivot() && !isSecondary())
+  {
+    const int mode = KeyCode::getMode(key);
+    const bool minorThird = mode == 2 || mode == 3 || mode == 6 || mode == 7;
+    if (mode != 0 && minorThird != (triad == 2))
+      return text << (triad == 3 ? "CI" : "ci") << chordType.getInversionFigures(false);
     return text << (triad == 3 ? "Cad" : "cad") << chordType.getInversionFigures(false);
+  }
   text << numeralText(chordType, scaleDegree, key, typingOver);
   if (isPivot())
   {

@@ -236,7 +236,7 @@ TEST_F(TokenEditorTest, ATypedNumeralReopensAsTheSameChord)
   };
   const Case cases[] = {
       {"", "bVI"},  {"", "bVII7"}, {"", "bIII6"}, {"", "V/bVI"}, {"", "VI"},
-      {"c:i", "VI"}, {"c:i", "#vi"}, {"c:i", "III7"}, {"c:i", "#VI"}, {"", "Cad64"},
+      {"c:i", "VI"}, {"c:i", "#vi"}, {"c:i", "III7"}, {"c:i", "#VI"}, {"", "Cad64"}, {"c:i", "CI64"},
   };
   for (const Case& c : cases)
   {

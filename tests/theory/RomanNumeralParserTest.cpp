@@ -288,6 +288,8 @@ TEST(RomanNumeralParser, NumeralsArePrintedBackForTheKeyInEffect)
       {"V/VI", cMinor}, {"C:bVI", cMinor}, {"#vi/o7", cMinor}, {"#vi/o65", cMinor}, {"#vio7", cMinor},
       // The cadential six-four keeps its usage.
       {"Cad64", 0},    {"cad64", cMinor}, {"C:Cad64", 0},
+      // A six-four whose third is not its key's: "Cad" would read as the key's.
+      {"CI64", cMinor}, {"ci64", cMajor}, {"c:CI64", 0}, {"C:ci64", cMinor},
       // The Swiss sixth is written "Sw" in every key, since "Ger" reads as
       // the German sixth.
       {"Sw43", cMinor}, {"Sw65", 0},      {"Sw43", cMajor}, {"Ger65", cMinor}, {"Ger65", cMajor}, {"C:I=c:Sw43", 0},
