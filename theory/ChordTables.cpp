@@ -47,8 +47,12 @@ struct DegreeRow
   int kinds[5]; // 0 ends the list
 };
 
+// The tonic takes the minor seventh chord of natural minor (i7) as well, as
+// every other degree takes the seventh chords of its key's scales: without
+// it a plain i7 in minor had no degree, lost its key, and a student's right
+// "i7" was marked against an empty answer.
 const DegreeRow degreeRows[] = {
-    {0x12, {0x603, 0x602, 0xA33, 0xA32}},
+    {0x12, {0x603, 0x602, 0xA33, 0xA32, 0xA22}},
     {0x21, {0x603, 0xA33}},
     {0x22, {0x602, 0x601, 0xA22, 0xA21, 0xB26}},
     {0x23, {0xB17}},

@@ -181,10 +181,8 @@ TEST_F(GradedAnswersTest, RomanChoicesInEveryKey)
         if (++failures < 20)
           ADD_FAILURE() << answer << " " << right.report;
 
-      // The analysis names no degree for a minor seventh chord on the
-      // tonic, so its key has no degree to get wrong.
-      if (choice.rootCode == 0x12 && choice.chordType.getKind() == 0xA22)
-        continue;
+      // A wrong degree loses the point on every chord, i7 included, whose
+      // analysis once named no degree and so took any degree typed for it.
       const bool sixth = (choice.chordType.getKind() & 0x100) != 0;
       const menc::ChordType wrongType = sixth ? menc::ChordType(0x603, 1, 0) : choice.chordType;
       const int wrongRoot = (choice.rootCode >> 4) % 7 * 16 + 16 + 2;

@@ -124,15 +124,15 @@ TEST_F(RomanGeneratorTest, TraceAndScoreLayout)
 
 // Every choice of the page's grid, in every key signature, on the offered
 // clefs: the Roman-numeral analysis of the lone chord reads the drawn key,
-// degree, kind and inversion. Only the minor seventh on the tonic has no
-// degree in the engine's table; it must still read key, kind and inversion.
+// degree, kind and inversion; the minor seventh on the tonic (i7) too, which
+// once had no degree, so the exercise's own answer named none.
 TEST_F(RomanGeneratorTest, RomanAnalysisReadsEveryGridChoiceBack)
 {
   const juce::Array<RomanChoice> all = snvtest::allRomanGridChoices();
   ASSERT_EQ(all.size(), 252);
   const juce::Array<short> clefs{1, 2, 9, 11, 12, 8, 7};
   const juce::Array<short> sigs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  int read = 0, noDegree = 0;
+  int read = 0, tonicMinorSevenths = 0;
   for (int seed = 1; seed <= 20; ++seed)
   {
     setGeneratorTestSeed(seed);
@@ -166,18 +166,13 @@ TEST_F(RomanGeneratorTest, RomanAnalysisReadsEveryGridChoiceBack)
       EXPECT_EQ(e.getKey(), score.info.key) << context;
       EXPECT_EQ(e.getChordType().getKind(), choice.chordType.getKind()) << context;
       EXPECT_EQ(e.getChordType().getInversion(), choice.chordType.getInversion()) << context;
-      const bool tonicMinorSeventh = choice.rootCode == 0x12 && choice.chordType.getKind() == 0xA22;
-      if (tonicMinorSeventh)
-      {
-        EXPECT_EQ(e.getScaleDegree(), 0) << context;
-        ++noDegree;
-      }
-      else
-        EXPECT_EQ(e.getScaleDegree(), choice.rootCode) << context;
+      EXPECT_EQ(e.getScaleDegree(), choice.rootCode) << context;
+      if (choice.rootCode == 0x12 && choice.chordType.getKind() == 0xA22)
+        ++tonicMinorSevenths;
       ++read;
     }
   }
   EXPECT_EQ(read, 2000);
-  EXPECT_GT(noDegree, 0);
+  EXPECT_GT(tonicMinorSevenths, 0);
 }
 } // namespace
