@@ -72,11 +72,10 @@ void AnalysisContext::checkVoiceLeading(const Sonority& p, const Sonority& s)
   // The list is kept from pair to pair so that its storage is reused.
   melodicIntervals.clearQuick();
   p.getMelodicIntervals(s, melodicIntervals);
-  // A voice that rests in either (or that one of the two lacks) has the
-  // placeholder: nothing is checked then.
-  for (const menc::Interval& m : melodicIntervals)
-    if (Sonority::isMelodicPlaceholder(m))
-      return;
+  // A voice that rests in either has the placeholder, which no test below
+  // matches: that voice takes part in no finding, while two voices that
+  // sound in both chords are measured as ever (parallel octaves stay
+  // parallel whether or not a third voice rests meanwhile).
   checkAugmentedMelodicInterval(p, melodicIntervals);
   checkParallelMotion(p, s, melodicIntervals);
 }

@@ -196,9 +196,22 @@ TEST(VoiceLeading, HeldNotesRestsAndPhraseEnds)
     EXPECT_EQ(held.findings(1), h.second) << h.score;
   }
 
-  // A rest in any voice of either chord: no voice leading between them.
-  Checked rest("4/4 | C3 G3 E4 C5 | D3 A3 F4 R");
-  EXPECT_EQ(rest.codes(), " | ");
+  // A voice that rests in either chord takes part in no finding; the voices
+  // that sound in both are measured as when nobody rests.
+  const Case rests[] = {
+      {"4/4 | C3 G3 E4 C5 | D3 A3 F4 R", 0, "514(4;0,1)"},
+      {"4/4 | C3 G3 E4 C5 | D3 R F4 D5", 0, "513(4;0,3)"},
+      {"4/4 | C3 E4 R C5 | D3 F4 A4 D5", 0, "513(4;0,3)"},
+      {"4/4 | C3 G3 E4 R | F3 C4 A4 F5", 0, "514(4;0,1)"},
+      {"4/4 | C3 R G3 E4 | B2 D3 F#4 D4", 0, "525(4;0,2)"},
+      // Direct octaves between the outer voices over a resting tenor.
+      {"4/4 | G2 R B3 D4 | C3 G3 E4 C5", 0, "516(4;0,3)"},
+      // A resting voice's own leaps are not looked at; an augmented second
+      // of a voice that sounds still is.
+      {"4/4 | D3 R F4 D5 | E3 D4 G#4 B4", 0, "520(4;2,0)"},
+      {"4/4 | C3 G3 E4 C5 | R G3 E4 C5", 0, ""},
+  };
+  expectFindings(rests);
 
   // Nothing is compared across a phrase end.
   Checked phrase("4/4 | C3^ G3^ E4^ C5^ | D3 A3 F4 D5");
