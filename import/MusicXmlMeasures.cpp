@@ -936,11 +936,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           records.insert(i, new NoteData(contentStart, first->getBeat() - contentStart, Note::rest(), {}, {}, {},
                                          false, partNumber, first->getStaff(), first->getVoice()));
       }
-    if (!hasNotes && highWater > Rational(0))
+    // A measure that writes nothing at all (a silent part's, as some
+    // programs leave it) rests for the whole measure: without a note its
+    // barline stood beside the other parts' notes and the score was refused
+    // as misaligned.
+    const Rational silence = highWater > Rational(0) ? highWater : measureLength;
+    if (!hasNotes && silence > Rational(0))
     {
       const int barline = records.indexOf(lastBarline);
       records.insert(barline >= measureStart ? barline : records.size(),
-                     new NoteData(Rational(0), highWater, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
+                     new NoteData(Rational(0), silence, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
                                   voices[0]));
     }
 

@@ -299,6 +299,45 @@ TEST(MusicXmlMeasures, SeveralAttributesElementsKeepTheOrderOfOne)
   }
 }
 
+// A silent part written as measures without notes rests through each of
+// them: its barlines stood beside the other part's notes, and the walk
+// refused the whole score as misaligned.
+TEST(MusicXmlMeasures, AMeasureWithoutNotesRestsThroughout)
+{
+  struct Case
+  {
+    const char* what;
+    std::string silent; // the second part's measures
+    Strings notes;
+  };
+  const std::string wholeRest = "<Note beat: 0/1 dur: 3/4 note: R part: 2 staff: 2 voice: 2>";
+  const Case cases[] = {
+      {"empty measures", measure(attributes(1, "3")) + measure(""), {wholeRest, wholeRest}},
+      {"a direction only", measure(attributes(1, "3") + "<direction><direction-type><words>tacet</words>"
+                                                        "</direction-type></direction>") + measure(""),
+       {wholeRest, wholeRest}},
+  };
+  const std::string sounding = measure(attributes(1, "3") + note("C5", 3, "half", 1, "<dot/>")) +
+                               measure(note("D5", 1, "quarter") + note("E5", 2, "half"));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::MusicXmlDocument doc;
+    ASSERT_TRUE(doc.parse(prim::String(document({{"A", sounding}, {"B", c.silent}}).c_str()), false));
+    std::unique_ptr<menc::Score> score(doc.createScore());
+    ASSERT_NE(score, nullptr);
+    Strings notes;
+    const menc::Voice* voice = score->getPart(1)->getVoice(0);
+    for (int i = 0; i < voice->size(); i++)
+      if (dynamic_cast<const menc::NoteData*>(voice->getItem(i)) != nullptr)
+        notes.push_back(voice->getItem(i)->toString().utf8());
+    EXPECT_EQ(notes, c.notes);
+    menc::MusicXmlMomentWalker walker(doc);
+    EXPECT_TRUE(walker.walk(*score, false));
+    EXPECT_EQ(doc.getNumMessages(), 0) << doc.getMessage(0);
+  }
+}
+
 TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
 {
   const Reading r = readText(document(measure(attributes(1, "3") + note("G4", 1, "quarter")) +

@@ -198,7 +198,9 @@ TEST(MusicXmlReader, ScoresWhoseVoicesWouldHoldTooManyMeasureRecordsAreRefused)
 
   const Reading one = readText(document({{"A", part}}));
   ASSERT_NE(one.score, nullptr) << (one.messages.empty() ? "" : one.messages[0]);
-  EXPECT_EQ(one.score->getPart(0)->getVoice(63)->size(), measures + 4);
+  // Each voice: a clef, a key, a meter, the whole note, the barlines, and
+  // the rest of each empty measure.
+  EXPECT_EQ(one.score->getPart(0)->getVoice(63)->size(), measures + 4 + (measures - 1));
 
   const Reading two = readText(document({{"A", part}, {"B", part}}));
   EXPECT_EQ(two.score, nullptr);
