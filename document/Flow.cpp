@@ -118,6 +118,23 @@ void Flow::clear()
   clearAnnotations();
 }
 
+namespace
+{
+// A layout that leaves fewer regions than the last one (a score reflowed into
+// fewer systems on a wider page, a smaller staff) must not leave the cursor
+// past the end of the flow: every insertion there, typing included, failed
+// with "ObjectIndex < 0" and dropped what it carried. Such a cursor, and
+// such an anchor, go to the end of the flow.
+void keepCursorOnAGap(PageGroup& group, prim::count regionCount)
+{
+  const FlowGap end = regionCount > 0 ? FlowGap(regionCount - 1, true) : FlowGap();
+  if (group.cursor.index() > regionCount)
+    group.cursor = end;
+  if (group.anchor.index() > regionCount)
+    group.anchor = end;
+}
+} // namespace
+
 void Flow::layout()
 {
   pages.Clear();
@@ -195,6 +212,7 @@ void Flow::layout()
 
   if (k + 1 != group->getPageCount())
     group->setPageCount(k + 1);
+  keepCursorOnAGap(*group, regionSequence.n());
   document.markDirty();
 }
 

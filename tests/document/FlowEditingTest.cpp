@@ -44,6 +44,24 @@ public:
   void makeRegions(prim::planar::Vector, prim::planar::Vector) override {}
 };
 
+// An object of as many one-inch regions as it is told, as a score whose
+// systems change with the page.
+class ReflowingObject : public FlowObject
+{
+public:
+  ReflowingObject(Document& document, int regionCount) : FlowObject(document), regionCount(regionCount) {}
+  void makeRegions(prim::planar::Vector, prim::planar::Vector) override
+  {
+    for (int i = 0; i < regionCount; ++i)
+    {
+      auto* region = new BoxFlowObject::Region(getDocument(), lumo::Color());
+      region->setSize({1, 1});
+      regions.append(region);
+    }
+  }
+  int regionCount;
+};
+
 // A one-region box that counts its destruction.
 class CountedBox : public BoxFlowObject
 {
@@ -263,6 +281,41 @@ TEST_F(FlowEditingTest, TypingAfterAnObjectWithoutRegionsStartsATextBoxBehindIt)
     });
     EXPECT_EQ(flow.getObjectCount(), c.boxes);
     EXPECT_EQ(cursorOf(document).region, c.region);
+  }
+}
+
+// A layout that leaves fewer regions brings a cursor past the new end back
+// to the end; one still on a gap stays. Left past the end, the characters
+// typed next were dropped with "Warning: ObjectIndex < 0".
+TEST_F(FlowEditingTest, ACursorPastTheEndOfAShrunkenFlowComesBackToItsEnd)
+{
+  struct Case
+  {
+    prim::int64 region;
+    bool after;
+    int regionsAfter;     // the reflowing object's regions after the change
+    prim::int64 expected; // the cursor's gap afterwards
+  };
+  // One box, then an object of three regions: gaps 0 to 4.
+  const Case cases[] = {{3, true, 1, 2}, {4, false, 1, 2}, {3, true, 0, 1},
+                        {2, false, 1, 2}, {1, false, 1, 1}, {3, true, 3, 4}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.region << (c.after ? " after, " : " before, ") << c.regionsAfter);
+    Document& document = documentOfBoxes(1);
+    Flow& flow = *document.getFlow();
+    auto* reflowing = new ReflowingObject(document, 3);
+    flow.addObject(reflowing);
+    setCursor(document, c.region, c.after);
+    document.getPageGroup()->anchor = FlowGap(c.region, c.after);
+    reflowing->regionCount = c.regionsAfter;
+    flow.layout();
+    EXPECT_EQ(cursorOf(document).index(), c.expected);
+    EXPECT_EQ(document.getPageGroup()->anchor.index(), c.expected);
+
+    const std::string out = captured([&] { press(document, 'x', false); });
+    EXPECT_EQ(out.find("ObjectIndex < 0"), std::string::npos) << out;
+    ASSERT_EQ(flow.getObjectCount(), 3) << "the typed character is kept";
   }
 }
 
