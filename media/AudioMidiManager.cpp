@@ -127,7 +127,11 @@ void AudioMidiManager::install(menc::Music* newMusic, juce::MidiMessageSequence&
   walk = nullptr;
   sequence.swapWith(built);
   eventIndex = index;
-  thread->setEnd(sequence.getNumEvents(), length + 0.01);
+  // A note may sound past the last instant's end (a fermata on a note held
+  // from before it): the thread ends at its end beat whatever is left, so an
+  // end short of that note-off left the note sounding and the player never
+  // at its end.
+  thread->setEnd(sequence.getNumEvents(), juce::jmax(length, sequence.getEndTime()) + 0.01);
   thread->setPosition(index, atBeat);
 }
 

@@ -176,6 +176,8 @@ int renderReference(const Options& o, menc::Music& music, const juce::File& out)
   const double tempo = o.tempo > 0 ? o.tempo : 60;
   const double rate = VirtualFileDeviceType::sampleRate;
   const int block = VirtualFileDeviceType::blockSize;
+  // A note held past the last instant ends after it.
+  length = juce::jmax(length, sequence.getEndTime());
   const juce::int64 total = juce::int64((length + 0.01) * 60 / tempo * rate) + juce::int64(rate);
 
   juce::String error;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 class ManagerTest : public testing::Test
@@ -92,6 +94,35 @@ TEST_F(ManagerTest, AScoreWithoutNotesEndsAtOnce)
   EXPECT_EQ(manager->getTempo(), 88);
   EXPECT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }, 500));
   EXPECT_TRUE(linesWith("Note").isEmpty());
+}
+
+TEST_F(ManagerTest, ANoteHeldPastTheLastInstantIsReleasedAndTheEndIsReached)
+{
+  // A fermata lengthens a note beyond the instants that follow it: held
+  // from before the last instant, or shorter than its instant, the note ends
+  // after the last instant does.
+  const char* scores[] = {"4/4 | C3:1/1^ C4 | - D4 | - E4 | - F4", "4/4 | C3 E4:1/2^ | D3 -"};
+  for (const char* text : scores)
+  {
+    auto music = snvtest::scoreFromText(text);
+    const int from = recorder.lines().size();
+    manager->setTempo(6000);
+    manager->resume(music.get());
+    ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); })) << text;
+    // Every key struck is released by its own note-off, not by a pause.
+    std::map<juce::String, int> sounding;
+    const juce::StringArray lines = recorder.lines();
+    for (const juce::String& line : juce::StringArray(lines.strings.begin() + from, lines.size() - from))
+    {
+      const juce::String key = line.fromFirstOccurrenceOf("note: ", false, false).upToFirstOccurrenceOf(",", false, false);
+      if (line.contains("NoteOn"))
+        ++sounding[key];
+      else if (line.contains("NoteOff"))
+        --sounding[key];
+    }
+    for (const auto& [key, count] : sounding)
+      EXPECT_EQ(count, 0) << text << " key " << key;
+  }
 }
 
 TEST_F(ManagerTest, PauseSilencesAndResumeGoesOn)
