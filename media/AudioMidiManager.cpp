@@ -5,6 +5,7 @@
 #include "services/TaskWindow.h"
 #include "score/Music.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -31,7 +32,7 @@ AudioMidiManager::AudioMidiManager(Globals& globals) : AudioMidiManager(globals,
 AudioMidiManager::AudioMidiManager(Globals& globals, const Setup& setup)
     : globals(globals), midiRecorder(setup.midiRecorder)
 {
-  thread = std::make_unique<MidiPlaybackThread>(this, this, 100, 60);
+  thread = std::make_unique<MidiPlaybackThread>(this, this, ticksPerBeat, 60);
   // Device types added before the first initialisation are the only ones.
   if (setup.addDeviceTypes)
     setup.addDeviceTypes(deviceManager);
@@ -162,6 +163,20 @@ void AudioMidiManager::resume(menc::Music* newMusic)
   graph::Node* from = newMusic != nullptr ? newMusic->getTop() : nullptr;
   double length = 0;
   buildSequence(built, from, length);
+  // An edit while paused changes the events before the position too (a
+  // rest written as a note adds two): the old index then pointed into other
+  // music, and the notes where playback went on were skipped or played
+  // twice. The thread has handed out every event due by its last tick, one
+  // tick before its position; the rebuilt sequence goes on after those.
+  // From an idle or finished player the index leads to the end, where start
+  // goes back to the beginning as before.
+  if (index < getEventCount() && at > 0)
+  {
+    const double handedUpTo = std::round((at - 1.0 / ticksPerBeat) * 1e9) / 1e9;
+    index = 0;
+    while (index < built.getNumEvents() && built.getEventPointer(index)->message.getTimeStamp() <= handedUpTo)
+      ++index;
+  }
   install(newMusic, built, length, index, at);
   start();
 }

@@ -113,6 +113,7 @@ private:
   Globals& globals;
   juce::AudioProcessorGraph graph;
   juce::AudioProcessorPlayer player{false};
+  static constexpr int ticksPerBeat = 100;
   std::unique_ptr<MidiPlaybackThread> thread;
   menc::Music* music = nullptr;
   graph::Node* walk = nullptr;

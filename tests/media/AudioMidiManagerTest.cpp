@@ -146,6 +146,41 @@ TEST_F(ManagerTest, PauseSilencesAndResumeGoesOn)
   EXPECT_TRUE(manager->isAtEnd());
 }
 
+TEST_F(ManagerTest, ResumingAfterAnEditGoesOnWithTheEditedNotesFromWherePlaybackStood)
+{
+  // Paused, the lower voice's first notes are written as rests: the edited
+  // score has fewer events before the position, and playback goes on with
+  // every note after the last one heard, none skipped and none twice.
+  auto written = snvtest::scoreFromText("4/4 | C4 E4 | D4 F4 | E4 G4 | F4 A4 | G4 B4 | A4 C5 | B4 D5 | C5 E5");
+  auto edited = snvtest::scoreFromText("4/4 | R E4 | R F4 | E4 G4 | F4 A4 | G4 B4 | A4 C5 | B4 D5 | C5 E5");
+  auto noteOns = [&](int from) {
+    juce::StringArray ons = linesWith("NoteOn");
+    ons.removeRange(0, from);
+    return ons;
+  };
+  manager->play(written.get());
+  manager->setTempo(300);
+  ASSERT_TRUE(eventually([&] { return linesWith("NoteOn").size() >= 6; }));
+  manager->pause();
+  const juce::StringArray before = noteOns(0);
+  const double lastHeard = before[before.size() - 1].getDoubleValue();
+  ASSERT_LT(lastHeard, 7) << "the player reached the end before the pause";
+
+  manager->resume(edited.get());
+  manager->setTempo(6000);
+  ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+  juce::StringArray expected;
+  const char* keys[][2] = {{"64", "60"}, {"65", "62"}, {"67", "64"}, {"69", "65"},
+                           {"71", "67"}, {"72", "69"}, {"74", "71"}, {"76", "72"}};
+  for (int b = int(lastHeard) + 1; b < 8; ++b)
+    for (const char* key : keys[b])
+      expected.add(juce::String(b) + " NoteOn note: " + key);
+  juce::StringArray after = noteOns(before.size());
+  for (juce::String& line : after)
+    line = line.upToFirstOccurrenceOf(",", false, false);
+  EXPECT_EQ(after.joinIntoString("\n"), expected.joinIntoString("\n")) << "paused after beat " << lastHeard;
+}
+
 TEST_F(ManagerTest, PlayResumeAndRewindWhileTheThreadPlays)
 {
   // The sequence is rebuilt and swapped while the thread hands out events:
