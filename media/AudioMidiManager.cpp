@@ -122,7 +122,13 @@ int AudioMidiManager::getEventCount() const
 void AudioMidiManager::install(menc::Music* newMusic, juce::MidiMessageSequence& built, double length, int index,
                                double atBeat)
 {
+  const bool wasPlaying = !thread->isPaused();
   thread->setPaused(true);
+  // The note-offs of the notes sounding now go with the sequence replaced:
+  // played over by another score, they would sound on for good.
+  if (wasPlaying)
+    for (int channel = 1; channel <= 16; ++channel)
+      sendMessage(juce::MidiMessage::allNotesOff(channel));
   const juce::ScopedLock held(sequenceLock);
   music = newMusic;
   walk = nullptr;

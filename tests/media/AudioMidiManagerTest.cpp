@@ -181,6 +181,34 @@ TEST_F(ManagerTest, ResumingAfterAnEditGoesOnWithTheEditedNotesFromWherePlayback
   EXPECT_EQ(after.joinIntoString("\n"), expected.joinIntoString("\n")) << "paused after beat " << lastHeard;
 }
 
+TEST_F(ManagerTest, PlayingAnotherScoreReleasesTheNotesOfTheOneThatPlayed)
+{
+  // Another window's score started while this one's long notes sound: their
+  // note-offs leave with the sequence they were in.
+  auto held = snvtest::scoreFromText("4/4 | C3:1/1 G4:1/1 | D3:1/1 A4:1/1");
+  auto next = snvtest::scoreFromText("4/4 | E4 | F4");
+  manager->play(held.get());
+  ASSERT_TRUE(eventually([&] { return linesWith("NoteOn").size() >= 2; }));
+  manager->play(next.get());
+  manager->setTempo(6000);
+  ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+  // What a synthesiser still sounds: a key struck and not released since,
+  // by its note-off or by an all-notes-off.
+  std::map<int, int> sounding;
+  for (const juce::String& line : recorder.lines())
+  {
+    const int key = line.fromFirstOccurrenceOf("note: ", false, false).getIntValue();
+    if (line.contains("NoteOn"))
+      ++sounding[key];
+    else if (line.contains("NoteOff") && sounding[key] > 0)
+      --sounding[key];
+    else if (line.contains("ControlChange number: 123"))
+      sounding.clear();
+  }
+  for (const auto& [key, count] : sounding)
+    EXPECT_EQ(count, 0) << "key " << key;
+}
+
 TEST_F(ManagerTest, PlayResumeAndRewindWhileTheThreadPlays)
 {
   // The sequence is rebuilt and swapped while the thread hands out events:
