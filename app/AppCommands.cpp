@@ -450,8 +450,17 @@ bool SonavertApplication::perform(const InvocationInfo& info)
       else if (kind == 77)
       {
         const juce::File chosen = browseForFileToOpen(g, "Choose Image", {}, "*.jpg;*.jpeg;*.gif;*.png");
-        if (chosen.existsAsFile())
+        Flow* flow = doc->getFlow();
+        if (chosen.existsAsFile() && flow != nullptr)
+        {
+          // The document only prints its refusal: without a box a picture it
+          // cannot read would look as if the command did nothing.
+          const prim::count before = flow->getObjectCount();
           doc->addImageAtCursor(chosen.getFullPathName(), true);
+          if (flow->getObjectCount() == before)
+            showWarningMessage(translateKey("LabelLoadError"),
+                               translateKey("InfoLoadError1") + chosen.getFullPathName() + " is bogus.", doc);
+        }
       }
       else if (kind == 78)
         openScoreChooser(*doc);

@@ -387,6 +387,41 @@ TEST_F(CommandsTest, TextBoxEditingCommands)
   EXPECT_EQ(empty->selection, juce::Range<int>(0, 0));
 }
 
+// A picture file the insert-image command cannot read is reported in the
+// window, naming the file; one it reads is inserted without a box.
+TEST_F(CommandsTest, InsertImageTellsTheUserAboutAPictureItCannotRead)
+{
+  const juce::File pictures(SNV_TEST_DATA_DIR "/fixtures/pictures");
+  Flow& flow = *current().getFlow();
+  const prim::count before = flow.getObjectCount();
+  for (const char* name : {"corrupt.png", "empty.png", "truncated.png"})
+  {
+    SCOPED_TRACE(name);
+    boxes.shown.clear();
+    chooser.answer = pictures.getChildFile(name);
+    testing::internal::CaptureStdout();
+    perform(77);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: file is bogus\n");
+    EXPECT_EQ(flow.getObjectCount(), before);
+    EXPECT_EQ(boxes.shown, juce::StringArray("warning \"Error Loading File\" \"File " +
+                                             chooser.answer.getFullPathName() + " is bogus.\""));
+  }
+
+  boxes.shown.clear();
+  chooser.answer = pictures.getChildFile("small.png");
+  testing::internal::CaptureStdout();
+  perform(77);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(flow.getObjectCount(), before + 1);
+  EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.joinIntoString("\n");
+
+  // Cancelling the chooser says nothing.
+  chooser.answer = juce::File();
+  perform(77);
+  EXPECT_EQ(flow.getObjectCount(), before + 1);
+  EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.joinIntoString("\n");
+}
+
 TEST_F(CommandsTest, NewIsHeldBackForASecond)
 {
   const int before = globals().documents.size();
