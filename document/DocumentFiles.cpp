@@ -12,6 +12,7 @@
 #include "document/ShellServices.h"
 #include "document/DocumentFile.h"
 #include "graph/Archive.h"
+#include "primitives/File.h"
 #include "assets/Resource.h"
 #include "assets/ResourceArchive.h"
 
@@ -103,18 +104,20 @@ void Document::save(juce::String& path, bool keepName, juce::MemoryBlock* target
   bool written = writeBody(record);
   if (written)
   {
-    if (target != nullptr)
+    // The block or the file is replaced only by a complete archive.
+    juce::MemoryBlock bytes;
     {
-      // The block is replaced only by a complete archive.
-      juce::MemoryBlock bytes;
       juce::MemoryOutputStream output(bytes, false);
       written = DocumentFile::writeTo(output, record);
       output.flush();
-      if (written)
-        target->swapWith(bytes);
     }
-    else
-      written = Archive::SaveFile(juce::File(fileName), record);
+    if (written && target != nullptr)
+      target->swapWith(bytes);
+    else if (written && !prim::WriteFile(juce::File(fileName), bytes.getData(), prim::count(bytes.getSize())))
+    {
+      prim::console << "Error: could not write " << fileName << "\n";
+      written = false;
+    }
   }
   if (!written)
   {

@@ -268,7 +268,7 @@ void PDF::Paint(Portfolio& portfolioToPaint, Painter::Properties* given)
     props->fileWritten =
         prim::WriteFile(props->outputFile.utf8(), props->output.getData(), prim::count(props->output.getDataSize()));
     if (!props->fileWritten)
-      prim::console.Line("Error: could not write the PDF file ") << props->outputFile;
+      prim::console << "Error: could not write the PDF file " << props->outputFile << "\n";
   }
 
   // The image objects were deleted with the others: forget them, so that a

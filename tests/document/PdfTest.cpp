@@ -438,20 +438,44 @@ TEST_F(PdfDocumentTest, ExportNamesAndFailures)
   document.exportPdf(empty);
   EXPECT_TRUE(empty.isEmpty());
 
-  // A folder that cannot hold the file, and a target that is a folder.
+  // A folder that cannot hold the file, and a target that is a folder,
+  // exported and saved: the console's error is a whole line, so what is
+  // printed next does not run on behind the path.
   ASSERT_TRUE(folder.writeFile("plain", "x", 1));
   ASSERT_TRUE(juce::File(file("taken.pdf")).createDirectory());
-  for (const char* name : {"plain/inside", "taken"})
+  ASSERT_TRUE(juce::File(file("taken.snv")).createDirectory());
+  const struct
   {
-    SCOPED_TRACE(name);
+    const char* name;
+    bool pdf;
+    const char* said;
+  } failures[] = {
+      {"plain/inside", true, "Error: could not write the PDF file "},
+      {"taken", true, "Error: could not write the PDF file "},
+      {"plain/inside", false, "Error: could not write "},
+      {"taken", false, "Error: could not write "},
+  };
+  for (const auto& failure : failures)
+  {
+    SCOPED_TRACE(juce::String(failure.name) + (failure.pdf ? " as PDF" : " as document"));
     boxes.shown.clear();
-    juce::String path = file(name);
-    document.exportPdf(path);
+    juce::String path = file(failure.name);
+    testing::internal::CaptureStdout();
+    // A line printed before, as in a running program.
+    prim::console << "before\n";
+    if (failure.pdf)
+      document.exportPdf(path);
+    else
+      document.save(path, true, nullptr);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, std::string("before\n") + failure.said + path.toStdString() + "\n");
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0], "warning \"LabelSaveError\" \"InfoSaveError" + path + ".\"");
   }
   EXPECT_FALSE(juce::File(file("plain/inside.pdf")).exists());
+  EXPECT_FALSE(juce::File(file("plain/inside.snv")).exists());
   EXPECT_TRUE(juce::File(file("taken.pdf")).isDirectory());
+  EXPECT_TRUE(juce::File(file("taken.snv")).isDirectory());
 }
 
 // Scores are boxes here; the export advances each one's counter.
