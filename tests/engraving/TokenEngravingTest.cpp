@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -285,6 +286,35 @@ TEST(StaffSigns, KeySignatures)
   modern::setKeyAlterations(staff, 8);
   for (int s = 0; s < 7; ++s)
     EXPECT_EQ(staff.keyAlteration[s], 2);
+}
+
+// On every clef the exercise pages offer, in every key: each accidental of
+// the signature sits on its own letter (B E A D G C F for flats, F C G D A E
+// B for sharps) no further than the space beyond the staff, and the key
+// alters exactly those letters, so no note repeats what the key gives.
+TEST(StaffSigns, KeySignatureAccidentalsSitOnTheirLettersOnEveryOfferedClef)
+{
+  const int flatLetters[7] = {6, 2, 5, 1, 4, 0, 3}, sharpLetters[7] = {3, 0, 4, 1, 5, 2, 6};
+  for (int clef : {1, 2, 7, 8, 9, 11, 12})
+    for (int key = 1; key <= 15; ++key)
+    {
+      SCOPED_TRACE("clef " + std::to_string(clef) + " key " + std::to_string(key));
+      const int count = key < 8 ? 8 - key : key - 8;
+      prim::int16 expected[7] = {2, 2, 2, 2, 2, 2, 2};
+      for (int i = 0; i < count; ++i)
+      {
+        const int position = modern::keyAccidentalPosition(clef, key, i);
+        const int letter = key < 8 ? flatLetters[i] : sharpLetters[i];
+        EXPECT_EQ(modern::diatonicStep(clef, position), letter) << "accidental " << i;
+        EXPECT_LE(std::abs(position), 5) << "accidental " << i;
+        expected[letter] = key < 8 ? 1 : 3;
+      }
+      modern::StaffEngravingState staff;
+      staff.clef = prim::int16(clef);
+      modern::setKeyAlterations(staff, key);
+      for (int s = 0; s < 7; ++s)
+        EXPECT_EQ(staff.keyAlteration[s], expected[s]) << "letter " << s;
+    }
 }
 
 TEST(StaffSigns, Meters)
