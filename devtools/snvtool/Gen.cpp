@@ -459,7 +459,7 @@ int runRoman(const Settings& s)
       return 1;
   if (!s.check)
     return 0;
-  int same = 0, noDegree = 0;
+  int same = 0;
   for (int i = 0; i < scores.size(); ++i)
   {
     const RomanChoice& choice = drawn.getReference(i);
@@ -474,7 +474,6 @@ int runRoman(const Settings& s)
         notes << noteText(placed.note) << " ";
         clef = placed.clef;
       }
-    const bool tonicMinorSeventh = choice.rootCode == 0x12 && choice.chordType.getKind() == 0xA22;
     const juce::String key = menc::KeyCode::toString(score.info.key, menc::SymbolsStyle).juceString();
     juce::String read = "-";
     bool ok = false;
@@ -487,9 +486,8 @@ int runRoman(const Settings& s)
              juce::String(type.getInversion()) + " (" + e.getRomanNumeralText().juceString() + ")";
       ok = e.getKey() == score.info.key && type.getKind() == choice.chordType.getKind() &&
            type.getInversion() == choice.chordType.getInversion() &&
-           e.getScaleDegree() == (tonicMinorSeventh ? 0 : choice.rootCode);
+           e.getScaleDegree() == choice.rootCode;
     }
-    noDegree += ok && tonicMinorSeventh ? 1 : 0;
     const juce::String drawnText = key + ":" + juce::String::toHexString(choice.rootCode) + " " +
                                    juce::String::toHexString(choice.chordType.getKind()) + ":" +
                                    juce::String(choice.chordType.getInversion()) + " (" +
@@ -500,8 +498,7 @@ int runRoman(const Settings& s)
     prim::console << "\n";
     same += ok ? 1 : 0;
   }
-  prim::console << "read back " << same << "/" << scores.size() << " (no degree: " << noDegree
-                << " tonic minor sevenths; skipped: " << s.items - scores.size() << ")\n";
+  prim::console << "read back " << same << "/" << scores.size() << " (skipped: " << s.items - scores.size() << ")\n";
   return same == scores.size() ? 0 : 1;
 }
 

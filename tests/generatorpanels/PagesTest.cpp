@@ -458,9 +458,7 @@ void expectRomanReadBack(const menc::Score& score, const RomanChoice& drawn, con
   EXPECT_EQ(read.getKey(), score.info.key);
   EXPECT_EQ(read.getChordType().getKind(), drawn.chordType.getKind()) << describe(drawn);
   EXPECT_EQ(read.getChordType().getInversion(), drawn.chordType.getInversion()) << describe(drawn);
-  // A minor seventh on the tonic reads without a degree.
-  const bool tonicMinorSeventh = drawn.rootCode == 0x12 && drawn.chordType.getKind() == 0xA22;
-  EXPECT_EQ(read.getScaleDegree(), tonicMinorSeventh ? 0 : drawn.rootCode) << describe(drawn);
+  EXPECT_EQ(read.getScaleDegree(), drawn.rootCode) << describe(drawn);
 }
 
 struct MusicCase
