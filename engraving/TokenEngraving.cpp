@@ -581,20 +581,24 @@ namespace
 // F C G D A E B for sharps, by clef type 0 to 16.
 // The mezzo-soprano (8) and C-baritone (12) rows carry the treble shape moved
 // to their middle lines (E4, F3); where that shape leaves the staff it folds
-// into it as the tenor and soprano rows do. With every accidental on the
-// middle line, a key read there would also put its alteration on the wrong
-// letter and the notes would carry accidentals their key already gives.
+// into it as the tenor and soprano rows do. A clef whose lines hold the same
+// letters as another's takes that one's rows: the bass clef's octave forms
+// (4, 6) and the French violin clef (15) the bass clef's, the F-baritone
+// clef (13) the C-baritone's, the sub-bass clef (14) the treble clef's. With
+// every accidental on the middle line, a key read there would also put its
+// alteration on the wrong letter and the notes would carry accidentals their
+// key already gives. The percussion clef (16) has no letters.
 const prim::int16 flatPositions[17][7] = {
     {0, 0, 0, 0, 0, 0, 0},       {0, 3, -1, 2, -2, 1, -3},   {-2, 1, -3, 0, -4, -1, -5}, {0, 3, -1, 2, -2, 1, -3},
-    {0, 0, 0, 0, 0, 0, 0},       {0, 3, -1, 2, -2, 1, -3},   {0, 0, 0, 0, 0, 0, 0},       {2, -2, 1, 4, 0, 3, -1},
+    {-2, 1, -3, 0, -4, -1, -5}, {0, 3, -1, 2, -2, 1, -3},   {-2, 1, -3, 0, -4, -1, -5}, {2, -2, 1, 4, 0, 3, -1},
     {4, 0, 3, -1, 2, -2, 1},     {-1, 2, -2, 1, -3, 0, -4}, {0, 3, -1, 2, -2, 1, -3},   {1, 4, 0, 3, -1, 2, -2},
-    {3, -1, 2, -2, 1, 4, 0},     {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},
+    {3, -1, 2, -2, 1, 4, 0},     {3, -1, 2, -2, 1, 4, 0},     {0, 3, -1, 2, -2, 1, -3},   {-2, 1, -3, 0, -4, -1, -5},
     {0, 0, 0, 0, 0, 0, 0}};
 const prim::int16 sharpPositions[17][7] = {
     {0, 0, 0, 0, 0, 0, 0},       {4, 1, 5, 2, -1, 3, 0},     {2, -1, 3, 0, -3, 1, -2},   {4, 1, 5, 2, -1, 3, 0},
     {2, -1, 3, 0, -3, 1, -2},   {4, 1, 5, 2, -1, 3, 0},     {2, -1, 3, 0, -3, 1, -2},   {-1, 3, 0, 4, 1, -2, 2},
     {1, -2, 2, -1, -4, 0, -3},  {3, 0, 4, 1, -2, 2, -1},    {4, 1, 5, 2, -1, 3, 0},     {-2, 2, -1, 3, 0, 4, 1},
-    {0, -3, 1, -2, -5, -1, -4}, {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0},
+    {0, -3, 1, -2, -5, -1, -4}, {0, -3, 1, -2, -5, -1, -4}, {4, 1, 5, 2, -1, 3, 0},     {2, -1, 3, 0, -3, 1, -2},
     {0, 0, 0, 0, 0, 0, 0}};
 
 int keyAccidentalKind(int keyIndex) { return keyIndex < 8 ? 1 : keyIndex == 8 ? 2 : 3; }

@@ -288,14 +288,14 @@ TEST(StaffSigns, KeySignatures)
     EXPECT_EQ(staff.keyAlteration[s], 2);
 }
 
-// On every clef the exercise pages offer, in every key: each accidental of
+// On every clef with pitches, in every key: each accidental of
 // the signature sits on its own letter (B E A D G C F for flats, F C G D A E
 // B for sharps) no further than the space beyond the staff, and the key
 // alters exactly those letters, so no note repeats what the key gives.
-TEST(StaffSigns, KeySignatureAccidentalsSitOnTheirLettersOnEveryOfferedClef)
+TEST(StaffSigns, KeySignatureAccidentalsSitOnTheirLettersOnEveryPitchedClef)
 {
   const int flatLetters[7] = {6, 2, 5, 1, 4, 0, 3}, sharpLetters[7] = {3, 0, 4, 1, 5, 2, 6};
-  for (int clef : {1, 2, 7, 8, 9, 11, 12})
+  for (int clef = 1; clef <= 15; ++clef)
     for (int key = 1; key <= 15; ++key)
     {
       SCOPED_TRACE("clef " + std::to_string(clef) + " key " + std::to_string(key));
