@@ -23,6 +23,14 @@ double clockSeconds()
 {
   return juce::Time::getMillisecondCounterHiRes() * 0.001;
 }
+
+// Ends every note sounding on any channel: what a pause sends, and what a
+// sequence replaced while it played owes the notes it had started.
+void silenceEveryChannel(AudioMidiManager& manager)
+{
+  for (int channel = 1; channel <= 16; ++channel)
+    manager.sendMessage(juce::MidiMessage::allNotesOff(channel));
+}
 } // namespace
 
 AudioMidiManager::AudioMidiManager(Globals& globals) : AudioMidiManager(globals, Setup())
@@ -127,8 +135,7 @@ void AudioMidiManager::install(menc::Music* newMusic, juce::MidiMessageSequence&
   // The note-offs of the notes sounding now go with the sequence replaced:
   // played over by another score, they would sound on for good.
   if (wasPlaying)
-    for (int channel = 1; channel <= 16; ++channel)
-      sendMessage(juce::MidiMessage::allNotesOff(channel));
+    silenceEveryChannel(*this);
   const juce::ScopedLock held(sequenceLock);
   music = newMusic;
   walk = nullptr;
@@ -207,8 +214,7 @@ void AudioMidiManager::pause()
 {
   thread->setPaused(true);
   playing = false;
-  for (int channel = 1; channel <= 16; ++channel)
-    sendMessage(juce::MidiMessage::allNotesOff(channel));
+  silenceEveryChannel(*this);
 }
 
 void AudioMidiManager::rewind()

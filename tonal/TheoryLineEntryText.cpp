@@ -63,8 +63,8 @@ prim::String TheoryLineEntry::romanNumeralText(int key, bool typingOver) const
       !isPivot() && !isSecondary())
   {
     const int mode = KeyCode::getMode(key);
-    const bool minorThird = mode == 2 || mode == 3 || mode == 6 || mode == 7;
-    if (mode != 0 && minorThird != (triad == 2))
+    const bool minorThird = KeyCode::getModeClass(mode) == 6;
+    if (mode != KeyCode::NoMode && minorThird != (triad == 2))
       return text << (triad == 3 ? "CI" : "ci") << chordType.getInversionFigures(false);
     return text << (triad == 3 ? "Cad" : "cad") << chordType.getInversionFigures(false);
   }
