@@ -238,6 +238,10 @@ void MidiPlaybackThread::run()
     if (finishedNow)
     {
       const juce::ScopedLock held(lock);
+      // Paused since the state was read: the owner has silenced the notes
+      // and nothing may sound after that.
+      if (paused)
+        continue;
       sendDue(position.beat);
       position.beat = advance(position.beat, position.tickBeats);
     }
@@ -253,6 +257,12 @@ void MidiPlaybackThread::run()
       if (source != nullptr)
         source->getMessages(local, copy);
       const juce::ScopedLock held(lock);
+      // Paused while the source ran: the owner silences every channel once
+      // the pause returns, so a note sent now would sound on until playback
+      // resumed. The pass is dropped with the position as it was, and the
+      // source hands the same events out again when playback goes on.
+      if (paused)
+        continue;
       if (position.changes == copy.changes)
       {
         while (local.size() > 0)

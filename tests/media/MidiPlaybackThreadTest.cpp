@@ -201,6 +201,59 @@ TEST(MidiPlaybackThread, RewindWhileTheSourceRunsHolds)
   thread.stopThread(1000);
 }
 
+TEST(MidiPlaybackThread, NothingLeavesAfterThePauseAndTheHeldPassIsPlayedOnResuming)
+{
+  // The owner pauses while the source hands out a note that has come due,
+  // then silences every channel: a note sent after the pause would sound on
+  // until playback resumed. Unpaused, the note is played once.
+  ScriptedSource source;
+  source.messages = {stamped(juce::MidiMessage::noteOn(1, 60, juce::uint8(100)), 0.5),
+                     stamped(juce::MidiMessage::noteOff(1, 60), 1.0)};
+  juce::WaitableEvent entered, release;
+  bool holding = false;
+  source.onCall = [&](Position& position, std::unique_lock<std::mutex>& held) {
+    if (position.beat >= 0.5 && !holding)
+    {
+      holding = true;
+      held.unlock();
+      entered.signal();
+      release.wait(5000);
+      held.lock();
+    }
+  };
+  RecordingDestination destination;
+  MidiPlaybackThread thread(&source, &destination, 100, 600);
+  thread.setEnd(2, 1.01);
+  thread.startThread();
+  thread.setPaused(false);
+  ASSERT_TRUE(entered.wait(5000));
+  thread.setPaused(true);
+  const double pausedAt = thread.getPosition();
+  release.signal();
+  // Stopping waits for the held pass to end.
+  thread.stopThread(-1);
+  EXPECT_TRUE(destination.messages().empty()) << "a note left after the pause";
+  EXPECT_EQ(thread.getPosition(), pausedAt);
+
+  // The pass that was cut short is handed out again: the source is asked
+  // from the same event at the same beat.
+  const size_t asked = source.positions().size();
+  source.next = 0;
+  thread.startThread();
+  thread.setPaused(false);
+  ASSERT_TRUE(eventually([&] { return thread.isPaused(); }));
+  thread.stopThread(-1);
+  const auto seen = source.positions();
+  ASSERT_GT(seen.size(), asked);
+  EXPECT_EQ(seen[asked].beat, pausedAt);
+  EXPECT_EQ(seen[asked].nextEvent, 0);
+  const auto sent = destination.messages();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(sent[0].isNoteOn());
+  EXPECT_EQ(sent[0].getTimeStamp(), 0.5);
+  EXPECT_TRUE(sent[1].isNoteOff());
+}
+
 TEST(MidiPlaybackThread, DestroyingWaitsForALoopThatIsSlowToNotice)
 {
   // The destination holds the thread inside its hand-over for longer than a
