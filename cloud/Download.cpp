@@ -136,11 +136,19 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::fileDownload(Networ
   // version fields of the other requests.
   const std::string body = ("post_data=" + base64EncodeString(requestJson("fileDownload", juce::var(data.get()))))
                                .toStdString();
+  // The window waits on the download: the repeats are for a server that
+  // closes the connection without a word, and together they take no longer
+  // than one attempt may. An attempt that waited out the time-out is not
+  // repeated, or a server that takes the connection and stays silent would
+  // hold the window for six time-outs.
+  const juce::uint32 start = juce::Time::getMillisecondCounter();
   HttpsReply reply;
   for (int attempt = 0; attempt < downloadAttempts; ++attempt)
   {
     reply = https::postForm(settings, getPortalURL(), body, maxDownloadBytes);
-    if (reply.statusLineArrived)
+    if (reply.statusLineArrived || reply.timedOut)
+      break;
+    if (juce::Time::getMillisecondCounter() - start >= juce::uint32(juce::jmax(1, settings.timeoutMs)))
       break;
   }
   return downloadOf(network, fileUuid, std::move(reply));
@@ -171,6 +179,11 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::downloadOf(NetworkM
       return failure(4, replyjson::codeValue(object->getProperty("fail_code")));
     return failure(NetworkManager::Result::networkFailed, 3);
   }
+  // An error page of another type (a 404 or 500 sent as plain text, JSON or
+  // bytes) is not the file: saved as the assignment it would be opened, or
+  // written over the student's homework.
+  if (reply.status < 200 || reply.status > 299)
+    return failure(NetworkManager::Result::networkFailed, reply.status);
 
   OriginalFileData::Ptr file = new OriginalFileData;
   file->data = std::move(reply.body);

@@ -241,6 +241,7 @@ HttpsReply exchange(const CourseServerSettings& settings, const juce::String& ur
 
   const CURLcode result = curl_easy_perform(c);
   reply.complete = result == CURLE_OK && reply.headersArrived;
+  reply.timedOut = result == CURLE_OPERATION_TIMEDOUT;
   reply.redirectRefused = exchange.foreignRedirect || result == CURLE_TOO_MANY_REDIRECTS ||
                           (result == CURLE_UNSUPPORTED_PROTOCOL && reply.statusLineArrived);
   if (!reply.complete)

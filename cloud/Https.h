@@ -46,6 +46,9 @@ struct HttpsReply
   // A redirect that was not followed: more than five, or away from the
   // origin asked for (https to http included).
   bool redirectRefused = false;
+  // The exchange was given up at the time-out: the server took the
+  // connection and went silent, or answered slower than the speed limit.
+  bool timedOut = false;
   juce::MemoryBlock body;
   // The last response's headers; names compare case-insensitively.
   juce::StringPairArray headers{false};

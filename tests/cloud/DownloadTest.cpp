@@ -1,10 +1,12 @@
 // The assignment metadata of a downloaded file and the metadata object
 // appended to a PDF.
+#include "LoopbackCourseServer.h"
 #include "cloud/CourseServerClient.h"
 #include "cloud/OpenAssignment.h"
 #include "document/Document.h"
 #include "network/CloudRecords.h"
 #include "network/PdfMetadata.h"
+#include "primitives/TemporaryFolder.h"
 #include "services/Globals.h"
 #include "tests/support/document/HeadlessWindow.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
@@ -21,7 +23,7 @@ const char* const fileUuid = "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9";
 // hands out the file, its courses in use.
 struct SignedIn
 {
-  explicit SignedIn(const juce::String& title)
+  explicit SignedIn(const juce::String& title, const CourseServerSettings& settings = {}) : client(globals, settings)
   {
     globals.network->installServer(&client);
     juce::DynamicObject::Ptr result = new juce::DynamicObject;
@@ -48,7 +50,7 @@ struct SignedIn
   }
 
   Globals globals;
-  CourseServerClient client{globals, CourseServerSettings{}};
+  CourseServerClient client;
 };
 
 juce::StringArray childNames(const juce::XmlElement& element)
@@ -141,6 +143,81 @@ TEST(CloudMetadata, DownloadNamesStayInsideTheDocumentsFolder)
   EXPECT_EQ(CourseServerClient::downloadPath(docs, "new.pdf"), docs.getChildFile("new.pdf"));
   EXPECT_EQ(CourseServerClient::downloadPath(docs, ".."), juce::File());
   docs.deleteRecursively();
+}
+
+namespace
+{
+HttpsReply replyOf(int status, const juce::String& contentType, const juce::String& body)
+{
+  HttpsReply reply;
+  reply.statusLineArrived = reply.headersArrived = reply.complete = true;
+  reply.status = status;
+  if (contentType.isNotEmpty())
+    reply.headers.set("Content-Type", contentType);
+  reply.headers.set("Content-Disposition", "attachment; filename=Homework.pdf");
+  reply.body.append(body.toRawUTF8(), body.getNumBytesAsUTF8());
+  return reply;
+}
+} // namespace
+
+TEST(CloudDownload, AnErrorStatusIsNeverTakenForTheFile)
+{
+  struct Case
+  {
+    int status;
+    const char* contentType;
+    const char* body;
+    int statusType;
+    int code;
+  };
+  const Case cases[] = {
+      {404, "application/octet-stream", "Not Found", 2, 404},
+      {500, "text/plain", "Internal Server Error", 2, 500},
+      {503, "", "", 2, 503},
+      {403, "application/json", R"({"error": "forbidden"})", 2, 403},
+      {401, "application/pdf", "%PDF-1.4 login page", 2, 401},
+      // The server's own refusal keeps its code, whatever the status.
+      {404, "text/html", R"({"fail_code": 1200})", 4, 1200},
+      {200, "application/octet-stream", "%PDF-1.4", 1, 0},
+  };
+  SignedIn account("A");
+  const prim::TemporaryFolder docs;
+  account.globals.documentsDirectory = juce::File(docs.path());
+  for (const Case& c : cases)
+  {
+    testing::internal::CaptureStdout();
+    const auto download = account.client.downloadOf(account.network(), "0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8fa",
+                                                    replyOf(c.status, c.contentType, c.body));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(download->statusType, c.statusType) << c.status << " " << c.contentType;
+    EXPECT_EQ(download->code, c.code) << c.status << " " << c.contentType;
+    EXPECT_EQ(download->data == nullptr, c.statusType != 1) << c.status << " " << c.contentType;
+  }
+}
+
+// The window waits on a download: a server that takes the connection and
+// never answers costs one time-out, not one for each repeat of the request.
+TEST(CloudDownload, ASilentServerIsGivenUpAfterOneTimeOut)
+{
+  LoopbackCourseServer server(R"({"faults": [{"function": "fileDownload", "ordinal": "every", "kind": "delay",
+                                              "seconds": 60}]})");
+  ASSERT_TRUE(server.isRunning());
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  // Well short of the server's silence, long enough for a busy machine's
+  // handshake.
+  settings.timeoutMs = 5000;
+  SignedIn account("A", settings);
+  testing::internal::CaptureStdout();
+  const auto download = account.network().fileDownload(fileUuid);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(download->statusType, 2);
+  EXPECT_EQ(download->code, 0);
+  int requests = 0;
+  for (const juce::var& entry : server.journal())
+    requests += entry["function"].toString() == "fileDownload" ? 1 : 0;
+  EXPECT_EQ(requests, 1);
 }
 
 namespace
