@@ -178,14 +178,32 @@ namespace
 struct Progress
 {
   const https::SendProgress* report;
+  int replyLimitMs;
+  bool fileSent = false;
+  juce::uint32 fileSentAt = 0;
 };
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
 {
-  const Progress& progress = *static_cast<Progress*>(user);
-  if (progress.report == nullptr || !*progress.report)
-    return 0;
-  return (*progress.report)(juce::int64(sent), juce::int64(total)) ? 0 : 1;
+  Progress& progress = *static_cast<Progress*>(user);
+  if (progress.report != nullptr && *progress.report)
+    return (*progress.report)(juce::int64(sent), juce::int64(total)) ? 0 : 1;
+  // Nobody sees this upload or can stop it, and its thread may be the
+  // window's: once the file has gone up, the reply is held to the reply
+  // limit, so a server that answers steadily but never ends cannot hold it
+  // for good. The file itself takes as long as it takes.
+  if (total > 0 && sent >= total)
+  {
+    const juce::uint32 now = juce::Time::getMillisecondCounter();
+    if (!progress.fileSent)
+    {
+      progress.fileSent = true;
+      progress.fileSentAt = now;
+    }
+    else if (now - progress.fileSentAt > juce::uint32(juce::jmax(1, progress.replyLimitMs)))
+      return 1;
+  }
+  return 0;
 }
 
 struct MimeDeleter
@@ -268,7 +286,7 @@ HttpsReply https::postFile(const CourseServerSettings& settings, const juce::Str
     return {};
   const std::string path = file.getFullPathName().toStdString();
   const std::string name = file.getFileName().toStdString();
-  Progress report{&progress};
+  Progress report{&progress, settings.replyLimitMs};
   std::unique_ptr<curl_mime, MimeDeleter> mime;
   return exchange(settings, url, maxBody, [&](CURL* c) {
     mime.reset(curl_mime_init(c));
@@ -280,6 +298,6 @@ HttpsReply https::postFile(const CourseServerSettings& settings, const juce::Str
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &report);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, progress ? 0L : 1L);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   });
 }

@@ -23,8 +23,9 @@ struct CourseServerSettings
   int timeoutMs = 30000;
   // A form's reply that has not ended this long after the request began
   // ends as a time-out, however steadily it comes: the window waits on the
-  // requests made on its thread. Uploads, which show their progress and can
-  // be cancelled, are not held to it.
+  // requests made on its thread. An upload that shows its progress can be
+  // cancelled and is not held to it; one without is, from the moment its
+  // file has gone up.
   int replyLimitMs = 300000;
 
   // True for an origin of the form above (scheme https, a host, an optional

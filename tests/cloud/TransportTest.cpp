@@ -284,3 +284,32 @@ TEST(CloudTransport, AReplyThatComesSteadilyButNeverEndsIsGivenUpAtTheReplyLimit
   EXPECT_GE(took, 3500u);
   EXPECT_LT(took, 30000u);
 }
+
+TEST(CloudTransport, AnUploadNobodyWatchesIsGivenUpAtTheReplyLimitOnceItsFileIsUp)
+{
+  // The file goes up at once; the reply then comes at 200 bytes a second
+  // for a minute, never slow enough for the speed limit.
+  LoopbackCourseServer server(R"({"faults": [{"function": "upload", "ordinal": "every", "kind": "drip",
+                                              "seconds": 60}]})");
+  ASSERT_TRUE(server.isRunning());
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  settings.timeoutMs = 5000;
+  settings.replyLimitMs = 3000;
+  Globals globals;
+  CourseServerClient client(globals, settings);
+  juce::TemporaryFile copy(".snv");
+  ASSERT_TRUE(copy.getFile().replaceWithText("Qvm2 graded copy"));
+  testing::internal::CaptureStdout();
+  const juce::uint32 start = juce::Time::getMillisecondCounter();
+  const int status = client.uploadFile(copy.getFile().getFullPathName(), "Homework.snv");
+  const juce::uint32 took = juce::Time::getMillisecondCounter() - start;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 2);
+  EXPECT_LT(took, 45000u);
+  int uploads = 0;
+  for (const juce::var& entry : server.journal())
+    uploads += entry["function"].toString() == "upload" ? 1 : 0;
+  EXPECT_EQ(uploads, 1);
+}
