@@ -102,6 +102,22 @@ void AnalysisContext::assignTonalCenters()
       --i;
     return i;
   };
+  // The key pass took the chords on one root in a row for one chord (a
+  // triad that gains its seventh, V/V then V7/V): back from i to the first of
+  // them, over sonorities without a chord.
+  auto backOverRoot = [this](int i) {
+    const int root = sonorities[i]->getRootSpelling();
+    int first = i;
+    for (int j = i - 1; j >= 0; --j)
+    {
+      if (!sonorities[j]->hasChord())
+        continue;
+      if (sonorities[j]->getRootSpelling() != root)
+        break;
+      first = j;
+    }
+    return first;
+  };
   auto onOverRepetitions = [this, n](int i) {
     while (i + 1 < n && entries[i + 1]->getRedundant() > 0)
       ++i;
@@ -123,13 +139,21 @@ void AnalysisContext::assignTonalCenters()
       continue;
     const int t = c->later->index;
     const int d = c->earlier->index;
-    const int d0 = backOverRepetitions(d);
+    const int d0 = juce::jmin(backOverRepetitions(d), backOverRoot(d));
     for (TonalCenter* center : tonalCenters)
     {
       if (center == c->center || reads(center, d) || !reads(center, t))
         continue;
-      for (int j = d0; j <= d; ++j)
+      // Back from the confirming chord through the chords on its root that
+      // the key doesn't read either: V/V before V7/V is applied as well,
+      // while ii before V7/V keeps its own degree.
+      int from = d;
+      while (from > d0 && !(sonorities[from - 1]->hasChord() && reads(center, from - 1)))
+        --from;
+      for (int j = from; j <= d; ++j)
       {
+        if (!sonorities[j]->hasChord())
+          continue;
         TonalCenter::Reading& reading = center->readings.getReference(j);
         reading.tonicizedDegree = center->readings.getReference(t).degree;
         reading.tonicizedQuality = c->later->chordType.getTriadQuality();

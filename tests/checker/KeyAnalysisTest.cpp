@@ -403,6 +403,30 @@ TEST(KeyAnalysis, AppliedChordsAndModulationSetting)
   EXPECT_EQ(with.context.getHomeTonalCenter()->readings[1].tonicizedQuality, 2);
 }
 
+TEST(KeyAnalysis, AppliedDominantReachedThroughAnotherChordOnItsRoot)
+{
+  // The key pass takes the chords on one root in a row as one dominant; each
+  // of them the home key does not read is applied with it, and a chord the
+  // home key reads on that root keeps its own degree.
+  struct Case
+  {
+    const char* chords;
+    const char* numerals;
+  };
+  const Case cases[] = {
+      // V/V gains its seventh before V.
+      {"| C3 G3 E4 C5 | D3 A3 F#4 D5 | D3 A3 F#4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:I V/V V7/V V I"},
+      // The same with the applied triad in first inversion.
+      {"| C3 G3 E4 C5 | F#3 A3 D4 D5 | D3 A3 F#4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:I V6/V V7/V V I"},
+      // V7/V then V/V: the confirming chord is the triad.
+      {"| C3 G3 E4 C5 | D3 F#3 C4 A4 | D3 F#3 D4 A4 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:I V7/V V/V V I"},
+      // ii then V7/V on the same root.
+      {"| C3 G3 E4 C5 | D3 A3 F4 D5 | D3 A3 F#4 C5 | G2 G3 D4 B4 | C3^ G3^ E4^ C5^", "C:I ii V7/V V I"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Analysis(inC(c.chords).c_str()).numerals(), c.numerals) << c.chords;
+}
+
 TEST(KeyAnalysis, ModulationWithPivot)
 {
   // C major to G major: the chord both keys read before the confirmation
