@@ -146,7 +146,7 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::fileDownload(Networ
   for (int attempt = 0; attempt < downloadAttempts; ++attempt)
   {
     reply = https::postForm(settings, getPortalURL(), body, maxDownloadBytes);
-    if (reply.statusLineArrived || reply.timedOut)
+    if (reply.headersArrived || reply.redirectRefused || reply.timedOut)
       break;
     if (juce::Time::getMillisecondCounter() - start >= juce::uint32(juce::jmax(1, settings.timeoutMs)))
       break;
@@ -160,8 +160,10 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::downloadOf(NetworkM
 {
   if (network.account == nullptr)
     return failure(NetworkManager::Result::networkFailed, -9999);
+  // A status line alone is no reply: its 200 would tell the user "Network
+  // operation successful." as the reason the download failed.
   if (!reply.headersArrived)
-    return failure(NetworkManager::Result::networkFailed, reply.status);
+    return failure(NetworkManager::Result::networkFailed, reply.status == 200 ? 2000 : reply.status);
   if (!reply.complete)
   {
     // A refused redirect keeps its status; a body that broke off or grew

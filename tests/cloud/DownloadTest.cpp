@@ -193,6 +193,46 @@ TEST(CloudDownload, AnErrorStatusIsNeverTakenForTheFile)
     EXPECT_EQ(download->code, c.code) << c.status << " " << c.contentType;
     EXPECT_EQ(download->data == nullptr, c.statusType != 1) << c.status << " " << c.contentType;
   }
+
+  // A status line with nothing after it: a failure whose message must not
+  // read as a success.
+  HttpsReply statusOnly;
+  statusOnly.statusLineArrived = true;
+  statusOnly.status = 200;
+  testing::internal::CaptureStdout();
+  const auto cut = account.client.downloadOf(account.network(), fileUuid, statusOnly);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(cut->statusType, 2);
+  EXPECT_EQ(cut->code, 2000);
+}
+
+// A reply that stops after its status line brought no header: the request
+// is made again, and the file that comes then is the download.
+TEST(CloudDownload, AStatusLineAloneIsAskedAgain)
+{
+  const juce::TemporaryFile file(".pdf");
+  ASSERT_TRUE(file.getFile().replaceWithText("%PDF-1.4 homework"));
+  LoopbackCourseServer server(R"({"faults": [{"function": "fileDownload", "ordinal": 1, "kind": "status-then-close"}],
+                                  "files": {")" + juce::String(fileUuid) + R"(": {"path": )" +
+                              juce::JSON::toString(file.getFile().getFullPathName()) +
+                              R"(, "disposition": "attachment; filename=Homework.pdf"}}})");
+  ASSERT_TRUE(server.isRunning());
+  CourseServerSettings settings;
+  settings.origin = server.origin();
+  settings.certificateAuthority = server.certificate();
+  settings.timeoutMs = 60000;
+  SignedIn account("A", settings);
+  const prim::TemporaryFolder docs;
+  account.globals.documentsDirectory = juce::File(docs.path());
+  testing::internal::CaptureStdout();
+  const auto download = account.network().fileDownload(fileUuid);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(download->statusType, 1);
+  EXPECT_EQ(download->code, 0);
+  int requests = 0;
+  for (const juce::var& entry : server.journal())
+    requests += entry["function"].toString() == "fileDownload" ? 1 : 0;
+  EXPECT_EQ(requests, 2);
 }
 
 // The window waits on a download: a server that takes the connection and
