@@ -116,6 +116,8 @@ public:
   // The reader's state while it works.
   prim::String currentPart;
   std::map<int, Transposition> transpositions;
+  // The key code in force on each global staff of the current part.
+  std::map<int, int> keysInForce;
   // Whether the score is written at concert pitch, its transpositions only
   // telling how the parts are written out.
   bool concertScore = false;

@@ -226,12 +226,38 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
         reportError("Unrecognized key signature fifths " + fifthsText + ".");
         return false;
       }
-      if (!modeGiven)
+      // The staves the key holds for: the one it numbers, or all of the part's.
+      std::vector<int> covered;
+      if (getAttribute(c, "number").isEmpty())
+        for (int i = 0; i < staves.size(); i++)
+          covered.push_back(mapToGlobalNumber(staves, i == 0 ? 0 : staves[i]));
+      else
+        covered.push_back(staff);
+      // The key already in force on every staff it covers, or 0.
+      int inForce = -1;
+      for (const int s : covered)
+      {
+        const auto found = keysInForce.find(s);
+        const int code = found != keysInForce.end() ? found->second : 0;
+        inForce = inForce < 0 || inForce == code ? code : 0;
+      }
+      // A signature restated without its mode (as beside a change of
+      // instrument) is the key in force, not a turn to major.
+      const bool sameSignature = inForce > 0 && KeyCode::getIndex(inForce) == fifths + 8;
+      if (!modeGiven && !sameSignature)
         reportWarning("A key-signature element with " + accidentalCount(fifths) + " does not have a mode." +
                       " You must assign modes to all key-signature elements.");
-      const int code = KeyCode::make(fifths + 8, mode);
-      keys.add(new KeyData(code, partNumber, staff));
+      const int code = !modeGiven && sameSignature ? inForce : KeyCode::make(fifths + 8, mode);
       firstKey = static_cast<short>(code);
+      // A key that restates the key in force (a courtesy signature, or the
+      // signature written again with a transposing instrument's change) is
+      // left out: it changes nothing, and written in one part only it stood
+      // against the other parts' notes and the score was refused.
+      if (code == inForce)
+        continue;
+      for (const int s : covered)
+        keysInForce[s] = code;
+      keys.add(new KeyData(code, partNumber, staff));
     }
     else if (hasNameIgnoringCase(c, "time"))
     {
@@ -580,6 +606,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   currentMeasure = 0;
   firstClef = firstKey = firstMeter = 0;
   transpositions.clear();
+  keysInForce.clear();
   lastChordTone = LastChordTone();
   chordLengthWarnedAt = -1;
   lastInserted = LastInserted();
@@ -601,6 +628,9 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   // The furthest point any voice of the measure reached: where the measure's
   // written content ends, whichever voice was written last.
   Rational highWater(0);
+  // The furthest point a note of the measure reached: a forward alone moves
+  // no note.
+  Rational notesEnd(0);
   // Where the measure element being read starts within the measure: a backup
   // never reaches before it.
   Rational pieceStart(0);
@@ -646,7 +676,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     }
     else
     {
-      position = highWater = pieceStart = Rational(0);
+      position = highWater = notesEnd = pieceStart = Rational(0);
       barlineKind = 1;
       afterBackup = false;
       measureStart = records.size();
@@ -787,7 +817,11 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
                          trailing.end());
         }
         if (v.duration.IsNotEmpty())
+        {
           advance(v.duration);
+          if (position > notesEnd)
+            notesEnd = position;
+        }
       }
       else if (hasNameIgnoringCase(c, "sound"))
       {
@@ -893,6 +927,20 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       continue;
     }
     continued = false;
+    // A forward that runs on past the measure's length and every note of
+    // it (a spacer to a barline some program placed too far) is no time of
+    // the measure: left as it was, it made the measure over-full, and the
+    // other parts stood at their barline while this one still rested.
+    if (const Rational limit = notesEnd > measureLength ? notesEnd : measureLength;
+        measureLength > Rational(0) && highWater > limit)
+    {
+      highWater = limit;
+      trailing.erase(std::remove_if(trailing.begin(), trailing.end(), [&](const Forward& f) { return f.start >= limit; }),
+                     trailing.end());
+      for (Forward& f : trailing)
+        if (f.start + f.duration > limit)
+          f.duration = limit - f.start;
+    }
     // A voice that ends the measure with a forward rests for that time, as
     // it does when the forward opens the measure.
     for (const Forward& f : trailing)

@@ -953,3 +953,142 @@ TEST(MusicXmlMeasures, NotesAfterBackupsStandInOrderOfOnset)
                      "G4 1/4", "E5 1/2", "F4 1/2", "B3 3/4", "Barline", "C5 0/1", "D4 0/1", "E4 1/2", "Barline"}));
 }
 } // namespace
+
+namespace
+{
+using namespace readertest;
+
+// A two-part score read and walked as the import does: the first part's
+// records, and whether the walk lined the parts up without a finding.
+struct Walked
+{
+  Strings first; // the first part's first voice
+  bool aligned = false;
+  Strings messages;
+};
+
+Walked readAndWalk(const std::string& first, const std::string& second)
+{
+  Walked w;
+  menc::MusicXmlDocument doc;
+  if (!doc.parse(prim::String(document({{"A", first}, {"B", second}}).c_str()), false))
+    return w;
+  std::unique_ptr<menc::Score> score(doc.createScore());
+  if (score != nullptr)
+  {
+    const menc::Voice* voice = score->getPart(0)->getVoice(0);
+    for (int i = 0; i < voice->size(); i++)
+      w.first.push_back(voice->getItem(i)->toString().utf8());
+    menc::MusicXmlMomentWalker walker(doc);
+    w.aligned = walker.walk(*score, false);
+  }
+  for (int i = 0; i < doc.getNumMessages(); i++)
+    w.messages.push_back(doc.getMessage(i).utf8());
+  return w;
+}
+
+std::string forwardOf(int duration, const std::string& voice = "")
+{
+  return "<forward><duration>" + std::to_string(duration) + "</duration>" +
+         (voice.empty() ? "" : "<voice>" + voice + "</voice>") + "</forward>";
+}
+
+// A forward that runs on past the measure's end rests only up to the
+// barline: the measure was over-full, and beside another part the score was
+// refused as misaligned.
+TEST(MusicXmlMeasures, AForwardPastTheMeasureEndStopsAtTheBarline)
+{
+  struct Case
+  {
+    const char* what;
+    std::string measureOne; // after the attributes
+    Strings notes;          // of the first voice in measure 1
+  };
+  const std::string c5 = "<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>";
+  const Case cases[] = {
+      {"after the last note", note("C5", 4, "whole") + forwardOf(2), {c5}},
+      {"from inside the last note's time", note("C5", 2, "half") + forwardOf(4),
+       {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 1 voice: 1>"}},
+      {"of a second voice", note("C5", 4, "whole") + "<backup><duration>4</duration></backup>" +
+                                note("E4", 2, "half", 2) + forwardOf(4, "2"),
+       {c5}},
+  };
+  const std::string second = measure(attributes() + note("C4", 4, "whole")) + measure(note("D4", 4, "whole"));
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Walked w = readAndWalk(measure(attributes() + c.measureOne) + measure(note("D5", 4, "whole")), second);
+    Strings notes;
+    for (const std::string& r : w.first)
+      if (r.rfind("<Barline", 0) == 0)
+        break;
+      else if (r.rfind("<Note", 0) == 0)
+        notes.push_back(r);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_TRUE(w.aligned) << ::testing::PrintToString(w.messages);
+    EXPECT_TRUE(w.messages.empty()) << ::testing::PrintToString(w.messages);
+  }
+}
+
+// A key that restates the key in force adds no key record: written in one
+// part only (a courtesy signature, or the key a transposing instrument
+// writes again when it changes), it stood against the other part's notes
+// and the score was refused as misaligned. A real change is kept.
+TEST(MusicXmlMeasures, AKeyRestatedInOnePartIsNoChange)
+{
+  const auto keyElement = [](int fifths, const std::string& mode) {
+    return "<attributes><key><fifths>" + std::to_string(fifths) + "</fifths>" +
+           (mode.empty() ? "" : "<mode>" + mode + "</mode>") + "</key></attributes>";
+  };
+  const std::string bFlat = "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>";
+  const std::string inA = "<transpose><diatonic>-2</diatonic><chromatic>-3</chromatic></transpose>";
+  struct Case
+  {
+    const char* what;
+    std::string first; // the first part's measures
+    int fifths;        // of the key both parts are in
+    std::string mode;
+    int keys; // key records in the first part's first voice
+  };
+  const Case cases[] = {
+      {"mid-measure", measure(attributes() + note("C5", 2, "half") + keyElement(0, "major") + note("D5", 2, "half")) +
+                          measure(note("E5", 4, "whole")),
+       0, "major", 1},
+      {"at a measure's start", measure(attributes() + note("C5", 4, "whole")) +
+                                   measure(keyElement(0, "major") + note("E5", 4, "whole")),
+       0, "major", 1},
+      {"without its mode", measure(attributes(1, "4", "4", -3, "minor") + note("C5", 4, "whole")) +
+                               measure(keyElement(-3, "") + note("E5", 4, "whole")),
+       -3, "minor", 1},
+      {"by a transposing instrument's change",
+       measure("<attributes><divisions>1</divisions><key><fifths>2</fifths><mode>major</mode></key><time><beats>4"
+               "</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>" +
+               bFlat + "</attributes>" + note("D5", 4, "whole")) +
+           measure("<attributes><key><fifths>-3</fifths><mode>major</mode></key>" + inA + "</attributes>" +
+                   note("E5", 4, "whole")),
+       0, "major", 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string second =
+        measure(attributes(1, "4", "4", c.fifths, c.mode) + note("C4", 4, "whole")) + measure(note("D4", 4, "whole"));
+    const Walked w = readAndWalk(c.first, second);
+    EXPECT_EQ(std::count_if(w.first.begin(), w.first.end(), [](const std::string& r) { return r.rfind("<Key", 0) == 0; }),
+              c.keys)
+        << ::testing::PrintToString(w.first);
+    EXPECT_TRUE(w.aligned) << ::testing::PrintToString(w.messages);
+    EXPECT_TRUE(w.messages.empty()) << ::testing::PrintToString(w.messages);
+  }
+
+  // A change of key in all parts is still a change.
+  const std::string toD = keyElement(2, "major");
+  const Walked changed = readAndWalk(measure(attributes() + note("C5", 4, "whole")) + measure(toD + note("D5", 4, "whole")),
+                                     measure(attributes() + note("C4", 4, "whole")) + measure(toD + note("D4", 4, "whole")));
+  EXPECT_TRUE(changed.aligned);
+  EXPECT_NE(std::find(changed.first.begin(), changed.first.end(), "<Key type: D-major part: 1 staff: 1>"),
+            changed.first.end())
+      << ::testing::PrintToString(changed.first);
+}
+} // namespace
