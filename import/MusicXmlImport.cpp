@@ -8,6 +8,7 @@
 #include "tonal/KeyCode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -71,17 +72,14 @@ bool MusicXmlImport::loadFile(const juce::File& given)
 juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFile, XercesXmlDocument* report)
 {
   juce::ZipFile zip(archiveFile);
-  // The archive's container names its score (the first rootfile); that
-  // entry is tried first, then every entry in the archive's order, so an
+  // The archive's container names its score (its first rootfile; further
+  // ones are other renderings, which a program may list first). Those
+  // entries are tried first, then every entry in the archive's order, so an
   // archive without a container, or whose container names nothing usable,
   // still finds its score.
-  juce::Array<int> order;
-  const int named = rootfileEntry(zip);
-  if (named >= 0)
-    order.add(named);
+  juce::Array<int> order = rootfileEntries(zip);
   for (int i = 0; i < zip.getNumEntries(); i++)
-    if (i != named)
-      order.add(i);
+    order.addIfNotAlreadyThere(i);
   // Each entry may hold up to the entry cap; an archive of many large
   // entries (pictures, or zeros that compress to nothing) would keep the
   // search inflating for minutes. A score's archive holds far less than this
@@ -152,66 +150,136 @@ bool MusicXmlImport::holdsScore(const juce::MemoryBlock& bytes)
   return text.contains("<score-partwise") || text.contains("<score-timewise");
 }
 
-int MusicXmlImport::rootfileEntry(juce::ZipFile& zip)
+namespace
 {
+// A path inside an archive as a list of its folder and file names: either
+// slash separates, and "." and ".." steps are undone, so a container that
+// names "./Score.xml" or an archive written with backslashes still match.
+juce::String normalisedEntryPath(const juce::String& path)
+{
+  juce::StringArray steps;
+  steps.addTokens(path.replaceCharacter('\\', '/'), "/", "");
+  juce::StringArray kept;
+  for (const juce::String& step : steps)
+    if (step == "..")
+    {
+      if (!kept.isEmpty())
+        kept.remove(kept.size() - 1);
+    }
+    else if (step.isNotEmpty() && step != ".")
+      kept.add(step);
+  return kept.joinIntoString("/");
+}
+
+// A path whose %XX escapes are undone, as a container written as a URI has
+// them; the text unchanged when it holds an escape that is not one.
+juce::String withoutEscapes(const juce::String& path)
+{
+  std::string bytes;
+  const std::string text = path.toStdString();
+  for (std::size_t i = 0; i < text.size(); i++)
+  {
+    if (text[i] == '%')
+    {
+      if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        return path;
+      bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    }
+    else
+      bytes += text[i];
+  }
+  return prim::TextFromUTF8(bytes.data(), prim::count(bytes.size()));
+}
+
+// The entry a container path names: the exact name first, then the names
+// compared as normalised paths, then without regard to case.
+int entryNamed(juce::ZipFile& zip, const juce::String& path)
+{
+  int index = zip.getIndexOfFileName(path);
+  if (index >= 0)
+    return index;
+  const juce::String wanted = normalisedEntryPath(path);
+  if (wanted.isEmpty())
+    return -1;
+  for (const bool ignoreCase : {false, true})
+    for (int i = 0; i < zip.getNumEntries(); i++)
+      if (const juce::ZipFile::ZipEntry* entry = zip.getEntry(i))
+      {
+        const juce::String name = normalisedEntryPath(entry->filename);
+        if (ignoreCase ? name.equalsIgnoreCase(wanted) : name == wanted)
+          return i;
+      }
+  return -1;
+}
+} // namespace
+
+juce::Array<int> MusicXmlImport::rootfileEntries(juce::ZipFile& zip)
+{
+  juce::Array<int> entries;
   int container = zip.getIndexOfFileName("META-INF/container.xml");
   if (container < 0)
     container = zip.getIndexOfFileName("META-INF/container.xml", true);
   juce::MemoryBlock bytes;
   prim::String error;
   if (container < 0 || !readZipEntry(zip, container, bytes, error))
-    return -1;
+    return entries;
   // A plain text search, not a parse: the container is outside data and
-  // only one attribute of its first rootfile is wanted. The search runs on
-  // the bytes: the framework's string finds a place by stepping from its
-  // start, so a container of many near-misses took minutes.
+  // only one attribute of its rootfiles is wanted. The search runs on the
+  // bytes: the framework's string finds a place by stepping from its start,
+  // so a container of many near-misses took minutes.
   const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  // The first "rootfile" element (not the "rootfiles" around it).
-  std::size_t rootfile = std::string::npos;
-  for (std::size_t at = text.find("<rootfile"); at != std::string::npos && rootfile == std::string::npos;
+  // The five predefined entities, undone in one pass.
+  static const char* const entities[][2] = {{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  // Each "rootfile" element (not the "rootfiles" around them). A container
+  // names a handful; a bound keeps a container of very many from costing a
+  // search of the archive each.
+  const int mostRootfiles = 16;
+  for (std::size_t at = text.find("<rootfile"); at != std::string::npos && entries.size() < mostRootfiles;
        at = text.find("<rootfile", at + 1))
   {
     const char next = at + 9 < text.size() ? text[at + 9] : 0;
-    if (isBlank(next) || next == '/' || next == '>')
-      rootfile = at;
+    if (!isBlank(next) && next != '/' && next != '>')
+      continue;
+    const std::size_t end = std::min(text.find('>', at), text.size());
+    const std::string tag = text.substr(at, end - at);
+    std::size_t attribute = tag.find("full-path");
+    if (attribute == std::string::npos)
+      continue;
+    attribute = tag.find('=', attribute);
+    if (attribute == std::string::npos)
+      continue;
+    const std::size_t open = tag.find_first_of("\"'", attribute);
+    if (open == std::string::npos)
+      continue;
+    const std::size_t close = tag.find(tag[open], open + 1);
+    if (close == std::string::npos)
+      continue;
+    std::string value;
+    for (std::size_t i = open + 1; i < close;)
+    {
+      bool undone = false;
+      for (const auto& e : entities)
+        if (tag.compare(i, std::strlen(e[0]), e[0]) == 0)
+        {
+          value += e[1];
+          i += std::strlen(e[0]);
+          undone = true;
+          break;
+        }
+      if (!undone)
+        value += tag[i++];
+    }
+    const juce::String path = prim::TextFromUTF8(value.data(), prim::count(value.size()));
+    int index = entryNamed(zip, path);
+    if (index < 0 && path.containsChar('%'))
+      index = entryNamed(zip, withoutEscapes(path));
+    if (index >= 0)
+      entries.addIfNotAlreadyThere(index);
   }
-  if (rootfile == std::string::npos)
-    return -1;
-  const std::size_t end = std::min(text.find('>', rootfile), text.size());
-  const std::string tag = text.substr(rootfile, end - rootfile);
-  std::size_t attribute = tag.find("full-path");
-  if (attribute == std::string::npos)
-    return -1;
-  attribute = tag.find('=', attribute);
-  if (attribute == std::string::npos)
-    return -1;
-  const std::size_t open = tag.find_first_of("\"'", attribute);
-  if (open == std::string::npos)
-    return -1;
-  const std::size_t close = tag.find(tag[open], open + 1);
-  if (close == std::string::npos)
-    return -1;
-  // The five predefined entities, undone in one pass as well.
-  static const char* const entities[][2] = {{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-  std::string value;
-  for (std::size_t i = open + 1; i < close;)
-  {
-    bool undone = false;
-    for (const auto& e : entities)
-      if (tag.compare(i, std::strlen(e[0]), e[0]) == 0)
-      {
-        value += e[1];
-        i += std::strlen(e[0]);
-        undone = true;
-        break;
-      }
-    if (!undone)
-      value += tag[i++];
-  }
-  const juce::String path = prim::TextFromUTF8(value.data(), prim::count(value.size()));
-  const int index = zip.getIndexOfFileName(path);
-  return index >= 0 ? index : zip.getIndexOfFileName(path, true);
+  return entries;
 }
 
 int MusicXmlImport::countVoices(const Score& score)

@@ -39,8 +39,8 @@ public:
 
   // Writes the score of a ".mxl" archive to N.xml in the temporary folder
   // (N the archive's base name) and answers that file; an invalid file when
-  // there is none. The score is the entry that the container
-  // ("META-INF/container.xml") names first when it holds a part-wise or
+  // there is none. The score is the first entry among those the container
+  // ("META-INF/container.xml") names as rootfiles that holds a part-wise or
   // time-wise score, else the first entry in archive order that does (in
   // UTF-8 or UTF-16). Entries that cannot be read are reported into the
   // document when one is given.
@@ -86,8 +86,9 @@ private:
   void addMessage(const prim::String& text) { messages.add(text.juceString()); }
   // Whether an entry's bytes hold a score element.
   static bool holdsScore(const juce::MemoryBlock& bytes);
-  // The entry the archive's container names as its first rootfile, or -1.
-  static int rootfileEntry(juce::ZipFile& zip);
+  // The entries the archive's container names as its rootfiles, in the
+  // container's order.
+  static juce::Array<int> rootfileEntries(juce::ZipFile& zip);
 
   const prim::TemporaryFolder& temporaryFolder;
   std::unique_ptr<Score> score;

@@ -195,6 +195,16 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
     nearMisses += "<rootfilex";
   nearMisses += "<rootfile full-path='Scores/Song &amp; Dance.musicxml'/></container>";
 
+  // A container naming the given rootfiles, and another score than the
+  // one the tests expect.
+  const auto rootfiles = [](std::initializer_list<const char*> paths) {
+    std::string text = "<?xml version=\"1.0\"?><container><rootfiles>";
+    for (const char* path : paths)
+      text += std::string("<rootfile full-path=\"") + path + "\"/>";
+    return text + "</rootfiles></container>";
+  };
+  const std::string other = document({{"A", measure(attributes() + fourQuarters)}, {"B", measure(attributes() + fourQuarters)}});
+
   struct Case
   {
     const char* what;
@@ -209,6 +219,26 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
        {{"notes.xml", decoy}, {"META-INF/container.xml", nearMisses}, {"Scores/Song & Dance.musicxml", xml}},
        xml},
       {"a UTF-16 score", {{"META-INF/container.xml", container}, {"score.xml", wide}}, wide},
+      // Containers and archives as various programs write them; the other
+      // score stands first in the archive, where the search without the
+      // container would take it.
+      {"a rootfile named from the current folder",
+       {{"other.xml", other}, {"META-INF/container.xml", rootfiles({"./Scores/song.xml"})}, {"Scores/song.xml", xml}},
+       xml},
+      {"a rootfile named from the archive's root",
+       {{"other.xml", other}, {"META-INF/container.xml", rootfiles({"/song.xml"})}, {"song.xml", xml}}, xml},
+      {"a rootfile named with escapes", {{"other.xml", other}, {"META-INF/container.xml", rootfiles({"My%20Song.xml"})},
+                                         {"My Song.xml", xml}},
+       xml},
+      {"an archive written with backslashes",
+       {{"other.xml", other}, {"META-INF/container.xml", rootfiles({"Scores/song.xml"})}, {"Scores\\song.xml", xml}},
+       xml},
+      {"a rendering listed before the score",
+       {{"other.xml", other},
+        {"META-INF/container.xml", rootfiles({"song.pdf", "song.xml"})},
+        {"song.pdf", "%PDF-1.4"},
+        {"song.xml", xml}},
+       xml},
       {"a UTF-16 score without a container", {{"thumb.png", "\x89PNG"}, {"score.xml", wide}}, wide},
   };
   int number = 0;
