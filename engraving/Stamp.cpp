@@ -168,6 +168,16 @@ Stamp::~Stamp()
 {
   deleteAll(graphics);
   deleteAll(overlays);
+  for (StampGraphic* g : spareOverlays)
+    delete g;
+}
+
+void Stamp::retireOverlays()
+{
+  if (overlays.n() == 0)
+    return;
+  spareOverlays.insert(spareOverlays.end(), overlays.begin(), overlays.end());
+  overlays.Clear();
 }
 
 void Stamp::beginOverlayPass() { currentOverlayPass = newLayoutPass(); }
@@ -177,7 +187,7 @@ void Stamp::dropStaleOverlays()
   const std::uint64_t pass = currentOverlayPass.load(std::memory_order_relaxed);
   if (overlayPass == pass)
     return;
-  deleteAll(overlays);
+  retireOverlays();
   overlayPass = pass;
 }
 
@@ -187,7 +197,7 @@ void Stamp::clear(graph::MusicNode* island)
   notePlacingChange();
   forgetBounds();
   deleteAll(graphics);
-  deleteAll(overlays);
+  retireOverlays();
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
   placement = Affine();
   node = island;
@@ -250,7 +260,7 @@ bool Stamp::restoreIfSame(HeldDrawing& held)
 
 void Stamp::clearOverlays()
 {
-  deleteAll(overlays);
+  retireOverlays();
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
 }
 
@@ -260,9 +270,9 @@ void Stamp::takeAllButGraphics(const Stamp& other)
   node = other.node;
   needsEngraving = other.needsEngraving;
   placement = other.placement;
-  deleteAll(overlays);
+  retireOverlays();
   for (const StampGraphic* g : other.overlays)
-    overlays.Add() = new StampGraphic(*g);
+    takeOverlay(g);
   overlayPass = other.overlayPass;
 }
 
@@ -272,10 +282,22 @@ StampGraphic* Stamp::addGraphic()
   return graphics.Add() = new StampGraphic;
 }
 StampGraphic* Stamp::lastGraphic() { return graphics.n() > 0 ? graphics.fromEnd(0) : nullptr; }
+
+StampGraphic* Stamp::takeOverlay(const StampGraphic* from)
+{
+  if (spareOverlays.empty())
+    return overlays.Add() = from != nullptr ? new StampGraphic(*from) : new StampGraphic;
+  // Nothing of the overlay it was (its selection key above all) carries over.
+  StampGraphic* g = spareOverlays.back();
+  spareOverlays.pop_back();
+  *g = from != nullptr ? *from : StampGraphic();
+  return overlays.Add() = g;
+}
+
 StampGraphic* Stamp::addOverlay()
 {
   dropStaleOverlays();
-  return overlays.Add() = new StampGraphic;
+  return takeOverlay(nullptr);
 }
 StampGraphic* Stamp::lastOverlay() { return overlays.n() > 0 ? overlays.fromEnd(0) : nullptr; }
 

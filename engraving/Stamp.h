@@ -109,6 +109,18 @@ private:
 public:
   prim::Array<StampGraphic*> graphics; // owned; make up the bounds
 
+private:
+  // Overlays let go of by a clear, kept to be drawn into again: every layout
+  // draws a stamp's overlays anew, mostly as many as before, and a graphic
+  // taken back here costs no trip through the allocator, whose bookkeeping
+  // on a long score reaches memory long out of the cache.
+  std::vector<StampGraphic*> spareOverlays;
+  void retireOverlays();
+  // A spare overlay, or a new one, appended to the overlays as a copy of
+  // the given graphic or as new.
+  StampGraphic* takeOverlay(const StampGraphic* from);
+
+public:
   explicit Stamp(graph::MusicNode* island = nullptr);
   // Copies the indices and every graphic and overlay.
   Stamp(const Stamp& other);
@@ -122,16 +134,17 @@ public:
   prim::int64 staffRow() const { return index1; }
   prim::int64 instant() const { return index2; }
 
-  // Deletes every graphic and overlay, resets the placement, sets the
-  // needs-engraving flag and stores the node. Row and instant stay.
+  // Deletes every graphic, lets go of every overlay, resets the placement,
+  // sets the needs-engraving flag and stores the node. Row and instant stay.
   void clear(graph::MusicNode* island);
-  // Deletes the overlays only.
+  // Lets go of the overlays only (they are kept aside to be drawn into again
+  // as new ones).
   void clearOverlays();
   // A layout draws every overlay anew. Instead of deleting them all before
   // it begins, a stamp's overlays are deleted when the layout first reaches
   // the stamp (placing its system, or drawing an overlay into it), so that
   // the memory they free is taken again while it is still in the cache.
-  // beginOverlayPass starts such a layout; dropStaleOverlays deletes the
+  // beginOverlayPass starts such a layout; dropStaleOverlays lets go of the
   // overlays drawn before it began, once; addOverlay, clear and
   // clearOverlays count as reaching the stamp.
   static void beginOverlayPass();

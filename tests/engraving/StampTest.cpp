@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -118,6 +119,62 @@ TEST(Stamp, ClearEmptiesBothListsAndKeepsThePlaceInTheLayout)
   EXPECT_EQ(stamp.placement.e, 0.0);
   EXPECT_EQ(stamp.staffRow(), 2);
   EXPECT_EQ(stamp.instant(), 7);
+}
+
+// An overlay drawn after the stamp's overlays were let go of starts blank,
+// whichever way they went: nothing of one drawn before (its outline, its
+// selection, where it was painted) shows through.
+TEST(Stamp, OverlaysDrawnAfterAClearStartBlank)
+{
+  graph::Island island;
+  graph::NoteNode note;
+  lumo::Path glyph;
+  addUnitBox(glyph);
+  const std::vector<std::pair<const char*, std::function<void(modern::Stamp&)>>> clears = {
+      {"clearOverlays", [](modern::Stamp& s) { s.clearOverlays(); }},
+      {"clear", [&](modern::Stamp& s) { s.clear(&island); }},
+      {"a new overlay pass", [](modern::Stamp&) { modern::Stamp::beginOverlayPass(); }},
+  };
+  for (const auto& road : clears)
+  {
+    modern::Stamp stamp(&island);
+    for (int i = 0; i < 3; ++i)
+    {
+      modern::StampGraphic* g = stamp.addOverlay();
+      addUnitBox(g->outline);
+      g->color = lumo::Colors::red;
+      g->glyph = &glyph;
+      g->transform = Affine::Scale(3.0);
+      g->strokeWidth = 0.25;
+      g->node = &note;
+      g->paintedBounds = Box(1, 2, 3, 4);
+      g->paintedOrigin = Vector(5, 6);
+      g->paintedPage = 2;
+      g->selectionKey = 9;
+      g->hasOwnColor = true;
+      g->ownColor = lumo::Colors::blue;
+    }
+    road.second(stamp);
+    for (int i = 0; i < 4; ++i)
+    {
+      const modern::StampGraphic* g = stamp.addOverlay();
+      const modern::StampGraphic blank;
+      EXPECT_TRUE(g->outline.Instructions().empty()) << road.first;
+      EXPECT_TRUE(g->outline.Bounds().IsEmpty()) << road.first;
+      EXPECT_TRUE(g->outline.Polygons().empty()) << road.first;
+      EXPECT_EQ(std::memcmp(&g->color, &blank.color, sizeof blank.color), 0) << road.first;
+      EXPECT_EQ(g->glyph, nullptr) << road.first;
+      EXPECT_EQ(std::memcmp(&g->transform, &blank.transform, sizeof blank.transform), 0) << road.first;
+      EXPECT_EQ(g->strokeWidth, 0.0) << road.first;
+      EXPECT_EQ(g->node, nullptr) << road.first;
+      EXPECT_TRUE(g->paintedBounds.IsEmpty()) << road.first;
+      EXPECT_EQ(std::memcmp(&g->paintedOrigin, &blank.paintedOrigin, sizeof blank.paintedOrigin), 0) << road.first;
+      EXPECT_EQ(g->paintedPage, -1) << road.first;
+      EXPECT_EQ(g->selectionKey, 0) << road.first;
+      EXPECT_FALSE(g->hasOwnColor) << road.first;
+    }
+    EXPECT_EQ(stamp.overlays.n(), 4) << road.first;
+  }
 }
 
 TEST(Stamp, CopyDuplicatesEveryGraphicAndOverlay)
