@@ -545,7 +545,16 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
     const JoinIndex* index;
     JoinIsland record;
   };
-  std::vector<Entry> entries;
+  // The lists are kept from one system to the next: made anew for every
+  // system, their blocks are large enough that the allocator first sweeps
+  // every small block freed since (of the overlays and texts the layout drew
+  // anew), long out of the cache on a long score.
+  thread_local std::vector<Entry> entries;
+  thread_local std::vector<Placed> chords;
+  thread_local std::vector<bool> barlines; // by chord: whether a barline follows its island
+  entries.clear();
+  chords.clear();
+  barlines.clear();
   for (prim::count i = 0; i < instants.size(); ++i)
     for (const prim::CountedPointer<Stamp>& slot : instants[i].stamps)
     {
@@ -559,8 +568,6 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
       if (island != nullptr)
         entries.push_back({stamp, island, &followed, followed.add(island)});
     }
-  std::vector<Placed> chords;
-  std::vector<bool> barlines; // by chord: whether a barline follows its island
   for (const Entry& e : entries)
     for (const JoinChord* c = e.index->chordsBegin(e.record); c != e.index->chordsEnd(e.record); ++c)
     {
