@@ -314,6 +314,11 @@ void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
     return;
 
   int held = 0;
+  // The bass and the held notes must sound two different members of that
+  // chord: held Cs over a C bass say nothing of F major, and reading them as
+  // IV hid a tonic chord that lacks its third.
+  juce::Array<int> spellings;
+  spellings.addIfNotAlreadyThere(bassSpelling);
   for (const NoteInfo* h : lists.heldNotes)
   {
     if (h == nullptr || h->note.isRest())
@@ -324,7 +329,10 @@ void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
     if (!member)
       return;
     ++held;
+    spellings.addIfNotAlreadyThere(h->note.getSpelling());
   }
+  if (spellings.size() < 2)
+    return;
   if (bassHeld)
   {
     if (held >= 2)

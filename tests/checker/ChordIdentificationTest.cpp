@@ -96,6 +96,11 @@ TEST(ChordIdentification, HeldAndRepeatedNotes)
        "Mm 17 65 33 49 | Mm 17 65 33 87 | M~5 17 33 17 17"},
       // A bass that leaves the chord makes no chord of it.
       {"4/4 | C3 G3:1/2 E4:1/2 C5 | A2 - - D5 | G2 G3 B3 D5", "M 17 49 33 17 | empty 0 0 0 0 | M 17 17 33 49"},
+      // Only one letter of the chord goes on: the tonic without its third
+      // after IV (C G C C), and F over F under two moving voices, are no IV.
+      {"4/4 | C3 G3 E4 C5 | F3 A3 C4 C5 | C3 G3 C4 C5 | G2 G3 B3 D5",
+       "M 17 49 33 17 | M 17 33 49 49 | empty 0 0 0 0 | M 17 17 33 49"},
+      {"4/4 | F3 A3 C4 F4 | F3 G3 E4 F4 | C3 G3 E4 C5", "M 17 33 49 17 | empty 0 0 0 0 | M 17 49 33 17"},
   };
   for (const Case& c : cases)
   {
