@@ -128,6 +128,9 @@ public:
   // once, told apart by their numbers; only a tuplet started inside another
   // of its own voice is nested.
   std::map<int, std::set<int>> openTuplets;
+  // The tuplet numbers that a grace note started in each voice (voiceKey):
+  // the grace note is left out, and the note it leads to starts the tuplet.
+  std::map<int, int> graceTupletStarts;
   int currentMeasure = 0;
   short firstClef = 0, firstKey = 0, firstMeter = 0;
   ScoreInfo info;

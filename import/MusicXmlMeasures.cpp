@@ -615,6 +615,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   clefTimes.clear();
   clefTimesMeasureStart = -1;
   openTuplets.clear();
+  graceTupletStarts.clear();
   int divisions = 1;
   Rational measureLength(0);
   BarlineData* lastBarline = nullptr;

@@ -206,9 +206,23 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
 
   for (const XmlElement* c = firstChild(note); c != nullptr; c = nextSibling(c))
   {
-    // A grace note takes no time and is left out.
+    // A grace note takes no time and is left out. A tuplet it starts (as
+    // when it leads into the tuplet's first note) starts with the next note
+    // of its voice, else that tuplet was drawn without its bracket.
     if (hasNameIgnoringCase(c, "grace"))
+    {
+      const int voice = readVoiceNumber(getText(findChild(note, "voice")));
+      const int staff = readInteger(getText(findChild(note, "staff")));
+      for (const XmlElement* n = firstChild(note); n != nullptr; n = nextSibling(n))
+        if (hasNameIgnoringCase(n, "notations"))
+          for (const XmlElement* t = firstChild(n); t != nullptr; t = nextSibling(t))
+            if (hasNameIgnoringCase(t, "tuplet") && getAttribute(t, "type") == "start")
+            {
+              const prim::String number = getAttribute(t, "number");
+              graceTupletStarts[voiceKey(voice, staff, splitVoices)] = number.isEmpty() ? 1 : readInteger(number);
+            }
       return NoteReading::drop;
+    }
     // Cue notes (another instrument's line printed small) and unpitched
     // notes take their time in the voice; they stand as rests of their
     // length, so the notes after them keep their place.
@@ -326,6 +340,17 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       }
     }
   }
+  if (!v.chord)
+    if (const auto started = graceTupletStarts.find(voiceKey(v.voice, v.staff, splitVoices));
+        started != graceTupletStarts.end())
+    {
+      if (!v.rhythm.tupletStart && !v.rhythm.tupletStop)
+      {
+        v.rhythm.tupletStart = true;
+        openTuplets[started->first].insert(started->second);
+      }
+      graceTupletStarts.erase(started);
+    }
   v.duration = getNoteDuration(v.rhythm);
   // Where the length comes from the duration element, a value beyond the
   // record's int is read from the element itself; one beyond 64 bits has no

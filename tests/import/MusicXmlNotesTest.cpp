@@ -279,3 +279,34 @@ TEST(MusicXmlNotes, TiesFermatasAndSilentNotes)
   EXPECT_TRUE(r.messages.empty());
 }
 } // namespace
+
+namespace
+{
+using namespace readertest;
+
+// A grace note that leads into a tuplet may carry the tuplet's start: the
+// grace note is left out and the note after it starts the tuplet. The start
+// was lost with the grace note, and the tuplet was drawn without its bracket
+// and number.
+TEST(MusicXmlNotes, ATupletStartedOnAGraceNoteStartsOnTheNextNote)
+{
+  const std::string ratio = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                            "</time-modification>";
+  const std::string grace = "<note><grace slash=\"yes\"/><pitch><step>B</step><octave>4</octave></pitch><voice>1"
+                            "</voice><type>eighth</type>" +
+                            ratio + "<notations><tuplet type=\"start\" bracket=\"yes\"/></notations></note>";
+  const Reading r = readText(document(measure(
+      attributes(2, "2") + grace + note("C5", 1, "eighth", 1, ratio) + note("D5", 1, "eighth", 1, ratio) +
+      note("E5", 1, "eighth", 1, ratio + "<notations><tuplet type=\"stop\"/></notations>") +
+      note("F5", 1, "eighth") + note("G5", 1, "eighth"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_TRUE(r.messages.empty()) << ::testing::PrintToString(r.messages);
+  std::vector<std::pair<bool, bool>> flags; // start, stop of each note
+  const menc::Voice* voice = r.score->getPart(0)->getVoice(0);
+  for (int i = 0; i < voice->size(); i++)
+    if (const auto* n = dynamic_cast<const menc::NoteData*>(voice->getItem(i)))
+      flags.emplace_back(n->rhythm.tupletStart, n->rhythm.tupletStop);
+  EXPECT_EQ(flags, (std::vector<std::pair<bool, bool>>{
+                       {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
+}
+} // namespace
