@@ -8,12 +8,6 @@
 
 namespace
 {
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-
 juce::DynamicObject::Ptr networkStatus(int code)
 {
   juce::DynamicObject::Ptr result = new juce::DynamicObject;
@@ -23,7 +17,7 @@ juce::DynamicObject::Ptr networkStatus(int code)
 
 void traceBody(const juce::String& text)
 {
-  trace("===============Server Response =====================\n" + text +
+  NetworkManager::trace("===============Server Response =====================\n" + text +
         "\n===============End of Server Response ==============");
 }
 } // namespace
@@ -72,10 +66,10 @@ juce::DynamicObject::Ptr CourseServerClient::resultOf(const HttpsReply& reply)
     int code = reply.status;
     if (!reply.redirectRefused)
       code = reply.headersArrived ? 2001 : !reply.statusLineArrived ? 0 : reply.status == 200 ? 2000 : reply.status;
-    trace("HTTP Status Code: " + juce::String(code));
+    NetworkManager::trace("HTTP Status Code: " + juce::String(code));
     return networkStatus(code);
   }
-  trace("HTTP Status Code: " + juce::String(reply.status));
+  NetworkManager::trace("HTTP Status Code: " + juce::String(reply.status));
   // Made well-formed: the framework's string code steps past the end of a
   // sequence the body cuts short.
   const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
@@ -91,7 +85,7 @@ juce::DynamicObject::Ptr CourseServerClient::resultOf(const HttpsReply& reply)
       result->setProperty("server_fail_code", object->getProperty("fail_code"));
     return result;
   }
-  trace("HTTP Status Code: 2001");
+  NetworkManager::trace("HTTP Status Code: 2001");
   traceBody(text);
   return networkStatus(2001);
 }
@@ -101,7 +95,7 @@ juce::DynamicObject::Ptr CourseServerClient::sendRequest(const juce::String& pos
   const Globals& current = *globals.load();
   const juce::String buildText = current.build;
   const juce::String version = current.version;
-  prim::console << "sending svn version " << NetworkManager::buildDigits(buildText) << " to server\n";
+  prim::console << "sending svn version " + NetworkManager::buildDigits(buildText) + " to server\n";
   const HttpsReply reply = https::postForm(settings, getPortalURL(), formBody(postValue, buildText, version),
                                            maxReplyBytes);
   return resultOf(reply);
@@ -113,13 +107,13 @@ int CourseServerClient::getCurrentTime(juce::String& timestamp)
   if (result->hasProperty("network_status_code"))
   {
     const int status = replyjson::codeValue(result->getProperty("network_status_code"));
-    trace("Network Connection failed. network_status_code: " + juce::String(status));
+    NetworkManager::trace("Network Connection failed. network_status_code: " + juce::String(status));
     return status;
   }
   if (result->hasProperty("server_fail_code"))
   {
     const int status = replyjson::codeValue(result->getProperty("server_fail_code"));
-    trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
+    NetworkManager::trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
     return status;
   }
   // A response that is not an object carries no time: the reply is not
@@ -178,7 +172,7 @@ std::unique_ptr<CourseServerClient> makeDeployedClient(Globals& globals, const j
   CourseServerSettings settings;
   if (!readDeployment(file, settings))
   {
-    prim::console << "Warning: no course server in " << file.getFullPathName() << "\n";
+    prim::console << "Warning: no course server in " + file.getFullPathName() + "\n";
     return nullptr;
   }
   return std::make_unique<CourseServerClient>(globals, settings);

@@ -13,12 +13,6 @@
 
 namespace
 {
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-
 std::unique_ptr<FileDownloadInformation> failure(int statusType, int code)
 {
   return std::make_unique<FileDownloadInformation>(statusType, code);
@@ -48,7 +42,7 @@ bool insertMetadata(const juce::XmlElement& metadata, juce::MemoryBlock& bytes, 
 {
   if (isDocumentArchive)
   {
-    trace("downloaded .snv file");
+    NetworkManager::trace("downloaded .snv file");
     DocumentFile record;
     {
       juce::MemoryInputStream input(bytes, false);
@@ -56,15 +50,15 @@ bool insertMetadata(const juce::XmlElement& metadata, juce::MemoryBlock& bytes, 
         return false;
     }
     record.setMetaData(metadata);
-    trace("inserted XML metadata");
+    NetworkManager::trace("inserted XML metadata");
     juce::MemoryOutputStream output;
     if (!DocumentFile::writeTo(output, record))
       return false;
     bytes = output.getMemoryBlock();
-    trace("successfully wrote .snv file");
+    NetworkManager::trace("successfully wrote .snv file");
     return true;
   }
-  trace("downloaded .pdf file");
+  NetworkManager::trace("downloaded .pdf file");
   juce::XmlElement::TextFormat format;
   format.customEncoding = "UTF-8";
   format.lineWrapLength = 60;
@@ -174,7 +168,7 @@ std::unique_ptr<FileDownloadInformation> CourseServerClient::downloadOf(NetworkM
   if (header(reply, "Content-Type") == "text/html")
   {
     const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
-    trace("===============Server Response =====================\n" + text +
+    NetworkManager::trace("===============Server Response =====================\n" + text +
           "\n===============End of Server Response ==============");
     const juce::var parsed = replyjson::parse(text);
     if (auto* object = parsed.getDynamicObject())

@@ -103,7 +103,7 @@ std::unique_ptr<juce::XmlElement> CourseServerClient::makeFileMetadata(NetworkMa
     format.addDefaultHeader = false;
     format.lineWrapLength = 60;
     format.newLineChars = "\n";
-    prim::console << root->toString(format) << "\n";
+    prim::console << root->toString(format) + "\n";
   }
   return root;
 }

@@ -7,15 +7,6 @@
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
 
-namespace
-{
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-} // namespace
-
 Document* openDownloadedAssignment(Globals& globals, Document* document, FileDownloadInformation& download)
 {
   if (download.data == nullptr)
@@ -34,7 +25,7 @@ Document* openDownloadedAssignment(Globals& globals, Document* document, FileDow
   loaded->setStudentRole(true);
   if (loaded->isPractice())
   {
-    trace("practice assignment is not being saved to disk");
+    NetworkManager::trace("practice assignment is not being saved to disk");
     // The document shares the downloaded bytes; they live as long as it
     // keeps them.
     OriginalFileData::Ptr kept = download.data;
@@ -42,7 +33,7 @@ Document* openDownloadedAssignment(Globals& globals, Document* document, FileDow
         std::shared_ptr<const juce::MemoryBlock>(&kept->data, [kept](const juce::MemoryBlock*) mutable { kept = nullptr; }));
     return loaded;
   }
-  trace("homework assignment is being saved to disk as " + download.fileName);
+  NetworkManager::trace("homework assignment is being saved to disk as " + download.fileName);
   const juce::MemoryBlock& bytes = download.data->data;
   if (!prim::WriteFile(juce::File(download.fileName), bytes.getData(), prim::count(bytes.getSize())))
     showWarningMessage("Download Error", "Sorry, the assignment could not be saved: " + download.fileName, loaded);

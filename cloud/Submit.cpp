@@ -10,25 +10,19 @@
 
 namespace
 {
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-
 // The failure code of a result object, with its trace; 200 for a response.
 int statusOf(const juce::DynamicObject& result)
 {
   if (result.hasProperty("network_status_code"))
   {
     const int status = replyjson::codeValue(result.getProperty("network_status_code"));
-    trace("Network Connection failed. network_status_code: " + juce::String(status));
+    NetworkManager::trace("Network Connection failed. network_status_code: " + juce::String(status));
     return status;
   }
   if (result.hasProperty("server_fail_code"))
   {
     const int status = replyjson::codeValue(result.getProperty("server_fail_code"));
-    trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
+    NetworkManager::trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
     return status;
   }
   return 200;

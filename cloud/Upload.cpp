@@ -5,15 +5,6 @@
 #include "network/ReplyJson.h"
 #include "primitives/String.h"
 
-namespace
-{
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-} // namespace
-
 int CourseServerClient::uploadFile(const juce::String& path, const juce::String& displayName)
 {
   return uploadFileWithProgress(path, displayName, nullptr, nullptr);
@@ -31,18 +22,18 @@ int CourseServerClient::uploadFileWithProgress(const juce::String& path, const j
 
 int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
 {
-  trace("status code:" + juce::String(reply.status));
+  NetworkManager::trace("status code:" + juce::String(reply.status));
   if (!reply.complete)
     return 2;
   const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
-  trace("\n****************** Upload File Response String ************\n" + text +
+  NetworkManager::trace("\n****************** Upload File Response String ************\n" + text +
         "\n*************** End Upload File Response String ************\n");
   const juce::var parsed = replyjson::parse(text);
   const juce::DynamicObject* object = parsed.getDynamicObject();
   if (object == nullptr)
   {
-    trace("HTTP Status Code: " + juce::String(reply.status));
-    trace("===============Server Response =====================\n" + text +
+    NetworkManager::trace("HTTP Status Code: " + juce::String(reply.status));
+    NetworkManager::trace("===============Server Response =====================\n" + text +
           "===============End of Server Response ==============");
     return 3;
   }
@@ -50,7 +41,7 @@ int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
   {
     const int code = replyjson::codeValue(object->getProperty("fail_code"));
     if (code == 1300)
-      trace(object->getProperty("error_detail").toString());
+      NetworkManager::trace(object->getProperty("error_detail").toString());
     return code;
   }
   return reply.status;

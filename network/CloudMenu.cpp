@@ -7,12 +7,6 @@
 
 namespace
 {
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-
 const char* const demoCourse = "4b9ff876-7788-4be6-80ae-1914044c8107";
 
 // Adds the assignment's item with the running number and advances it; an
@@ -108,12 +102,12 @@ Document* NetworkManager::openAssignment(Document* document, int index)
   if (account != nullptr && index >= 0 && index < maxAssignmentCommands)
     fileUuid = findAssignmentFileUuid(account->coursesInUse, 0, index, demo);
   if (demo)
-    trace("this is a demo assignment file");
+    NetworkManager::trace("this is a demo assignment file");
   std::unique_ptr<FileDownloadInformation> download = fileDownload(fileUuid);
   Document* opened = nullptr;
   if (download->statusType == Result::requestSucceeded)
   {
-    trace("File name = " + download->fileName);
+    NetworkManager::trace("File name = " + download->fileName);
     if (download->metadataInserted)
     {
       if (hooks.openDownload)

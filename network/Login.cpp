@@ -9,12 +9,6 @@
 
 namespace
 {
-void trace(const juce::String& line)
-{
-  if (NetworkManager::debugOutput)
-    prim::console << line << "\n";
-}
-
 juce::String text(const juce::DynamicObject& object, const char* key)
 {
   return cloudrecords::textOf(object.getProperty(key));
@@ -184,18 +178,18 @@ int NetworkManager::parseLoginResponse(juce::DynamicObject::Ptr result, const ju
   else if (result->hasProperty("network_status_code"))
   {
     status = replyjson::codeValue(result->getProperty("network_status_code"));
-    trace("Network Connection failed. network_status_code: " + juce::String(status));
+    NetworkManager::trace("Network Connection failed. network_status_code: " + juce::String(status));
   }
   else if (result->hasProperty("server_fail_code"))
   {
     status = replyjson::codeValue(result->getProperty("server_fail_code"));
-    trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
+    NetworkManager::trace("Server unable to fulfill the request. server_fail_code:" + juce::String(status));
   }
   else if (const juce::var response = result->getProperty("response"); !isLoginResponse(response))
   {
     // Records are never built from a reply of another shape.
     status = 2001;
-    trace("Network Connection failed. network_status_code: " + juce::String(status));
+    NetworkManager::trace("Network Connection failed. network_status_code: " + juce::String(status));
   }
   else
   {
@@ -352,8 +346,7 @@ bool NetworkManager::updateCourseInfo(bool synchronous)
 
 void NetworkManager::UpdateCourseInfoTimer::timerCallback()
 {
-  if (NetworkManager::debugOutput)
-    prim::console << "updateCourseInfo #" << counter << "\n";
+  NetworkManager::trace("updateCourseInfo #" + juce::String(counter));
   ++counter;
   owner.updateCourseInfo(false);
 }

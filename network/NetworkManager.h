@@ -269,6 +269,10 @@ public:
   };
   UpdateCourseInfoTimer updateCourseInfoTimer{*this};
 
+  // A trace line on standard output while debugOutput is on. The line and
+  // its end go out in one write: the worker thread traces while the message
+  // thread prints, and two writes let another thread's text into the line.
+  static void trace(const juce::String& line);
   // Traces of the records on standard output.
   void printNetworkInformation() const;
   static void printUserInformation(const UserInformation& user);

@@ -8,7 +8,7 @@ namespace
 {
 void line(const juce::String& text)
 {
-  prim::console << text << "\n";
+  prim::console << text + "\n";
 }
 
 void notInitialised(const char* what, const NetworkManager::Result& result)
@@ -18,6 +18,12 @@ void notInitialised(const char* what, const NetworkManager::Result& result)
   line("Status Code: " + juce::String(result.code));
 }
 } // namespace
+
+void NetworkManager::trace(const juce::String& text)
+{
+  if (debugOutput)
+    line(text);
+}
 
 void NetworkManager::printNetworkInformation() const
 {

@@ -1,6 +1,7 @@
 // The network thread: when tasks run, the order of works and completions,
 // timed tasks, the stop, and the assignment-information request.
 #include "network/NetworkManager.h"
+#include "primitives/String.h"
 
 #include <juce_events/juce_events.h>
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -303,5 +305,34 @@ TEST(AssignmentInfoRequest, RepliesFillTheRecordWithTheirDefaults)
   server.reply.clear();
   EXPECT_EQ(manager.updateAssignmentInfo("u", info, {}), 503);
   EXPECT_EQ(fields(info), expected);
+}
+// A trace from the network thread while the message thread prints its own
+// lines: each comes out whole. A trace written as its text and then its line
+// end let a line of the other thread in between, and a line read back from
+// the output began with the trace.
+TEST(NetworkTraces, ALineFromAnotherThreadNeverSplitsATrace)
+{
+  constexpr int lines = 4000;
+  testing::internal::CaptureStdout();
+  std::thread worker([] {
+    for (int i = 0; i < lines; ++i)
+      NetworkManager::trace("HTTP Status Code: 200");
+  });
+  for (int i = 0; i < lines; ++i)
+    prim::console << juce::String("status 1 incomplete 1\n");
+  worker.join();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  juce::StringArray split;
+  split.addLines(juce::String(printed));
+  split.removeEmptyStrings(false);
+  int traces = 0, own = 0;
+  for (const juce::String& line : split)
+  {
+    traces += line == "HTTP Status Code: 200" ? 1 : 0;
+    own += line == "status 1 incomplete 1" ? 1 : 0;
+  }
+  EXPECT_EQ(traces, lines);
+  EXPECT_EQ(own, lines);
+  EXPECT_EQ(split.size(), 2 * lines);
 }
 } // namespace
