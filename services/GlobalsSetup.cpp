@@ -1,6 +1,7 @@
 #include "services/AsyncInitTime.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
+#include "services/SystemClipboardText.h"
 #include "primitives/String.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void Globals::makeDocumentCurrent(Document* document)
 
 juce::String Globals::getSystemClipboardText() const
 {
-  return systemClipboard ? prim::TextFromUTF8(juce::SystemClipboard::getTextFromClipboard()) : juce::String();
+  return systemClipboard ? readSystemClipboardText() : juce::String();
 }
 
 void Globals::copyToSystemClipboard(const juce::String& text) const
