@@ -56,7 +56,19 @@ int createTemporaryBeside(const std::string& target, std::string& temporaryPath)
   static std::atomic<unsigned> serial{0};
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // The temporary's name is longer than the target's: a long target name
+  // (255 bytes are allowed, 85 characters of CJK text) would make it longer
+  // than the file system takes, and such a file could never be saved. Its
+  // beginning is enough to tell whose temporary it is.
+  constexpr size_t namePrefix = 64;
+  if (name.size() > namePrefix)
+  {
+    size_t cut = namePrefix;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+      --cut; // not inside a character
+    name.resize(cut);
+  }
   for (int attempt = 0; attempt < 100; ++attempt)
   {
     char suffix[64];

@@ -119,6 +119,25 @@ TEST_F(FileTest, FailedWritesLeaveTheOldFile)
   EXPECT_EQ(entries(), std::vector<std::string>{"keep"});
 }
 
+// The longest names the file system takes are written and replaced like any
+// other, however many bytes their characters take.
+TEST_F(FileTest, NamesAsLongAsTheFileSystemAllowsAreWritten)
+{
+  std::string threeByteCharacters;
+  for (int i = 0; i < 85; ++i)
+    threeByteCharacters += "\xe9\x9f\xb3"; // U+97F3
+  for (const std::string& name : {std::string(255, 'n'), threeByteCharacters})
+  {
+    SCOPED_TRACE(name.size());
+    ASSERT_EQ(name.size(), 255u);
+    ASSERT_TRUE(write(path(name.c_str()), "first"));
+    ASSERT_TRUE(write(path(name.c_str()), "second"));
+    EXPECT_EQ(read(path(name.c_str())), "second");
+    EXPECT_EQ(entries(), std::vector<std::string>{name}); // no temporary left behind
+    ASSERT_EQ(unlink(path(name.c_str()).c_str()), 0);
+  }
+}
+
 // A write that fails part-way (here: the file-size limit of the process) is
 // reported, and the old file survives whole.
 TEST_F(FileTest, AWriteFailingPartWayIsReported)
