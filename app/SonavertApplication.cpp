@@ -137,6 +137,10 @@ void SonavertApplication::initialise(const juce::String& commandLine)
   prim::console << "Sonavert Build 1844\n";
   std::fflush(stdout);
   listenForQuitSignals();
+  // Past the file-size limit of the process a write fails like any other
+  // (the save is reported, the old file stays); the limit's signal would
+  // end the program and take every unsaved document with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   const double start = getHighResolutionSeconds();
 
   if (installWindowMessageBoxes && !messageBoxesInstalled)
