@@ -104,11 +104,18 @@ juce::String text(const Interval& i)
 
 TEST_F(ReadBackTest, IntervalAnalysisReadsTheDrawnInterval)
 {
+  // Every cell of the interval page's two grids: the perfect-type numbers
+  // diminished, perfect and augmented (no diminished unison), the others
+  // diminished to augmented, compound ones up to the twelfth.
   juce::Array<Interval> offered;
-  for (int code : {0x61, 0x52, 0x72, 0x53, 0x73, 0x64, 0x84, 0x45, 0x65, 0x56, 0x76, 0x57, 0x77, 0x68})
-    offered.add(Interval(code));
-  for (int quality_number : {0x52, 0x72, 0x53, 0x73, 0x64, 0x65})
-    offered.add(Interval(quality_number / 16, quality_number % 16, 1, true));
+  for (int number : {1, 4, 5, 8, 11, 12})
+    for (int quality : {menc::Diminished, menc::Perfect, menc::Augmented})
+      if (number != 1 || quality != menc::Diminished)
+        offered.add(Interval(quality, number <= 8 ? number : (number - 1) % 7 + 1, number > 8 ? 1 : 0, true));
+  for (int number : {2, 3, 6, 7, 9, 10})
+    for (int quality : {menc::Diminished, menc::Minor, menc::Major, menc::Augmented})
+      offered.add(Interval(quality, (number - 1) % 7 + 1, number > 8 ? 1 : 0, true));
+  ASSERT_EQ(offered.size(), 41);
   for (int staves = 1; staves <= 2; ++staves)
     for (int seed = 1; seed <= 20; ++seed)
       for (int mode = 0; mode <= 2; ++mode)
