@@ -37,31 +37,43 @@ struct CountingStateRecord
 
 void Document::serialize(Archive& archive)
 {
+  // Whether the root holds any key of a document body at all (read mode).
+  bool anyKey = false;
+  auto field = [&](bool present) { anyKey = anyKey || present; };
   if (pageGroup != nullptr)
-    archive.Field("Pages", *pageGroup);
+    field(archive.Field("Pages", *pageGroup));
   if (flow != nullptr)
-    archive.Field("Flows", *flow);
-  archive.Field("AssignmentType", assignmentType);
-  archive.Field("AssignmentTime", assignmentTime);
-  archive.Field("IncrementalGrading", incrementalGrading);
-  archive.Field("StudentRole", studentRole);
+    field(archive.Field("Flows", *flow));
+  field(archive.Field("AssignmentType", assignmentType));
+  field(archive.Field("AssignmentTime", assignmentTime));
+  field(archive.Field("IncrementalGrading", incrementalGrading));
+  field(archive.Field("StudentRole", studentRole));
   int gradeCount = GradeDistribution::size;
   Archive::ArrayView<double> grades(gradeDistribution.values, &gradeCount);
-  archive.Field("GradeDistribution", grades);
+  field(archive.Field("GradeDistribution", grades));
   if (resourceManager != nullptr)
   {
     resourceManager->setSavingForUpload(savingForUpload);
-    archive.Field("Resources", *resourceManager);
+    field(archive.Field("Resources", *resourceManager));
     resourceManager->setSavingForUpload(false);
   }
-  archive.Field("CodeSignData", metadata);
-  archive.Field("timeCounter", timeCounter, assignmentTime);
+  field(archive.Field("CodeSignData", metadata));
+  // Without it the time left is the time allowed.
+  const bool counterRead = archive.Field("timeCounter", timeCounter);
+  field(counterRead);
+  if (archive.IsReading() && !counterRead)
+    timeCounter = assignmentTime;
   CountingStateRecord counting{countingState};
-  archive.Field("countingState", counting);
+  field(archive.Field("countingState", counting));
   // A document saved while its countdown ran waits again when opened.
   if (archive.IsReading() && countingState == 1)
     countingState = 0;
-  archive.Field("showGrade", showGrade);
+  field(archive.Field("showGrade", showGrade));
+  // A container whose root holds none of them is another record where the
+  // body belongs (a whole document file, a score file): opened as a
+  // document it would come up empty as though that were what was saved.
+  if (archive.IsReading() && !anyKey)
+    archive.Fail("Qvm archive holds no document");
 }
 
 bool Document::writeBody(juce::OutputStream& output)

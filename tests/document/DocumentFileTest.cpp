@@ -463,6 +463,46 @@ TEST_F(DocumentFileTest, AFailedOpenBesideADocumentInUseLeavesNoNewWindow)
   EXPECT_EQ(opened->getFlow()->getObjectCount(), 1);
 }
 
+// A record whose body is another kind of container is refused with the
+// load error, as a damaged body is: before, it opened as an empty document,
+// as though nothing had been saved in it.
+TEST_F(DocumentFileTest, ABodyHoldingNoDocumentIsALoadError)
+{
+  Document& saved = makeDocument();
+  saved.getFlow()->addObject(new FlowLineBreak(saved, 1, 2));
+  juce::String path = "saved";
+  juce::MemoryBlock file;
+  saved.save(path, false, &file);
+  saved.clear(true);
+
+  const std::pair<const char*, Bytes> bodies[] = {
+      {"a whole document file", Bytes(static_cast<const char*>(file.getData()), file.getSize())},
+      {"a score file's root", Qvm(Body({Field("scoreInfo", I32(0)) + Field("beamStyle", I32(1))}, Root()))},
+      {"a root without fields", Qvm(Body({""}, Root()))},
+  };
+  Document& document = makeDocument();
+  document.getFlow()->addObject(new FlowLineSpacer(document, 3));
+  const juce::String name = document.getFileName();
+  for (const auto& [what, body] : bodies)
+  {
+    SCOPED_TRACE(what);
+    DocumentFile record;
+    record.document.replaceAll(body.data(), body.size());
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE(DocumentFile::writeTo(out, record));
+    const juce::MemoryBlock bytes(out.getData(), out.getDataSize());
+
+    boxes.shown.clear();
+    EXPECT_EQ(document.load("other.snv", true, &bytes), nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].contains("LabelLoadError")) << boxes.shown[0];
+    EXPECT_TRUE(boxes.shown[0].contains("other.snv")) << boxes.shown[0];
+    EXPECT_EQ(document.getFileName(), name);
+    EXPECT_FALSE(document.hasFile());
+    document.getFlow()->addObject(new FlowLineSpacer(document, 3));
+  }
+}
+
 // The extension is added whenever the name does not end in ".snv" exactly,
 // letter case included, and a copy leaves the document under its own name.
 TEST_F(DocumentFileTest, SavingAddsTheExtensionOnlyWhenItIsMissing)
