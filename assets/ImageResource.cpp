@@ -235,6 +235,190 @@ bool gifCodesAreSound(const std::uint8_t* b, std::size_t n, std::size_t at)
   return true;
 }
 
+// The framework's reader run over the frame's codes without drawing, with
+// every step it takes checked: whether, until it has the frame's pixels or
+// stops, it stays inside its buffer, its stack, its table and the palette.
+// The codes alone do not tell: the reader decodes on after the end code when
+// blocks follow it, then takes the bytes after the block terminator for more
+// blocks, and a block cut short by the end of the file leaves it decoding
+// what its buffer held before and, block after block, past the buffer's end.
+// Bytes of its own memory that the reader may take for codes (the two before
+// its buffer when it starts) are unknown here: a code made of them is refused.
+bool gifReaderStaysInBounds(const std::uint8_t* b, std::size_t n, std::size_t at, std::uint64_t pixels)
+{
+  if (at >= n)
+    return true;
+  std::size_t pos = at;
+  const int setCodeSize = b[pos++];
+  if (setCodeSize > 8)
+    return false;
+  constexpr int tableSize = 1 << 12, stackSize = 2 * tableSize, bufferSize = 260;
+  std::vector<int> prefix(tableSize), suffix(tableSize), stack;
+  stack.reserve(stackSize);
+  std::uint8_t buffer[bufferSize] = {};
+  bool known[bufferSize] = {};
+  bool dataBlockIsZero = false, finished = false, fresh = true, bad = false;
+  int currentBit = 0, lastBit = 0, lastByteIndex = 0;
+  const int clearCode = 1 << setCodeSize, endCode = clearCode + 1;
+  int codeSize = setCodeSize + 1, maxCodeSize = 2 * clearCode, maxCode = clearCode + 2;
+  int firstcode = 0, oldcode = 0;
+
+  auto clearTable = [&] {
+    for (int i = 0; i < tableSize; ++i)
+    {
+      prefix[std::size_t(i)] = 0;
+      suffix[std::size_t(i)] = i < clearCode ? i : 0;
+    }
+  };
+  // As the reader's: -1 when the length or the block runs past the end,
+  // whose bytes are taken all the same.
+  auto readDataBlock = [&](std::uint8_t* dest, bool* destKnown) -> int {
+    if (pos >= n)
+      return -1;
+    const std::size_t length = b[pos++];
+    dataBlockIsZero = length == 0;
+    const std::size_t taken = std::min(length, n - pos);
+    if (dest != nullptr)
+    {
+      std::memcpy(dest, b + pos, taken);
+      std::fill(destKnown, destKnown + taken, true);
+    }
+    pos += taken;
+    return taken == length ? int(length) : -1;
+  };
+  auto carry = [&](int to, int from) {
+    buffer[to] = from >= 0 ? buffer[from] : 0;
+    known[to] = from >= 0 && known[from];
+  };
+  auto getCode = [&](int size) -> int {
+    if (currentBit + size >= lastBit)
+    {
+      if (finished)
+        return -1;
+      carry(0, lastByteIndex - 2);
+      carry(1, lastByteIndex - 1);
+      const int got = readDataBlock(buffer + 2, known + 2);
+      if (got == 0)
+        finished = true;
+      lastByteIndex = 2 + got;
+      currentBit = (currentBit - lastBit) + 16;
+      lastBit = (2 + got) * 8;
+    }
+    int result = 0;
+    for (int j = 0, i = currentBit; j < size; ++j, ++i)
+    {
+      if (i < 0 || (i >> 3) >= bufferSize || !known[i >> 3])
+      {
+        bad = true;
+        return -1;
+      }
+      result |= ((buffer[i >> 3] >> (i & 7)) & 1) << j;
+    }
+    currentBit += size;
+    return result;
+  };
+  auto push = [&](int value) {
+    if (stack.size() >= std::size_t(stackSize))
+      bad = true;
+    else
+      stack.push_back(value);
+    return !bad;
+  };
+  auto pop = [&] {
+    const int value = stack.back();
+    stack.pop_back();
+    return value;
+  };
+  auto readLZWByte = [&]() -> int {
+    if (fresh)
+    {
+      fresh = false;
+      for (;;)
+      {
+        firstcode = oldcode = getCode(codeSize);
+        if (firstcode != clearCode)
+          return firstcode;
+      }
+    }
+    if (!stack.empty())
+      return pop();
+    int code;
+    while ((code = getCode(codeSize)) >= 0)
+    {
+      if (code == clearCode)
+      {
+        clearTable();
+        codeSize = setCodeSize + 1;
+        maxCodeSize = 2 * clearCode;
+        maxCode = clearCode + 2;
+        stack.clear();
+        firstcode = oldcode = getCode(codeSize);
+        return firstcode;
+      }
+      if (code == endCode)
+      {
+        if (dataBlockIsZero)
+          return -2;
+        int skipped;
+        while ((skipped = readDataBlock(nullptr, nullptr)) > 0)
+        {
+        }
+        if (skipped != 0)
+          return -2;
+      }
+      const int incode = code;
+      if (code >= maxCode)
+      {
+        if (!push(firstcode))
+          return -2;
+        code = oldcode;
+      }
+      while (code >= clearCode)
+      {
+        if (code >= tableSize || !push(suffix[std::size_t(code)]))
+        {
+          bad = true;
+          return -2;
+        }
+        if (code == prefix[std::size_t(code)])
+          return -2;
+        code = prefix[std::size_t(code)];
+      }
+      if (code < 0 || !push(firstcode = suffix[std::size_t(code)]))
+      {
+        bad = true;
+        return -2;
+      }
+      if ((code = maxCode) < tableSize)
+      {
+        prefix[std::size_t(code)] = oldcode;
+        suffix[std::size_t(code)] = firstcode;
+        ++maxCode;
+        if (maxCode >= maxCodeSize && maxCodeSize < tableSize)
+        {
+          maxCodeSize <<= 1;
+          ++codeSize;
+        }
+      }
+      oldcode = incode;
+      if (!stack.empty())
+        return pop();
+    }
+    return code;
+  };
+
+  clearTable();
+  for (std::uint64_t pixel = 0; pixel < pixels; ++pixel)
+  {
+    const int index = readLZWByte();
+    if (bad || index >= 256)
+      return false;
+    if (index < 0)
+      break;
+  }
+  return !bad;
+}
+
 prim::planar::IntVector limitedSize(juce::int64 w, juce::int64 h);
 
 juce::Image decodeGif(const void* bytes, std::size_t count)
@@ -249,7 +433,9 @@ juce::Image decodeGif(const void* bytes, std::size_t count)
       return {};
     const std::uint8_t flags = b[descriptor + 8];
     const std::size_t codeSize = descriptor + 9 + ((flags & 0x80) != 0 ? std::size_t(3) << ((flags & 7) + 1) : 0);
-    if (codeSize < count && !gifCodesAreSound(b, count, codeSize))
+    const std::uint64_t pixels =
+        std::uint64_t(littleEndian16(b + descriptor + 4)) * std::uint64_t(littleEndian16(b + descriptor + 6));
+    if (codeSize < count && (!gifCodesAreSound(b, count, codeSize) || !gifReaderStaysInBounds(b, count, codeSize, pixels)))
       return {};
   }
   juce::GIFImageFormat gif;

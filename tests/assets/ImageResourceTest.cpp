@@ -548,6 +548,10 @@ TEST(ImageResource, GifsTheFrameworksReaderMishandlesAreRefused)
   // each other and the reader's stack runs past its end: a damaged file of
   // 45 bytes, and the one-pixel picture with a code past the next entry.
   cases.push_back(std::string("\x47\x49\x46\x38\x37\x61\x02\x00\x02\x00\x81\x00\x00\x00\x00\x00\x00\xff\x21\xf9\x04\x01\x00\x00\x00\xd8\x00\x2c\x00\x00\x00\x00\x02\x02\x00\x00\x00\x02\x03\x21\x8c\x38\x14\x00\x3b", 45));
+  // A frame of 2 x 2560 pixels whose few codes end early, in a block cut
+  // short by the end of the file: the reader goes on decoding what its
+  // buffer held before, and its stack runs past its end.
+  cases.push_back(std::string("\x47\x49\x46\x38\x37\x61\x02\x00\x02\x00\x81\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\xff\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x00\x0a\x00\x02\x03\x23\x8c\x38\x14\x00\x3b", 51));
   std::string ahead = gif("\x01\x00\x01\x00");
   ahead[ahead.size() - 4] = '\xc4'; // clear, colour 0, then code 7 where 6 is the next entry,
   ahead[ahead.size() - 3] = '\x0b'; // and the end code
