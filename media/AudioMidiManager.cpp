@@ -38,7 +38,7 @@ AudioMidiManager::AudioMidiManager(Globals& globals) : AudioMidiManager(globals,
 }
 
 AudioMidiManager::AudioMidiManager(Globals& globals, const Setup& setup)
-    : globals(globals), midiRecorder(setup.midiRecorder)
+    : globals(globals), midiRecorder(setup.midiRecorder), midiOutputStandIn(setup.midiOutput)
 {
   thread = std::make_unique<MidiPlaybackThread>(this, this, ticksPerBeat, 60);
   // Device types added before the first initialisation are the only ones.
@@ -46,6 +46,8 @@ AudioMidiManager::AudioMidiManager(Globals& globals, const Setup& setup)
     setup.addDeviceTypes(deviceManager);
   deviceManager.initialise(2, 2, nullptr, true, {}, nullptr);
   deviceManager.addAudioCallback(&deviceWatch);
+  changeListenerCallback(&deviceManager);
+  deviceManager.addChangeListener(this);
   thread->startThread();
   synthesizerConnected = createSynthesizer(setup.soundfont == juce::File() ? findGeneralMidiSoundfont()
                                                                            : setup.soundfont);
@@ -56,6 +58,7 @@ AudioMidiManager::~AudioMidiManager()
   // Waits for the playback loop to end instead of killing it after a
   // limit: see ~MidiPlaybackThread.
   thread->stopThread(-1);
+  deviceManager.removeChangeListener(this);
   deviceManager.removeAudioCallback(&player);
   deviceManager.removeAudioCallback(&deviceWatch);
   player.setProcessor(nullptr);
@@ -288,10 +291,13 @@ void AudioMidiManager::sendMessage(const juce::MidiMessage& message)
     midiRecorder->sendMessage(message);
     return;
   }
-  if (juce::MidiOutput* output = deviceManager.getDefaultMidiOutput())
   {
-    output->sendMessageNow(message);
-    return;
+    const juce::ScopedLock held(outputLock);
+    if (midiOutput != nullptr)
+    {
+      midiOutput->sendMessage(message);
+      return;
+    }
   }
   if (!synthesizerConnected || !deviceWatch.running.load())
     return;
@@ -331,6 +337,37 @@ void AudioMidiManager::playTest()
   juce::Time::waitForMillisecondCounter(t + 250);
   for (int key : second)
     sendNoteOff(key, 1);
+}
+
+void AudioMidiManager::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+  const juce::ScopedLock held(outputLock);
+  // The old port stays until the new one is in place: the notes sounding on
+  // it are ended there first.
+  std::unique_ptr<PortDestination> previousPort;
+  MidiPlaybackThread::MidiMessageDestination* chosen = nullptr;
+  if (midiOutputStandIn)
+    chosen = midiOutputStandIn();
+  else
+  {
+    juce::MidiOutput* output = deviceManager.getDefaultMidiOutput();
+    if (port == nullptr || &port->port != output)
+    {
+      previousPort = std::move(port);
+      if (output != nullptr)
+        port = std::make_unique<PortDestination>(*output);
+    }
+    chosen = port.get();
+  }
+  if (chosen == midiOutput)
+    return;
+  // Notes struck on the output let go have their note-offs still to come,
+  // and those now go elsewhere: an instrument on that output would hold them
+  // for good.
+  if (midiOutput != nullptr)
+    for (int channel = 1; channel <= 16; ++channel)
+      midiOutput->sendMessage(juce::MidiMessage::allNotesOff(channel));
+  midiOutput = chosen;
 }
 
 juce::MidiOutput* AudioMidiManager::getMidiOutput()

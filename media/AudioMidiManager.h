@@ -22,7 +22,8 @@ class Node;
 
 class AudioMidiManager : public MidiPlaybackThread::MidiMessageSource,
                          public MidiPlaybackThread::MidiMessageDestination,
-                         public AudioMidiService
+                         public AudioMidiService,
+                         private juce::ChangeListener
 {
 public:
   // What tests and snvtool may change; the program uses the defaults.
@@ -36,6 +37,10 @@ public:
     std::function<void(juce::AudioDeviceManager&)> addDeviceTypes;
     // Takes the place of the default MIDI output (not owned).
     MidiPlaybackThread::MidiMessageDestination* midiRecorder = nullptr;
+    // Stands in for the device manager's default MIDI output: asked for the
+    // output (not owned; null for none) at start and whenever the device
+    // manager announces a change, as the default output is.
+    std::function<MidiPlaybackThread::MidiMessageDestination*()> midiOutput;
   };
 
   explicit AudioMidiManager(Globals& globals);
@@ -90,6 +95,8 @@ public:
 private:
   bool createSynthesizer(const juce::File& soundfont);
   void start();
+  // Takes the chosen MIDI output again: see outputLock.
+  void changeListenerCallback(juce::ChangeBroadcaster*) override;
   // Swaps in a sequence built aside, with its event index and the thread's
   // end, while the thread is paused and no hand-over runs.
   void install(menc::Music* music, juce::MidiMessageSequence& built, double length, int index, double atBeat);
@@ -128,6 +135,23 @@ private:
   std::atomic<double> level{1.0};
   juce::AudioPluginFormatManager formatManager;
   MidiPlaybackThread::MidiMessageDestination* midiRecorder = nullptr;
+  std::function<MidiPlaybackThread::MidiMessageDestination*()> midiOutputStandIn;
+
+  // A MIDI output port as a destination.
+  struct PortDestination : MidiPlaybackThread::MidiMessageDestination
+  {
+    explicit PortDestination(juce::MidiOutput& port) : port(port) {}
+    void sendMessage(const juce::MidiMessage& message) override { port.sendMessageNow(message); }
+    juce::MidiOutput& port;
+  };
+  // The device manager deletes the MIDI output it replaces right after it
+  // has told its listeners of the change: the routing sends only to the
+  // output taken at the last change, under this lock, which the change
+  // takes too. Once the change has been heard, no message is on its way to
+  // the old output and none follows.
+  juce::CriticalSection outputLock;
+  MidiPlaybackThread::MidiMessageDestination* midiOutput = nullptr;
+  std::unique_ptr<PortDestination> port;
   DeviceWatch deviceWatch;
   bool synthesizerConnected = false;
 

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -311,5 +314,124 @@ TEST(ManagerWithInstrument, PlaysIntoTheDeviceThroughTheInstrument)
   EXPECT_GT(juce::jmax(range[0].getEnd(), -range[0].getStart()), 0.01f);
   reader.reset();
   out.deleteFile();
+}
+} // namespace
+
+namespace
+{
+// What the device manager holds as its default MIDI output, standing in for
+// a port: it keeps what it is sent, counts what reaches it once it has been
+// deleted, and can hold one message on its way until released.
+class StandInPort : public MidiPlaybackThread::MidiMessageDestination
+{
+public:
+  void sendMessage(const juce::MidiMessage& message) override
+  {
+    if (holdNext.exchange(false))
+    {
+      entered.signal();
+      release.wait();
+    }
+    const std::lock_guard<std::mutex> held(mutex);
+    if (deleted)
+      ++afterDeletion;
+    lines.add(describeMidiMessage(message));
+  }
+
+  // Keys struck and not yet released by a note-off or an all-notes-off.
+  std::map<int, int> sounding() const
+  {
+    std::map<int, int> keys;
+    const std::lock_guard<std::mutex> held(mutex);
+    for (const juce::String& line : lines)
+    {
+      const int key = line.fromFirstOccurrenceOf("note: ", false, false).getIntValue();
+      if (line.contains("NoteOn"))
+        ++keys[key];
+      else if (line.contains("NoteOff") && keys[key] > 0)
+        --keys[key];
+      else if (line.contains("ControlChange number: 123"))
+        keys.clear();
+    }
+    for (auto it = keys.begin(); it != keys.end();)
+      it = it->second == 0 ? keys.erase(it) : std::next(it);
+    return keys;
+  }
+
+  int count(const char* text) const
+  {
+    const std::lock_guard<std::mutex> held(mutex);
+    int n = 0;
+    for (const juce::String& line : lines)
+      n += line.contains(text) ? 1 : 0;
+    return n;
+  }
+
+  std::atomic<bool> holdNext{false};
+  juce::WaitableEvent entered, release;
+  bool deleted = false;
+  int afterDeletion = 0;
+  mutable std::mutex mutex;
+  juce::StringArray lines;
+};
+
+TEST(ManagerMidiOutput, AnOutputChangedWhilePlayingGetsNothingOnceItIsGoneAndHoldsNoNote)
+{
+  // The user chooses another MIDI output in the audio settings while a score
+  // plays. The device manager opens the new port, tells its listeners and
+  // deletes the old port: a message still on its way to the old port must
+  // have left before the change is heard, none may follow, and the notes
+  // sounding on the old port are ended there.
+  juce::ScopedJuceInitialiser_GUI gui;
+  Globals globals;
+  StandInPort first, second;
+  MidiPlaybackThread::MidiMessageDestination* chosen = &first;
+  AudioMidiManager::Setup setup;
+  setup.soundfont = juce::File("/nonexistent/none.sf2");
+  setup.addDeviceTypes = [](juce::AudioDeviceManager& devices) {
+    devices.addAudioDeviceType(std::make_unique<VirtualFileDeviceType>(juce::File(), juce::File()));
+  };
+  setup.midiOutput = [&] { return chosen; };
+  juce::String text = "4/4";
+  for (int i = 0; i < 64; ++i)
+    text << " | C4:1/8 E4:1/8 | G3:1/8 C5:1/8";
+  auto music = snvtest::scoreFromText(text);
+  AudioMidiManager manager(globals, setup);
+  manager.play(music.get());
+  manager.setTempo(1200);
+  const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
+  while (first.count("NoteOn") < 4 && juce::Time::getMillisecondCounter() < deadline)
+    juce::Thread::sleep(1);
+  ASSERT_GE(first.count("NoteOn"), 4);
+
+  first.holdNext = true;
+  ASSERT_TRUE(first.entered.wait(10000)) << "no message after the hold";
+  // The message held stays on its way a while after the change has begun,
+  // so that a change that does not wait for it is seen.
+  std::atomic<bool> changing{false};
+  std::thread releaser([&] {
+    while (!changing)
+      juce::Thread::yield();
+    juce::Thread::sleep(50);
+    first.release.signal();
+  });
+  chosen = &second;
+  changing = true;
+  manager.deviceManager.sendSynchronousChangeMessage();
+  {
+    const std::lock_guard<std::mutex> held(first.mutex);
+    first.deleted = true;
+  }
+  releaser.join();
+  manager.setTempo(6000);
+
+  while (!(manager.isAtEnd() && !manager.isPlaying()) && juce::Time::getMillisecondCounter() < deadline + 20000)
+    juce::Thread::sleep(1);
+  ASSERT_TRUE(manager.isAtEnd());
+  EXPECT_EQ(first.afterDeletion, 0);
+  EXPECT_TRUE(first.sounding().empty()) << first.lines.joinIntoString("\n");
+  EXPECT_GT(second.count("NoteOn"), 0);
+  EXPECT_TRUE(second.sounding().empty()) << second.lines.joinIntoString("\n");
+  EXPECT_EQ(first.count("NoteOn") + second.count("NoteOn"), 256);
 }
 } // namespace
