@@ -200,6 +200,16 @@ void FluidSynthInstrument::prepareToPlay(double sampleRate, int)
   }
 }
 
+void FluidSynthInstrument::releaseResources()
+{
+  // Until the device runs again no block takes the messages sent meanwhile,
+  // and the device's start drops those still waiting: the note-offs of the
+  // notes sounding now are lost. The synthesiser, kept when the next device
+  // runs at the same rate, would then hold those notes for good; they end
+  // here instead.
+  fluid_synth_all_notes_off(synth->synth, -1);
+}
+
 void FluidSynthInstrument::applySettings()
 {
   const float g = gain->getValue();

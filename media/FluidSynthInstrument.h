@@ -27,7 +27,8 @@ public:
   void fillInPluginDescription(juce::PluginDescription& description) const override;
   const juce::String getName() const override;
   void prepareToPlay(double sampleRate, int maximumBlockSize) override;
-  void releaseResources() override {}
+  // The device has stopped: see the definition.
+  void releaseResources() override;
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
   using juce::AudioPluginInstance::processBlock;
   double getTailLengthSeconds() const override { return 2.0; }

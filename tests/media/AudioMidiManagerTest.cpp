@@ -434,4 +434,58 @@ TEST(ManagerMidiOutput, AnOutputChangedWhilePlayingGetsNothingOnceItIsGoneAndHol
   EXPECT_TRUE(second.sounding().empty()) << second.lines.joinIntoString("\n");
   EXPECT_EQ(first.count("NoteOn") + second.count("NoteOn"), 256);
 }
+
+TEST(ManagerWithInstrument, ANoteReleasedWhileTheDeviceChangesDoesNotSoundOn)
+{
+  // Another device is chosen while a note sounds, and the note's note-off
+  // goes out while no device runs. The next device runs at the same rate,
+  // so the instrument keeps its synthesiser: the note must not sound on.
+  juce::ScopedJuceInitialiser_GUI gui;
+  const juce::File out = juce::File::createTempFile(".wav");
+  VirtualFileDeviceType* type = nullptr;
+  Globals globals;
+  AudioMidiManager::Setup setup;
+  setup.soundfont = juce::File("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  setup.addDeviceTypes = [&](juce::AudioDeviceManager& devices) {
+    auto made = std::make_unique<VirtualFileDeviceType>(juce::File(), out);
+    type = made.get();
+    devices.addAudioDeviceType(std::move(made));
+  };
+  // The loudest sample of the device's output file from the frame on.
+  auto peakFrom = [&](double seconds) {
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(out.createInputStream().release(), true));
+    if (reader == nullptr)
+      return -1.0f;
+    const juce::int64 from = juce::int64(seconds * reader->sampleRate);
+    juce::Range<float> range[2];
+    reader->readMaxLevels(from, reader->lengthInSamples - from, range, 2);
+    return juce::jmax(range[0].getEnd(), -range[0].getStart(), range[1].getEnd(), -range[1].getStart());
+  };
+  auto waitForFrames = [&](juce::int64 frames) {
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (type->framesWritten() < frames && juce::Time::getMillisecondCounter() < deadline)
+      juce::Thread::sleep(2);
+    return type->framesWritten() >= frames;
+  };
+  {
+    AudioMidiManager manager(globals, setup);
+    ASSERT_TRUE(manager.hasSynthesizer());
+    ASSERT_NE(manager.deviceManager.getCurrentAudioDevice(), nullptr);
+    // An organ sounds for as long as its key is held.
+    manager.sendMessage(juce::MidiMessage::programChange(1, 19));
+    manager.sendNoteOn(60, 0.9, 1);
+    ASSERT_TRUE(waitForFrames(type->framesWritten() + 8 * VirtualFileDeviceType::blockSize));
+    manager.deviceManager.closeAudioDevice();
+    ASSERT_GT(peakFrom(0), 0.01f) << "the note never sounded";
+
+    manager.sendNoteOff(60, 1);
+    manager.deviceManager.restartLastAudioDevice();
+    ASSERT_NE(manager.deviceManager.getCurrentAudioDevice(), nullptr);
+    ASSERT_TRUE(waitForFrames(2 * VirtualFileDeviceType::sampleRate));
+    manager.deviceManager.closeAudioDevice();
+  }
+  EXPECT_LT(peakFrom(1.5), 1e-3f);
+  out.deleteFile();
+}
 } // namespace
