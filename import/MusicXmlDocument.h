@@ -187,7 +187,8 @@ private:
 };
 
 // The voice and staff numbers a part's notes use, each in order of first
-// appearance (grace, cue and chord notes included; 0 for a note without one).
+// appearance (grace, cue and chord notes included; voice 0 for a note
+// without one, staff 1).
 // The voices of splitVoices count once per staff (voiceKey).
 void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves,
                          const juce::Array<int>& splitVoices = {});
@@ -200,6 +201,10 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part);
 // text, and for a text that names the voice by a word (the format allows any
 // text) a number of its own, below every number written as one.
 int readVoiceNumber(const prim::String& text);
+
+// The staff a note's staff element names; staff 1 when it names none (the
+// format's default, as a part that has one staff at first writes it).
+int readStaffNumber(const XmlElement* staff);
 
 // The number a note's voice is counted by: the voice number itself, or, for
 // a voice of splitVoices, a number of its own for each staff.

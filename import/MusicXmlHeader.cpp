@@ -200,7 +200,7 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
       if (hasName(c, "note"))
       {
-        const int staff = readInteger(getText(findChild(c, "staff")));
+        const int staff = readStaffNumber(findChild(c, "staff"));
         appendNew(voices, voiceKey(readVoiceNumber(getText(findChild(c, "voice"))), staff, splitVoices));
         appendNew(staves, staff);
       }
@@ -232,7 +232,7 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
       else if (hasName(c, "note"))
       {
         const int voice = readVoiceNumber(getText(findChild(c, "voice")));
-        const int staff = readInteger(getText(findChild(c, "staff")));
+        const int staff = readStaffNumber(findChild(c, "staff"));
         const auto found = staffOf.find(voice);
         if (found != staffOf.end() && found->second != staff && backedUp.count(voice) != 0)
           appendNew(shared, voice);
@@ -252,6 +252,12 @@ int readVoiceNumber(const prim::String& text)
   // Between the numbers of the voices split by staff (voiceKey) and any
   // number a file writes as such; names that share a number are one voice.
   return std::numeric_limits<int>::min() / 4 - int(juce::uint32(trimmed.hashCode()) & 0xffffff);
+}
+
+int readStaffNumber(const XmlElement* staff)
+{
+  const int number = readInteger(getText(staff));
+  return number > 0 ? number : 1;
 }
 
 int voiceKey(int voice, int staff, const juce::Array<int>& splitVoices)

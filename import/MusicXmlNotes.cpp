@@ -191,6 +191,7 @@ Note pitchFromText(const prim::String& text)
 MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note, int divisions, NoteValues& v)
 {
   v.rhythm.divisions = divisions;
+  v.staff = 1; // a note without a staff element stands on the first staff
   // After the first unreadable child the note can no longer be used: it is
   // reported once, and only what its length depends on is still read.
   bool unreadable = false;
@@ -212,7 +213,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     if (hasNameIgnoringCase(c, "grace"))
     {
       const int voice = readVoiceNumber(getText(findChild(note, "voice")));
-      const int staff = readInteger(getText(findChild(note, "staff")));
+      const int staff = readStaffNumber(findChild(note, "staff"));
       for (const XmlElement* n = firstChild(note); n != nullptr; n = nextSibling(n))
         if (hasNameIgnoringCase(n, "notations"))
           for (const XmlElement* t = firstChild(n); t != nullptr; t = nextSibling(t))
@@ -321,7 +322,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
     else if (hasNameIgnoringCase(c, "staff"))
     {
-      v.staff = readInteger(getText(c));
+      v.staff = readStaffNumber(c);
     }
     else if (hasNameIgnoringCase(c, "time-modification"))
     {

@@ -155,6 +155,47 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
   EXPECT_EQ(r.voice(1, 1)[4], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 2 voice: 3>");
 }
 
+// A note without a staff element stands on the part's first staff, as the
+// format has it: a part that begins with one staff and writes staff elements
+// only once it has two (or writes them on some notes only) has no staff of
+// its own for the notes without one. Counted as a staff 0, those notes stood
+// on a staff above the part's first, and the part had a staff too many.
+TEST(MusicXmlReader, NotesWithoutAStaffElementStandOnTheFirstStaff)
+{
+  const std::string twoStaves = "<attributes><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string staff1 = "<staff>1</staff>", staff2 = "<staff>2</staff>";
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+    juce::Array<int> staves;
+    Strings notes; // of the first voice
+  };
+  const Case cases[] = {
+      {"a second staff added later",
+       measure(attributes() + note("C5", 4, "whole")) +
+           measure(twoStaves + note("D5", 4, "whole", 1, staff1) + "<backup><duration>4</duration></backup>" +
+                   note("D3", 4, "whole", 2, staff2)),
+       {1, 2},
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>"}},
+      {"staff elements on some notes only",
+       measure(attributes() + note("C5", 2, "half") + note("D5", 2, "half", 1, staff1)),
+       {1},
+       {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.measures));
+    ASSERT_NE(r.score, nullptr) << ::testing::PrintToString(r.messages);
+    EXPECT_EQ(r.score->getPart(0)->getStaves(), c.staves);
+    EXPECT_EQ(notesOf(r), c.notes);
+  }
+}
+
 TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
 {
   // Each voice copies every barline of its part: thousands of voice numbers
