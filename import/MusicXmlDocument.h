@@ -84,7 +84,7 @@ public:
   enum class NoteReading
   {
     use,         // make a record of it
-    drop,        // grace, cue and unpitched notes, and refused notes: take no time
+    drop,        // grace notes, notes of no duration and refused notes: take no time
     replaceRest, // unreadable: a rest of its duration stands in its place
   };
   NoteReading readNote(const XmlElement* note, int divisions, NoteValues& values);

@@ -200,6 +200,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   // The duration element in 64 bits: the rhythm record's int cannot hold a
   // long note at fine divisions (a whole note at 10^9 divisions).
   long long units = 0;
+  bool timeless = false; // a duration element of no time
   auto giveUp = [&](const prim::String& text) {
     reportWarning(text);
     unreadable = true;
@@ -271,7 +272,8 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       const prim::String text = getText(c);
       units = readLongInteger(text);
       v.rhythm.duration = readInteger(text);
-      if (units < 1 && !unreadable)
+      timeless = units < 1;
+      if (timeless && !unreadable)
         giveUp("Unrecognized note duration element " + text + ".");
     }
     else if (hasNameIgnoringCase(c, "type"))
@@ -341,6 +343,12 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       }
     }
   }
+  // The file counts its time by the duration elements, its backups and
+  // forwards included: a note it gives no time takes none, whatever its type
+  // says. Read as a rest of its type, it pushed the voice's later notes, and
+  // the notes written after the next backup, out of time.
+  if (timeless)
+    return NoteReading::drop;
   if (!v.chord)
     if (const auto started = graceTupletStarts.find(voiceKey(v.voice, v.staff, splitVoices));
         started != graceTupletStarts.end())

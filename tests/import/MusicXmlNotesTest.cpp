@@ -130,9 +130,6 @@ TEST(MusicXmlNotes, UnreadableNotesBecomeRestsOfTheirLength)
       {"unknown step", pitched("<step>H</step><octave>4</octave>", "<duration>3</duration><voice>1</voice><type>"
                                                                    "quarter</type><dot/>"),
        "Unrecognized note name H4.", "<Note beat: 0/1 dur: 3/8 note: R part: 1 staff: 1 voice: 1>"},
-      {"duration 0", pitched("<step>C</step><octave>4</octave>", "<duration>0</duration><voice>1</voice><type>"
-                                                                 "half</type>"),
-       "Unrecognized note duration element 0.", "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 1 voice: 1>"},
       {"beam number 7", pitched("<step>C</step><octave>4</octave>", beamEighth + "<beam number=\"7\">begin</beam>"),
        "Unrecognized beam number 7.", "<Note beat: 0/1 dur: 1/8 note: R part: 1 staff: 1 voice: 1>"},
       {"unknown beam text", pitched("<step>C</step><octave>4</octave>", beamEighth + "<beam number=\"1\">up</beam>"),
@@ -161,7 +158,9 @@ TEST(MusicXmlNotes, UnreadableNotesBecomeRestsOfTheirLength)
 
 // Without a type and without a usable duration element nothing tells the
 // length, and a note of very many dots has a length no fraction of the score
-// holds: the note is only reported and left out.
+// holds: the note is only reported and left out. A note whose duration
+// element gives it no time takes none, whatever its type: the file counts
+// its time (and its backups) without it.
 TEST(MusicXmlNotes, UnreadableNoteOfUnknownLengthIsLeftOut)
 {
   std::string dots;
@@ -173,6 +172,8 @@ TEST(MusicXmlNotes, UnreadableNoteOfUnknownLengthIsLeftOut)
   } cases[] = {
       {pitched("<step>C</step><octave>4</octave>", "<duration>-1</duration><voice>1</voice>"),
        "Unrecognized note duration element -1."},
+      {pitched("<step>C</step><octave>4</octave>", "<duration>0</duration><voice>1</voice><type>half</type>"),
+       "Unrecognized note duration element 0."},
       {pitched("<step>C</step><octave>4</octave>", "<duration>1</duration><voice>1</voice><type>quarter</type>" + dots),
        "The length of a note cannot be represented; the note is left out."},
   };
