@@ -920,10 +920,29 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
 
     if (!timesHold())
       return false;
+    // Ends the measure's written time at a limit that forwards ran past:
+    // the voices that end with such a forward rest up to the limit.
+    auto cutForwardsAt = [&](const Rational& limit) {
+      highWater = limit;
+      trailing.erase(std::remove_if(trailing.begin(), trailing.end(), [&](const Forward& f) { return f.start >= limit; }),
+                     trailing.end());
+      for (Forward& f : trailing)
+        if (f.start + f.duration > limit)
+          f.duration = limit - f.start;
+    };
     // A measure whose barline is invisible goes on in the next measure
     // element; the last one of the part has nothing to go on in.
     if (continued && nextSibling(measure) != nullptr && !opensWithVisibleBarline(nextSibling(measure)))
     {
+      // A piece whose notes end before the meter's length, carried by a
+      // forward to that length or past it, was filled as though it were the
+      // whole measure: the next piece holds the rest of the measure and
+      // starts where this piece's notes end. Left so, the next piece started
+      // after the barline's place, the measure was over-full, and beside
+      // another part the score was refused as misaligned.
+      if (measureLength > Rational(0) && notesEnd > pieceStart && notesEnd < measureLength &&
+          highWater >= measureLength)
+        cutForwardsAt(notesEnd);
       currentMeasure++;
       continue;
     }
@@ -934,14 +953,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // other parts stood at their barline while this one still rested.
     if (const Rational limit = notesEnd > measureLength ? notesEnd : measureLength;
         measureLength > Rational(0) && highWater > limit)
-    {
-      highWater = limit;
-      trailing.erase(std::remove_if(trailing.begin(), trailing.end(), [&](const Forward& f) { return f.start >= limit; }),
-                     trailing.end());
-      for (Forward& f : trailing)
-        if (f.start + f.duration > limit)
-          f.duration = limit - f.start;
-    }
+      cutForwardsAt(limit);
     // A voice that ends the measure with a forward rests for that time, as
     // it does when the forward opens the measure.
     for (const Forward& f : trailing)

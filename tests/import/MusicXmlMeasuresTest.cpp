@@ -1003,22 +1003,44 @@ TEST(MusicXmlMeasures, AForwardPastTheMeasureEndStopsAtTheBarline)
     const char* what;
     std::string measureOne; // after the attributes
     Strings notes;          // of the first voice in measure 1
+    std::string secondPiece = ""; // a measure element that goes on with measure 1
   };
   const std::string c5 = "<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>";
+  const std::string halfC5 = "<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>";
+  const std::string invisible = "<barline location=\"right\"><bar-style>none</bar-style></barline>";
   const Case cases[] = {
       {"after the last note", note("C5", 4, "whole") + forwardOf(2), {c5}},
       {"from inside the last note's time", note("C5", 2, "half") + forwardOf(4),
-       {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
-        "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 1 voice: 1>"}},
+       {halfC5, "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 1 voice: 1>"}},
       {"of a second voice", note("C5", 4, "whole") + "<backup><duration>4</duration></backup>" +
                                 note("E4", 2, "half", 2) + forwardOf(4, "2"),
        {c5}},
+      // The first piece of a measure split by an invisible barline, filled
+      // by a forward as though it were the whole measure: the second piece
+      // goes on where the first piece's notes end.
+      {"in the first piece of a split measure",
+       note("C5", 2, "half") + "<backup><duration>2</duration></backup>" + forwardOf(4, "2") + invisible,
+       {halfC5, "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>"}, measure(note("E5", 2, "half"))},
+      {"to the meter's length in the first piece", note("C5", 1, "quarter") + forwardOf(3) + invisible,
+       {"<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 3/4 note: E5 part: 1 staff: 1 voice: 1>"},
+       measure(note("E5", 3, "half", 1, "<dot/>"))},
+      // A forward inside the meter's length is a rest of the first piece.
+      {"short of the meter's length in the first piece", note("C5", 1, "quarter") + forwardOf(1) + invisible,
+       {"<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: R part: 1 staff: 0 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: E5 part: 1 staff: 1 voice: 1>"},
+       measure(note("E5", 2, "half"))},
   };
+  // The second part splits its first measure at the middle too.
   const std::string second = measure(attributes() + note("C4", 4, "whole")) + measure(note("D4", 4, "whole"));
+  const std::string secondSplit = measure(attributes() + note("C4", 2, "half") + invisible) +
+                                  measure(note("C4", 2, "half")) + measure(note("D4", 4, "whole"));
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    const Walked w = readAndWalk(measure(attributes() + c.measureOne) + measure(note("D5", 4, "whole")), second);
+    const Walked w = readAndWalk(measure(attributes() + c.measureOne) + c.secondPiece + measure(note("D5", 4, "whole")),
+                                 c.secondPiece.empty() ? second : secondSplit);
     Strings notes;
     for (const std::string& r : w.first)
       if (r.rfind("<Barline", 0) == 0)
