@@ -131,7 +131,16 @@ void StemDirectionMomentTracker::vote(StaffMoments& staff)
   const int lowest = int(staff.sounding.getReference(0).lowest());
   for (int i = 1; i < n; i++)
     if (int(staff.sounding.getReference(i).lowest()) == lowest)
+    {
+      // Voices in unison say nothing about which lies lower, but they are
+      // still voices of this staff: a voice heard only in unison with
+      // another (a unison interval, two parts sharing a note) was left out
+      // of the staff's voices, so the analyses walked a voice list without
+      // it and the rests and stems of the staff ignored it.
+      for (const VoiceStaffMomentInfo& info : staff.sounding)
+        staff.scores.emplace(info.voice, 0);
       return;
+    }
   juce::Array<int> voices;
   for (const VoiceStaffMomentInfo& info : staff.sounding)
     voices.add(info.voice);

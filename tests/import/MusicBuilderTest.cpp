@@ -286,7 +286,8 @@ TEST(MusicBuilder, StemDirectionsByStaff)
 
 // Rests have no height: an upper voice that rests while the lower one sounds
 // is still the upper voice. Its rests counted as the lowest notes, so it was
-// voted below and the voices' stems and rests were swapped.
+// voted below and the voices' stems and rests were swapped. A voice that only
+// ever sounds in unison with another was left out of its staff's voices.
 TEST(MusicBuilder, RestsCastNoVoteOnTheOrderOfVoices)
 {
   struct Case
@@ -300,6 +301,9 @@ TEST(MusicBuilder, RestsCastNoVoteOnTheOrderOfVoices)
       {"the lower voice rests first", {"G5", "G5", "G5"}, {"R", "R", "C5"}, {0, 1, -1}, {2, 1}},
       // A voice that only rests on the staff is still listed there.
       {"one voice rests throughout", {"G5", "A5"}, {"R", "R"}, {0, 1, -1}, {2, 1}},
+      // Voices heard only in unison cast no vote either, yet both are the
+      // staff's voices (a unison interval; two parts sharing their notes).
+      {"the voices sound only in unison", {"E4"}, {"E4"}, {0, 1, -1}, {2, 1}},
   };
   for (const Case& c : cases)
   {
@@ -316,6 +320,16 @@ TEST(MusicBuilder, RestsCastNoVoteOnTheOrderOfVoices)
     ASSERT_EQ(music.orderedVoicesPerStaff.size(), 2);
     EXPECT_EQ(music.orderedVoicesPerStaff[1], c.ordered);
   }
+
+  // A unison under a third voice silences the vote of all three.
+  std::vector<menc::ScoreData*> top{noteRecord(Rational(0), Rational(1, 4), "E5", 1, 1)};
+  std::vector<menc::ScoreData*> second{noteRecord(Rational(0), Rational(1, 4), "C4", 1, 2)};
+  std::vector<menc::ScoreData*> third{noteRecord(Rational(0), Rational(1, 4), "C4", 1, 3)};
+  auto score = handMade({1}, {top, second, third});
+  menc::Music music;
+  ASSERT_TRUE(menc::buildFromScore(music, *score));
+  ASSERT_EQ(music.orderedVoicesPerStaff.size(), 2);
+  EXPECT_EQ(music.orderedVoicesPerStaff[1], juce::Array<int>({3, 2, 1}));
 }
 
 TEST(MusicBuilder, FailedWalkLeavesTheFirstColumn)
