@@ -150,6 +150,143 @@ double clearanceStartDistance(const lumo::Path& fixed, const lumo::Path& moving)
   return (diagonal(fixed.Bounds()) + diagonal(moving.Bounds())) / 2.0;
 }
 
+namespace
+{
+constexpr double overlapTolerance = 1e-9;
+
+prim::planar::Box polygonBox(const Polygon& polygon)
+{
+  if (polygon.n() == 0)
+    return {};
+  double left = polygon[0].x, right = left, bottom = polygon[0].y, top = bottom;
+  for (const Complex<double>& p : polygon)
+  {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  return prim::planar::Box(left, bottom, right, top);
+}
+
+double cross(const Complex<double>& o, const Complex<double>& a, const Complex<double>& b)
+{
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The two segments cross each other at a point inside both (not at an end,
+// not along a common line).
+bool segmentsCross(const Complex<double>& p1, const Complex<double>& p2, const Complex<double>& q1,
+                   const Complex<double>& q2)
+{
+  const double d1 = cross(q1, q2, p1), d2 = cross(q1, q2, p2), d3 = cross(p1, p2, q1), d4 = cross(p1, p2, q2);
+  return ((d1 > overlapTolerance && d2 < -overlapTolerance) || (d1 < -overlapTolerance && d2 > overlapTolerance)) &&
+         ((d3 > overlapTolerance && d4 < -overlapTolerance) || (d3 < -overlapTolerance && d4 > overlapTolerance));
+}
+
+double distanceToSegment(const Complex<double>& p, const Complex<double>& a, const Complex<double>& b)
+{
+  const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+  double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0;
+  t = std::max(0.0, std::min(1.0, t));
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Inside by the crossing rule and not on the outline.
+bool strictlyInside(const Complex<double>& p, const Polygon& polygon)
+{
+  const prim::count n = polygon.n();
+  if (n < 3)
+    return false;
+  bool inside = false;
+  for (prim::count i = 0, j = n - 1; i < n; j = i++)
+  {
+    const Complex<double>&a = polygon[i], &b = polygon[j];
+    if (distanceToSegment(p, a, b) <= overlapTolerance)
+      return false;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x))
+      inside = !inside;
+  }
+  return inside;
+}
+
+bool polygonsOverlap(const Polygon& p, const prim::planar::Box& pBox, const Polygon& q,
+                     const prim::planar::Box& qBox)
+{
+  if (pBox.IsEmpty() || qBox.IsEmpty() || pBox.Right() <= qBox.Left() + overlapTolerance ||
+      qBox.Right() <= pBox.Left() + overlapTolerance || pBox.Top() <= qBox.Bottom() + overlapTolerance ||
+      qBox.Top() <= pBox.Bottom() + overlapTolerance)
+    return false;
+  auto same = [](double x, double y) { return std::abs(x - y) <= overlapTolerance; };
+  if (same(pBox.Left(), qBox.Left()) && same(pBox.Right(), qBox.Right()) && same(pBox.Bottom(), qBox.Bottom()) &&
+      same(pBox.Top(), qBox.Top()))
+    return true;
+  const prim::count n = p.n(), m = q.n();
+  for (prim::count i = 0; i < n; ++i)
+    for (prim::count j = 0; j < m; ++j)
+      if (segmentsCross(p[i], p[i == 0 ? n - 1 : i - 1], q[j], q[j == 0 ? m - 1 : j - 1]))
+        return true;
+  // A corner or the middle of an edge of one inside the other: the middles
+  // find the outlines that overlap along edges they share.
+  auto entersOther = [](const Polygon& one, const Polygon& other) {
+    const prim::count k = one.n();
+    for (prim::count i = 0; i < k; ++i)
+    {
+      const Complex<double>& a = one[i];
+      const Complex<double>& b = one[i == 0 ? k - 1 : i - 1];
+      if (strictlyInside(a, other) || strictlyInside(Complex<double>((a.x + b.x) / 2, (a.y + b.y) / 2), other))
+        return true;
+    }
+    return false;
+  };
+  return entersOther(q, p) || entersOther(p, q);
+}
+} // namespace
+
+bool outlinesOverlap(const lumo::Path& a, const lumo::Path& b)
+{
+  const prim::planar::Box aBounds = a.Bounds(), bBounds = b.Bounds();
+  if (aBounds.IsEmpty() || bBounds.IsEmpty() || aBounds.Right() <= bBounds.Left() ||
+      bBounds.Right() <= aBounds.Left() || aBounds.Top() <= bBounds.Bottom() || bBounds.Top() <= aBounds.Bottom())
+    return false;
+  std::vector<prim::planar::Box> bBoxes;
+  for (const Polygon& q : b.Polygons())
+    bBoxes.push_back(polygonBox(q));
+  for (const Polygon& p : a.Polygons())
+  {
+    const prim::planar::Box pBox = polygonBox(p);
+    for (std::size_t k = 0; k < bBoxes.size(); ++k)
+      if (polygonsOverlap(p, pBox, b.Polygons()[k], bBoxes[k]))
+        return true;
+  }
+  return false;
+}
+
+double placingClearance(const lumo::Path& fixed, const lumo::Path& moving, Vector origin, double theta,
+                        double startDistance, double scale)
+{
+  if (startDistance == 0)
+    startDistance = clearanceStartDistance(fixed, moving);
+  const double c = outlineClearance(fixed, moving, origin, theta, startDistance, scale);
+  const Vector direction(std::cos(theta), std::sin(theta));
+  auto placed = [&](double distance) {
+    return lumo::Path(moving, prim::planar::Affine::Translate(origin + direction * distance) *
+                                  prim::planar::Affine::Scale(scale));
+  };
+  if (!outlinesOverlap(fixed, placed(startDistance)) || !outlinesOverlap(fixed, placed(c)))
+    return c;
+  // Far enough that the moving path, wherever its origin lies within it,
+  // starts clear of every part of the fixed one.
+  const prim::planar::Box f = fixed.Bounds(), m = moving.Bounds();
+  double reach = 0;
+  for (const Complex<double>& corner : {m.TopLeft(), m.TopRight(), m.BottomLeft(), m.BottomRight()})
+    reach = std::max(reach, std::hypot(corner.x, corner.y) * std::abs(scale));
+  const Complex<double> centre((f.Left() + f.Right()) / 2, (f.Bottom() + f.Top()) / 2);
+  const double beyond = std::hypot(centre.x - origin.x, centre.y - origin.y) +
+                        std::hypot(f.Width(), f.Height()) / 2 + reach + 1;
+  return outlineClearance(fixed, moving, origin, theta, beyond, scale);
+}
+
 double outlineClearance(const lumo::Path& fixed, const lumo::Path& moving, Vector origin, double theta,
                         double startDistance, double scale)
 {

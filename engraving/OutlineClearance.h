@@ -16,6 +16,20 @@ namespace modern
 double outlineClearance(const lumo::Path& fixed, const lumo::Path& moving, prim::planar::Vector origin,
                         double theta, double startDistance, double scale);
 
+// The clearance at which a sign placed against the fixed path stands clear of
+// it: outlineClearance from the start distance a (0: the mean diagonal), and
+// where the moving path stands on the fixed one both at that start and at
+// the place the sweep found, the clearance of a sweep started beyond the
+// whole fixed path. The sweep sees no pair that already overlaps, so from a
+// start on top of an outline it can come to rest on it.
+double placingClearance(const lumo::Path& fixed, const lumo::Path& moving, prim::planar::Vector origin,
+                        double theta, double startDistance, double scale);
+
+// Whether the two paths overlap: an edge of one crosses an edge of the
+// other, a corner or the middle of an edge of one lies inside the other, or
+// two polygons fill the same box. Paths that only touch do not overlap.
+bool outlinesOverlap(const lumo::Path& a, const lumo::Path& b);
+
 // The mean of the lengths of the diagonals of both paths' bounding boxes.
 double clearanceStartDistance(const lumo::Path& fixed, const lumo::Path& moving);
 

@@ -374,6 +374,22 @@ bool hasFermata(graph::ChordToken* chord)
       return true;
   return false;
 }
+// Whether the two chords have notes on one staff position written with
+// different alterations (E flat against E): such a unison is two pitches, and
+// one notehead drawn for both could not be read as either.
+bool spelledApart(graph::ChordToken* a, graph::ChordToken* b)
+{
+  prim::Array<graph::NoteNode*> as, bs;
+  a->getNotes(as);
+  b->getNotes(bs);
+  for (graph::NoteNode* m : as)
+    for (graph::NoteNode* n : bs)
+      if (!m->raw.isRest() && !n->raw.isRest() && m->getSignedField() == n->getSignedField() &&
+          m->getValueField() != n->getValueField())
+        return true;
+  return false;
+}
+
 // The graphics one chord token of an island added to its stamp.
 struct EngravedChord
 {
@@ -461,7 +477,7 @@ void clearAccidentalsOfOtherChords(const NotationShapeTable& shapes, Stamp& stam
       // Where its chord put it, measured as the sweep measures: the sign is
       // drawn a small gap left of the place it holds in the outline.
       double x = g->transform.e + gap;
-      const double c2 = outlineClearance(working, *g->glyph, Vector(originX, y), pi, 0, 1.0);
+      const double c2 = placingClearance(working, *g->glyph, Vector(originX, y), pi, 0, 1.0);
       if (originX - c2 < x - tolerance)
       {
         x = originX - c2;
@@ -512,7 +528,7 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
       const prim::Rational<long> whole(1, 1), quarter(1, 4);
       const bool sharePosition = b.highest == a.lowest || b.highest == a.highest || a.highest == b.lowest;
       bool shift = true;
-      if (sharePosition)
+      if (sharePosition && !spelledApart(a.chord, b.chord))
         shift = (db >= whole || da >= whole) || (da != db && da >= quarter && db >= quarter);
       if (shift)
         shifted = a.chord;

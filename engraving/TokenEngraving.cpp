@@ -9,6 +9,7 @@
 #include "tonal/Note.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <vector>
 
@@ -135,7 +136,7 @@ int diatonicStep(int clef, prim::int64 position)
   return int(step);
 }
 
-prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& entry)
+prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& entry, bool mustShow)
 {
   if (entry.rest)
     return -1;
@@ -143,7 +144,7 @@ prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& en
   const prim::int16 w = entry.alteration;
   const int position = int(entry.position);
   const bool sameAtPosition = staff.positionMap.contains(position) && staff.positionMap[position] == w;
-  if (w == staff.baselineAlteration[step] && (!staff.altered[step] || sameAtPosition))
+  if (!mustShow && w == staff.baselineAlteration[step] && (!staff.altered[step] || sameAtPosition))
     return -1;
   staff.altered[step] = true;
   staff.lastWrittenAlteration[step] = w;
@@ -419,7 +420,7 @@ struct Chord
         continue;
       const lumo::Path& shape = shapes[NotationShapeTable::DoubleFlat + e.alteration];
       const double ey = y(e.position);
-      const double c = outlineClearance(working, shape, Vector(0, ey), pi, 0, 1.0);
+      const double c = placingClearance(working, shape, Vector(0, ey), pi, 0, 1.0);
       working.AddTransformedPath(shape, Affine::Translate(Vector(-c, ey)));
       StampGraphic* g = stamp.addGraphic();
       g->glyph = &shape;
@@ -476,12 +477,53 @@ void engraveChord(ChordEngravingState& state, Stamp& stamp, const House& house, 
 
 namespace
 {
+using StepsWritten = std::bitset<7>;
+
+// The steps that notes sounding together on the staff (this chord's and the
+// other chords of its island) write with different alterations. Each of
+// those notes shows its sign whatever the measure carries: a note that
+// matched the measure would otherwise show none and could not be told from
+// the other spelling beside it (E flat against E in a unison of two voices,
+// F sharp with F an octave higher), and which of the two kept its sign would
+// depend on the order in which the chords were engraved.
+StepsWritten stepsWrittenTwoWays(const StaffEngravingState& staff, graph::ChordToken* token)
+{
+  prim::int16 seen[7] = {-1, -1, -1, -1, -1, -1, -1};
+  StepsWritten mixed;
+  auto add = [&](graph::ChordToken* chord) {
+    prim::Array<graph::NoteNode*> notes;
+    chord->getNotes(notes);
+    for (graph::NoteNode* note : notes)
+    {
+      if (note->raw.isRest())
+        continue;
+      const prim::int64 w = note->getValueField();
+      if (w < 0 || w > 4)
+        continue;
+      const int step = diatonicStep(staff.clef, note->getSignedField());
+      if (seen[step] >= 0 && seen[step] != w)
+        mixed.set(std::size_t(step));
+      seen[step] = prim::int16(w);
+    }
+  };
+  add(token);
+  for (const ChordState& s : staff.chords)
+    if (s.chord != nullptr && s.chord != token)
+      add(s.chord);
+  return mixed;
+}
+
 void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stamp& stamp)
 {
   ChordEngravingState state;
   fillChordEngravingState(state, token);
+  const StepsWritten mixed = stepsWrittenTwoWays(*context.staff, token);
   for (prim::count i = 0; i < state.entries.size(); ++i)
-    state.entries[i].alteration = displayedAlteration(*context.staff, state.entries[i]);
+  {
+    const ChordEntry& e = state.entries[i];
+    const bool mustShow = !e.rest && mixed.test(std::size_t(diatonicStep(context.staff->clef, e.position)));
+    state.entries[i].alteration = displayedAlteration(*context.staff, e, mustShow);
+  }
 
   const ChordState* found = nullptr;
   for (const ChordState& s : context.staff->chords)

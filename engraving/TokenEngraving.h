@@ -62,8 +62,9 @@ double staffPositionY(prim::int64 position, prim::int64 staffLines, const House&
 // The diatonic step (0 C .. 6 B) of a staff position under a clef.
 int diatonicStep(int clef, prim::int64 position);
 // The alteration to print for an entry (-1 for none), keeping the staff's
-// bookkeeping of what the measure has printed.
-prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& entry);
+// bookkeeping of what the measure has printed. An entry that must show its
+// sign prints it even where the measure already carries it.
+prim::int16 displayedAlteration(StaffEngravingState& staff, const ChordEntry& entry, bool mustShow = false);
 // Up when the notes lie below the middle line, down when above; ties up.
 bool stemUpByPosition(const ChordEngravingState& state, bool tie);
 

@@ -81,3 +81,72 @@ TEST(OutlineClearance, SegmentHelpers)
   EXPECT_EQ(modern::horizontalGap(slanted, {-3, 2}), 0.0) << "left of the segment";
   EXPECT_EQ(modern::horizontalGap(slanted, {3, 9}), 0.0) << "above it";
 }
+
+namespace
+{
+lumo::Path boxes(std::initializer_list<Box> list)
+{
+  lumo::Path path;
+  for (const Box& b : list)
+    path.AddBox(b, true);
+  return path;
+}
+} // namespace
+
+TEST(OutlineClearance, OverlapLeavesOutTouching)
+{
+  const lumo::Path a = box(0, 0, 1, 1);
+  struct Case
+  {
+    const char* name;
+    lumo::Path other;
+    bool overlaps;
+  };
+  Case cases[] = {
+      {"side by side, touching", box(1, 0, 2, 1), false},
+      {"corner to corner", box(1, 1, 2, 2), false},
+      {"apart", box(3, 0, 4, 1), false},
+      {"partly over it", box(0.5, 0.5, 1.5, 1.5), true},
+      {"the same box", box(0, 0, 1, 1), true},
+      {"wholly inside it", box(0.25, 0.25, 0.75, 0.75), true},
+      {"a bar crossing it, no corner inside the other", box(-1, 0.25, 2, 0.75), true},
+      {"the second of two polygons over it", boxes({Box(5, 5, 6, 6), Box(0.9, 0.9, 2, 2)}), true},
+  };
+  for (Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(modern::outlinesOverlap(a, c.other), c.overlaps);
+    EXPECT_EQ(modern::outlinesOverlap(c.other, a), c.overlaps);
+  }
+  EXPECT_FALSE(modern::outlinesOverlap(lumo::Path(), a));
+}
+
+// A notehead with a sign already left of it: a new sign swept in from the
+// mean diagonal starts on the old sign; it must not come to rest on it.
+TEST(OutlineClearance, PlacingClearsWhatTheStartStoodOn)
+{
+  const lumo::Path sign = box(0, 0, 1.2, 1);
+  struct Case
+  {
+    const char* name;
+    lumo::Path fixed;
+    double expected;
+  };
+  Case cases[] = {
+      {"nothing in the way: as the sweep", box(-1, 0, 1, 1), 2.2},
+      {"the start on the old sign: left of it", boxes({Box(-1, 0, 1, 1), Box(-3, 0, -2, 1)}), 4.2},
+      {"the start on the old sign, the sweep clear of it: kept", boxes({Box(-1, 0, 1, 1), Box(-4, 0, -3, 1)}),
+       3.0},
+  };
+  for (Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const double clearance = modern::placingClearance(c.fixed, sign, {0, 0}, pi, 0, 1);
+    EXPECT_NEAR(clearance, c.expected, 1e-9);
+    EXPECT_FALSE(modern::outlinesOverlap(c.fixed, lumo::Path(sign, prim::planar::Affine::Translate({-clearance, 0}))));
+  }
+  // The sweep alone comes to rest over the old sign.
+  const lumo::Path onTop = boxes({Box(-1, 0, 1, 1), Box(-3, 0, -2, 1)});
+  const double swept = modern::outlineClearance(onTop, sign, {0, 0}, pi, 0, 1);
+  EXPECT_TRUE(modern::outlinesOverlap(onTop, lumo::Path(sign, prim::planar::Affine::Translate({-swept, 0}))));
+}

@@ -624,7 +624,9 @@ TEST(Layout, KeptSystemsAreReusedOnlyWhileTheirIslandsExist)
 {
   PieceSetup s(longScore);
   Layout l;
-  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.9, 0.9); });
+  // Wide enough that every measure, its notes' signs left of their heads,
+  // fits and is stretched.
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 1.2, 1.2); });
   ASSERT_GT(l.systems.size(), 1);
   std::vector<prim::count> counts;
   for (prim::count i = 0; i < l.systems.size(); ++i)

@@ -570,6 +570,24 @@ TEST(Chords, AccidentalsFollowTheMeasure)
   addNote(both, -3, 3);
   addNote(both, 4, 2);
   EXPECT_EQ(accidentals(both), (std::vector<int>{0, 0, 1, 1, 0}));
+  // One chord writing F two ways shows both signs, in whichever order its
+  // notes come: the F an octave below an F sharp keeps its natural.
+  for (bool naturalFirst : {false, true})
+  {
+    SCOPED_TRACE(naturalFirst ? "the natural's note first" : "the sharp's note first");
+    modern::resetMeasureAlterations(e.staff);
+    graph::ChordToken* mixed = chordOf(island, Q(1, 4), {});
+    addNote(mixed, naturalFirst ? -3 : 4, naturalFirst ? 2 : 3);
+    addNote(mixed, naturalFirst ? 4 : -3, naturalFirst ? 3 : 2);
+    EXPECT_EQ(accidentals(mixed), (std::vector<int>{0, 0, 1, 1, 0}));
+  }
+  // Where the measure already carries the sharp, both signs still show.
+  modern::resetMeasureAlterations(e.staff);
+  EXPECT_EQ(accidentals(fSharp(-3)), (std::vector<int>{0, 0, 0, 1, 0}));
+  graph::ChordToken* carried = chordOf(island, Q(1, 4), {});
+  addNote(carried, -3, 3);
+  addNote(carried, 4, 2);
+  EXPECT_EQ(accidentals(carried), (std::vector<int>{0, 0, 1, 1, 0}));
   // A crafted alteration code of 6 prints nothing and reads nothing beyond.
   graph::ChordToken* crafted = chordOf(island, Q(1, 4), {});
   addNote(crafted, 0, 6);
@@ -606,6 +624,68 @@ TEST(Chords, AccidentalsPlacedAgainstTheOutline)
     EXPECT_EQ(g->node->kind, graph::NodeKind::Note);
   }
   EXPECT_NEAR(flats[0]->bounds(Affine()).Right(), headLeft - 0.2, 1e-9) << "as far right as the outline allows";
+}
+
+// Signs of one chord never stand on each other or on a notehead, however
+// many columns they take: a unison of two spellings, seconds and clusters
+// with signs on every note.
+TEST(Chords, AccidentalsOfDenseChordsStandApart)
+{
+  struct Note
+  {
+    int position, sign;
+  };
+  struct Case
+  {
+    const char* name;
+    std::vector<Note> notes;
+    int direction;
+  };
+  const Case cases[] = {
+      {"C sharp and C double sharp, stem down", {{1, 3}, {1, 4}}, -1},
+      {"C sharp and C double sharp, stem up", {{-6, 3}, {-6, 4}}, 1},
+      {"E flat and E, stem up", {{-4, 1}, {-4, 2}}, 1},
+      {"a second of a flat and a sharp", {{-4, 1}, {-3, 3}}, 1},
+      {"a cluster of five signs", {{-2, 1}, {-1, 3}, {0, 1}, {1, 3}, {2, 0}}, 1},
+      {"a cluster of five signs, stem down", {{-2, 1}, {-1, 3}, {0, 1}, {1, 3}, {2, 0}}, -1},
+      {"seven signs over an octave", {{-6, 3}, {-5, 1}, {-4, 3}, {-3, 4}, {-2, 1}, {-1, 3}, {1, 0}}, 1},
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.Left() < b.Right() - 1e-9 && b.Left() < a.Right() - 1e-9 && a.Bottom() < b.Top() - 1e-9 &&
+           b.Bottom() < a.Top() - 1e-9;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Engraver e;
+    e.staff.clef = 1;
+    graph::Graph owner; // frees the island with everything hung from it
+    graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
+    graph::ChordToken* chord = chordOf(island, Q(1, 4), {});
+    for (const Note& n : c.notes)
+      addNote(chord, n.position, n.sign);
+    auto stamp = e.engrave(chord, c.direction);
+    std::vector<Box> signs, heads;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      bool sign = false;
+      for (int k = 0; k <= 4; ++k)
+        sign = sign || g->glyph == &e.shapes[modern::NotationShapeTable::DoubleFlat + k];
+      const Box b = g->bounds(Affine());
+      if (sign)
+        signs.push_back(b);
+      else if (g->glyph == &e.shapes[modern::NotationShapeTable::Notehead])
+        heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
+    }
+    ASSERT_EQ(signs.size(), c.notes.size()) << "every note shows its sign";
+    for (std::size_t i = 0; i < signs.size(); ++i)
+    {
+      for (std::size_t j = i + 1; j < signs.size(); ++j)
+        EXPECT_FALSE(overlap(signs[i], signs[j])) << "signs " << i << " and " << j;
+      for (const Box& head : heads)
+        EXPECT_FALSE(overlap(signs[i], head)) << "sign " << i << " on a notehead";
+    }
+  }
 }
 
 TEST(Chords, DispatchMessages)
@@ -684,6 +764,7 @@ TEST(Islands, TwoVoicesASecondApart)
     std::initializer_list<int> upperPositions, lowerPositions;
     bool upperFirstDown;
     int shifted; // 0 none, 1 the upper voice's chord, 2 the lower's
+    int upperSign = 2, lowerSign = 2;
   };
   const Case cases[] = {
       {"a second: the stem-down voice moves", Q(1, 4), Q(1, 4), {1}, {0}, false, 2},
@@ -691,13 +772,20 @@ TEST(Islands, TwoVoicesASecondApart)
       {"unison quarter and half move", Q(1, 4), Q(1, 2), {0}, {0}, false, 2},
       {"unison with a whole moves", Q(1, 1), Q(1, 1), {0}, {0}, false, 2},
       {"a third apart stays", Q(1, 4), Q(1, 4), {2}, {0}, false, 0},
+      // Two spellings on one position are two pitches: never one notehead.
+      {"unison quarters, E flat against E, move", Q(1, 4), Q(1, 4), {-4}, {-4}, false, 2, 1, 2},
+      {"unison quarters, E against E flat, move", Q(1, 4), Q(1, 4), {-4}, {-4}, false, 2, 2, 1},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     TwoVoices t;
-    graph::ChordToken* upper = t.voice(1, c.upper, c.upperPositions);
-    graph::ChordToken* lower = t.voice(2, c.lower, c.lowerPositions);
+    graph::ChordToken* upper = t.voice(1, c.upper, {});
+    graph::ChordToken* lower = t.voice(2, c.lower, {});
+    for (int p : c.upperPositions)
+      addNote(upper, p, c.upperSign);
+    for (int p : c.lowerPositions)
+      addNote(lower, p, c.lowerSign);
     auto stamp = t.engrave();
     EXPECT_EQ(upper->offset, c.shifted == 1 ? -1.4f : 0.0f);
     EXPECT_EQ(lower->offset, c.shifted == 2 ? -1.4f : 0.0f);
@@ -720,10 +808,14 @@ TEST(Islands, AccidentalsOfTwoVoicesClearEachOther)
     const char* name;
     int upperPosition, upperSign, lowerPosition, lowerSign;
     bool sharedSign; // one sign drawn twice in one place
+    bool lowerFirst = false; // the lower voice's chord comes first in the island
   };
   const Case cases[] = {
       {"a second: the upper sign clears the moved lower notehead", 1, 3, 0, 1, false},
       {"a chromatic unison: two signs side by side", 0, 3, 0, 2, false},
+      {"a chromatic unison, the natural's voice first", 0, 3, 0, 2, false, true},
+      {"E flat against E, the E's voice first", -4, 1, -4, 2, false, true},
+      {"E against E flat, the E's voice first", -4, 2, -4, 1, false},
       {"a unison with the same sign: one sign", 0, 3, 0, 3, true},
       {"far apart: each sign beside its notehead", 6, 3, -6, 1, false},
   };
@@ -737,8 +829,16 @@ TEST(Islands, AccidentalsOfTwoVoicesClearEachOther)
   {
     SCOPED_TRACE(c.name);
     TwoVoices t;
-    addNote(t.voice(1, Q(1, 4), {}), c.upperPosition, c.upperSign);
-    addNote(t.voice(2, Q(1, 4), {}), c.lowerPosition, c.lowerSign);
+    if (c.lowerFirst)
+    {
+      addNote(t.voice(2, Q(1, 4), {}), c.lowerPosition, c.lowerSign);
+      addNote(t.voice(1, Q(1, 4), {}), c.upperPosition, c.upperSign);
+    }
+    else
+    {
+      addNote(t.voice(1, Q(1, 4), {}), c.upperPosition, c.upperSign);
+      addNote(t.voice(2, Q(1, 4), {}), c.lowerPosition, c.lowerSign);
+    }
     auto stamp = t.engrave();
     std::vector<Box> signs, heads;
     for (const modern::StampGraphic* g : stamp->graphics)
