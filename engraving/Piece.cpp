@@ -397,6 +397,71 @@ struct EngravedChord
   prim::count begin, end;
 };
 
+// A dot of a note on a line stands in the space above it. Where that puts
+// the dot of a stem-down voice's note in the very place of another voice's
+// dot (a dotted G under a dotted A), the two read as one dot and one of the
+// notes as undotted: the stem-down voice's dot goes to the space below its
+// line instead, as a lower voice's dot does. A unison the voices draw with
+// one notehead keeps its one dot.
+void separateDotsOfVoices(const graph::Graph& graph, const House& house, const NotationShapeTable& shapes,
+                          Stamp& stamp, const std::vector<EngravedChord>& chords,
+                          prim::int32 (*direction)(const graph::Graph&, graph::ChordToken*))
+{
+  if (chords.size() < 2)
+    return;
+  const lumo::Path* dot = &shapes[NotationShapeTable::RhythmicDot];
+  constexpr double tolerance = 1e-9;
+  auto positions = [](graph::ChordToken* chord) {
+    std::vector<prim::int64> found;
+    prim::Array<graph::NoteNode*> notes;
+    chord->getNotes(notes);
+    for (graph::NoteNode* n : notes)
+      if (!n->raw.isRest())
+        found.push_back(n->getSignedField());
+    return found;
+  };
+  auto has = [](const std::vector<prim::int64>& list, prim::int64 p) {
+    return std::find(list.begin(), list.end(), p) != list.end();
+  };
+  auto dotAt = [&](const EngravedChord& c, double y) {
+    for (prim::count i = c.begin; i < c.end; ++i)
+      if (stamp.graphics[i]->glyph == dot && std::abs(stamp.graphics[i]->transform.f - y) < tolerance)
+        return true;
+    return false;
+  };
+  for (const EngravedChord& lower : chords)
+  {
+    if (direction(graph, lower.chord) != -1)
+      continue;
+    const std::vector<prim::int64> own = positions(lower.chord);
+    for (prim::int64 p : own)
+    {
+      // Lines are the even positions of the five-line staff.
+      if (((p % 2) + 2) % 2 != 0 || has(own, p + 1) || has(own, p - 1))
+        continue;
+      const double above = staffPositionY(p + 1, 5, house), below = staffPositionY(p - 1, 5, house);
+      if (!dotAt(lower, above))
+        continue;
+      bool clash = false;
+      for (const EngravedChord& other : chords)
+      {
+        if (&other == &lower || !dotAt(other, above))
+          continue;
+        const bool sharedHead = has(positions(other.chord), p) && lower.chord->offset == 0 && other.chord->offset == 0;
+        clash = clash || !sharedHead;
+      }
+      if (!clash)
+        continue;
+      for (prim::count i = lower.begin; i < lower.end; ++i)
+      {
+        StampGraphic* g = stamp.graphics[i];
+        if (g->glyph == dot && std::abs(g->transform.f - above) < tolerance)
+          g->transform.f = below;
+      }
+    }
+  }
+}
+
 bool isRestGraphic(const StampGraphic* g)
 {
   auto* note = dynamic_cast<graph::NoteNode*>(g->node);
@@ -560,7 +625,10 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
   }
 
   if (context.shapes != nullptr)
+  {
     clearAccidentalsOfOtherChords(*context.shapes, stamp, engraved);
+    separateDotsOfVoices(g, *context.house, *context.shapes, stamp, engraved, voiceDirection);
+  }
 
   // 4. Fermatas.
   double top = 4.5, bottom = -4.5;

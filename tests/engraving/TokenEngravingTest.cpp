@@ -888,6 +888,43 @@ TEST(Islands, DotsOfTwoVoicesASecondApartStandInOneColumn)
     EXPECT_GT(dots[0]->bounds(prim::planar::Affine()).Left(), head->bounds(prim::planar::Affine()).Right());
 }
 
+// Each dotted note of two voices keeps a dot of its own: where the lower
+// voice's dot, up from its line, would stand on the upper voice's dot it
+// goes to the space below.
+TEST(Islands, DotsOfTwoVoicesStayApart)
+{
+  struct Case
+  {
+    const char* name;
+    Q upperDuration, lowerDuration;
+    int upper, lower;
+    std::vector<double> dotHeights; // upper voice's, then lower's
+  };
+  const Case cases[] = {
+      {"A over G: G's dot below its line", Q(3, 8), Q(3, 8), -1, -2, {-0.5, -1.5}},
+      {"C over B, half and quarter: B's dot below", Q(3, 4), Q(3, 8), 1, 0, {0.5, -0.5}},
+      {"G over F: each in its own space", Q(3, 8), Q(3, 8), -2, -3, {-0.5, -1.5}},
+      {"a third apart: both up", Q(3, 8), Q(3, 8), 0, -2, {0.5, -0.5}},
+      {"a unison on one notehead: one dot place", Q(3, 8), Q(3, 8), -2, -2, {-0.5, -0.5}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    graph::ChordToken* upper = t.voice(1, c.upperDuration, {c.upper});
+    graph::ChordToken* lower = t.voice(2, c.lowerDuration, {c.lower});
+    auto stamp = t.engrave();
+    std::vector<double> heights;
+    for (graph::ChordToken* chord : {upper, lower})
+      for (const modern::StampGraphic* g : withShape(*stamp, t.e.shapes[modern::NotationShapeTable::RhythmicDot]))
+        if (g->node == chord)
+          heights.push_back(g->transform.f);
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_NEAR(heights[0], c.dotHeights[0], 1e-9);
+    EXPECT_NEAR(heights[1], c.dotHeights[1], 1e-9);
+  }
+}
+
 TEST(Islands, Fermatas)
 {
   {
