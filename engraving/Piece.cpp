@@ -762,19 +762,21 @@ std::vector<FermataFigure> measureFermatas(const Stamp& stamp, lumo::Typeface* m
     figure.above = fermata->transform.d > 0;
     figure.clearance = std::numeric_limits<double>::infinity();
     const prim::planar::Box placed = fermata->bounds(Affine());
-    for (const prim::Array<StampGraphic*>* list : {&stamp.graphics, &stamp.overlays})
-      for (const StampGraphic* other : *list)
-      {
-        const prim::planar::Box b = other->bounds(Affine());
-        if (isFermata(other) || b.IsEmpty() || b.Right() <= placed.Left() || b.Left() >= placed.Right())
-          continue;
-        // Only what lies on the chords' side counts: a graphic wholly
-        // beyond the fermata is not beneath it.
-        if (figure.above ? b.Bottom() >= placed.Top() : b.Top() <= placed.Bottom())
-          continue;
-        figure.clearance =
-            std::min(figure.clearance, figure.above ? placed.Bottom() - b.Top() : b.Bottom() - placed.Top());
-      }
+    auto clearFrom = [&](const StampGraphic* other) {
+      const prim::planar::Box b = other->bounds(Affine());
+      if (isFermata(other) || b.IsEmpty() || b.Right() <= placed.Left() || b.Left() >= placed.Right())
+        return;
+      // Only what lies on the chords' side counts: a graphic wholly beyond
+      // the fermata is not beneath it.
+      if (figure.above ? b.Bottom() >= placed.Top() : b.Top() <= placed.Bottom())
+        return;
+      figure.clearance =
+          std::min(figure.clearance, figure.above ? placed.Bottom() - b.Top() : b.Bottom() - placed.Top());
+    };
+    for (const StampGraphic* other : stamp.graphics)
+      clearFrom(other);
+    for (const StampGraphic* other : stamp.overlays)
+      clearFrom(other);
     figures.push_back(figure);
   }
   return figures;

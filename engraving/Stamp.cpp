@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -143,7 +144,7 @@ Stamp::Stamp(const Stamp& other)
   for (const StampGraphic* g : other.graphics)
     graphics.Add() = new StampGraphic(*g);
   for (const StampGraphic* g : other.overlays)
-    overlays.Add() = new StampGraphic(*g);
+    overlays.add(g);
 }
 
 namespace
@@ -167,17 +168,35 @@ void Stamp::notePlacingChange() { placingChanges.fetch_add(1, std::memory_order_
 Stamp::~Stamp()
 {
   deleteAll(graphics);
-  deleteAll(overlays);
-  for (StampGraphic* g : spareOverlays)
-    delete g;
 }
 
-void Stamp::retireOverlays()
+OverlayList::~OverlayList()
 {
-  if (overlays.n() == 0)
-    return;
-  spareOverlays.insert(spareOverlays.end(), overlays.begin(), overlays.end());
-  overlays.Clear();
+  for (std::uint32_t i = 0; i < held; ++i)
+    delete graphics[i];
+  delete[] graphics;
+}
+
+StampGraphic* OverlayList::add(const StampGraphic* from)
+{
+  if (used < held)
+  {
+    StampGraphic* g = graphics[used++];
+    *g = from != nullptr ? *from : StampGraphic();
+    return g;
+  }
+  const std::uint32_t capacity = held <= 4 ? 4 : std::uint32_t(prim::NextPowerOfTwo(held));
+  if (graphics == nullptr || held == capacity)
+  {
+    auto** grown = new StampGraphic*[graphics == nullptr ? 4 : 2 * std::size_t(capacity)];
+    std::copy(graphics, graphics + held, grown);
+    delete[] graphics;
+    graphics = grown;
+  }
+  StampGraphic* g = from != nullptr ? new StampGraphic(*from) : new StampGraphic;
+  graphics[held++] = g;
+  used = held;
+  return g;
 }
 
 void Stamp::beginOverlayPass() { currentOverlayPass = newLayoutPass(); }
@@ -187,7 +206,7 @@ void Stamp::dropStaleOverlays()
   const std::uint64_t pass = currentOverlayPass.load(std::memory_order_relaxed);
   if (overlayPass == pass)
     return;
-  retireOverlays();
+  overlays.clear();
   overlayPass = pass;
 }
 
@@ -197,7 +216,7 @@ void Stamp::clear(graph::MusicNode* island)
   notePlacingChange();
   forgetBounds();
   deleteAll(graphics);
-  retireOverlays();
+  overlays.clear();
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
   placement = Affine();
   node = island;
@@ -260,7 +279,7 @@ bool Stamp::restoreIfSame(HeldDrawing& held)
 
 void Stamp::clearOverlays()
 {
-  retireOverlays();
+  overlays.clear();
   overlayPass = currentOverlayPass.load(std::memory_order_relaxed);
 }
 
@@ -270,9 +289,9 @@ void Stamp::takeAllButGraphics(const Stamp& other)
   node = other.node;
   needsEngraving = other.needsEngraving;
   placement = other.placement;
-  retireOverlays();
+  overlays.clear();
   for (const StampGraphic* g : other.overlays)
-    takeOverlay(g);
+    overlays.add(g);
   overlayPass = other.overlayPass;
 }
 
@@ -283,21 +302,10 @@ StampGraphic* Stamp::addGraphic()
 }
 StampGraphic* Stamp::lastGraphic() { return graphics.n() > 0 ? graphics.fromEnd(0) : nullptr; }
 
-StampGraphic* Stamp::takeOverlay(const StampGraphic* from)
-{
-  if (spareOverlays.empty())
-    return overlays.Add() = from != nullptr ? new StampGraphic(*from) : new StampGraphic;
-  // Nothing of the overlay it was (its selection key above all) carries over.
-  StampGraphic* g = spareOverlays.back();
-  spareOverlays.pop_back();
-  *g = from != nullptr ? *from : StampGraphic();
-  return overlays.Add() = g;
-}
-
 StampGraphic* Stamp::addOverlay()
 {
   dropStaleOverlays();
-  return takeOverlay(nullptr);
+  return overlays.add();
 }
 StampGraphic* Stamp::lastOverlay() { return overlays.n() > 0 ? overlays.fromEnd(0) : nullptr; }
 
@@ -343,14 +351,16 @@ void Stamp::paint(lumo::Painter& painter, prim::int32 key)
   const prim::int64 k = key;
   painter.Transform(placement);
   prim::Array<StampGraphic*> selected;
-  for (prim::Array<StampGraphic*>* list : {&graphics, &overlays})
-    for (StampGraphic* g : *list)
-    {
-      if (k != 0 && g->selectionKey == k)
-        selected.Add() = g;
-      else
-        g->paint(painter);
-    }
+  auto paintUnselected = [&](StampGraphic* g) {
+    if (k != 0 && g->selectionKey == k)
+      selected.Add() = g;
+    else
+      g->paint(painter);
+  };
+  for (StampGraphic* g : graphics)
+    paintUnselected(g);
+  for (StampGraphic* g : overlays)
+    paintUnselected(g);
   for (StampGraphic* g : selected)
     g->paint(painter);
   painter.Revert(1);

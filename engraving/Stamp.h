@@ -74,6 +74,45 @@ public:
 // first (NaN counts as 0), since the colours come from documents.
 lumo::Color mixWithWhite(const lumo::Color& color);
 
+// The overlays of a stamp, which owns them. Every layout draws a stamp's
+// overlays anew, mostly as many as before, so the graphics let go of stay
+// allocated past the end of the list to be drawn into again: letting go of
+// them all sets one count on the stamp's own cache line, and drawing one
+// costs no trip through the allocator, whose bookkeeping on a long score
+// reaches memory long out of the cache.
+class OverlayList
+{
+public:
+  OverlayList() = default;
+  OverlayList(const OverlayList&) = delete;
+  OverlayList& operator=(const OverlayList&) = delete;
+  ~OverlayList();
+
+  prim::count n() const { return used; }
+  // The graphic at i; null outside the list.
+  StampGraphic* operator[](prim::count i) const
+  {
+    return i >= 0 && i < prim::count(used) ? graphics[i] : nullptr;
+  }
+  // Graphic n-1-i: 0 is the last one.
+  StampGraphic* fromEnd(prim::count i) const { return (*this)[prim::count(used) - 1 - i]; }
+  StampGraphic* const* begin() const { return graphics; }
+  StampGraphic* const* end() const { return graphics + used; }
+
+  // Appends a blank graphic, or a copy of the given one. A graphic let go of
+  // before is made so first: nothing of what it was carries over.
+  StampGraphic* add(const StampGraphic* from = nullptr);
+  // Lets go of every graphic; they are kept to be drawn into again.
+  void clear() { used = 0; }
+
+private:
+  // Every graphic held, the first `used` of them in the list; the block
+  // holds max(4, held rounded up to a power of two) pointers.
+  StampGraphic** graphics = nullptr;
+  std::uint32_t used = 0;
+  std::uint32_t held = 0;
+};
+
 class Stamp : public graph::MusicNode::TypesettingInfo
 {
   // A graphic with ink as bounds(t) reads it.
@@ -97,7 +136,7 @@ private:
   mutable std::vector<MeasuredGraphic> measured;
 
 public:
-  prim::Array<StampGraphic*> overlays; // owned; reach towards other stamps, never in the bounds
+  OverlayList overlays; // reach towards other stamps, never in the bounds
   prim::planar::Affine placement;      // stamp to system coordinates
   bool needsEngraving = true;
 
@@ -109,18 +148,6 @@ private:
 public:
   prim::Array<StampGraphic*> graphics; // owned; make up the bounds
 
-private:
-  // Overlays let go of by a clear, kept to be drawn into again: every layout
-  // draws a stamp's overlays anew, mostly as many as before, and a graphic
-  // taken back here costs no trip through the allocator, whose bookkeeping
-  // on a long score reaches memory long out of the cache.
-  std::vector<StampGraphic*> spareOverlays;
-  void retireOverlays();
-  // A spare overlay, or a new one, appended to the overlays as a copy of
-  // the given graphic or as new.
-  StampGraphic* takeOverlay(const StampGraphic* from);
-
-public:
   explicit Stamp(graph::MusicNode* island = nullptr);
   // Copies the indices and every graphic and overlay.
   Stamp(const Stamp& other);

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -175,6 +177,50 @@ TEST(Stamp, OverlaysDrawnAfterAClearStartBlank)
     }
     EXPECT_EQ(stamp.overlays.n(), 4) << road.first;
   }
+}
+
+// Layouts drawing more overlays than the last, then fewer, then more again
+// (past the kept ones and across the sizes the list grows by): each time the
+// list holds exactly the overlays drawn, in the order drawn, each its own
+// graphic, and so does a copy of the stamp.
+TEST(Stamp, OverlaysListWhatTheLastLayoutDrewInOrder)
+{
+  graph::Island island;
+  modern::Stamp stamp(&island);
+  std::set<const modern::StampGraphic*> ever;
+  for (int count : {3, 9, 2, 0, 17, 4, 5})
+  {
+    SCOPED_TRACE(count);
+    modern::Stamp::beginOverlayPass();
+    stamp.dropStaleOverlays(); // the layout reaches the stamp
+    for (int i = 0; i < count; ++i)
+      stamp.addOverlay()->strokeWidth = i + 1;
+    ASSERT_EQ(stamp.overlays.n(), count);
+    modern::Stamp copy(&island);
+    copy.addOverlay();
+    copy.takeAllButGraphics(stamp);
+    for (const modern::Stamp* s : {&stamp, &copy})
+    {
+      ASSERT_EQ(s->overlays.n(), count);
+      std::set<const modern::StampGraphic*> distinct;
+      int i = 0;
+      for (const modern::StampGraphic* g : s->overlays)
+      {
+        EXPECT_EQ(g, s->overlays[i]);
+        EXPECT_EQ(g->strokeWidth, ++i);
+        distinct.insert(g);
+      }
+      EXPECT_EQ(i, count);
+      EXPECT_EQ(int(distinct.size()), count);
+      EXPECT_EQ(s->overlays[count], nullptr) << "past the end";
+      EXPECT_EQ(s->overlays[-1], nullptr);
+    }
+    for (const modern::StampGraphic* g : copy.overlays)
+      EXPECT_EQ(std::count(stamp.overlays.begin(), stamp.overlays.end(), g), 0) << "the copy has its own";
+    EXPECT_EQ(stamp.lastOverlay(), count > 0 ? stamp.overlays[count - 1] : nullptr);
+    ever.insert(stamp.overlays.begin(), stamp.overlays.end());
+  }
+  EXPECT_EQ(ever.size(), 17u) << "a layout draws into the overlays kept from before";
 }
 
 TEST(Stamp, CopyDuplicatesEveryGraphicAndOverlay)
