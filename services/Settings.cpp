@@ -5,8 +5,11 @@
 // never touches the file itself: its own reader trusts the file's bytes (its
 // XML parser recurses per nested element and its text conversion trusts
 // UTF-8), so the file is read here through a screen, and written here in one
-// atomic replacement.
+// atomic replacement. A file that holds something but does not read is moved
+// aside when it is opened: the save at shutdown would otherwise put the
+// defaults over every setting the user had.
 #include "services/Globals.h"
+#include "services/DamagedFile.h"
 #include "services/NextToken.h"
 #include "graph/Archive.h"
 #include "primitives/File.h"
@@ -109,6 +112,8 @@ void Globals::openSettings()
           name, child != nullptr ? child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                  : e->getStringAttribute(valueAttribute));
     }
+  else if (const juce::File file = getSettingsFile(); file.existsAsFile() && file.getSize() > 0)
+    moveDamagedFileAside(file, "settings file");
   settings->setNeedsToBeSaved(false);
 
   language = settings->getIntValue("LocalLanguage", 1);

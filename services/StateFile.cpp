@@ -6,6 +6,7 @@
 // aside rather than overwritten by the next save: the reports it holds are
 // not lost for good.
 #include "services/Globals.h"
+#include "services/DamagedFile.h"
 #include "graph/Archive.h"
 #include "primitives/File.h"
 #include "primitives/String.h"
@@ -51,8 +52,6 @@ bool hasMixedContent(const juce::XmlElement& root)
 }
 
 const char* const stateFileName = ".Sonavert.dat";
-// Damaged files moved aside beyond this many are not a folder in use.
-constexpr int maxDamagedNames = 1000;
 
 // The root object of the state archive: the state of the Globals.
 struct StateRoot
@@ -139,28 +138,6 @@ juce::String passwordDatabaseLoginName()
     if (entry->pw_name != nullptr)
       return juce::String::fromUTF8(entry->pw_name);
   return {};
-}
-
-// Moves a state file that does not read aside, to the first free name of
-// ".Sonavert.dat.damaged", ".Sonavert.dat.damaged2", ...
-void setAside(const juce::File& file)
-{
-  for (int number = 1; number <= maxDamagedNames; ++number)
-  {
-    const juce::File target =
-        file.getSiblingFile(juce::String(stateFileName) + ".damaged" + (number == 1 ? "" : juce::String(number)));
-    if (target.exists())
-      continue;
-    if (file.moveFileTo(target) || file.copyFileTo(target))
-    {
-      prim::console << "Warning: the state file could not be read and was moved to " << target.getFullPathName()
-                    << "\n";
-      return;
-    }
-    break;
-  }
-  prim::console << "Warning: the state file could not be read and could not be moved aside: "
-                << file.getFullPathName() << "\n";
 }
 } // namespace
 
@@ -316,7 +293,7 @@ void Globals::loadState()
   if (input.failedToOpen())
     return;
   if (!readState(input))
-    setAside(file);
+    moveDamagedFileAside(file, "state file");
 }
 
 bool Globals::saveState()

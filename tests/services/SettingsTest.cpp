@@ -196,35 +196,69 @@ TEST(SettingsFile, ValuesComeBackAndKeysOfOtherOwnersSurvive)
   EXPECT_EQ(again.globals.recentFiles.getNumFiles(), 8);
 }
 
-TEST(SettingsFile, UnreadableFilesGiveTheDefaultsSilentlyAndTheNextSaveWritesAWholeFile)
+TEST(SettingsFile, AFileThatDoesNotReadGivesTheDefaultsAndIsKeptAsideFromTheSave)
 {
   std::string nested;
   for (int i = 0; i < 100000; ++i)
     nested += "<a>";
+  // The user's settings with one value nested too deep to be parsed safely.
+  std::string deepValue;
+  for (int i = 0; i < 5000; ++i)
+    deepValue += "<c>";
+  for (int i = 0; i < 5000; ++i)
+    deepValue += "</c>";
   const std::string files[] = {
-      "",
       "not xml at all",
       "<?xml version=\"1.0\"?><OTHER><VALUE name=\"LocalLanguage\" val=\"3\"/></OTHER>",
       "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"3\"/>", // never closed
       "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"\xc0\xaf\"/></PROPERTIES>",
       "<!DOCTYPE x [<!ENTITY a \"aaaa\">]><PROPERTIES><VALUE name=\"LocalLanguage\" val=\"&a;\"/></PROPERTIES>",
       "<PROPERTIES>" + nested,
-      "PROP\x01\x00\x00\x00",
+      "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"3\"/><VALUE name=\"TavrikId\" val=\"ann\"/>"
+      "<VALUE name=\"Colors\">" + deepValue + "</VALUE></PROPERTIES>",
+      std::string("PROP\x01\x00\x00\x00", 8),
   };
   for (const std::string& text : files)
   {
     SettingsFolder s;
     s.write(text);
+    const juce::File kept = s.file().getSiblingFile("Sonavert.xml.damaged");
     testing::internal::CaptureStdout();
     s.globals.openSettings();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text.substr(0, 40);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: the settings file could not be read and was moved to " +
+                                                          kept.getFullPathName().toStdString() + "\n")
+        << text.substr(0, 40);
     EXPECT_EQ(s.globals.language, 1);
     EXPECT_EQ(s.globals.settings->getAllProperties().size(), 0);
     ASSERT_TRUE(s.globals.saveSettings());
     const auto document = juce::parseXML(s.file());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->getNumChildElements(), 8);
+    juce::MemoryBlock keptBytes;
+    ASSERT_TRUE(kept.loadFileAsData(keptBytes)) << text.substr(0, 40);
+    EXPECT_EQ(std::string(static_cast<const char*>(keptBytes.getData()), keptBytes.getSize()), text)
+        << text.substr(0, 40);
   }
+
+  // A file kept from before is not replaced; an empty file holds nothing to keep.
+  SettingsFolder s;
+  s.folder.writeFile("Sonavert.xml.damaged", "first", 5);
+  s.write("second");
+  testing::internal::CaptureStdout();
+  s.globals.openSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: the settings file could not be read and was moved to " +
+                                                        s.file().getFullPathName().toStdString() + ".damaged2\n");
+  EXPECT_EQ(fileText(s.file().getSiblingFile("Sonavert.xml.damaged")), "first");
+  EXPECT_EQ(fileText(s.file().getSiblingFile("Sonavert.xml.damaged2")), "second");
+
+  SettingsFolder empty;
+  empty.write("");
+  testing::internal::CaptureStdout();
+  empty.globals.openSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_FALSE(empty.file().getSiblingFile("Sonavert.xml.damaged").exists());
+  ASSERT_TRUE(empty.globals.saveSettings());
+  EXPECT_EQ(juce::parseXML(empty.file())->getNumChildElements(), 8);
 }
 
 TEST(SettingsFile, HugeValuesStayBounded)
@@ -256,7 +290,7 @@ TEST(SettingsFile, HugeValuesStayBounded)
           juce::String::repeatedString("/p&#10;", 100000).toStdString() + "\"/></PROPERTIES>");
   testing::internal::CaptureStdout();
   t.globals.openSettings();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Warning: the settings file could not be read", 0), 0u);
   EXPECT_EQ(t.globals.language, 1);
   EXPECT_EQ(t.globals.recentFiles.getNumFiles(), 0);
 }
