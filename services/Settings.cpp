@@ -209,9 +209,16 @@ void Globals::readColours(const juce::XmlElement& element)
   for (const juce::XmlElement* child : element.getChildIterator())
   {
     const juce::String name = child->getStringAttribute("name");
+    const juce::String value = child->getStringAttribute("value");
+    // A value without a single hexadecimal digit (missing, empty, "xyz")
+    // gives no colour, and the colour keeps what it was: read, it would be
+    // transparent black and whatever it paints would vanish. This program
+    // never writes one; its most transparent colour is "0".
+    if (!value.containsAnyOf("0123456789abcdefABCDEF"))
+      continue;
     for (int i = 0; i < colourNames.size(); ++i)
       if (colourNames[i].equalsIgnoreCase(name))
-        colours[slotOfColourName(i)] = juce::Colour::fromString(child->getStringAttribute("value"));
+        colours[slotOfColourName(i)] = juce::Colour::fromString(value);
   }
 }
 

@@ -130,12 +130,19 @@ TEST(SettingsColours, ReadMatchesNamesWithoutCaseAndKeepsTheLaterValue)
                                       "<x name='MarkupErrorColor' value='ff0000'/>"
                                       "<color name='PageBorderColor' value='ff111111'/>"
                                       "<color name='PAGEBORDERCOLOR' value='zz12g3z4'/>"
-                                      "<color name='NoSuchColor' value='ff222222'/><color/></colors>");
+                                      "<color name='NoSuchColor' value='ff222222'/><color/>"
+                                      "<color name='MarkupCommentColor' value='xyz'/>"
+                                      "<color name='MarkupNumberColor' value=''/><color name='MarkupTheoryColor'/>"
+                                      "</colors>");
   globals.readColours(*element);
   EXPECT_EQ(globals.getColour("PageBackgroundColor"), juce::Colour(0xff000000));
   EXPECT_EQ(globals.getColour("MarkupErrorColor"), juce::Colour(0x00ff0000)); // six digits: alpha 0
   EXPECT_EQ(globals.getColour("PageBorderColor"), juce::Colour(0x1234u));     // digits taken, others skipped
   EXPECT_EQ(globals.getColour("ContentBackgroundColor"), juce::Colour(235, 250, 250));
+  // Without a single digit there is no colour to take: the default stays.
+  EXPECT_EQ(globals.getColour("MarkupCommentColor"), juce::Colour(0xff000000));
+  EXPECT_EQ(globals.getColour("MarkupNumberColor"), juce::Colour(0xff685d5d));
+  EXPECT_EQ(globals.getColour("MarkupTheoryColor"), juce::Colour(0xff006600));
 }
 
 TEST(SettingsFile, ANewFolderGetsTheEightKeysInOrderWithTheirDefaults)
