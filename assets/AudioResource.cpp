@@ -279,8 +279,10 @@ bool aiffEntriesLieInside(juce::InputStream& input, juce::int64 length, bool mar
 bool aiffChunksLieInside(juce::InputStream& input)
 {
   const juce::int64 size = input.getTotalLength();
-  // The header's length is read signed, as the reader reads it.
-  const juce::int64 end = 8 + input.readIntBigEndian();
+  // The header's length is read signed, as the reader reads it, and added
+  // to its place in 64 bits as the reader adds it: in 32 bits a length
+  // within 8 of 2^31 overflows.
+  const juce::int64 end = juce::int64(8) + input.readIntBigEndian();
   const int kind = input.readInt();
   if (kind != chunkName("AIFF") && kind != chunkName("AIFC"))
     return true;
@@ -350,6 +352,11 @@ bool AudioResource::framesReadable(const juce::AudioFormatReader& reader)
   // that is no whole number of bytes is never copied out. Eight channels of
   // whole bytes keep the frame small, and are all a stored sound can hold.
   if (reader.numChannels < 1 || reader.numChannels > 8)
+    return false;
+  // The AIFF reader takes a count of 2^31 frames or more as a negative
+  // length, and reading its samples then writes past the end of the
+  // caller's buffer.
+  if (reader.lengthInSamples < 0)
     return false;
   const juce::String format = reader.getFormatName();
   if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())

@@ -294,6 +294,14 @@ juce::MemoryBlock aiffWith(const std::vector<std::pair<std::string, std::string>
   return file.getMemoryBlock();
 }
 
+// The bytes with the header's length replaced.
+juce::MemoryBlock withFormLength(juce::MemoryBlock bytes, juce::uint32 length)
+{
+  for (int i = 0; i < 4; ++i)
+    static_cast<juce::uint8*>(bytes.getData())[4 + i] = juce::uint8(length >> (24 - 8 * i));
+  return bytes;
+}
+
 std::string bigEndian16(int value)
 {
   return {char((value >> 8) & 0xFF), char(value & 0xFF)};
@@ -329,6 +337,7 @@ TEST_F(AudioVideoResourceTest, AiffChunksThatClaimMoreThanTheyHoldAreRefused)
       {"category text without its end", aiffWith({{"cate", std::string(4, '\0') + "Ab"}}), false},
       {"category shorter than its header", aiffWith({{"cate", "ab"}}), false},
       {"no samples", aiffWith({}, false), false},
+      {"header's length at the largest", withFormLength(aiffWith({}), 0x7FFFFFFF), true},
   };
   for (const Case& c : cases)
   {
@@ -346,6 +355,28 @@ TEST_F(AudioVideoResourceTest, AiffChunksThatClaimMoreThanTheyHoldAreRefused)
     {
       EXPECT_EQ(audio.numSamples, 50);
     }
+  }
+}
+
+// An AIFF file's count of frames is read signed: from 2^31 on it is a
+// negative length, and reading such a file wrote past the end of the
+// player's buffer.
+TEST_F(AudioVideoResourceTest, AnAiffClaimingTwoToThe31FramesIsRefused)
+{
+  for (const juce::uint32 frames : {0x80000000u, 0xFFFFFFFFu})
+  {
+    juce::MemoryBlock bytes = aiffWith({});
+    // The frame count follows the channel count in the COMM chunk.
+    for (int i = 0; i < 4; ++i)
+      static_cast<juce::uint8*>(bytes.getData())[22 + i] = juce::uint8(frames >> (24 - 8 * i));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        juce::AiffAudioFormat().createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(AudioResource::framesReadable(*reader)) << frames;
+    const juce::File file = folder.getChildFile("endless.aiff");
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+    AudioResource audio(nullptr);
+    EXPECT_FALSE(audio.importFile(file.getFullPathName())) << frames;
   }
 }
 
