@@ -187,8 +187,8 @@ private:
 };
 
 // The voice and staff numbers a part's notes use, each in order of first
-// appearance (grace, cue and chord notes included; voice 0 for a note
-// without one, staff 1).
+// appearance (grace, cue and chord notes included; voice and staff 1 for a
+// note without one).
 // The voices of splitVoices count once per staff (voiceKey).
 void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves,
                          const juce::Array<int>& splitVoices = {});
@@ -201,6 +201,11 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part);
 // text, and for a text that names the voice by a word (the format allows any
 // text) a number of its own, below every number written as one.
 int readVoiceNumber(const prim::String& text);
+
+// The voice a note's voice element names (readVoiceNumber); voice 1 when it
+// names none, as a part whose notes name their voices may leave it out on a
+// measure's rest.
+int readNoteVoice(const XmlElement* voice);
 
 // The staff a note's staff element names; staff 1 when it names none (the
 // format's default, as a part that has one staff at first writes it).

@@ -201,7 +201,7 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
       if (hasName(c, "note"))
       {
         const int staff = readStaffNumber(findChild(c, "staff"));
-        appendNew(voices, voiceKey(readVoiceNumber(getText(findChild(c, "voice"))), staff, splitVoices));
+        appendNew(voices, voiceKey(readNoteVoice(findChild(c, "voice")), staff, splitVoices));
         appendNew(staves, staff);
       }
   // Staff 1 is the top staff of a part, whichever staff its first note is
@@ -231,7 +231,7 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
       }
       else if (hasName(c, "note"))
       {
-        const int voice = readVoiceNumber(getText(findChild(c, "voice")));
+        const int voice = readNoteVoice(findChild(c, "voice"));
         const int staff = readStaffNumber(findChild(c, "staff"));
         const auto found = staffOf.find(voice);
         if (found != staffOf.end() && found->second != staff && backedUp.count(voice) != 0)
@@ -252,6 +252,12 @@ int readVoiceNumber(const prim::String& text)
   // Between the numbers of the voices split by staff (voiceKey) and any
   // number a file writes as such; names that share a number are one voice.
   return std::numeric_limits<int>::min() / 4 - int(juce::uint32(trimmed.hashCode()) & 0xffffff);
+}
+
+int readNoteVoice(const XmlElement* voice)
+{
+  const prim::String text = getText(voice);
+  return text.juceString().trim().isEmpty() ? 1 : readVoiceNumber(text);
 }
 
 int readStaffNumber(const XmlElement* staff)

@@ -192,6 +192,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
 {
   v.rhythm.divisions = divisions;
   v.staff = 1; // a note without a staff element stands on the first staff
+  v.voice = 1; // and in the first voice
   // After the first unreadable child the note can no longer be used: it is
   // reported once, and only what its length depends on is still read.
   bool unreadable = false;
@@ -213,7 +214,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     // of its voice, else that tuplet was drawn without its bracket.
     if (hasNameIgnoringCase(c, "grace"))
     {
-      const int voice = readVoiceNumber(getText(findChild(note, "voice")));
+      const int voice = readNoteVoice(findChild(note, "voice"));
       const int staff = readStaffNumber(findChild(note, "staff"));
       for (const XmlElement* n = firstChild(note); n != nullptr; n = nextSibling(n))
         if (hasNameIgnoringCase(n, "notations"))
@@ -320,7 +321,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
     else if (hasNameIgnoringCase(c, "voice"))
     {
-      v.voice = readVoiceNumber(getText(c));
+      v.voice = readNoteVoice(c);
     }
     else if (hasNameIgnoringCase(c, "staff"))
     {

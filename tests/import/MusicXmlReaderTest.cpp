@@ -160,7 +160,10 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
 // only once it has two (or writes them on some notes only) has no staff of
 // its own for the notes without one. Counted as a staff 0, those notes stood
 // on a staff above the part's first, and the part had a staff too many.
-TEST(MusicXmlReader, NotesWithoutAStaffElementStandOnTheFirstStaff)
+// Likewise a note without a voice element (a measure's rest, as some
+// programs write it) is in voice 1: counted as a voice 0, it made a second
+// voice that rested through every other measure.
+TEST(MusicXmlReader, NotesWithoutAStaffOrVoiceElementStandOnTheFirst)
 {
   const std::string twoStaves = "<attributes><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
                                 "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
@@ -171,6 +174,7 @@ TEST(MusicXmlReader, NotesWithoutAStaffElementStandOnTheFirstStaff)
     std::string measures;
     juce::Array<int> staves;
     Strings notes; // of the first voice
+    int voices = 1;
   };
   const Case cases[] = {
       {"a second staff added later",
@@ -179,12 +183,19 @@ TEST(MusicXmlReader, NotesWithoutAStaffElementStandOnTheFirstStaff)
                    note("D3", 4, "whole", 2, staff2)),
        {1, 2},
        {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
-        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>"}},
+        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>"},
+       2},
       {"staff elements on some notes only",
        measure(attributes() + note("C5", 2, "half") + note("D5", 2, "half", 1, staff1)),
        {1},
        {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
         "<Note beat: 1/2 dur: 1/2 note: D5 part: 1 staff: 1 voice: 1>"}},
+      {"a measure's rest without a voice element",
+       measure(attributes() + note("C5", 4, "whole")) +
+           measure("<note><rest measure=\"yes\"/><duration>4</duration></note>"),
+       {1},
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>"}},
   };
   for (const Case& c : cases)
   {
@@ -192,6 +203,7 @@ TEST(MusicXmlReader, NotesWithoutAStaffElementStandOnTheFirstStaff)
     const Reading r = readText(document(c.measures));
     ASSERT_NE(r.score, nullptr) << ::testing::PrintToString(r.messages);
     EXPECT_EQ(r.score->getPart(0)->getStaves(), c.staves);
+    EXPECT_EQ(r.score->getPart(0)->getNumVoices(), c.voices);
     EXPECT_EQ(notesOf(r), c.notes);
   }
 }
