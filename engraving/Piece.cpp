@@ -397,6 +397,64 @@ struct EngravedChord
   prim::count begin, end;
 };
 
+bool isRestGraphic(const StampGraphic* g);
+
+// A rest is placed by its own voice alone, so a lower voice's rest could
+// stand on the upper voice's low note (a quarter rest over G4) and an upper
+// voice's rest on the lower voice's high note. A rest of a voice with a stem
+// direction that meets another chord's notehead moves away from the middle,
+// a space at a time (keeping its place against the lines), until it is clear.
+void clearRestsOfOtherChords(const graph::Graph& graph, const NotationShapeTable& shapes, Stamp& stamp,
+                             const std::vector<EngravedChord>& chords,
+                             prim::int32 (*direction)(const graph::Graph&, graph::ChordToken*))
+{
+  if (chords.size() < 2)
+    return;
+  auto isHead = [&](const StampGraphic* g) {
+    return g->glyph == &shapes[NotationShapeTable::Notehead] ||
+           g->glyph == &shapes[NotationShapeTable::HalfNotehead] ||
+           g->glyph == &shapes[NotationShapeTable::WholeNotehead];
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    constexpr double t = 1e-9;
+    return a.Left() < b.Right() - t && b.Left() < a.Right() - t && a.Bottom() < b.Top() - t &&
+           b.Bottom() < a.Top() - t;
+  };
+  for (const EngravedChord& c : chords)
+  {
+    const prim::int32 d = direction(graph, c.chord);
+    if (d == 0)
+      continue;
+    std::vector<Box> heads;
+    for (const EngravedChord& other : chords)
+      if (&other != &c)
+        for (prim::count i = other.begin; i < other.end; ++i)
+          if (const StampGraphic* g = stamp.graphics[i]; isHead(g))
+          {
+            const Box b = g->bounds(Affine());
+            heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
+          }
+    if (heads.empty())
+      continue;
+    for (prim::count i = c.begin; i < c.end; ++i)
+    {
+      StampGraphic* g = stamp.graphics[i];
+      if (!isRestGraphic(g) || g->glyph == nullptr)
+        continue;
+      auto meets = [&] {
+        const Box rest = g->bounds(Affine());
+        for (const Box& head : heads)
+          if (!rest.IsEmpty() && overlap(rest, head))
+            return true;
+        return false;
+      };
+      // Far enough for any chord within the staff and its ledger lines.
+      for (int k = 0; k < 12 && meets(); ++k)
+        g->transform.f += d > 0 ? 1.0 : -1.0;
+    }
+  }
+}
+
 // A dot of a note on a line stands in the space above it. Where that puts
 // the dot of a stem-down voice's note in the very place of another voice's
 // dot (a dotted G under a dotted A), the two read as one dot and one of the
@@ -626,6 +684,7 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
 
   if (context.shapes != nullptr)
   {
+    clearRestsOfOtherChords(g, *context.shapes, stamp, engraved, voiceDirection);
     clearAccidentalsOfOtherChords(*context.shapes, stamp, engraved);
     separateDotsOfVoices(g, *context.house, *context.shapes, stamp, engraved, voiceDirection);
   }

@@ -925,6 +925,51 @@ TEST(Islands, DotsOfTwoVoicesStayApart)
   }
 }
 
+// A rest of one voice never stands on the other voice's notehead: it moves
+// away from the other voice a space at a time; a rest already clear stays.
+TEST(Islands, RestsOfTwoVoicesClearTheOtherVoicesNotes)
+{
+  struct Case
+  {
+    const char* name;
+    int restVoice, restPosition, notePosition;
+    double restY; // the rest's origin
+  };
+  const Case cases[] = {
+      {"a lower rest under a low upper note: down", 2, -4, -2, -3},
+      {"a lower rest under a high upper note: stays", 2, -4, 4, -2},
+      {"an upper rest over a high lower note: up", 1, 2, 2, 2},
+      {"an upper rest over a low lower note: stays", 1, 2, -4, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    graph::ChordToken* restChord = t.voice(c.restVoice, Q(1, 4), {});
+    addRest(restChord, c.restPosition);
+    t.voice(c.restVoice == 1 ? 2 : 1, Q(1, 4), {c.notePosition});
+    auto stamp = t.engrave();
+    const modern::StampGraphic* rest = nullptr;
+    std::vector<Box> heads;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      if (codeOf(g) == 0xE4E5)
+        rest = g;
+      else if (g->glyph == &t.e.shapes[modern::NotationShapeTable::Notehead])
+      {
+        const Box b = g->bounds(Affine());
+        heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
+      }
+    }
+    ASSERT_NE(rest, nullptr);
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_NEAR(rest->transform.f, c.restY, 1e-9);
+    const Box r = rest->bounds(Affine());
+    EXPECT_FALSE(r.Bottom() < heads[0].Top() - 1e-9 && heads[0].Bottom() < r.Top() - 1e-9 &&
+                 r.Left() < heads[0].Right() - 1e-9 && heads[0].Left() < r.Right() - 1e-9);
+  }
+}
+
 TEST(Islands, Fermatas)
 {
   {
