@@ -91,6 +91,12 @@ MCListComponent::MCListComponent(Document& document, juce::Component::SafePointe
 {
   correct.setTooltip(translateKey("TipMCSelectedButton"));
   correct.setTopLeftPosition(0, 0);
+  // Tab goes from a choice's explanation on to the next choice's answer, and
+  // a click on the tick leaves the keys in the field being typed in: the
+  // tick took them, so the words a teacher typed after it went nowhere. A
+  // click still makes this the highlighted row (buttonClicked).
+  correct.setWantsKeyboardFocus(false);
+  correct.setMouseClickGrabsKeyboardFocus(false);
   for (juce::TextEditor* field : {&answer, &explanation})
     field->setMultiLine(false);
   answer.setTooltip(translateKey("TipMCAnswer"));
@@ -228,6 +234,10 @@ MultipleChoiceEditor::MultipleChoiceEditor(Document& document, EditPanel& panel)
 
   multiSel.setButtonText(translateKey("LabelMultiSel"));
   multiSel.setTooltip(translateKey("TipMultiSel"));
+  // The toggle takes no keys, so the letters typed after a Tab out of the
+  // question field, or after a click on the toggle, are not swallowed by it.
+  multiSel.setWantsKeyboardFocus(false);
+  multiSel.setMouseClickGrabsKeyboardFocus(false);
 
   list.setModel(model.get());
   list.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);

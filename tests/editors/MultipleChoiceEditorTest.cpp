@@ -254,6 +254,28 @@ TEST_F(SideEditorTest, RowsHighlightThroughFocusAndLoseItWhenReused)
   EXPECT_EQ(mc->getHighlightedRow(), MultipleChoiceEditor::noRow);
 }
 
+TEST_F(SideEditorTest, TabAndClicksOnTheTicksLeaveTheKeysWithTheTextFields)
+{
+  // A teacher types a choice, its explanation, Tab, the next choice: the
+  // letters after Tab went to a tick, which drops them.
+  addQuestion();
+  juce::KeyboardFocusTraverser traverser;
+  EXPECT_EQ(traverser.getNextComponent(&row(0).getAnswerEditor()), &row(0).getExplanationEditor());
+  EXPECT_EQ(traverser.getNextComponent(&row(0).getExplanationEditor()), &row(1).getAnswerEditor());
+  EXPECT_EQ(traverser.getPreviousComponent(&row(1).getAnswerEditor()), &row(0).getExplanationEditor());
+  juce::Component* afterQuestion = traverser.getNextComponent(&mc->getQuestionEditor());
+  EXPECT_NE(afterQuestion, nullptr);
+  EXPECT_EQ(dynamic_cast<juce::Button*>(afterQuestion), nullptr) << "Tab from the question stops on a button";
+
+  // A click on a tick keeps the keys where they were and still marks its row
+  // as the one the list buttons act on.
+  for (juce::Button* tick : {static_cast<juce::Button*>(&mc->getMultiSelToggle()),
+                             static_cast<juce::Button*>(&row(0).getCorrectToggle())})
+    EXPECT_FALSE(tick->getMouseClickGrabsKeyboardFocus());
+  click(row(1).getCorrectToggle());
+  EXPECT_EQ(mc->getHighlightedRow(), 1);
+}
+
 TEST_F(SideEditorTest, ListButtonsShowThePlusMinusAndArrowIcons)
 {
   for (juce::DrawableButton* button : {&mc->getPlusButton(), &mc->getMinusButton(), &mc->getUpButton(), &mc->getDownButton()})
