@@ -25,6 +25,10 @@ int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
   NetworkManager::trace("status code:" + juce::String(reply.status));
   if (!reply.complete)
     return 2;
+  // "No Content" says the file was taken and carries no body by definition:
+  // counted as failed, the copy would go up again at every pass.
+  if (reply.status == 204)
+    return 200;
   const juce::String text = prim::TextFromUTF8(reply.body.getData(), prim::count(reply.body.getSize()));
   NetworkManager::trace("\n****************** Upload File Response String ************\n" + text +
         "\n*************** End Upload File Response String ************\n");
@@ -44,5 +48,8 @@ int CourseServerClient::uploadStatusOf(const HttpsReply& reply)
       NetworkManager::trace(object->getProperty("error_detail").toString());
     return code;
   }
-  return reply.status;
+  // Callers count 200 alone as uploaded; a server that answers its
+  // "response" with another success status (201 Created) has stored the file
+  // all the same.
+  return reply.status >= 200 && reply.status <= 299 ? 200 : reply.status;
 }

@@ -148,8 +148,15 @@ TEST(CloudTransport, AnUploadsReplyGivesItsStatus)
   const std::tuple<juce::String, int, int> cases[] = {
       {R"({"response": "stored"})", 200, 200},
       {mark + R"({"response": "stored"})", 200, 200},
-      // The reply's status when it is not 200, so the caller sees a failure.
+      // Any success status with a response is an upload (the callers know
+      // 200 alone); "No Content" has no body to carry one. The reply's
+      // status otherwise, so the caller sees a failure.
+      {R"({"response": "stored"})", 201, 200},
+      {R"({"response": "stored"})", 202, 200},
+      {"", 204, 200},
       {R"({"response": "stored"})", 500, 500},
+      {R"({"response": "stored"})", 302, 302},
+      {R"({"fail_code": 1303})", 201, 1303},
       {R"({"fail_code": "1301"})", 200, 1301},
       {mark + R"({"fail_code": 1303})", 200, 1303},
       {"<html>Bad Gateway</html>", 502, 3},
