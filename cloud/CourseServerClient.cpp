@@ -90,15 +90,18 @@ juce::DynamicObject::Ptr CourseServerClient::resultOf(const HttpsReply& reply)
   return networkStatus(2001);
 }
 
-juce::DynamicObject::Ptr CourseServerClient::sendRequest(const juce::String& postValue)
+HttpsReply CourseServerClient::postEnvelope(const juce::String& postValue)
 {
   const Globals& current = *globals.load();
   const juce::String buildText = current.build;
   const juce::String version = current.version;
   prim::console << "sending svn version " + NetworkManager::buildDigits(buildText) + " to server\n";
-  const HttpsReply reply = https::postForm(settings, getPortalURL(), formBody(postValue, buildText, version),
-                                           maxReplyBytes);
-  return resultOf(reply);
+  return https::postForm(settings, getPortalURL(), formBody(postValue, buildText, version), maxReplyBytes);
+}
+
+juce::DynamicObject::Ptr CourseServerClient::sendRequest(const juce::String& postValue)
+{
+  return resultOf(postEnvelope(postValue));
 }
 
 int CourseServerClient::getCurrentTime(juce::String& timestamp)

@@ -37,6 +37,7 @@ public:
   juce::DynamicObject::Ptr sendRequest(const juce::String& postValue) override;
   int getCurrentTime(juce::String& timestamp) override;
   int submitGradeReport(const juce::XmlElement& metadata) override;
+  int sendGradeReport(const juce::XmlElement& metadata, bool& unanswered) override;
   // The file alone as a multipart form: 200 (the reply's HTTP status) when
   // the reply holds "response", the server's fail code, 3 for a reply that
   // is not a JSON object, 2 without one. The display name is the shell's.
@@ -79,8 +80,14 @@ public:
                               const juce::String& version);
   // The result object of a reply, with the traces of the sender.
   static juce::DynamicObject::Ptr resultOf(const HttpsReply& reply);
+  // Whether a request that went out got no answer of the server's (its
+  // result the reply's): the server may have acted on it.
+  static bool isUnanswered(const HttpsReply& reply, const juce::DynamicObject& result);
 
 private:
+  // Posts the envelope of a request and gives the reply as it came.
+  HttpsReply postEnvelope(const juce::String& postValue);
+
   std::atomic<Globals*> globals;
   const CourseServerSettings settings;
 };

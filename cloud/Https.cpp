@@ -260,6 +260,8 @@ HttpsReply exchange(const CourseServerSettings& settings, const juce::String& ur
   const CURLcode result = curl_easy_perform(c);
   reply.complete = result == CURLE_OK && reply.headersArrived;
   reply.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+  long requestBytes = 0;
+  reply.requestSent = curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK && requestBytes > 0;
   reply.redirectRefused = exchange.foreignRedirect || result == CURLE_TOO_MANY_REDIRECTS ||
                           (result == CURLE_UNSUPPORTED_PROTOCOL && reply.statusLineArrived);
   if (!reply.complete)

@@ -50,6 +50,9 @@ struct HttpsReply
   // The exchange was given up at the time-out: the server took the
   // connection and went silent, or answered slower than the speed limit.
   bool timedOut = false;
+  // The request went out on a connection: the server may have acted on it
+  // whatever came back.
+  bool requestSent = false;
   juce::MemoryBlock body;
   // The last response's headers; names compare case-insensitively.
   juce::StringPairArray headers{false};

@@ -31,13 +31,20 @@ int statusOf(const juce::DynamicObject& result)
 
 int CourseServerClient::submitGradeReport(const juce::XmlElement& metadata)
 {
+  bool unanswered = false;
+  return sendGradeReport(metadata, unanswered);
+}
+
+int CourseServerClient::sendGradeReport(const juce::XmlElement& metadata, bool& unanswered)
+{
   juce::XmlElement::TextFormat format;
   format.customEncoding = "UTF-8";
   format.lineWrapLength = 60;
   juce::DynamicObject::Ptr data = new juce::DynamicObject;
   data->setProperty("filemetadata", metadata.toString(format));
-  const juce::DynamicObject::Ptr result =
-      sendRequest(base64EncodeString(requestJson("submitGradeReport", juce::var(data.get()))));
+  const HttpsReply reply = postEnvelope(base64EncodeString(requestJson("submitGradeReport", juce::var(data.get()))));
+  const juce::DynamicObject::Ptr result = resultOf(reply);
+  unanswered = isUnanswered(reply, *result);
   const int status = statusOf(*result);
   if (status != 200)
     return status;
@@ -54,6 +61,15 @@ int CourseServerClient::submitGradeReport(const juce::XmlElement& metadata)
           ++record->submissionCount;
   }
   return 200;
+}
+
+bool CourseServerClient::isUnanswered(const HttpsReply& reply, const juce::DynamicObject& result)
+{
+  // A refusal of the server's is an answer, and so is a redirect or a
+  // client error status (the request was not taken); a failure of the
+  // network or the server after the request went out is not.
+  const bool turnedAway = reply.statusLineArrived && reply.status >= 300 && reply.status <= 499;
+  return reply.requestSent && !turnedAway && result.hasProperty("network_status_code");
 }
 
 int CourseServerClient::updateAssignmentInfo(const juce::String& uuid, const juce::String& studentUuid,

@@ -273,6 +273,13 @@ int NetworkManager::submitGradeReport(const juce::XmlElement& metadata)
   return s != nullptr ? s->submitGradeReport(metadata) : notConnected;
 }
 
+int NetworkManager::submitGradeReport(const juce::XmlElement& metadata, bool& unanswered)
+{
+  unanswered = false;
+  CourseServer* s = server();
+  return s != nullptr ? s->sendGradeReport(metadata, unanswered) : notConnected;
+}
+
 int NetworkManager::getCurrentTime(juce::String& timestamp)
 {
   CourseServer* s = server();

@@ -68,6 +68,16 @@ public:
   // reached over the network answers NetworkManager::notConnected.
   virtual juce::DynamicObject::Ptr sendRequest(const juce::String& postValue);
   virtual int submitGradeReport(const juce::XmlElement& metadata) = 0;
+  // The grade report sent as submitGradeReport does; unanswered is set when
+  // the request went out and no answer of the server's came back (the
+  // connection broke, the reply was lost or was not the server's), so the
+  // server may have stored the report. A server that cannot tell never sets
+  // it.
+  virtual int sendGradeReport(const juce::XmlElement& metadata, bool& unanswered)
+  {
+    unanswered = false;
+    return submitGradeReport(metadata);
+  }
   // On success sets the text to the server's timestamp (seconds since 1970).
   virtual int getCurrentTime(juce::String& timestamp) = 0;
   virtual int uploadFile(const juce::String& path, const juce::String& displayName) = 0;
@@ -166,6 +176,8 @@ public:
   juce::DynamicObject::Ptr sendRequest(const juce::String& postValue);
 
   int submitGradeReport(const juce::XmlElement& metadata);
+  // As above; unanswered as CourseServer::sendGradeReport sets it.
+  int submitGradeReport(const juce::XmlElement& metadata, bool& unanswered);
   int getCurrentTime(juce::String& timestamp);
   int uploadFile(const juce::String& path, const juce::String& displayName);
   int uploadFile(const juce::String& path, const juce::String& displayName, UploadProgressCallback progress,

@@ -203,14 +203,35 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
       continue;
     }
     const bool current = lastIsCurrent && n == toSend.size() - 1;
-    const int status = network->submitGradeReport(metadata);
+    bool unanswered = false;
+    const int status = network->submitGradeReport(metadata, unanswered);
     writeGradingLog(*this, "sending grade report for assignment " + uuidOf(metadata, "assignment"));
     if (gradeIsZero(metadata))
       writeGradingLog(*this, "  grade being UPLOADED is 0!");
+    QueuedFile* const record = i < queuedFiles.size() ? queuedFiles[i] : nullptr;
+    const auto accept = [&] {
+      queuedMetadata.remove(i);
+      QueuedFile* const copy = i < queuedFiles.size() ? queuedFiles.removeAndReturn(i) : new QueuedFile;
+      copy->mayBeStored = false;
+      queuedFilesToUpload.add(copy);
+      if (showOldSubmitted && !current)
+        oldAccepted = true;
+    };
+    bool marked = false;
     switch (status)
     {
     case 1402:
       writeGradingLog(*this, "  response is MultiSubmissionNotAllowed");
+      if (record != nullptr && record->mayBeStored)
+      {
+        // An earlier attempt of this report reached the server and its
+        // answer was lost: the submission the server holds is this one.
+        // Discarded, its graded copy would never go up, and the student
+        // would be told the work was refused.
+        writeGradingLog(*this, "  an earlier attempt of this report reached the server unanswered: taken as accepted");
+        accept();
+        break;
+      }
       removeReport(i);
       if (showErrors)
         (current ? currentSubmitted : oldSubmitted) = true;
@@ -227,21 +248,21 @@ bool Globals::submitQueuedGradeReports(bool showErrors, bool showOldSubmitted, b
       break;
     case 200:
       writeGradingLog(*this, "  response is HttpOk");
-      queuedMetadata.remove(i);
-      queuedFilesToUpload.add(i < queuedFiles.size() ? queuedFiles.removeAndReturn(i) : new QueuedFile);
-      if (showOldSubmitted && !current)
-        oldAccepted = true;
+      accept();
       break;
     default:
       writeGradingLog(*this, "  error sending report");
       if (showErrors)
         (current ? currentError : oldError) = true;
       keptInPass[size_t(n)] = true;
+      if (unanswered && record != nullptr && !record->mayBeStored)
+        marked = record->mayBeStored = true;
       break;
     }
     // An answered report is saved as gone before the next request: a
-    // process killed later in the pass would otherwise send it again.
-    if (status == 200 || status == 1402 || status == 1403 || status == 1404)
+    // process killed later in the pass would otherwise send it again. A
+    // report the server may hold is saved as such, for the next start.
+    if (status == 200 || status == 1402 || status == 1403 || status == 1404 || marked)
       saveState();
   }
 

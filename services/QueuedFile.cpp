@@ -37,6 +37,12 @@ void QueuedFile::serialize(Archive& archive)
 {
   archive.Field("filename", filename);
   archive.Field("displayFilename", displayFilename);
+  // Written only when set: the records of every other report stay as they
+  // were.
+  if (!archive.IsWriting())
+    archive.Field("mayBeStored", mayBeStored, false);
+  else if (mayBeStored)
+    archive.Field("mayBeStored", mayBeStored);
 }
 
 bool QueuedFile::isInsideFolder(const juce::String& path, const juce::File& folder)

@@ -26,6 +26,10 @@ public:
   juce::String filename;
   juce::String displayFilename;
   bool uploaded = false;
+  // An attempt to send this record's report reached the server and got no
+  // answer: the server may have stored it, so its refusal as already
+  // submitted can be this very report's. Kept in the state file.
+  bool mayBeStored = false;
   // The only folder whose files this record may delete; none when unset.
   juce::File uploadFolder;
 };

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -351,6 +352,16 @@ bool Globals::mergeState(bool write)
       theirs.push_back(&report);
     const std::vector<Report*> reports =
         mergedEntries(mine, mineKeys, theirs, theirReportKeys, savedReportKeys, dropped);
+    // A report this process found perhaps stored keeps that mark when the
+    // file's entry of it is taken in its place.
+    std::set<std::string> marked;
+    for (size_t i = 0; i < mineReports.size(); ++i)
+      if (mineReports[i].file->mayBeStored)
+        marked.insert(mineKeys[i]);
+    if (!marked.empty())
+      for (Report* report : reports)
+        if (marked.count(reportKey(*report->metadata, report->file)) > 0)
+          report->file->mayBeStored = true;
 
     std::vector<std::string> mineUploadKeys;
     std::vector<QueuedFile*> mineUploads, theirPending, droppedUploads;

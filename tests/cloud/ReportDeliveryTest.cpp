@@ -8,6 +8,7 @@
 #include "primitives/TemporaryFolder.h"
 #include "services/Globals.h"
 #include "services/MessageBoxes.h"
+#include "services/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ TEST(ReportDelivery, EachReportIsStoredOnceOrRefusedWhateverFailsOnTheWay)
       {"delay", R"("kind": "delay", "seconds": 15)"},
       {"500", R"("kind": "status500")"},
       {"close", R"("kind": "close")"},
+      {"lost reply", R"("kind": "lose-reply")"},
       {"headers then close", R"("kind": "headers-then-close")"},
       {"truncated", R"("kind": "body", "body": "{\"response\": \"o")"},
       {"1402", R"("kind": "body", "body": "{\"fail_code\": 1402}")"},
@@ -189,15 +191,9 @@ TEST(ReportDelivery, EachReportIsStoredOnceOrRefusedWhateverFailsOnTheWay)
           continue;
         }
         EXPECT_EQ(count, 1) << what << ": report " << i;
-        if (faulted && refusal == "delay")
-        {
-          // The server stores the delayed report after the client gave up.
-          // Sent again before that, it is accepted; after, it is refused as
-          // already submitted and its copy goes with it (the protocol cannot
-          // tell a repeat). Either way the ledger holds it once.
-          EXPECT_LE(uploadsOf(ledger, i), 1) << what;
-          continue;
-        }
+        // A report the server stored while its answer was lost (or came after
+        // the client gave up) is refused as already submitted when sent
+        // again; its copy still goes up.
         EXPECT_EQ(uploadsOf(ledger, i), 1) << what << ": report " << i;
       }
       // One box for the failed or refused request (a report that failed is
@@ -279,4 +275,98 @@ TEST(ReportDelivery, AnAcceptedReportIsCountedInEveryCourseHoldingItsAssignment)
   for (const CourseInformation* held : network.account->coursesInUse)
     EXPECT_EQ(held->assignments[0]->submissionCount, 1);
   network.installServer(nullptr);
+}
+
+TEST(ReportDelivery, AReportRefusedAsAlreadySubmittedGoesUpOnlyWhenItsOwnEarlierAttemptMayHaveBeenStored)
+{
+  LoopbackCourseServer server(scenario());
+  ASSERT_TRUE(server.isRunning());
+  LoopbackCourseServer closed;
+  ASSERT_TRUE(closed.isRunning());
+  closed.stop();
+  const juce::String copyName = "Homework 0.snv";
+  const auto report = [](const juce::String& grade) {
+    return juce::parseXML("<filemetadata type=\"course-assignment\"><user><uuid>u</uuid></user><course><uuid>" +
+                          juce::String(course) + "</uuid></course><assignment><uuid>" + assignmentOf(0, runs - 1) +
+                          "</uuid></assignment><gradereport><summary><grade percent-correct=\"" + grade +
+                          "\"/></summary></gradereport></filemetadata>");
+  };
+  struct Case
+  {
+    const char* name;
+    // The server's answer to the first attempt is lost after it stored the
+    // report; otherwise the first attempt finds no server, and another
+    // report of the assignment (sent from elsewhere) is stored meanwhile.
+    bool storedUnanswered;
+  };
+  for (const Case& c : {Case{"stored, answer lost", true}, Case{"never reached, another stored", false}})
+  {
+    ASSERT_TRUE(server.control(R"({"clear": true, "reset": true})"));
+    if (c.storedUnanswered)
+    {
+      ASSERT_TRUE(server.control(R"({"faults": [{"function": "submitGradeReport", "ordinal": 1,
+                                     "kind": "lose-reply"}]})"));
+    }
+    prim::TemporaryFolder support;
+    const auto connect = [&](Globals& globals, const LoopbackCourseServer& to) {
+      globals.supportDirectory = juce::File(support.path());
+      CourseServerSettings settings;
+      settings.origin = to.origin();
+      settings.certificateAuthority = server.certificate();
+      return std::make_unique<CourseServerClient>(globals, settings);
+    };
+    Boxes boxes;
+    testing::internal::CaptureStdout();
+    {
+      // Graded: the report and its copy are queued and sent at once.
+      Globals globals;
+      const auto client = connect(globals, c.storedUnanswered ? server : closed);
+      globals.network->installServer(client.get());
+      const juce::String bytes = "Qvm2 graded copy";
+      const juce::MemoryBlock copy(bytes.toRawUTF8(), size_t(bytes.length()));
+      globals.queueGradeReport(*report("80"), juce::File("/home/s/" + copyName), &copy);
+      EXPECT_FALSE(globals.submitQueuedGradeReports(true, true, true, nullptr)) << c.name;
+      globals.network->installServer(nullptr);
+    }
+    if (!c.storedUnanswered)
+    {
+      Globals elsewhere;
+      const auto client = connect(elsewhere, server);
+      EXPECT_EQ(client->submitGradeReport(*report("40")), 200) << c.name;
+    }
+    const juce::StringArray firstBoxes = boxes.shown;
+    boxes.shown.clear();
+    // After a restart the student resubmits.
+    Globals globals;
+    const auto client = connect(globals, server);
+    globals.loadState();
+    globals.network->installServer(client.get());
+    EXPECT_TRUE(globals.submitQueuedGradeReports(true, true, false, nullptr)) << c.name;
+    globals.network->installServer(nullptr);
+    testing::internal::GetCapturedStdout();
+
+    const auto box = [](const char* title, const char* text) { return translateKey(title) + ": " + translateKey(text); };
+    EXPECT_EQ(firstBoxes.joinIntoString(" | "), box("LabelCouldNotSubmitGradeReport", "MsgCouldNotSubmitGradeReport"))
+        << c.name;
+    const juce::var ledger = server.ledger();
+    ASSERT_EQ(ledger["submissions"].size(), 1) << c.name;
+    EXPECT_EQ(uploadsOf(ledger, 0), c.storedUnanswered ? 1 : 0) << c.name;
+    EXPECT_TRUE(globals.queuedFilesToUpload.isEmpty()) << c.name;
+    if (c.storedUnanswered)
+    {
+      // The copy went up and was deleted; the student is told the report
+      // is in.
+      EXPECT_EQ(boxes.shown.joinIntoString(" | "), box("LabelGradeReportSubmitted", "MsgOldGradeReportSubmitted"))
+          << c.name;
+      EXPECT_EQ(globals.getUploadFolder().getNumberOfChildFiles(juce::File::findFiles), 0) << c.name;
+    }
+    else
+    {
+      // The report is not the one the server holds: it is discarded as the
+      // server says, and its copy stays on the disk.
+      EXPECT_EQ(boxes.shown.joinIntoString(" | "), box("LabelCouldNotSubmitGradeReport", "MsgOldCouldNotSubmitMulti"))
+          << c.name;
+      EXPECT_EQ(globals.getUploadFolder().getNumberOfChildFiles(juce::File::findFiles), 1) << c.name;
+    }
+  }
 }

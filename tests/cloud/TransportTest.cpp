@@ -142,6 +142,44 @@ TEST(CloudTransport, RepliesBecomeOneResultMember)
   EXPECT_EQ(compact(CourseServerClient::resultOf(refused)), R"({"network_status_code": 307})");
 }
 
+TEST(CloudTransport, ARequestThatWentOutIsUnansweredUnlessTheServerSpokeOrTurnedItAway)
+{
+  HttpsReply refused;
+  HttpsReply silent;
+  silent.requestSent = true;
+  HttpsReply cut = silent;
+  cut.statusLineArrived = cut.headersArrived = true;
+  cut.status = 200;
+  HttpsReply redirected = cut;
+  redirected.redirectRefused = true;
+  redirected.status = 307;
+  const auto sent = [](const juce::String& body, int status) {
+    HttpsReply reply = completeReply(body, status);
+    reply.requestSent = true;
+    return reply;
+  };
+  const std::tuple<const char*, HttpsReply, bool> cases[] = {
+      {"never connected", refused, false},
+      {"closed unanswered", silent, true},
+      {"body cut", cut, true},
+      {"gateway page", sent("<html>Gateway Time-out</html>", 504), true},
+      {"server error page", sent("<html>500</html>", 500), true},
+      {"login expired page", sent("<html>401</html>", 401), false},
+      {"forbidden, empty", sent("", 403), false},
+      {"redirect refused", redirected, false},
+      {"refusal", sent(R"({"fail_code": 1402})", 200), false},
+      {"accepted", sent(R"({"response": "ok"})", 200), false},
+  };
+  // The traces are captured; the results are checked after them.
+  std::vector<bool> results;
+  testing::internal::CaptureStdout();
+  for (const auto& [name, reply, unanswered] : cases)
+    results.push_back(CourseServerClient::isUnanswered(reply, *CourseServerClient::resultOf(reply)));
+  testing::internal::GetCapturedStdout();
+  for (size_t i = 0; i < results.size(); ++i)
+    EXPECT_EQ(results[i], std::get<2>(cases[i])) << std::get<0>(cases[i]);
+}
+
 TEST(CloudTransport, AnUploadsReplyGivesItsStatus)
 {
   const juce::String mark = juce::String::charToString(0xfeff);

@@ -11,7 +11,8 @@ never uses): each names a function, an ordinal (the n-th request of that
 function, counted from 1, or "every"; "through" n matches the first n) and a
 kind:
   delay (seconds, then the normal reply), drip (200 bytes a second for
-  "seconds", then a reply), status500, status-then-close,
+  "seconds", then a reply), lose-reply (the request is carried out, then
+  the connection closes unanswered), status500, status-then-close,
   headers-then-close, close, kill (the process "pid", then close), trickle,
   body (raw "body" text, optional "status" and "content_type"), nested (10^7
   "["), huge (100 MB), redirect ("count" hops, 307), redirect-http (to a
@@ -432,6 +433,10 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
         elif kind == "close":
+            self.close_connection = True
+        elif kind == "lose-reply":
+            if request is not None and request.get("function") in FUNCTIONS:
+                FUNCTIONS[request["function"]](request)
             self.close_connection = True
         elif kind == "kill":
             # The client dies before it reads an answer.
