@@ -156,17 +156,10 @@ constexpr double overlapTolerance = 1e-9;
 
 prim::planar::Box polygonBox(const Polygon& polygon)
 {
-  if (polygon.n() == 0)
-    return {};
-  double left = polygon[0].x, right = left, bottom = polygon[0].y, top = bottom;
+  prim::planar::Box box;
   for (const Complex<double>& p : polygon)
-  {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
-  return prim::planar::Box(left, bottom, right, top);
+    box = box + p;
+  return box;
 }
 
 double cross(const Complex<double>& o, const Complex<double>& a, const Complex<double>& b)

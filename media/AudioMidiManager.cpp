@@ -24,12 +24,13 @@ double clockSeconds()
   return juce::Time::getMillisecondCounterHiRes() * 0.001;
 }
 
-// Ends every note sounding on any channel: what a pause sends, and what a
-// sequence replaced while it played owes the notes it had started.
-void silenceEveryChannel(AudioMidiManager& manager)
+// Ends every note sounding on any channel: what a pause sends, what a
+// sequence replaced while it played owes the notes it had started, and what
+// a MIDI output let go owes the notes struck on it.
+void silenceEveryChannel(MidiPlaybackThread::MidiMessageDestination& destination)
 {
   for (int channel = 1; channel <= 16; ++channel)
-    manager.sendMessage(juce::MidiMessage::allNotesOff(channel));
+    destination.sendMessage(juce::MidiMessage::allNotesOff(channel));
 }
 } // namespace
 
@@ -365,8 +366,7 @@ void AudioMidiManager::changeListenerCallback(juce::ChangeBroadcaster*)
   // and those now go elsewhere: an instrument on that output would hold them
   // for good.
   if (midiOutput != nullptr)
-    for (int channel = 1; channel <= 16; ++channel)
-      midiOutput->sendMessage(juce::MidiMessage::allNotesOff(channel));
+    silenceEveryChannel(*midiOutput);
   midiOutput = chosen;
 }
 
