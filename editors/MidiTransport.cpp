@@ -128,11 +128,16 @@ MidiTransport::MidiTransport(Document& document, Globals& globals) : DocumentHan
 
 MidiTransport::~MidiTransport()
 {
-  if (AudioMidiService* m = manager())
-  {
-    const juce::ScopedLock application(getGlobals().lock);
+  const juce::ScopedLock application(getGlobals().lock);
+  stopOwnPlayback();
+}
+
+void MidiTransport::stopOwnPlayback()
+{
+  AudioMidiService* m = manager();
+  if (m != nullptr && started != nullptr && m->isPlayingSource(started))
     m->rewind();
-  }
+  started = nullptr;
 }
 
 AudioMidiService* MidiTransport::manager() const
@@ -175,6 +180,7 @@ void MidiTransport::buttonClicked(juce::Button* button)
         m->play(music);
       else
         m->resume(music);
+      started = music;
       m->setTempo(tempoSlider.getValue());
       m->setLevel(levelSlider.getValue());
     }
@@ -206,13 +212,10 @@ void MidiTransport::sliderValueChanged(juce::Slider* slider)
 void MidiTransport::refresh(NotationFlow* flow)
 {
   AudioMidiService* m = manager();
-  if (flow != nullptr)
+  // A score whose playback was switched off while it played stops like one
+  // deselected: greyed out, the transport could no longer stop it.
+  if (flow != nullptr && flow->PlaybackEnabled)
   {
-    if (!flow->PlaybackEnabled)
-    {
-      setEnabled(false);
-      return;
-    }
     setEnabled(true);
     if (!playPause.getToggleState())
       return;
@@ -230,6 +233,5 @@ void MidiTransport::refresh(NotationFlow* flow)
       return;
   }
   playPause.setToggleState(false, juce::dontSendNotification);
-  if (m != nullptr)
-    m->rewind();
+  stopOwnPlayback();
 }

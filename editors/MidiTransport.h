@@ -11,6 +11,10 @@
 class AudioMidiService;
 class FlowObject;
 class NotationFlow;
+namespace menc
+{
+class Music;
+}
 
 class MidiTransport : public DocumentHandler,
                       public juce::Component,
@@ -39,4 +43,12 @@ public:
 
 private:
   AudioMidiService* manager() const;
+  // Stops the player when it plays the score this transport last started.
+  // Every document window has a transport and all share the one player: one
+  // that stopped whatever played cut off the score another window had just
+  // started, or was playing when this window closed.
+  void stopOwnPlayback();
+
+  // Only compared, never followed: the score may be gone.
+  const menc::Music* started = nullptr;
 };

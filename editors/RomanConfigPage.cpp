@@ -355,6 +355,11 @@ void RomanConfigPage::buttonClicked(juce::Button* button)
     {
       flow->PlaybackEnabled = playback.getToggleState();
       getDocument().setChanged();
+      // The score stops when its playback is switched off as it plays: the
+      // transport that could stop it is greyed out from now on.
+      AudioMidiService* player = getGlobals().audioMidiManager.get();
+      if (!flow->PlaybackEnabled && player != nullptr && player->isPlayingSource(flow->getMusic()))
+        player->rewind();
     }
   }
   else if (button == &showAnswer || button == &clearAnswer || button == &hideEntry || button == &unhideEntry ||

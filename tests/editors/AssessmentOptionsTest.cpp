@@ -1,8 +1,9 @@
 // The Configure and Grading pages of a converted score: which option groups
-// each kind of type shows, the random transposition's writes, the grading
-// modes, the rows of the deduction pane, and the pane that stops writing
+// each kind of type shows, the random transposition's writes, playback
+// switched off while the score plays, the grading modes, the rows of the deduction pane, and the pane that stops writing
 // once its score has left the document.
 #include "tests/editors/AssessmentEditorFixture.h"
+#include "tests/editors/RecordedPlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,35 @@ TEST_F(AssessmentOptionsTest, RandomTranspositionWritesTheSlidersAndMarksTheDocu
   options().playback.setToggleState(flow.PlaybackEnabled, juce::dontSendNotification);
   options().buttonClicked(&options().playback);
   EXPECT_FALSE(document->hasUnsavedChanges());
+}
+
+TEST_F(AssessmentOptionsTest, SwitchingPlaybackOffStopsTheScoreAsItPlays)
+{
+  auto owned = std::make_unique<RecordedPlayback>();
+  RecordedPlayback& player = *owned;
+  globals.audioMidiManager = std::move(owned);
+  NotationFlow& other = addScore("4/4 | C4");
+  NotationFlow& flow = converted(0x111);
+  options().refresh(&flow);
+  ASSERT_TRUE(options().playback.getToggleState());
+  componenttest::deliverPendingMessages();
+
+  // Another score playing plays on.
+  player.play(other.getMusic());
+  player.take();
+  click(options().playback);
+  EXPECT_FALSE(flow.PlaybackEnabled);
+  EXPECT_TRUE(player.take().isEmpty());
+  click(options().playback);
+  EXPECT_TRUE(flow.PlaybackEnabled);
+
+  // This score stops; switching playback on again starts nothing.
+  player.play(flow.getMusic());
+  player.take();
+  click(options().playback);
+  EXPECT_EQ(player.take(), juce::StringArray({"rewind"}));
+  click(options().playback);
+  EXPECT_TRUE(player.take().isEmpty());
 }
 
 TEST_F(AssessmentOptionsTest, TheGradingModesFollowTheFlow)

@@ -1,13 +1,14 @@
 // The MIDI transport on its own, driving a service that records its calls:
 // start values, play, pause and resume, a change of score, the end of the
-// score, disabled playback, the level button and slider, the layout and the
-// rewind on destruction.
+// score, disabled playback, the level button and slider, the layout, the
+// rewind on destruction and two windows sharing the player.
 #include "assessment/NotationFlow.h"
 #include "assessment/NotationServices.h"
 #include "document/Document.h"
 #include "document/Flow.h"
 #include "editors/MidiTransport.h"
 #include "services/Globals.h"
+#include "tests/editors/RecordedPlayback.h"
 #include "tests/engraving/PieceFixture.h"
 #include "tests/support/ComponentTesting.h"
 #include "tests/support/ScoreText.h"
@@ -18,48 +19,6 @@
 
 namespace
 {
-// Records every call; playing, the source and the end are what the test
-// sets.
-class RecordedPlayback : public AudioMidiService
-{
-public:
-  void playTestChords() override {}
-  void showAudioSettings() override {}
-  void showSynthesizerSettings() override {}
-  void play(menc::Music* music) override
-  {
-    calls.add("play");
-    source = music;
-    atEnd = false;
-  }
-  void resume(menc::Music* music) override
-  {
-    calls.add("resume");
-    source = music;
-  }
-  void pause() override { calls.add("pause"); }
-  void rewind() override
-  {
-    calls.add("rewind");
-    source = nullptr;
-  }
-  bool isPlayingSource(const menc::Music* music) const override { return music != nullptr && music == source; }
-  bool isAtEnd() const override { return atEnd; }
-  void setTempo(double t) override { calls.add("tempo " + juce::String(t)); }
-  void setLevel(double l) override { calls.add("level " + juce::String(l)); }
-
-  juce::StringArray take()
-  {
-    juce::StringArray taken = calls;
-    calls.clear();
-    return taken;
-  }
-
-  juce::StringArray calls;
-  const menc::Music* source = nullptr;
-  bool atEnd = false;
-};
-
 class MidiTransportTest : public testing::Test
 {
 protected:
@@ -193,7 +152,9 @@ TEST_F(MidiTransportTest, AnotherScoreOrNoneRewinds)
   EXPECT_TRUE(t.isEnabled());
 
   // No score: disabled, and a toggle left on is turned off with a rewind.
-  t.playPause.setToggleState(true, juce::dontSendNotification);
+  t.refresh(&first);
+  click(t.playPause);
+  playback->take();
   t.refresh(nullptr);
   EXPECT_FALSE(t.isEnabled());
   EXPECT_FALSE(t.playPause.getToggleState());
@@ -222,6 +183,7 @@ TEST_F(MidiTransportTest, AClickWithoutAScoreRewinds)
 TEST_F(MidiTransportTest, PlaybackDisabledGreysTheTransport)
 {
   NotationFlow& flow = addFlow("4/4 | C4");
+  document->selectFlowObject(&flow);
   flow.PlaybackEnabled = false;
   MidiTransport& t = make();
   t.refresh(&flow);
@@ -231,6 +193,25 @@ TEST_F(MidiTransportTest, PlaybackDisabledGreysTheTransport)
   t.refresh(&flow);
   EXPECT_TRUE(t.isEnabled());
   EXPECT_FALSE(t.toEnd.isEnabled());
+
+  // Switched off while it plays, the score stops: greyed out, the transport
+  // could not stop it any more.
+  click(t.playPause);
+  playback->take();
+  flow.PlaybackEnabled = false;
+  t.refresh(&flow);
+  EXPECT_FALSE(t.isEnabled());
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+  // Switched off while paused: nothing sounds, and nothing is called.
+  flow.PlaybackEnabled = true;
+  t.refresh(&flow);
+  click(t.playPause);
+  click(t.playPause);
+  playback->take();
+  flow.PlaybackEnabled = false;
+  t.refresh(&flow);
+  EXPECT_TRUE(playback->take().isEmpty());
 }
 
 TEST_F(MidiTransportTest, LevelButtonAndSlider)
@@ -254,11 +235,48 @@ TEST_F(MidiTransportTest, LevelButtonAndSlider)
   EXPECT_EQ(playback->take(), juce::StringArray({"tempo 120"}));
 }
 
-TEST_F(MidiTransportTest, ClosingRewinds)
+TEST_F(MidiTransportTest, ClosingStopsTheScoreItPlays)
 {
-  make();
+  NotationFlow& flow = addFlow("4/4 | C4");
+  document->selectFlowObject(&flow);
+  MidiTransport& t = make();
+  click(t.playPause);
+  click(t.playPause);
   playback->take();
+  // Paused counts: the player still holds the score.
   transport.reset();
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
+}
+
+// Every window has a transport, and all drive the one player: a window must
+// not stop the score another window plays.
+TEST_F(MidiTransportTest, WindowsShareThePlayerWithoutStoppingEachOther)
+{
+  NotationFlow& mine = addFlow("4/4 | C4 | D4");
+  document->selectFlowObject(&mine);
+  MidiTransport& t = make();
+  auto* otherDocument = new Document(globals);
+  auto* theirs = new NotationFlow(*otherDocument, snvtest::scoreFromText("4/4 | E4 | F4"));
+  otherDocument->getFlow()->addObject(theirs);
+  otherDocument->selectFlowObject(theirs);
+  auto other = std::make_unique<MidiTransport>(*otherDocument, globals);
+  componenttest::deliverPendingMessages();
+
+  // Started while this window's score plays, the other score replaces it.
+  click(t.playPause);
+  click(other->playPause);
+  playback->take();
+  t.refresh(&mine);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  other->refresh(theirs);
+  EXPECT_TRUE(other->playPause.getToggleState());
+  EXPECT_TRUE(playback->take().isEmpty());
+  EXPECT_TRUE(playback->isPlayingSource(theirs->getMusic()));
+
+  // Closing this window leaves it playing; closing the other stops it.
+  transport.reset();
+  EXPECT_TRUE(playback->take().isEmpty());
+  other.reset();
   EXPECT_EQ(playback->take(), juce::StringArray({"rewind"}));
 }
 } // namespace
