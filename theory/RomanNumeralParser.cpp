@@ -317,8 +317,12 @@ bool readSides(std::string_view text, std::size_t at, int options, int keyCode, 
     return false;
   }
   options |= NoSecondary | NoPivot;
-  return readSide(text.substr(0, at), options, keyCode, a, message) &&
-         readSide(text.substr(at + 1), options, keyCode, b, message);
+  if (!readSide(text.substr(0, at), options, keyCode, a, message))
+    return false;
+  // "a:V7/III" names its target in A minor: the key typed before the chord,
+  // not the key in effect where it stands, decides the mode-dependent
+  // numerals of the right side ("III", "VI", "VII").
+  return readSide(text.substr(at + 1), options, a.keyCode != 0 ? a.keyCode : keyCode, b, message);
 }
 
 void addTonicization(TheoryLineEntry& entry, int flag)

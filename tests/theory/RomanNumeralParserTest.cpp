@@ -391,6 +391,35 @@ TEST(RomanNumeralParser, KeyPrefix)
   }
 }
 
+// An applied chord written after a key names its target in that key: the
+// mode-dependent numerals of the target ("III", "VI", "VII") follow the key
+// typed before the chord, not the key in effect where it stands, as the
+// theory line prints the applied chord that opens a new key.
+TEST(RomanNumeralParser, AnAppliedChordsTargetIsReadInTheKeyItNames)
+{
+  const int aMinor = KeyCode::fromTonic(makeSpellingIndex(LetterA, Natural), KeyCode::Aeolian);
+  const Case cases[] = {
+      {"a:V7/III", cMajor, 0, "t=3 key=Am deg=52 ct=A23/1 deg2=31 ct2=3/0"},
+      {"a:V/VI", cMajor, 0, "t=3 key=Am deg=52 ct=603/1 deg2=61 ct2=3/0"},
+      {"a:viio7/VII", cMajor, 0, "t=3 key=Am deg=72 ct=A11/1 deg2=71 ct2=3/0"},
+      {"a:V/iii", cMajor, 0, "t=3 key=Am deg=52 ct=603/1 deg2=31 ct2=2/0"},
+      {"C:V/III", aMinor, 0, "t=3 key=CM deg=52 ct=603/1 deg2=32 ct2=3/0"},
+      {"C:V7/vi", aMinor, 0, "t=3 key=CM deg=52 ct=A23/1 deg2=62 ct2=2/0"},
+      // Without a key of its own the target is read in the key in effect.
+      {"V7/III", cMajor, 0, "t=2 deg=52 ct=A23/1 deg2=32 ct2=3/0"},
+      {"V7/III", aMinor, 0, "t=2 deg=52 ct=A23/1 deg2=31 ct2=3/0"},
+      {"V/VI", 0, 0, "t=2 deg=52 ct=603/1 deg2=62 ct2=3/0"},
+  };
+  for (const Case& c : cases)
+  {
+    const Parsed p = parse(c.text, c.key);
+    ASSERT_TRUE(p.valid) << c.text << ": " << p.message;
+    EXPECT_EQ(describe(p.entry), c.expected) << c.text << " in " << c.key;
+    // Typed over, it prints back as it was typed.
+    EXPECT_STREQ(p.entry.getRomanNumeralText(c.key).utf8(), c.text) << c.key;
+  }
+}
+
 TEST(RomanNumeralParser, FiguresAgainstTheStructure)
 {
   struct Figures
