@@ -190,6 +190,13 @@ bool AnalysisTokenEditor::parseEntryText(const prim::String& text, prim::String&
     const prim::int16 authorKey = token->getAuthorEntry().getKey();
     if (isFriendlyKey() && !entry->isDirect() && authorKey != 0)
     {
+      // It is read in that key too: "VI" where the answer stands in C minor
+      // is the chord on A flat, whatever key the earlier positions leave in
+      // effect (they may be unanswered, or in the key before a modulation).
+      menc::TheoryLineEntry inAuthorsKey;
+      prim::String unused;
+      if (authorKey != keyCode && parseRomanNumeral(inAuthorsKey, text, options, authorKey, unused))
+        *entry = inAuthorsKey;
       entry->setKey(authorKey);
       entry->setTonicization(prim::int16(entry->getTonicization() | menc::TheoryLineEntry::Direct));
     }

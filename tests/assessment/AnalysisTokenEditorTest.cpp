@@ -224,6 +224,50 @@ TEST_F(TokenEditorTest, TheFriendlyKeyHidesAndSuppliesTheAuthorsKey)
   EXPECT_EQ(editor()->getField().getText(), "C:V");
 }
 
+// Under the friendly key the answer carries the author's key, so it is read
+// in that key: a student who types "VI" where the answer stands in C minor
+// names the chord on A flat, also after a first answer that did not read
+// (kept as text, it holds no key), when the key left in effect is that of
+// the earlier, unanswered positions.
+TEST_F(TokenEditorTest, UnderTheFriendlyKeyANumeralIsReadInTheAuthorsKey)
+{
+  struct Case
+  {
+    const char* author; // the author's entry at token 2
+    const char* typed;
+    const char* stored; // the same answer with the key written out
+  };
+  const Case cases[] = {
+      {"c:VI", "VI", "c:VI"},          {"c:III7", "III7", "c:III7"}, {"c:VII", "VII", "c:VII"},
+      {"c:V7/VI", "V7/VI", "c:V7/VI"}, {"c:i", "i", "c:i"},          {"C:I", "VI", "C:VI"},
+      // A key typed by the student is the student's own.
+      {"c:VI", "C:VI", "C:VI"},
+  };
+  for (const char* first : {"", "VI?"})
+    for (const Case& c : cases)
+    {
+      NotationFlow& flow = score();
+      graph::AnalysisToken* token = tokens[2];
+      token->overrideAnalysis = roman(c.author);
+      captured([&] { flow.setAssessmentType(0x111); });
+      // The friendly key as the assessment's options set it.
+      token->studentAnalysis.setKey(token->getAuthorEntry().getKey());
+      token->studentAnalysis.setTonicization(menc::TheoryLineEntry::Direct);
+      token->flags |= 1;
+      for (const char* typed : {first, c.typed})
+      {
+        if (*typed == 0)
+          continue;
+        ASSERT_TRUE(open(flow, 2));
+        editor()->getField().setText(typed, false);
+        editor()->textEditorReturnKeyPressed(editor()->getField());
+      }
+      EXPECT_EQ(describe(token->studentAnalysis), describe(roman(c.stored)))
+          << c.typed << " against " << c.author << " after '" << first << "'";
+      document->getFlow()->clear();
+    }
+}
+
 // The numerals whose reading depends on the mode are shown for the key the
 // token stands in, and a cadential six-four as "Cad64", so that reopening
 // the token and pressing Return keeps what was typed.
