@@ -201,6 +201,10 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   // The duration element in 64 bits: the rhythm record's int cannot hold a
   // long note at fine divisions (a whole note at 10^9 divisions).
   long long units = 0;
+  // A duration element with a fraction part ("0.5", or "0.3333" for a
+  // triplet's share where the divisions are too coarse), as a fraction.
+  bool fractional = false;
+  Rational fraction;
   bool timeless = false; // a duration element of no time
   auto giveUp = [&](const prim::String& text) {
     reportWarning(text);
@@ -273,7 +277,8 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       const prim::String text = getText(c);
       units = readLongInteger(text);
       v.rhythm.duration = readInteger(text);
-      timeless = units < 1;
+      fractional = readFractionalCount(text, fraction);
+      timeless = fractional ? !(fraction > Rational(0)) : units < 1;
       if (timeless && !unreadable)
         giveUp("Unrecognized note duration element " + text + ".");
     }
@@ -366,10 +371,15 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   // record's int is read from the element itself; one beyond 64 bits has no
   // length (the note is then reported and left out).
   const bool fitsRecord = units <= INT_MAX;
-  const Rational elementLength = units == LLONG_MAX || divisions < 1
+  const Rational elementLength = divisions < 1 ? Rational()
+                                 : fractional  ? Rational(1, 4) * fraction / Rational(divisions)
+                                 : units == LLONG_MAX
                                      ? Rational()
                                      : Rational(1, 4) * Rational(static_cast<long>(units), divisions);
-  if (!fitsRecord && getNoteTypeDuration(v.rhythm.type).IsEmpty())
+  // The record's int cannot hold a share of a division either.
+  if (fractional && getNoteTypeDuration(v.rhythm.type).IsEmpty())
+    v.duration = elementLength;
+  else if (!fitsRecord && getNoteTypeDuration(v.rhythm.type).IsEmpty())
     v.duration = elementLength.IsEmpty()
                      ? Rational()
                      : approximateRational(double(units) / double(divisions), 31, false) * Rational(1, 4);
@@ -378,7 +388,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
   // measure's real length.
   const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
                          v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
-  if ((measureRest || wholeRest) && units > 0 && divisions > 0)
+  if ((measureRest || wholeRest) && (units > 0 || fractional) && divisions > 0)
     v.duration = elementLength;
   v.invisible = textIs(getAttribute(note, "print-object"), "no");
   return unreadable || silent ? NoteReading::replaceRest : NoteReading::use;

@@ -128,6 +128,90 @@ long long readLongInteger(const prim::String& text)
   return negative ? -value : value;
 }
 
+namespace
+{
+// The fraction of smallest denominator strictly between a/b and c/d, where
+// 0 <= a/b < c/d: the first integer above a/b when it lies below c/d, else
+// the integer part and the simplest fraction between the reciprocals of the
+// remainders.
+void simplestBetween(long long a, long long b, long long c, long long d, long long& p, long long& q)
+{
+  using Wide = __int128;
+  const long long whole = a / b;
+  if (Wide(whole + 1) * d < c)
+  {
+    p = whole + 1;
+    q = 1;
+    return;
+  }
+  if (Wide(whole) * b == a)
+  {
+    const long long y = d / (c - whole * d) + 1;
+    p = whole * y + 1;
+    q = y;
+    return;
+  }
+  long long yp = 0, yq = 1;
+  simplestBetween(d, c - whole * d, b, a - whole * b, yp, yq);
+  p = whole * yp + yq;
+  q = yp;
+}
+
+long long greatestCommonDivisor(long long a, long long b)
+{
+  while (b != 0)
+  {
+    const long long r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+} // namespace
+
+bool readFractionalCount(const prim::String& text, prim::Rational<long>& value)
+{
+  const char* p = text.utf8();
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+    p++;
+  bool negative = false;
+  if (*p == '-' || *p == '+')
+    negative = *p++ == '-';
+  // A whole part beyond this is no duration a fraction of a division changes.
+  const long long largestWhole = 1000000000;
+  long long whole = 0;
+  bool digits = false;
+  for (; *p >= '0' && *p <= '9'; p++, digits = true)
+    if ((whole = whole * 10 + (*p - '0')) > largestWhole)
+      return false;
+  if (*p != '.')
+    return false;
+  p++;
+  // Nine digits after the point hold any share a program writes.
+  long long fraction = 0, scale = 1;
+  bool nonZero = false;
+  for (; *p >= '0' && *p <= '9'; p++, digits = true)
+    if (scale < largestWhole)
+    {
+      fraction = fraction * 10 + (*p - '0');
+      scale *= 10;
+      nonZero = nonZero || *p != '0';
+    }
+  if (!digits || !nonZero)
+    return false;
+  const long long written = whole * scale + fraction;
+  long long numerator = written, denominator = scale;
+  const long long common = greatestCommonDivisor(numerator, denominator);
+  numerator /= common;
+  denominator /= common;
+  // Halves, fifths, tenths, up to sixty-fourths are written exactly; a
+  // finer denominator is a repeating share cut after its last digit.
+  if (denominator > 64)
+    simplestBetween(written - 1, scale, written + 1, scale, numerator, denominator);
+  value = prim::Rational<long>(static_cast<long>(negative ? -numerator : numerator), static_cast<long>(denominator));
+  return true;
+}
+
 int readInteger(const prim::String& text)
 {
   const long long value = readLongInteger(text);

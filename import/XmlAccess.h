@@ -2,6 +2,7 @@
 // Element access for the MusicXML reader: child lookups by path, element text,
 // attributes and the integers written in texts. Tag names the reader looks for
 // are ASCII, so they are compared with the parser's characters directly.
+#include "primitives/Rational.h"
 #include "primitives/String.h"
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -40,4 +41,11 @@ prim::String getAttribute(const XmlElement* element, const char* name);
 int readInteger(const prim::String& text);
 // The same in 64 bits: values beyond that range are clamped to it.
 long long readLongInteger(const prim::String& text);
+
+// A count of divisions written with a fraction part ("1.5", "0.3333"), as a
+// fraction; false for a whole number (read with readLongInteger) or a text
+// that holds no number. A short decimal is taken as it is written; a longer
+// one is a rounded share, such as a triplet's third, and becomes the simplest
+// fraction within one unit of its last digit.
+bool readFractionalCount(const prim::String& text, prim::Rational<long>& value);
 } // namespace menc

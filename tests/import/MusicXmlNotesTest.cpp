@@ -311,3 +311,73 @@ TEST(MusicXmlNotes, ATupletStartedOnAGraceNoteStartsOnTheNextNote)
                        {true, false}, {false, false}, {false, true}, {false, false}, {false, false}}));
 }
 } // namespace
+
+namespace
+{
+// Duration elements may hold decimals: a short one is read as written, a
+// long one as the simplest fraction its digits round (or cut) to.
+TEST(MusicXmlNotes, DivisionCountsWithAFractionPart)
+{
+  const struct
+  {
+    const char* text;
+    bool fractional;
+    Rational value;
+  } cases[] = {
+      {"0.5", true, Rational(1, 2)},        {"1.5", true, Rational(3, 2)},       {"0.2", true, Rational(1, 5)},
+      {"0.03125", true, Rational(1, 32)},   {"0.3333", true, Rational(1, 3)},    {"0.6666", true, Rational(2, 3)},
+      {"0.6667", true, Rational(2, 3)},     {"0.33", true, Rational(1, 3)},      {"1.3333333", true, Rational(4, 3)},
+      {"0.142857", true, Rational(1, 7)},   {" 0.25\n", true, Rational(1, 4)},   {"-0.5", true, Rational(-1, 2)},
+      {"2.0", false, Rational()},           {"3", false, Rational()},            {"abc", false, Rational()},
+      {"1e3", false, Rational()},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Rational value;
+    EXPECT_EQ(menc::readFractionalCount(c.text, value), c.fractional);
+    if (c.fractional)
+    {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
+// Notes, backups and forwards whose duration elements count shares of a
+// division keep their time: the notes were left out as of no length, the
+// backup went back a whole division and the part was refused.
+TEST(MusicXmlNotes, DecimalDurationsKeepTheirTime)
+{
+  const std::string triplet =
+      "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+  const auto decimal = [](const std::string& pitch, const std::string& duration, const std::string& type,
+                          int voice = 1, const std::string& after = "") {
+    std::string xml = note(pitch, 0, type, voice, after);
+    return xml.replace(xml.find("<duration>0"), 11, "<duration>" + duration);
+  };
+  const std::string first = decimal("C5", "0.3333", "eighth", 1, triplet) +
+                            decimal("D5", "0.3333", "eighth", 1, triplet) +
+                            decimal("E5", "0.3334", "eighth", 1, triplet) + note("F5", 1, "quarter") +
+                            "<backup><duration>1.3333</duration></backup>" + decimal("G4", "1.3333", "", 2);
+  const std::string second = decimal("A4", "1.5", "quarter", 1, "<dot/>") + decimal("B4", "0.5", "eighth") +
+                             "<backup><duration>2.0</duration></backup>" + decimal("C4", "0.5", "", 2) +
+                             "<forward><duration>1.5</duration></forward>";
+  const Reading r = readText(document(measure(attributes(1, "2") + first) + measure(second)));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+  EXPECT_EQ(notesOf(r, 0), (Strings{
+                               "<Note beat: 0/1 dur: 1/12 note: C5 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/12 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/6 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 0/1 dur: 3/8 note: A4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 3/8 dur: 1/8 note: B4 part: 1 staff: 1 voice: 1>",
+                           }));
+  EXPECT_EQ(notesOf(r, 1), (Strings{
+                               "<Note beat: 0/1 dur: 1/6 note: R part: 1 staff: 0 voice: 2>",
+                               "<Note beat: 1/6 dur: 1/3 note: G4 part: 1 staff: 1 voice: 2>",
+                               "<Note beat: 0/1 dur: 1/8 note: C4 part: 1 staff: 1 voice: 2>",
+                               "<Note beat: 1/8 dur: 3/8 note: R part: 1 staff: 1 voice: 2>",
+                           }));
+}
+} // namespace
