@@ -102,6 +102,17 @@ prim::String getText(const XmlElement* element)
     return {};
   std::basic_string<XMLCh> text;
   appendText(element, text);
+  // The blanks and line ends around a value are the file's layout (a file
+  // indented inside its elements, or written with Windows line ends), never
+  // part of the value: a step, type, sign or meter read with them matched
+  // nothing, and the note or the whole part was refused.
+  const auto isBlank = [](XMLCh c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t first = 0, last = text.size();
+  while (first < last && isBlank(text[first]))
+    first++;
+  while (last > first && isBlank(text[last - 1]))
+    last--;
+  text = text.substr(first, last - first);
   const std::string utf8 = toUtf8(text.c_str());
   return prim::String(utf8.data(), static_cast<prim::count>(utf8.size()));
 }

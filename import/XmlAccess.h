@@ -30,7 +30,8 @@ inline XmlElement* nextSibling(const XmlElement* element)
 // child element of that exact name; null when a step is missing.
 XmlElement* findChild(const XmlElement* element, const char* path);
 
-// All text below the element, concatenated; empty for null.
+// All text below the element, concatenated, without the blanks and line ends
+// around it; empty for null.
 prim::String getText(const XmlElement* element);
 
 // The attribute's value, empty when absent.

@@ -539,3 +539,51 @@ TEST(MusicXmlReader, TransposingPartsAreReadAtTheirSoundingPitch)
                                    "F-major. Sonavert will only import scores with the same key signature in all parts."});
 }
 } // namespace
+
+namespace
+{
+// A file laid out with Windows line ends and tabs, indented inside its
+// elements, with comments and processing instructions between and inside
+// them: the values read as they would written tight. The meter, clef sign,
+// step, type and bar style were matched with their blanks, and the part was
+// refused or its notes became rests.
+TEST(MusicXmlReader, BlanksLineEndsCommentsAndInstructionsAroundValues)
+{
+  const std::string value = "\r\n\t\t";
+  const auto v = [&](const std::string& text) { return value + text + value; };
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+      "\"http://www.musicxml.org/dtds/partwise.dtd\">\r\n<?editor cursor=\"1\"?>\r\n"
+      "<score-partwise version=\"3.0\">\r\n\t<!-- exported -->\r\n"
+      "\t<work><work-title>" + v("Air") + "</work-title></work>\r\n"
+      "\t<identification><creator type=\"composer\">" + v("Ann Example") + "</creator></identification>\r\n"
+      "\t<part-list><score-part id=\"P1\"><part-name>" + v("Violin") + "</part-name></score-part></part-list>\r\n"
+      "\t<part id=\"P1\"><?layout x?>\r\n\t\t<measure number=\"1\">\r\n"
+      "\t\t\t<attributes><divisions>" + v("2") + "</divisions><key><fifths>" + v("-1") + "</fifths><mode>" +
+      v("minor") + "</mode></key><time><beats>" + v("3") + "</beats><beat-type>" + v("4") +
+      "</beat-type></time><clef><sign>" + v("G") + "</sign><line>" + v("2") + "</line></clef></attributes>\r\n"
+      "\t\t\t<note><pitch><step>" + v("B") + "</step><alter>" + v("-1") + "</alter><octave>" + v("4") +
+      "</octave></pitch><duration>" + v("2") + "</duration><voice>" + v("1") + "</voice><type>" + v("quarter") +
+      "</type></note>\r\n"
+      "\t\t\t<!-- a comment between notes --><note><pitch><!-- s --><step>C<!-- c --></step><?p?><alter>1</alter>"
+      "<!-- o --><octave>5<?q?></octave></pitch><duration>4</duration><voice>1</voice><type>half</type></note>\r\n"
+      "\t\t\t<barline location=\"right\"><bar-style>" + v("light-heavy") + "</bar-style></barline>\r\n"
+      "\t\t</measure>\r\n\t</part>\r\n</score-partwise>\r\n";
+  const Reading r = readText(xml);
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+  EXPECT_EQ(r.score->info.title, juce::String("Air"));
+  EXPECT_EQ(r.score->info.composer, juce::String("Ann Example"));
+  EXPECT_EQ(r.score->info.parts, juce::StringArray({"Violin"}));
+  EXPECT_EQ(r.score->info.instruments, juce::Array<int>({16}));
+  EXPECT_EQ(r.voice(0, 0), (Strings{
+                               clef,
+                               "<Key type: D-minor part: 1 staff: 1>",
+                               "<Meter type: 3/4 part: 1 staff: 1>",
+                               "<Note beat: 0/1 dur: 1/4 note: Bf4 part: 1 staff: 1 voice: 1>",
+                               "<Note beat: 1/4 dur: 1/2 note: Cs5 part: 1 staff: 1 voice: 1>",
+                               "<Barline type: final-double-barline part: 1 staff: 1>",
+                           }));
+}
+} // namespace
