@@ -551,7 +551,8 @@ void MusicXmlDocument::insertScoreData(juce::Array<ScoreData*>& records, ScoreDa
 namespace
 {
 // Where a clef, key or meter stands among the records of one instant: clefs
-// first, then keys, then meters. Anything else has no rank.
+// first, then keys, then meters, and tempo marks after them. Anything else
+// has no rank.
 int attributeRank(const ScoreData* record)
 {
   if (dynamic_cast<const ClefData*>(record) != nullptr)
@@ -560,6 +561,8 @@ int attributeRank(const ScoreData* record)
     return 1;
   if (dynamic_cast<const MeterData*>(record) != nullptr)
     return 2;
+  if (dynamic_cast<const TempoData*>(record) != nullptr)
+    return 3;
   return -1;
 }
 } // namespace
@@ -568,7 +571,9 @@ int attributeRank(const ScoreData* record)
 // its meter and clef in the next, as some programs write them) give their
 // records in one instant, in the order one element would: clefs, keys, then
 // meters. Left in reading order, a key read before the clef was drawn before
-// it, and the staff's instant no longer lined up with another part's.
+// it, and the staff's instant no longer lined up with another part's. A tempo
+// mark written before the attributes goes after them too: the signatures
+// lead their voice, where the key chosen on import is looked for.
 void MusicXmlDocument::keepAttributeOrder(juce::Array<ScoreData*>& records, ScoreData* record, int measureStart)
 {
   const int rank = attributeRank(record);

@@ -466,6 +466,51 @@ TEST_F(ImportTest, PartsSharingASignatureMayDisagreeOnItsMode)
   }
 }
 
+// Published files often open with the tempo mark, written before the
+// measure's attributes. The key chosen on import still reaches every voice:
+// with the tempo mark ahead of the signatures, the voice was passed over and
+// kept the key the file wrote, unlike the score's header.
+TEST_F(ImportTest, ChosenKeyReachesVoicesThatOpenWithATempoMark)
+{
+  const juce::File support = work.getChildFile("support");
+  const std::string tempo = "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                            "<per-minute>72</per-minute></metronome></direction-type><sound tempo=\"72\"/></direction>";
+  const std::string xml =
+      document({{"S", measure(tempo + attributes(1, "4", "4", 0, "") + fourQuarters)},
+                {"B", measure("<sound tempo=\"72\"/>" + attributes(1, "4", "4", 0, "") + note("A3", 4, "whole"))}});
+  menc::MusicXmlImport import(temporary);
+  ASSERT_TRUE(import.loadFile(write("tempo.xml", xml)));
+  // The signatures lead each voice, the tempo mark follows them.
+  for (int p = 0; p < 2; p++)
+  {
+    const menc::Voice* voice = import.getScore()->getPart(p)->getVoice(0);
+    ASSERT_GE(voice->size(), 4);
+    EXPECT_NE(dynamic_cast<const menc::KeyData*>(voice->getItem(1)), nullptr) << p;
+    EXPECT_EQ(voice->getItem(3)->toString(), prim::String("<Tempo type: 72.0 marking: '' part: ") + prim::String(p + 1) +
+                                                 " staff: " + prim::String(p + 1) + ">");
+  }
+  menc::MusicXmlImport::Header header = import.getHeader();
+  header.analysisType = 1;
+  header.key = 0x68; // A minor: the file names no mode
+  ASSERT_TRUE(import.importScore(support, header)) << lines(import).back();
+  const menc::ExampleScoreArchive none;
+  std::unique_ptr<menc::Music> music = menc::loadLibraryScore(
+      none, support.getChildFile("Imported Scores").getChildFile("tempo.xml").getFullPathName());
+  ASSERT_NE(music, nullptr);
+  int keys = 0;
+  for (graph::Node* island = music->getTop(); island != nullptr;
+       island = island->next(graph::PartWiseLink, graph::Forward))
+  {
+    graph::KeySignatureToken* key = nullptr;
+    if (graph::Node::findLinked(island, key, graph::TokenLink, graph::Forward) && key != nullptr)
+    {
+      EXPECT_EQ(key->key, 0x68) << "the key of staff " << keys;
+      keys++;
+    }
+  }
+  EXPECT_GT(keys, 0);
+}
+
 TEST_F(ImportTest, FailedWritesLeaveNoRow)
 {
   const std::string xml = document(measure(attributes() + fourQuarters));
