@@ -126,11 +126,13 @@ Rational getNoteDuration(const NoteData::Marks& r)
   const bool fromDuration = base.IsEmpty();
   if (fromDuration)
   {
-    // No known type: the length comes from the duration element, brought to
-    // a fraction with a small denominator; the tuplet ratio below cancels.
-    // The duration already holds any dots, so they add nothing.
-    const double quarters = r.divisions != 0 ? double(r.duration) / double(r.divisions) : 0.0;
-    base = approximateRational(quarters, 31, false) * Rational(1, 4) * A / N;
+    // No known type: the length is the duration element's, exactly as the
+    // file counts its time (its backups and forwards too); the tuplet ratio
+    // below cancels. The duration already holds any dots, so they add
+    // nothing. Brought to a fraction of a small denominator, 95 of 96
+    // divisions lasted 30/31 of a quarter and 1 of 96 no time at all, and
+    // the measure no longer added up.
+    base = D * A / N;
   }
   Rational value = base, piece = base;
   for (int i = 0; i < r.dots && !fromDuration; i++)
@@ -368,21 +370,17 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     }
   v.duration = getNoteDuration(v.rhythm);
   // Where the length comes from the duration element, a value beyond the
-  // record's int is read from the element itself; one beyond 64 bits has no
-  // length (the note is then reported and left out).
+  // record's int, or with a fraction part, is read from the element itself;
+  // one beyond 64 bits has no length (the note is then reported and left
+  // out).
   const bool fitsRecord = units <= INT_MAX;
   const Rational elementLength = divisions < 1 ? Rational()
                                  : fractional  ? Rational(1, 4) * fraction / Rational(divisions)
                                  : units == LLONG_MAX
                                      ? Rational()
                                      : Rational(1, 4) * Rational(static_cast<long>(units), divisions);
-  // The record's int cannot hold a share of a division either.
-  if (fractional && getNoteTypeDuration(v.rhythm.type).IsEmpty())
+  if ((fractional || !fitsRecord) && getNoteTypeDuration(v.rhythm.type).IsEmpty())
     v.duration = elementLength;
-  else if (!fitsRecord && getNoteTypeDuration(v.rhythm.type).IsEmpty())
-    v.duration = elementLength.IsEmpty()
-                     ? Rational()
-                     : approximateRational(double(units) / double(divisions), 31, false) * Rational(1, 4);
   // A whole-measure rest is often typed "whole" whatever the meter (the
   // whole rest stands for a full measure); its duration element gives the
   // measure's real length.

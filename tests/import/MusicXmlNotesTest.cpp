@@ -50,6 +50,10 @@ TEST(MusicXmlNotes, DurationFromTypeDotsAndTuplets)
       {"no type: 4 of 3 divisions", marks(3, 4, ""), Rational(1, 3)},
       {"no type: 5 of 7 divisions", marks(7, 5, ""), Rational(5, 28)},
       {"no type: 10 of 12 divisions", marks(12, 10, ""), Rational(5, 24)},
+      // As the file counts it, however fine its divisions.
+      {"no type: 95 of 96 divisions", marks(96, 95, ""), Rational(95, 384)},
+      {"no type: 1 of 96 divisions", marks(96, 1, ""), Rational(1, 384)},
+      {"no type: 1 of 32 divisions", marks(32, 1, ""), Rational(1, 128)},
       // The duration element already holds the dot and the tuplet ratio.
       {"no type, dotted, in 3:2", marks(3, 2, "", 1, 3, 2), Rational(1, 6)},
   };
