@@ -134,6 +134,15 @@ bool isUndeclaredAttribute(const std::string& message)
   return message.rfind("attribute '", 0) == 0 && message.find("' is not declared for element '") != std::string::npos;
 }
 
+// An attribute value outside the list the built-in grammar gives for it, as
+// the parser words it: "value 'grace-cue' for attribute 'type' does not match
+// its type's defined enumeration or notation list".
+bool isUnlistedValue(const std::string& message)
+{
+  return message.rfind("value '", 0) == 0 && message.find("' for attribute '") != std::string::npos &&
+         message.find("does not match its type's defined enumeration") != std::string::npos;
+}
+
 // An element the built-in grammar does not know, as the parser words it.
 bool isUnknownElement(const std::string& message)
 {
@@ -312,9 +321,11 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
     return false;
   }
   // Newer MusicXML versions add attributes (identifiers, layout hints) to
-  // elements of the 3.0 grammar, and elements to its layout, credits and
-  // marks. An attribute changes no element's place in the document and the
-  // reader looks only at those it knows; the added elements stand where the
+  // elements of the 3.0 grammar, values to the lists of its attributes (the
+  // size of grace cue notes, a tie that lets ring), and elements to its
+  // layout, credits and marks. An attribute changes no element's place in the
+  // document and the reader looks only at those it knows, taking a value it
+  // does not know as none of its own; the added elements stand where the
   // reader reads nothing or only what it knows by name. So in a document of
   // a newer version these are passed over, with one warning, while the
   // notes, measures and attributes are still validated in full.
@@ -323,7 +334,7 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
   // stand there at all is the parent's content model, which is let go only
   // for a parent inside passive content.
   const xercesc::DOMNode* node = location != nullptr ? location->getRelatedNode() : nullptr;
-  const bool passOver = isUndeclaredAttribute(text) || (isUnknownElement(text) && inPassiveContent(node, true)) ||
+  const bool passOver = isUndeclaredAttribute(text) || isUnlistedValue(text) || (isUnknownElement(text) && inPassiveContent(node, true)) ||
                         (isMisplacedElement(text) && inPassiveContent(node, false));
   if (passOverNewer && error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && passOver)
   {

@@ -208,6 +208,21 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
                                                  "</notations>")),
        "Warning: XML validation (line 7): no declaration found for element 'soft-accent'; what is newer than "
        "MusicXML 3.0 is passed over."},
+      // The sizes of the layout name grace cue notes since 4.0; the reader
+      // takes a tie that lets ring as no tie.
+      {"a new value in the layout",
+       doc("4.0", "<defaults><appearance><note-size type=\"grace-cue\">49</note-size></appearance></defaults>\n", note),
+       "Warning: XML validation (line 5): value 'grace-cue' for attribute 'type' does not match its type's defined "
+       "enumeration or notation list; what is newer than MusicXML 3.0 is passed over."},
+      {"a new value in a note",
+       doc("3.1", noDefaults,
+           juce::String(note).replace("</type>", "</type><notations><tied type=\"let-ring\"/></notations>")),
+       "Warning: XML validation (line 7): value 'let-ring' for attribute 'type' does not match its type's defined "
+       "enumeration or notation list; what is newer than MusicXML 3.0 is passed over."},
+      {"3.0 with a value of a newer version",
+       doc("3.0", noDefaults,
+           juce::String(note).replace("</type>", "</type><notations><tied type=\"let-ring\"/></notations>")),
+       "Error: XML validation (line 7): value 'let-ring' for attribute 'type' does not match"},
       {"a player of a part",
        doc("4.0", noDefaults, note)
            .replace("<part-name>S</part-name>", "<part-name>S</part-name><player id=\"PL1\"><player-name>Ann</player-name>"
