@@ -175,14 +175,19 @@ void MidiTransport::buttonClicked(juce::Button* button)
     }
     if (playPause.getToggleState())
     {
+      // The knob's tempo and the slider's level go to the player before it
+      // starts: play starts at 88 and the full level, and the playback
+      // thread could hand out the first chord at those before the
+      // transport's values came, so a muted score's first chord sounded at
+      // full level. A rewound player resumes from the beginning and keeps
+      // the values set.
       menc::Music* music = flow->getMusic();
       if (!m->isPlayingSource(music) || m->isAtEnd())
-        m->play(music);
-      else
-        m->resume(music);
-      started = music;
+        m->rewind();
       m->setTempo(tempoSlider.getValue());
       m->setLevel(levelSlider.getValue());
+      m->resume(music);
+      started = music;
     }
     else
       m->pause();

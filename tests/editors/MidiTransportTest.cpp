@@ -114,13 +114,20 @@ TEST_F(MidiTransportTest, PlayPauseResumeAndTheEnd)
   MidiTransport& t = make();
   playback->take();
 
+  // The tempo and the level reach the player before it starts: set after,
+  // the first chord could leave at the player's own start values (a muted
+  // score's first chord at full level). From the start the player is
+  // rewound first, and resumes from the beginning.
+  t.levelSlider.setValue(0.5, juce::sendNotificationSync);
+  t.tempoSlider.setValue(120, juce::sendNotificationSync);
+  playback->take();
   click(t.playPause);
-  EXPECT_EQ(playback->take(), juce::StringArray({"play", "tempo 88", "level 1"}));
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind", "tempo 120", "level 0.5", "resume"}));
   EXPECT_EQ(playback->source, flow.getMusic());
   click(t.playPause);
   EXPECT_EQ(playback->take(), juce::StringArray({"pause"}));
   click(t.playPause);
-  EXPECT_EQ(playback->take(), juce::StringArray({"resume", "tempo 88", "level 1"}));
+  EXPECT_EQ(playback->take(), juce::StringArray({"tempo 120", "level 0.5", "resume"}));
 
   // Playing on: nothing changes at a refresh.
   t.refresh(&flow);
@@ -134,7 +141,7 @@ TEST_F(MidiTransportTest, PlayPauseResumeAndTheEnd)
   EXPECT_FALSE(t.playPause.getToggleState());
   EXPECT_EQ(playback->take(), juce::StringArray({"pause"}));
   click(t.playPause);
-  EXPECT_EQ(playback->take(), juce::StringArray({"play", "tempo 88", "level 1"}));
+  EXPECT_EQ(playback->take(), juce::StringArray({"rewind", "tempo 120", "level 0.5", "resume"}));
 }
 
 TEST_F(MidiTransportTest, AnotherScoreOrNoneRewinds)

@@ -21,12 +21,15 @@ public:
   {
     calls.add("resume");
     source = music;
+    atEnd = false;
   }
   void pause() override { calls.add("pause"); }
+  // As the player: rewound, it holds no events and so is at its end.
   void rewind() override
   {
     calls.add("rewind");
     source = nullptr;
+    atEnd = true;
   }
   bool isPlayingSource(const menc::Music* music) const override { return music != nullptr && music == source; }
   bool isAtEnd() const override { return atEnd; }

@@ -1,7 +1,7 @@
 // The audio and MIDI manager with its MIDI routed to a recording destination
 // and a virtual device that keeps nothing: the hand-over of a score's
-// events, the end, the level, the markers, and play, resume and rewind
-// hammered while the thread plays (run under ThreadSanitizer by
+// events, the end, the level, the markers, resuming a rewound player, and
+// play, resume and rewind hammered while the thread plays (run under ThreadSanitizer by
 // scripts/test --tsan).
 #include "media/AudioMidiManager.h"
 #include "media/VirtualAudioDevice.h"
@@ -210,6 +210,34 @@ TEST_F(ManagerTest, PlayingAnotherScoreReleasesTheNotesOfTheOneThatPlayed)
   }
   for (const auto& [key, count] : sounding)
     EXPECT_EQ(count, 0) << "key " << key;
+}
+
+TEST_F(ManagerTest, ARewoundPlayerResumesFromTheStartAtTheTempoAndLevelSetBefore)
+{
+  // How the transport starts a score, so that its first chord never leaves
+  // at the player's own start values: another score stopped halfway, the
+  // knob's tempo and the slider's level, then resume.
+  auto held = snvtest::scoreFromText("4/4 | C3:1/1 | D3:1/1 | E3:1/1");
+  auto next = snvtest::scoreFromText("4/4 | E4 G4 | F4 A4");
+  manager->play(held.get());
+  ASSERT_TRUE(eventually([&] { return linesWith("NoteOn").size() >= 1; }));
+  manager->rewind();
+  const int from = recorder.lines().size();
+  manager->setTempo(6000);
+  manager->setLevel(0.5);
+  manager->resume(next.get());
+  EXPECT_EQ(manager->getTempo(), 6000);
+  ASSERT_TRUE(eventually([&] { return manager->isAtEnd() && !manager->isPlaying(); }));
+  juce::StringArray ons;
+  const juce::StringArray lines = recorder.lines();
+  for (int i = from; i < lines.size(); ++i)
+    if (lines[i].contains("NoteOn"))
+      ons.add(lines[i].fromFirstOccurrenceOf(" ", false, false));
+  EXPECT_EQ(ons.joinIntoString("\n"), juce::StringArray({"0 NoteOn note: 67, velocity: 64, channel: 1",
+                                                         "0 NoteOn note: 64, velocity: 64, channel: 1",
+                                                         "1 NoteOn note: 69, velocity: 61, channel: 1",
+                                                         "1 NoteOn note: 65, velocity: 61, channel: 1"})
+                                          .joinIntoString("\n"));
 }
 
 TEST_F(ManagerTest, PlayResumeAndRewindWhileTheThreadPlays)
