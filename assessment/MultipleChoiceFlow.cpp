@@ -4,6 +4,7 @@
 #include "document/ChoiceLabel.h"
 #include "document/Document.h"
 #include "document/Event.h"
+#include "document/Flow.h"
 #include "document/ShellServices.h"
 #include "graph/Archive.h"
 #include "primitives/String.h"
@@ -214,8 +215,6 @@ void MultipleChoiceFlow::clearCorrectFlags()
 void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector pageSpace)
 {
   deleteRegions();
-  auto* region = new MultipleChoiceFlowRegion(getDocument(), this);
-  regions.append(region);
 
   const double width = wholeInches(pageSpace.x);
   const double inset = styling.getInset();
@@ -226,29 +225,83 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
   const double label = getLabelSize(), gap = getLabelGap();
   const double textWidth = columnWidth - (itemIndent + label + gap);
 
-  // The last choice first: the choices grow upwards from the bottom, the
-  // first one at the top left. A row is as high as its first column's text.
+  // The last row first: the rows grow upwards from the bottom, the first
+  // choice at the top left. A row is as high as its tallest text, and every
+  // text hangs from the row's top, so an answer that wraps in any column
+  // grows down into its own row instead of over the row above.
+  // Where a region may end when the question is taller than a page: between
+  // rows and between the question's lines.
+  std::vector<double> cuts;
   double y = inset;
-  for (int i = items.size() - 1; i >= 0; --i)
+  const prim::int64 count = items.size();
+  for (prim::int64 row = count > 0 ? (count - 1) / columns : -1; row >= 0; --row)
   {
-    Choice& choice = *items.getUnchecked(i);
-    const prim::int32 column = prim::int32(i % columns);
-    const double x = inset + columnWidth * double(column);
-    const double height = relayout(choice.layout, textWidth);
-    choice.labelBox = prim::planar::Box(x + itemIndent, y, x + itemIndent + label, y + label);
-    choice.textPosition = prim::planar::Vector(x + itemIndent + label + gap, y);
-    if (column == 0)
-      y += height;
+    const prim::int64 first = row * columns, last = std::min<prim::int64>(first + columns, count) - 1;
+    std::vector<double> heights;
+    double rowHeight = 0;
+    for (prim::int64 i = first; i <= last; ++i)
+    {
+      heights.push_back(relayout(items.getUnchecked(int(i))->layout, textWidth));
+      rowHeight = std::max(rowHeight, heights.back());
+    }
+    const double top = y + rowHeight;
+    for (prim::int64 i = first; i <= last; ++i)
+    {
+      Choice& choice = *items.getUnchecked(int(i));
+      const double x = inset + columnWidth * double(i - first);
+      const double bottom = top - heights[std::size_t(i - first)];
+      choice.labelBox = prim::planar::Box(x + itemIndent, bottom, x + itemIndent + label, bottom + label);
+      choice.textPosition = prim::planar::Vector(x + itemIndent + label + gap, bottom);
+    }
+    y = top;
+    cuts.push_back(y);
   }
   questionPosition = prim::planar::Vector(inset, y);
-  y += relayout(questionLayout, inner);
-  // No inset above: the question reaches the region's top edge.
-  region->setSize(prim::planar::Vector(width, y));
+  const double questionHeight = relayout(questionLayout, inner);
+  double below = 0;
+  for (prim::count line = questionLayout.lineHeights.n() - 1; line > 0; --line)
+  {
+    below += questionLayout.lineHeights[line];
+    cuts.push_back(y + below);
+  }
+  y += questionHeight;
+  // No inset above: the question reaches the top edge. A question taller
+  // than a page would run off its page: it goes on over the pages.
+  const Flow* flow = getDocument().getFlow();
+  const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
+  const std::vector<FlowPiece> pieces = cutIntoPages(y, cuts, pageSpace.y, pageHeight);
+  for (const FlowPiece& piece : pieces)
+    addRegion(width, piece.bottom, piece.top, piece.top == y);
+}
+
+void MultipleChoiceFlow::addRegion(double width, double bottom, double top, bool holdsTop)
+{
+  auto* region = new MultipleChoiceFlowRegion(getDocument(), this);
+  region->bottom = bottom;
+  region->top = top;
+  region->holdsTop = holdsTop;
+  region->continuesObject = regions.size() > 0;
+  regions.append(region);
+  region->setSize(prim::planar::Vector(width, top - bottom));
+}
+
+const MultipleChoiceFlowRegion* MultipleChoiceFlow::findRegionHolding(double y) const
+{
+  for (prim::count i = 0; i < regions.size(); ++i)
+    if (const auto* region = dynamic_cast<const MultipleChoiceFlowRegion*>(regions[i]))
+      if (region->holds(y))
+        return region;
+  return nullptr;
 }
 
 MultipleChoiceFlowRegion::MultipleChoiceFlowRegion(Document& document, MultipleChoiceFlow* question)
     : FlowRegion(document), question(question)
 {
+}
+
+bool MultipleChoiceFlowRegion::holds(double y) const
+{
+  return y >= bottom && (y < top || (holdsTop && y <= top));
 }
 
 void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
@@ -261,7 +314,29 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
   painter.SetFill(q.styling.backgroundColor);
   painter.Draw(background);
 
-  q.questionLayout.paint(painter, prim::planar::Affine::Translate(q.questionPosition));
+  // The region shows the question from its bottom up to its top.
+  const bool shifted = bottom != 0;
+  if (shifted)
+    painter.Translate(prim::planar::Vector(0, -bottom));
+  if (bottom <= q.questionPosition.y && holdsTop)
+    q.questionLayout.paint(painter, prim::planar::Affine::Translate(q.questionPosition));
+  else
+  {
+    // The question's lines this region holds.
+    painter.Translate(q.questionPosition);
+    for (const TextLayout::Word& word : q.questionLayout.words)
+      for (const TextCharacter& c : word.characters)
+      {
+        if (c.glyph == nullptr || !holds(q.questionPosition.y + c.position.y))
+          continue;
+        painter.Translate(c.position);
+        painter.Scale(c.size / 72.0);
+        painter.SetFill(c.colour);
+        painter.Draw(*c.glyph);
+        painter.Revert(2);
+      }
+    painter.Revert(1);
+  }
 
   const bool showGrade = q.isGraded && getDocument().canShowGrade();
   // Graded with nothing selected: every box is wrong.
@@ -269,6 +344,8 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
   const double shrink = 0.2 * q.getLabelSize();
   for (const MultipleChoiceFlow::Choice* choice : q.items)
   {
+    if (!holds(choice->labelBox.a.y))
+      continue;
     lumo::Color colour = choice->isSelected ? black : grey;
     if (showGrade && (flagAll || MultipleChoiceFlow::isWrongAnswer(*choice, q.multiSelection)))
       colour = orangeRed;
@@ -286,6 +363,8 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
     }
     choice->layout.paint(painter, prim::planar::Affine::Translate(choice->textPosition));
   }
+  if (shifted)
+    painter.Revert(1);
 }
 
 // -- Events.
@@ -302,8 +381,12 @@ bool MultipleChoiceFlow::respond(const InputEvent& event)
     return false;
   Document& document = getDocument();
   document.selectFlowObject(this);
-  // The flow gives the position in the region it hit: the question's only one.
-  const prim::planar::Vector p = event.localPosition;
+  // The flow gives the position in the region it hit; the question's
+  // coordinates start at the bottom of its lowest region.
+  prim::planar::Vector p = event.localPosition;
+  for (prim::count i = 0; i < regions.size(); ++i)
+    if (regions[i] == event.region)
+      p.y += static_cast<const MultipleChoiceFlowRegion*>(regions[i])->bottom;
   if (items.isEmpty() || !document.isStudentRole())
     return true;
   Choice* choice = findChoiceAt(p);

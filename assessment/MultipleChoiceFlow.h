@@ -5,11 +5,11 @@
 // selection into points and one "assessment" element of the grade report,
 // after which a student allowed to see the grade can click a wrong choice to
 // read why it is wrong. The question lays itself out into one region, which
-// paints it.
+// paints it, or into several when it is taller than a page.
 //
 // Coordinates inside the question are inches, y up, from the bottom-left
-// corner of its region: the last choice stands lowest and the question text
-// reaches the region's top edge.
+// corner of its lowest region: the last choice stands lowest and the
+// question text reaches the top edge.
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
 #include "document/TextStyle.h"
@@ -27,15 +27,23 @@ class MultipleChoiceFlow;
 class TypefaceTable;
 struct ArchiveConstruction;
 
-// The one region of a question: its background, the question text, and
-// each choice's box and text.
+// A region of a question: its background and what of the question text and
+// the choices' boxes and texts lies from its bottom to its top.
 class MultipleChoiceFlowRegion : public FlowRegion
 {
 public:
   MultipleChoiceFlowRegion(Document& document, MultipleChoiceFlow* question);
   void paint(lumo::Painter& painter) override;
+  // Whether a height of the question lies in this region: from its bottom
+  // up to its top, the top itself only in the region holding the
+  // question's top.
+  bool holds(double y) const;
 
   MultipleChoiceFlow* question; // not owned
+  // The part of the question shown, in the question's coordinates.
+  double bottom = 0;
+  double top = 0;
+  bool holdsTop = true;
 };
 
 class MultipleChoiceFlow : public FlowObject
@@ -83,8 +91,13 @@ public:
 
   // -- Flow object.
   // One region as wide as the page's whole inches, the choices growing
-  // upwards from its bottom in rows of numColumns, the question on top.
+  // upwards from its bottom in rows of numColumns, the question on top. A
+  // question taller than a page is cut between rows and between the
+  // question's lines into regions that fill the rest of this page and then
+  // whole pages.
   void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
+  // The region showing a height of the question, or none.
+  const MultipleChoiceFlowRegion* findRegionHolding(double y) const;
   // A mouse press makes the question current; a student's press on a box
   // selects (one undoable step) or, once graded, explains a wrong answer.
   bool respond(const InputEvent& event) override;
@@ -185,6 +198,7 @@ public:
   juce::OwnedArray<Choice> items;
 
 private:
+  void addRegion(double width, double bottom, double top, bool holdsTop);
   // A typeset text in the style's id and size at width 0, left-justified.
   TextLayout makeLayout(lumo::Color colour) const;
   void retypesetAll();

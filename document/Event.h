@@ -10,6 +10,7 @@
 #include <memory>
 
 class Document;
+class FlowRegion;
 class PageGraphics;
 
 // One mouse or keyboard event as it travels down the stack.
@@ -66,6 +67,8 @@ struct InputEvent
   // Inches inside a flow region, set by the flow before it hands the event
   // to a flow object.
   prim::planar::Vector localPosition;
+  // The flow region the local position lies in, set with it.
+  const FlowRegion* region = nullptr;
 };
 
 class Event : public DocumentHandler

@@ -190,13 +190,16 @@ void Flow::layout()
       FlowRegion* region = object->regions[j];
       const double w = region->getSize().x, h = region->getSize().y;
       // Comparisons with NaN are false: such a region goes to a new page.
-      if (line.x >= w && line.y + space.y >= h)
+      if (line.x >= w && line.y + space.y >= h && !region->continuesObject)
       {
       }
-      else if (line.x < w && space.y >= h)
+      else if ((line.x < w || region->continuesObject) && space.y >= h)
         newLine();
-      else
+      else if (pages[k].n() > 1 || pages[k][0].n() > 0)
         newPage();
+      // A region taller than a whole page stays on the empty page it would
+      // leave: on the next one it would not fit either, and this page
+      // would stay blank.
       region->setPage(k);
       region->setPosition(prim::planar::Vector(pen.x, pen.y - h));
       pages[k].fromEnd(0).Add() = region;
@@ -214,6 +217,19 @@ void Flow::layout()
     group->setPageCount(k + 1);
   keepCursorOnAGap(*group, regionSequence.n());
   document.markDirty();
+}
+
+double Flow::getFullPageHeight() const
+{
+  const PageGroup* group = getDocument().getPageGroup();
+  if (group == nullptr)
+    return 0;
+  const Page* firstPage = group->getPageCount() > 0 ? group->getPage(0) : nullptr;
+  if (firstPage != nullptr)
+    return ceilToLayoutGrid(firstPage->contentArea.Height());
+  const prim::planar::Vector paper = PageGroup::getPaperSize(group->getPageSize(), group->isPortrait());
+  const prim::planar::Box& margins = group->getMargins();
+  return ceilToLayoutGrid(prim::planar::Box(margins.a, paper - margins.b).Height());
 }
 
 FlowObject* Flow::getObjectOfRegion(const FlowRegion* region) const
@@ -353,6 +369,7 @@ bool Flow::respondToMouse(const InputEvent& event)
       {
         InputEvent copy = event;
         copy.localPosition = point - region->getPosition();
+        copy.region = region;
         if (event.type == InputEvent::MouseDown)
           grabbedRegion = index;
         const prim::int64 objectIndex = getObjectIndexForCursor(FlowGap(index, false));
@@ -424,6 +441,13 @@ void Flow::setTextLasso(const FlowRegion* region, const prim::planar::Box& outer
   if (region == nullptr)
     return;
   removeTextLassos();
+  addTextLasso(region, outer, inner);
+}
+
+void Flow::addTextLasso(const FlowRegion* region, const prim::planar::Box& outer, const prim::planar::Box& inner)
+{
+  if (region == nullptr)
+    return;
   TextLasso* lasso = new TextLasso(getDocument(), region->getPage());
   lasso->outer = outer;
   lasso->inner = inner;

@@ -64,6 +64,9 @@ public:
 
   // A full layout of every object onto the pages.
   void layout();
+  // The height of a page's content box as the layout gives it to an object
+  // starting at the top of a page; 0 without a page group.
+  double getFullPageHeight() const;
 
   // The object whose regions hold the region, or none.
   FlowObject* getObjectOfRegion(const FlowRegion* region) const;
@@ -104,6 +107,8 @@ public:
   // Replaces only the text highlights by one on the region's page with the
   // outer and inner boxes. Nothing without a region.
   void setTextLasso(const FlowRegion* region, const prim::planar::Box& outer, const prim::planar::Box& inner);
+  // Adds one more lasso, keeping those shown (a selection over pages).
+  void addTextLasso(const FlowRegion* region, const prim::planar::Box& outer, const prim::planar::Box& inner);
   // Replaces the overlays by lassos of the kind around the regions from the
   // start index up to, not including, the end index (in either order).
   void showSelection(prim::int64 start, prim::int64 end, prim::int32 kind);

@@ -5,9 +5,56 @@
 #include "document/Page.h"
 #include "primitives/Math.h"
 
+#include <algorithm>
+#include <cmath>
+
 double ceilToLayoutGrid(double c)
 {
   return double(prim::Ceil(c * 1024.0)) / 1024.0;
+}
+
+std::vector<FlowPiece> cutIntoPages(double height, std::vector<double> places, double spaceLeft, double pageHeight)
+{
+  if (!(pageHeight > 0) || !(height > 0) || !std::isfinite(height) || ceilToLayoutGrid(height) <= pageHeight)
+    return {{0, height}};
+  places.push_back(0);
+  places.push_back(height);
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  while (!places.empty() && !(places.front() >= 0))
+    places.erase(places.begin());
+  while (!places.empty() && !(places.back() <= height))
+    places.pop_back();
+
+  std::vector<FlowPiece> pieces;
+  double top = height, limit = spaceLeft > 0 ? std::min(spaceLeft, pageHeight) : 0;
+  std::size_t j = places.size() - 1;
+  while (j > 0)
+  {
+    const double bottom = places[j - 1];
+    if (ceilToLayoutGrid(top - bottom) <= limit)
+    {
+      --j;
+      continue;
+    }
+    if (places[j] < top)
+    {
+      pieces.push_back({places[j], top});
+      top = places[j];
+      limit = pageHeight;
+    }
+    else if (limit < pageHeight)
+      limit = pageHeight;
+    else
+    {
+      pieces.push_back({bottom, top});
+      top = bottom;
+      --j;
+    }
+  }
+  if (top > 0 || pieces.empty())
+    pieces.push_back({0, top});
+  return pieces;
 }
 
 FlowRegion::FlowRegion(Document& document) : DocumentHandler(document, document.getGlobals()) {}

@@ -6,6 +6,8 @@
 #include "primitives/Color.h"
 #include "primitives/Planar.h"
 
+#include <vector>
+
 class Document;
 
 namespace lumo
@@ -16,6 +18,23 @@ class Painter;
 // The coordinate rounded up to the layout grid: ceil(1024 c) / 1024, the
 // ceiling taken as a 64-bit integer (NaN and huge values stay bounded).
 double ceilToLayoutGrid(double c);
+
+// One piece of an object taller than a page, from its bottom to its top in
+// the object's own heights.
+struct FlowPiece
+{
+  double bottom;
+  double top;
+};
+
+// Cuts an object of the height into as few pieces as fill the space left on
+// the current page and then whole pages, each cut made at one of the places
+// (heights between the object's rows or lines, in any order); a stretch
+// between two neighbouring places taller than a page is a piece alone. The
+// pieces come from the top down. An object no taller than a page is one
+// piece: the flow moves it whole to the next page when it does not fit the
+// current one.
+std::vector<FlowPiece> cutIntoPages(double height, std::vector<double> places, double spaceLeft, double pageHeight);
 
 class FlowRegion : public DocumentHandler
 {
@@ -46,6 +65,10 @@ public:
   void setSize(prim::planar::Vector newSize);
   void setPosition(prim::planar::Vector newPosition);
   void setPage(prim::int64 newPage) { page = newPage; }
+
+  // A piece of an object taller than a page after its first: it starts a
+  // line of its own, under the piece before it, never beside it.
+  bool continuesObject = false;
 
 private:
   prim::planar::Vector size;

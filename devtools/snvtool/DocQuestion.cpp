@@ -113,13 +113,17 @@ void clickChoice(Document& document, MultipleChoiceFlow& q, MultipleChoiceFlow::
   EventStack* stack = document.getEventStack();
   if (q.regions.size() == 0 || group == nullptr || stack == nullptr)
     return;
-  const FlowRegion& region = *q.regions[0];
-  const Page* page = group->getPage(region.getPage());
-  if (page == nullptr)
-    return;
   const prim::planar::Box& box = choice.labelBox;
   const prim::planar::Vector centre((box.a.x + box.b.x) / 2, (box.a.y + box.b.y) / 2);
-  const prim::planar::IntVector pixel = group->toPixelPosition(*page, region.getPosition() + centre);
+  // A question taller than a page shows the choice in one of its regions.
+  const MultipleChoiceFlowRegion* region = q.findRegionHolding(box.a.y);
+  if (region == nullptr)
+    return;
+  const Page* page = group->getPage(region->getPage());
+  if (page == nullptr)
+    return;
+  const prim::planar::IntVector pixel =
+      group->toPixelPosition(*page, region->getPosition() + centre - prim::planar::Vector(0, region->bottom));
   stack->dispatch(InputEvent(pixel, InputEvent::MouseDown, InputEvent::LeftButton));
   InputEvent release(pixel, InputEvent::MouseUp, 0);
   release.mouseDownPosition = pixel;

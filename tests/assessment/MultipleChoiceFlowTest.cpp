@@ -105,9 +105,10 @@ TEST_F(MultipleChoiceTest, NewQuestionAndReadTargetDefaults)
 }
 
 // Five choices in two columns: rows {0, 1}, {2, 3}, {4} from the top, a row
-// as high as its first column's text (choice 2 has two lines, choice 1's
-// two lines in the second column are not counted).
-TEST_F(MultipleChoiceTest, ChoicesGrowUpwardsInRowsOfColumns)
+// as high as its tallest text and every text hanging from its row's top, so
+// a two-line answer in either column grows down into its own row (choice
+// 1's second line reached over the question, choice 3's stood a line low).
+TEST_F(MultipleChoiceTest, ChoicesGrowUpwardsInRowsAsHighAsTheirTallestText)
 {
   auto question = makeQuestion(0);
   for (const char* answer : {"a", "b\nb", "c\nc", "d", "e"})
@@ -117,25 +118,39 @@ TEST_F(MultipleChoiceTest, ChoicesGrowUpwardsInRowsOfColumns)
 
   ASSERT_EQ(question->regions.size(), 1);
   const double inset = 0.06, columnWidth = (6.0 - 2 * inset) / 2;
-  const double rowY[] = {inset + 3 * line, inset + 3 * line, inset + line, inset + line, inset};
+  // The bottom of each choice's text; its box stands beside its last line.
+  const double textY[] = {inset + 4 * line, inset + 3 * line, inset + line, inset + 2 * line, inset};
+  const int lines[] = {1, 2, 2, 1, 1};
   for (int i = 0; i < 5; ++i)
   {
     const Choice& c = *question->getChoice(i);
     const double x = inset + columnWidth * (i % 2);
     EXPECT_NEAR(c.labelBox.a.x, x + 0.25, 1e-12) << i;
-    EXPECT_NEAR(c.labelBox.a.y, rowY[i], 1e-12) << i;
+    EXPECT_NEAR(c.labelBox.a.y, textY[i], 1e-12) << i;
     EXPECT_NEAR(c.labelBox.b.x, x + 0.25 + label, 1e-12) << i;
-    EXPECT_NEAR(c.labelBox.b.y, rowY[i] + label, 1e-12) << i;
+    EXPECT_NEAR(c.labelBox.b.y, textY[i] + label, 1e-12) << i;
     EXPECT_NEAR(c.textPosition.x, x + 0.25 + 2 * label, 1e-12) << i;
-    EXPECT_NEAR(c.textPosition.y, rowY[i], 1e-12) << i;
+    EXPECT_NEAR(c.textPosition.y, textY[i], 1e-12) << i;
+    EXPECT_NEAR(c.layout.height, lines[i] * line, 1e-12) << i;
     EXPECT_NEAR(c.layout.width, columnWidth - (0.25 + 2 * label), 1e-12) << i;
   }
+  // No text reaches into another row or over the question.
+  for (int i = 0; i < 5; ++i)
+  {
+    const Choice& c = *question->getChoice(i);
+    const double top = c.textPosition.y + c.layout.height;
+    EXPECT_LE(top, question->questionPosition.y + 1e-12) << i;
+    for (int j = i + 2 - i % 2; j < 5; ++j)
+      EXPECT_LE(question->getChoice(j)->textPosition.y + question->getChoice(j)->layout.height,
+                c.textPosition.y + 1e-12)
+          << i << " above " << j;
+  }
   EXPECT_NEAR(question->questionPosition.x, inset, 1e-12);
-  EXPECT_NEAR(question->questionPosition.y, inset + 4 * line, 1e-12);
+  EXPECT_NEAR(question->questionPosition.y, inset + 5 * line, 1e-12);
   EXPECT_NEAR(question->questionLayout.width, 6.0 - 2 * inset, 1e-12);
   // 6.9 inches give a region 6 wide; no inset above the question.
   EXPECT_EQ(question->regions[0]->getSize().x, 6.0);
-  EXPECT_NEAR(question->regions[0]->getSize().y, inset + 5 * line, 1.0 / 1024);
+  EXPECT_NEAR(question->regions[0]->getSize().y, inset + 6 * line, 1.0 / 1024);
 
   // A laid-out question keeps one region.
   question->makeRegions({6.9, 0}, {6.9, 9});
@@ -619,6 +634,133 @@ TEST_F(MultipleChoiceTest, PaintingShowsSelectionAndGradedAnswers)
     EXPECT_EQ(painter.drawn.size(), k) << "the texts have no glyphs in the box faces";
     EXPECT_EQ(painter.pushes, painter.reverts);
     FlowTestAccess::deleteObject(*document->getFlow(), 0);
+    document->getFlow()->layout();
+  }
+}
+
+// A question taller than a page ran off its page's bottom, and the PDF lost
+// what lay below it: it goes on over the pages, cut between rows or between
+// the question's lines, filling the rest of the page it starts on and then
+// whole pages. One that fits a page still moves to the next page whole.
+TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
+{
+  struct Case
+  {
+    const char* what;
+    int questionLines;
+    int choices;
+    prim::int32 columns;
+    int choicesBefore; // of a question standing before it
+    bool oneRegion;
+  };
+  // Choices are a sixth of an inch high: this many fill most of a page.
+  const double pageHeight = document->getFlow()->getFullPageHeight();
+  ASSERT_GT(pageHeight, 3);
+  const int most = int(0.6 * pageHeight / line);
+  const Case cases[] = {
+      {"many choices", 1, 3 * most, 1, 0, false},
+      {"wrapped answers in columns", 1, 4 * most, 3, most / 2, false},
+      {"a long question", 2 * most, 2, 1, 0, false},
+      {"fits a page, not its rest", 1, most, 1, most, true},
+  };
+  DocumentTestAccess::setStudentRole(*document, true);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (c.choicesBefore > 0)
+      addQuestion(c.choicesBefore);
+    auto made = makeQuestion(0);
+    juce::String text = "Question";
+    for (int i = 1; i < c.questionLines; ++i)
+      text << "\nline";
+    made->setText(text);
+    for (int i = 0; i < c.choices; ++i)
+      made->addChoice(i % 3 == 1 ? "long\nanswer" : "Choice", false, {}, false);
+    made->numColumns = c.columns;
+    MultipleChoiceFlow& q = *made.release();
+    quiet([&] { document->getFlow()->addObject(&q); });
+
+    PageGroup& group = *document->getPageGroup();
+    const prim::count n = q.regions.size();
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(n == 1, c.oneRegion);
+    const auto region = [&](prim::count k) { return static_cast<const MultipleChoiceFlowRegion*>(q.regions[k]); };
+    const double total = region(0)->top;
+    EXPECT_EQ(region(n - 1)->bottom, 0.0);
+    for (prim::count k = 0; k < n; ++k)
+    {
+      const MultipleChoiceFlowRegion& r = *region(k);
+      EXPECT_LE(r.getSize().y, pageHeight) << k;
+      EXPECT_NEAR(r.getSize().y, r.top - r.bottom, 1.0 / 1024) << k;
+      if (k > 0)
+      {
+        EXPECT_EQ(r.top, region(k - 1)->bottom) << k;
+        // Each region fills its page: the next one would not have fitted.
+        EXPECT_EQ(r.getPage(), region(k - 1)->getPage() + 1) << k;
+      }
+      const Page* page = group.getPage(r.getPage());
+      ASSERT_NE(page, nullptr);
+      EXPECT_GE(r.getPosition().y, page->contentArea.a.y - 1e-9) << k;
+      EXPECT_LE(r.getPosition().y + r.getSize().y, page->contentArea.b.y + 1e-9) << k;
+    }
+    // Every answer and every line of the question lies whole in one region.
+    const auto heldWhole = [&](double bottom, double top) {
+      int holding = 0;
+      for (prim::count k = 0; k < n; ++k)
+        holding += region(k)->holds(bottom) ? 1 : 0;
+      const MultipleChoiceFlowRegion* r = q.findRegionHolding(bottom);
+      return holding == 1 && r != nullptr && top <= r->top + 1e-9;
+    };
+    for (int i = 0; i < c.choices; ++i)
+    {
+      const Choice& choice = *q.getChoice(i);
+      EXPECT_TRUE(heldWhole(choice.textPosition.y, choice.textPosition.y + choice.layout.height)) << i;
+    }
+    double lineTop = total;
+    for (prim::count line = 0; line < q.questionLayout.lineHeights.n(); ++line)
+    {
+      const double lineBottom = lineTop - q.questionLayout.lineHeights[line];
+      EXPECT_TRUE(heldWhole(lineBottom, lineTop)) << "question line " << line;
+      lineTop = lineBottom;
+    }
+
+    // Each box is painted once, by its region, inside it.
+    int boxes = 0;
+    for (prim::count k = 0; k < n; ++k)
+    {
+      BoundsPainter painter;
+      q.regions[k]->paint(painter);
+      EXPECT_EQ(painter.pushes, painter.reverts);
+      for (std::size_t d = 1; d < painter.drawn.size(); ++d)
+      {
+        ++boxes;
+        const Vector low = painter.drawn[d].transform * painter.bounds[d].a;
+        const Vector high = painter.drawn[d].transform * painter.bounds[d].b;
+        EXPECT_GE(low.y, -1e-9) << k;
+        EXPECT_LE(high.y, q.regions[k]->getSize().y + 1e-9) << k;
+      }
+    }
+    EXPECT_EQ(boxes, c.choices);
+
+    // A student's click on the last choice, through the window's events,
+    // reaches that choice in the region showing it.
+    Choice& last = *q.getChoice(c.choices - 1);
+    const MultipleChoiceFlowRegion* shown = q.findRegionHolding(last.labelBox.a.y);
+    ASSERT_NE(shown, nullptr);
+    const Vector centre((last.labelBox.a.x + last.labelBox.b.x) / 2, (last.labelBox.a.y + last.labelBox.b.y) / 2);
+    const prim::planar::IntVector pixel = group.toPixelPosition(
+        *group.getPage(shown->getPage()), shown->getPosition() + centre - Vector(0, shown->bottom));
+    quiet([&] {
+      document->getEventStack()->dispatch(InputEvent(pixel, InputEvent::MouseDown, InputEvent::LeftButton));
+      InputEvent release(pixel, InputEvent::MouseUp, 0);
+      release.mouseDownPosition = pixel;
+      document->getEventStack()->dispatch(release);
+    });
+    EXPECT_EQ(q.countSelectedChoices(), 1);
+    EXPECT_TRUE(last.isSelected);
+
+    while (document->getFlow()->getObjectCount() > 0)
+      FlowTestAccess::deleteObject(*document->getFlow(), 0);
     document->getFlow()->layout();
   }
 }
