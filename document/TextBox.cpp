@@ -1,4 +1,5 @@
 #include "document/TextBox.h"
+#include "document/Flow.h"
 
 #include "services/Globals.h"
 #include "document/Document.h"
@@ -104,15 +105,40 @@ TextBox::TextBox(Document& document, const prim::String& text, const TextStyle& 
 
 void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace)
 {
-  auto* newRegion = new TextBoxFlowRegion(*this);
-  regions.append(newRegion);
-  region = newRegion;
   const double inset = style.getInset();
   size.x = lineSpace.x > 1.0 ? (style.width != 0 ? style.width : lineSpace.x) : pageSpace.x;
   size.y = 0;
   relayoutText();
-  region->setSize({textSize.x + 2 * inset, textSize.y});
   size.y = textSize.y + 2 * inset;
+
+  // A text taller than a page would run off its page: it goes on over the
+  // pages, cut between its lines.
+  std::vector<double> places;
+  for (prim::count line = 1; line < layout.lineHeights.n(); ++line)
+    places.push_back(lineBottom(line - 1));
+  const Flow* flow = getDocument().getFlow();
+  const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
+  region = nullptr;
+  for (const FlowPiece& piece : cutIntoPages(textSize.y, places, pageSpace.y, pageHeight))
+  {
+    auto* newRegion = new TextBoxFlowRegion(*this);
+    newRegion->bottom = piece.bottom;
+    newRegion->top = piece.top;
+    newRegion->holdsTop = region == nullptr;
+    newRegion->continuesObject = region != nullptr;
+    regions.append(newRegion);
+    if (region == nullptr)
+      region = newRegion;
+    newRegion->setSize({textSize.x + 2 * inset, piece.top - piece.bottom});
+  }
+}
+
+double TextBox::lineBottom(prim::int64 line) const
+{
+  double below = style.getInset();
+  for (prim::count k = layout.lineHeights.n() - 1; k > line && k >= 0; --k)
+    below += layout.lineHeights[k];
+  return below;
 }
 
 void TextBox::relayoutText()
@@ -183,6 +209,11 @@ TextBoxFlowRegion::TextBoxFlowRegion(TextBox& textBox)
 {
 }
 
+bool TextBoxFlowRegion::holds(double y) const
+{
+  return y >= bottom && (y < top || holdsTop);
+}
+
 void TextBoxFlowRegion::paint(lumo::Painter& painter)
 {
   const TextStyle& style = textBox->style;
@@ -204,7 +235,25 @@ void TextBoxFlowRegion::paint(lumo::Painter& painter)
     painter.Draw(frame);
   }
   const double inset = style.getInset();
-  textBox->layout.paint(painter, prim::planar::Affine::Translate(prim::planar::Vector(inset, inset)));
+  if (bottom == 0 && holdsTop)
+  {
+    textBox->layout.paint(painter, prim::planar::Affine::Translate(prim::planar::Vector(inset, inset)));
+    return;
+  }
+  // The lines of the box this region shows.
+  painter.Translate(prim::planar::Vector(inset, inset - bottom));
+  for (const TextLayout::Word& word : textBox->layout.words)
+    for (const TextCharacter& c : word.characters)
+    {
+      if (c.glyph == nullptr || !holds(inset + c.position.y))
+        continue;
+      painter.Translate(c.position);
+      painter.Scale(c.size / 72.0);
+      painter.SetFill(c.colour);
+      painter.Draw(*c.glyph);
+      painter.Revert(2);
+    }
+  painter.Revert(1);
 }
 
 void serialize(Archive& archive, TextCharacter& character)

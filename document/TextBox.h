@@ -1,11 +1,11 @@
 #pragma once
 // The flow object that holds rich text: styled characters typeset by a text
-// layout at the width the flow offers and drawn by one region, with the
-// box's background and frame.
+// layout at the width the flow offers and drawn by one region (several when
+// the text is taller than a page), with the box's background and frame.
 //
 // Coordinates inside a box are inches, y up, from the bottom-left corner of
-// its region; the text starts at (inset, inset), the inset being the style's
-// frame width plus margin.
+// its lowest region; the text starts at (inset, inset), the inset being the
+// style's frame width plus margin.
 #include "document/FlowObject.h"
 #include "document/FlowRegion.h"
 #include "document/TextStyle.h"
@@ -32,7 +32,9 @@ public:
   ~TextBox() override = default;
 
   // One region: the style's width when the line offers more than an inch
-  // (the rest of the line for width 0), else the page width.
+  // (the rest of the line for width 0), else the page width. A text taller
+  // than a page is cut between its lines into regions that fill the rest of
+  // this page and then whole pages.
   void makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace) override;
 
   // Typesets the characters at the box's width less both insets.
@@ -186,7 +188,7 @@ public:
   double goalX = 0;
   // [start, end) in character indices; none while the start is negative.
   juce::Range<int> selection{-1, -1};
-  // The region of the last layout (owned by the region list).
+  // The first region of the last layout (owned by the region list).
   TextBoxFlowRegion* region = nullptr;
   bool studentCanEdit = false;
   // The identifier of the box's text as a student's answer.
@@ -197,8 +199,15 @@ public:
   TextLayout layout;
 
 private:
-  // The region of the last layout, when the box has one now.
+  // The first region of the last layout, when the box has one now.
   const FlowRegion* currentRegion() const;
+  // The region showing a height of the box (the nearest one for a height
+  // outside them all), or none without regions.
+  const TextBoxFlowRegion* regionHolding(double y) const;
+  // The region an event's pixel lies in (the nearest one outside them all).
+  const TextBoxFlowRegion* regionAt(prim::planar::IntVector pixel) const;
+  // The bottom of a line in box coordinates.
+  double lineBottom(prim::int64 line) const;
   // After an edit: the flow's layout, or the box's own when it is in no
   // laid-out flow.
   void layoutAfterEdit();
@@ -212,11 +221,18 @@ private:
   double lineHeightOf(prim::int64 line) const;
 };
 
-// The one region of a text box: its background, frame and text.
+// A region of a text box: its background, frame and the lines of text from
+// its bottom to its top.
 class TextBoxFlowRegion : public FlowRegion
 {
 public:
   explicit TextBoxFlowRegion(TextBox& textBox);
+  // Whether a height of the box lies in this region: from its bottom up to
+  // its top, and anything above in the box's first region.
+  bool holds(double y) const;
+  // A point of the box in this region's own coordinates, and back.
+  prim::planar::Vector toRegion(prim::planar::Vector boxPoint) const { return boxPoint - prim::planar::Vector(0, bottom); }
+  prim::planar::Vector toBox(prim::planar::Vector local) const { return local + prim::planar::Vector(0, bottom); }
 
   // The background when its alpha is above 0; a frame as wide as the
   // style's border in its frame colour when the background shows and the
@@ -225,6 +241,10 @@ public:
   void paint(lumo::Painter& painter) override;
 
   TextBox* textBox;
+  // The part of the box shown, in the box's coordinates.
+  double bottom = 0;
+  double top = 0;
+  bool holdsTop = true;
   // The box's characters when the region was made.
   prim::Array<TextBox::Character> characters;
 };

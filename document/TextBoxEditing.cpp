@@ -83,6 +83,41 @@ const FlowRegion* TextBox::currentRegion() const
   return regions.size() > 0 ? regions[0] : nullptr;
 }
 
+const TextBoxFlowRegion* TextBox::regionHolding(double y) const
+{
+  const TextBoxFlowRegion* nearest = nullptr;
+  for (prim::count i = 0; i < regions.size(); ++i)
+    if (const auto* r = dynamic_cast<const TextBoxFlowRegion*>(regions[i]))
+    {
+      if (r->holds(y))
+        return r;
+      // The regions go from the top down: below them all is the last one.
+      if (nearest == nullptr || y < r->bottom)
+        nearest = r;
+    }
+  return nearest;
+}
+
+const TextBoxFlowRegion* TextBox::regionAt(prim::planar::IntVector pixel) const
+{
+  const TextBoxFlowRegion* nearest = nullptr;
+  double distance = 0;
+  for (prim::count i = 0; i < regions.size(); ++i)
+    if (const auto* r = dynamic_cast<const TextBoxFlowRegion*>(regions[i]))
+    {
+      const prim::planar::Vector local = r->toLocalPosition(pixel), extent = r->getSize();
+      const double dx = std::max({0.0, -local.x, local.x - extent.x});
+      const double dy = std::max({0.0, -local.y, local.y - extent.y});
+      const double d = dx * dx + dy * dy;
+      if (nearest == nullptr || d < distance)
+      {
+        nearest = r;
+        distance = d;
+      }
+    }
+  return nearest;
+}
+
 void TextBox::layoutAfterEdit()
 {
   Flow* flow = getDocument().getFlow();
@@ -272,19 +307,20 @@ prim::int64 TextBox::getLineOf(Location location) const
 
 TextBox::Location TextBox::hitTestRegion(prim::planar::IntVector pixel, int snap) const
 {
-  const FlowRegion* at = currentRegion();
+  const TextBoxFlowRegion* at = regionAt(pixel);
   if (at == nullptr)
     return {};
   const double inset = style.getInset();
-  return hitTest(at->toLocalPosition(pixel) - prim::planar::Vector(inset, inset), snap);
+  return hitTest(at->toBox(at->toLocalPosition(pixel)) - prim::planar::Vector(inset, inset), snap);
 }
 
 prim::planar::Vector TextBox::getRegionPoint(Location location, bool top) const
 {
   const double inset = style.getInset();
-  const FlowRegion* at = currentRegion();
-  return getCaretPoint(location, top) + prim::planar::Vector(inset, inset) +
-         (at != nullptr ? at->getPosition() : prim::planar::Vector());
+  const prim::planar::Vector point = getCaretPoint(location, top) + prim::planar::Vector(inset, inset);
+  // The region of the location's line, found by the line's bottom.
+  const TextBoxFlowRegion* at = regionHolding(getCaretPoint(location, false).y + inset);
+  return at != nullptr ? prim::planar::Vector(at->toRegion(point) + at->getPosition()) : point;
 }
 
 // Caret and selection.
@@ -466,7 +502,9 @@ void TextBox::updateCaret(bool scroll)
     flow->showSelection(flow->getFirstRegionIndex(this), flow->getLastRegionIndex(this) + 1, 2);
     document.markDirty();
     const double h = 0.9 * layout.lineHeights[line];
-    flow->placeCursorInRegion(currentRegion(), prim::planar::Vector(caretPoint.x, caretPoint.y - 0.2 * h), scroll, h);
+    const TextBoxFlowRegion* at = regionHolding(caretPoint.y);
+    if (at != nullptr)
+      flow->placeCursorInRegion(at, at->toRegion(prim::planar::Vector(caretPoint.x, caretPoint.y - 0.2 * h)), scroll, h);
   }
   document.restartCursorBlink();
   if (caretMarksDirty)
@@ -487,22 +525,73 @@ void TextBox::updateSelection()
   }
   const Location s = locate(clampIndex(selection.getStart())), e = locate(clampIndex(selection.getEnd()));
   const prim::int64 lineS = getLineOf(s), lineE = getLineOf(e);
-  prim::planar::Vector a = getRegionPoint(s, false), b = getRegionPoint(e, true);
-  prim::planar::Vector c = getRegionPoint(s, true), d = getRegionPoint(e, false);
-  const FlowRegion* at = currentRegion();
-  if (lineS != lineE && at != nullptr)
+  const TextBoxFlowRegion* regionS = regionHolding(getCaretPoint(s, false).y + style.getInset());
+  const TextBoxFlowRegion* regionE = regionHolding(getCaretPoint(e, false).y + style.getInset());
+  if (flow != nullptr)
+    flow->removeTextLassos();
+  // One lasso on each region the selection reaches: a selection running on
+  // over a page goes from its start to the end of the first region's last
+  // line, and on from the start of the next region's first line.
+  bool within = false;
+  for (prim::count i = 0; i < regions.size(); ++i)
   {
-    d.x = at->getPosition().x;
-    c.x = at->getPosition().x + at->getSize().x;
+    const auto* at = dynamic_cast<const TextBoxFlowRegion*>(regions[i]);
+    if (at == nullptr)
+      continue;
+    const bool first = at == regionS, last = at == regionE;
+    within = within || first;
+    if (!within)
+      continue;
+    prim::int64 fromLine = lineS, toLine = lineE;
+    prim::planar::Vector a, b, c, d;
+    const double left = at->getPosition().x, right = left + at->getSize().x;
+    if (first)
+    {
+      a = getRegionPoint(s, false);
+      c = getRegionPoint(s, true);
+    }
+    else
+    {
+      // The first line this region shows.
+      fromLine = 0;
+      while (fromLine < lineCount() - 1 && !at->holds(lineBottom(fromLine)))
+        ++fromLine;
+      a = at->toRegion(prim::planar::Vector(0, lineBottom(fromLine))) + at->getPosition();
+      a.x = left;
+      c = a + prim::planar::Vector(0, lineHeightOf(fromLine));
+    }
+    if (last)
+    {
+      b = getRegionPoint(e, true);
+      d = getRegionPoint(e, false);
+    }
+    else
+    {
+      // The last line this region shows.
+      toLine = lineCount() - 1;
+      while (toLine > 0 && !at->holds(lineBottom(toLine)))
+        --toLine;
+      d = at->toRegion(prim::planar::Vector(0, lineBottom(toLine))) + at->getPosition();
+      d.x = right;
+      b = d + prim::planar::Vector(0, lineHeightOf(toLine));
+    }
+    if (fromLine != toLine)
+    {
+      d.x = left;
+      c.x = right;
+    }
+    const double hS = 0.9 * lineHeightOf(fromLine), hE = 0.9 * lineHeightOf(toLine);
+    a.y -= 0.2 * hS;
+    c.y -= 0.2 * hS;
+    b.y -= 0.2 * hE;
+    d.y -= 0.2 * hE;
+    if (flow != nullptr)
+      flow->addTextLasso(at, prim::planar::Box(d, c), prim::planar::Box(b, a));
+    if (last)
+      break;
   }
-  const double hS = 0.9 * lineHeightOf(lineS), hE = 0.9 * lineHeightOf(lineE);
-  a.y -= 0.2 * hS;
-  c.y -= 0.2 * hS;
-  b.y -= 0.2 * hE;
-  d.y -= 0.2 * hE;
   if (flow != nullptr)
   {
-    flow->setTextLasso(at, prim::planar::Box(d, c), prim::planar::Box(b, a));
     if (s == e)
     {
       flow->removeTextLassos();

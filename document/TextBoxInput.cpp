@@ -66,10 +66,10 @@ bool TextBox::respond(const InputEvent& received)
 void TextBox::mouseDown(const InputEvent& event)
 {
   goalValid = false;
-  const FlowRegion* at = currentRegion();
+  const TextBoxFlowRegion* at = regionAt(event.position);
   if (at == nullptr)
     return;
-  const prim::planar::Vector local = at->toLocalPosition(event.position);
+  const prim::planar::Vector local = at->toBox(at->toLocalPosition(event.position));
   const double border = style.border;
   // The frame's band selects the box and leaves its caret where it was.
   if (!(border < local.x && local.x < size.x - border && border < local.y && local.y < size.y - border))

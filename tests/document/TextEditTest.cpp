@@ -127,6 +127,22 @@ protected:
   Document& document = makeDocument();
 };
 
+// Records where each glyph is drawn.
+class DrawCounter : public lumo::Painter
+{
+public:
+  void Paint(lumo::Portfolio&, lumo::Painter::Properties*) override {}
+  void Draw(const lumo::Path& path, const prim::planar::Affine& affine) override
+  {
+    Transform(affine);
+    transforms.push_back(GetTransform());
+    Revert(1);
+    (void)path;
+  }
+  using lumo::Painter::Draw;
+  std::vector<prim::planar::Affine> transforms;
+};
+
 std::string run(const std::function<void()>& body)
 {
   testing::internal::CaptureStdout();
@@ -708,4 +724,112 @@ TEST_F(TextEditTest, UndoAfterALoadAndADragWhoseBoxWent)
   EXPECT_EQ(kept.getPlainText(), juce::String("two"));
   EXPECT_GE(kept.cursor, 0);
   EXPECT_LE(kept.cursor, 3);
+}
+
+// Text typed into a box until it is taller than a page ran off the page's
+// bottom, and the PDF lost what lay below it: the box goes on over the
+// pages, cut between its lines, and its caret, clicks and highlights follow
+// the text onto each page. Undone, it is one region again.
+TEST_F(TextEditTest, AnEditedTextTallerThanAPageGoesOnOverThePages)
+{
+  TextBox& box = addBox("ab");
+  box.setCursor(2);
+  const double pageHeight = document.getFlow()->getFullPageHeight();
+  ASSERT_GT(pageHeight, 2);
+  // Lines of one inch: enough for a little over two pages.
+  const int lines = int(2.3 * pageHeight);
+  run([&] {
+    for (int i = 1; i < lines; ++i)
+    {
+      key(13);
+      type("ab");
+    }
+  });
+  ASSERT_EQ(box.layout.lineHeights.n(), lines);
+  const prim::count n = box.regions.size();
+  ASSERT_EQ(n, 3);
+  PageGroup& group = *document.getPageGroup();
+  const auto region = [&](prim::count k) { return static_cast<const TextBoxFlowRegion*>(box.regions[k]); };
+  EXPECT_EQ(box.region, region(0));
+  for (prim::count k = 0; k < n; ++k)
+  {
+    const TextBoxFlowRegion& r = *region(k);
+    const Page* page = group.getPage(r.getPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(r.getPage(), k) << k;
+    EXPECT_GE(r.getPosition().y, page->contentArea.a.y - 1e-9) << k;
+    EXPECT_LE(r.getPosition().y + r.getSize().y, page->contentArea.b.y + 1e-9) << k;
+    if (k > 0)
+    {
+      EXPECT_EQ(r.top, region(k - 1)->bottom) << k;
+    }
+  }
+  EXPECT_EQ(region(n - 1)->bottom, 0.0);
+
+  // Every glyph is drawn once, by the region showing its line, inside it.
+  const double inset = box.style.getInset();
+  std::size_t glyphs = 0;
+  for (prim::count k = 0; k < n; ++k)
+  {
+    DrawCounter painter;
+    box.regions[k]->paint(painter);
+    for (const prim::planar::Affine& at : painter.transforms)
+    {
+      const Vector origin = at * Vector(0, 0);
+      EXPECT_GE(origin.y, -1e-9) << k;
+      EXPECT_LE(origin.y + 1.0, box.regions[k]->getSize().y + inset + 1e-9) << k;
+    }
+    glyphs += painter.transforms.size();
+  }
+  EXPECT_EQ(glyphs, std::size_t(2 * lines));
+
+  // The caret at the end stands on the last page, inside its content.
+  const BlinkingCursor* cursor = caret();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->page, region(n - 1)->getPage());
+  const Page& lastPage = *group.getPage(cursor->page);
+  EXPECT_GE(cursor->bottom.y, lastPage.contentArea.a.y - 0.5);
+  EXPECT_LE(cursor->top.y, lastPage.contentArea.b.y);
+
+  // A click on the second page's first line finds that line.
+  const TextBoxFlowRegion& second = *region(1);
+  prim::int64 firstLine = 0;
+  while (!second.holds(inset + box.layout.lineHeights[0] * double(lines - 1 - firstLine)))
+    ++firstLine;
+  const Vector local = second.toRegion(Vector(inset + 0.6, inset + double(lines - 1 - firstLine) + 0.5));
+  const Page& secondPage = *group.getPage(second.getPage());
+  const double scale = globals.pixelsPerInch * group.getZoom();
+  const prim::planar::IntVector at = second.getPixelPosition();
+  InputEvent down({secondPage.positionInWorkspace.x + at.x + prim::int64(std::lround(local.x * scale)),
+                   secondPage.positionInWorkspace.y + at.y + prim::int64(std::lround(local.y * scale))},
+                  InputEvent::MouseDown, InputEvent::LeftButton);
+  down.clickCount = 1;
+  dispatch(down);
+  InputEvent release(down.position, InputEvent::MouseUp, 0);
+  release.mouseDownPosition = down.position;
+  dispatch(release);
+  EXPECT_EQ(box.cursor, 3 * firstLine + 1);
+  ASSERT_NE(caret(), nullptr);
+  EXPECT_EQ(caret()->page, second.getPage());
+
+  // Selecting everything highlights the text on each page.
+  box.selectAll();
+  std::vector<prim::int64> lassoPages;
+  for (prim::count i = 0; i < document.getFlow()->getAnnotationCount(); ++i)
+    if (auto* lasso = dynamic_cast<const TextLasso*>(document.getFlow()->getAnnotation(i)))
+    {
+      lassoPages.push_back(lasso->page);
+      const Page& page = *group.getPage(lasso->page);
+      EXPECT_GE(lasso->outer.a.y, page.contentArea.a.y - 0.5);
+      EXPECT_LE(lasso->outer.b.y, page.contentArea.b.y + 0.5);
+    }
+  EXPECT_EQ(lassoPages, (std::vector<prim::int64>{0, 1, 2}));
+
+  run([&] {
+    for (int i = 0; i < 3 * (lines - 1); ++i)
+      document.undo();
+  });
+  EXPECT_EQ(box.getPlainText(), "ab");
+  EXPECT_EQ(box.regions.size(), 1);
+  EXPECT_EQ(group.getPageCount(), 1);
 }
