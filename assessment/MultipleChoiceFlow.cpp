@@ -45,6 +45,50 @@ double relayout(TextLayout& layout, double width)
   return height > 0 ? height : 0;
 }
 
+// Heights closer than this are one place: sums of the same line heights
+// taken in another order differ in their last bits.
+constexpr double cutTolerance = 1e-9;
+
+// Adds the places where a row of answers may be cut over two pages: between
+// lines, where no answer of the row has a line across.
+void addRowCuts(const juce::OwnedArray<MultipleChoiceFlow::Choice>& items, prim::int64 first, prim::int64 last,
+                double rowBottom, double rowTop, std::vector<double>& cuts)
+{
+  // Each answer's line bottoms, summed from its last line up as its typeset
+  // characters are, so that a cut and the lines it separates compare alike.
+  std::vector<std::vector<double>> bottoms;
+  for (prim::int64 i = first; i <= last; ++i)
+  {
+    const MultipleChoiceFlow::Choice& choice = *items.getUnchecked(int(i));
+    std::vector<double> lines{choice.textPosition.y};
+    double below = 0;
+    for (prim::count line = choice.layout.lineHeights.n() - 1; line >= 0; --line)
+    {
+      below += choice.layout.lineHeights[line];
+      lines.push_back(choice.textPosition.y + below);
+    }
+    std::sort(lines.begin(), lines.end());
+    bottoms.push_back(std::move(lines));
+  }
+  // A place is a cut when it runs through no answer's line: every answer
+  // ends below it, starts above it or has a line boundary there.
+  const auto clear = [&](double place) {
+    for (const std::vector<double>& lines : bottoms)
+    {
+      if (place <= lines.front() + cutTolerance || place >= lines.back() - cutTolerance)
+        continue;
+      const auto above = std::lower_bound(lines.begin(), lines.end(), place - cutTolerance);
+      if (above == lines.end() || *above > place + cutTolerance)
+        return false;
+    }
+    return true;
+  };
+  for (const std::vector<double>& lines : bottoms)
+    for (double place : lines)
+      if (place > rowBottom + cutTolerance && place < rowTop - cutTolerance && clear(place))
+        cuts.push_back(place);
+}
+
 prim::String numberText(double value)
 {
   const prim::NumberText t(value, 0);
@@ -232,6 +276,8 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
   // Where a region may end when the question is taller than a page: between
   // rows and between the question's lines.
   std::vector<double> cuts;
+  const Flow* flow = getDocument().getFlow();
+  const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
   double y = inset;
   const prim::int64 count = items.size();
   for (prim::int64 row = count > 0 ? (count - 1) / columns : -1; row >= 0; --row)
@@ -253,6 +299,10 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
       choice.labelBox = prim::planar::Box(x + itemIndent, bottom, x + itemIndent + label, bottom + label);
       choice.textPosition = prim::planar::Vector(x + itemIndent + label + gap, bottom);
     }
+    // A row taller than a page (a long answer in a narrow column) is cut
+    // between lines too, where no answer of the row has a line across.
+    if (pageHeight > 0 && rowHeight > pageHeight)
+      addRowCuts(items, first, last, y, top, cuts);
     y = top;
     cuts.push_back(y);
   }
@@ -267,8 +317,6 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
   y += questionHeight;
   // No inset above: the question reaches the top edge. A question taller
   // than a page would run off its page: it goes on over the pages.
-  const Flow* flow = getDocument().getFlow();
-  const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
   const std::vector<FlowPiece> pieces = cutIntoPages(y, cuts, pageSpace.y, pageHeight);
   for (const FlowPiece& piece : pieces)
     addRegion(width, piece.bottom, piece.top, piece.top == y);
@@ -304,6 +352,11 @@ bool MultipleChoiceFlowRegion::holds(double y) const
   return y >= bottom && (y < top || (holdsTop && y <= top));
 }
 
+bool MultipleChoiceFlowRegion::showsLineAt(double y) const
+{
+  return holds(y + cutTolerance) || (holdsTop && holds(y));
+}
+
 void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
 {
   if (question == nullptr)
@@ -318,16 +371,19 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
   const bool shifted = bottom != 0;
   if (shifted)
     painter.Translate(prim::planar::Vector(0, -bottom));
-  if (bottom <= q.questionPosition.y && holdsTop)
-    q.questionLayout.paint(painter, prim::planar::Affine::Translate(q.questionPosition));
-  else
-  {
-    // The question's lines this region holds.
-    painter.Translate(q.questionPosition);
-    for (const TextLayout::Word& word : q.questionLayout.words)
+  const bool whole = q.regions.size() <= 1;
+  // The lines of a text this region shows, each whole in one region.
+  const auto paintLines = [&](const TextLayout& layout, prim::planar::Vector at) {
+    if (whole)
+    {
+      layout.paint(painter, prim::planar::Affine::Translate(at));
+      return;
+    }
+    painter.Translate(at);
+    for (const TextLayout::Word& word : layout.words)
       for (const TextCharacter& c : word.characters)
       {
-        if (c.glyph == nullptr || !holds(q.questionPosition.y + c.position.y))
+        if (c.glyph == nullptr || !showsLineAt(at.y + c.position.y))
           continue;
         painter.Translate(c.position);
         painter.Scale(c.size / 72.0);
@@ -336,7 +392,8 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
         painter.Revert(2);
       }
     painter.Revert(1);
-  }
+  };
+  paintLines(q.questionLayout, q.questionPosition);
 
   const bool showGrade = q.isGraded && getDocument().canShowGrade();
   // Graded with nothing selected: every box is wrong.
@@ -344,24 +401,27 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
   const double shrink = 0.2 * q.getLabelSize();
   for (const MultipleChoiceFlow::Choice* choice : q.items)
   {
-    if (!holds(choice->labelBox.a.y))
-      continue;
-    lumo::Color colour = choice->isSelected ? black : grey;
-    if (showGrade && (flagAll || MultipleChoiceFlow::isWrongAnswer(*choice, q.multiSelection)))
-      colour = orangeRed;
-    lumo::Path outline;
-    outline.AddBox(choice->labelBox, true);
-    painter.SetStroke(colour, 0.01);
-    painter.Draw(outline);
-    if (choice->isSelected)
+    // A long answer may begin on one page and end on the next, its box
+    // beside its last line.
+    if (whole || showsLineAt(choice->labelBox.a.y))
     {
-      const prim::planar::Box& box = choice->labelBox;
-      lumo::Path mark;
-      mark.AddBox(prim::planar::Box(box.a.x + shrink, box.a.y + shrink, box.b.x - shrink, box.b.y - shrink), true);
-      painter.SetFill(colour);
-      painter.Draw(mark);
+      lumo::Color colour = choice->isSelected ? black : grey;
+      if (showGrade && (flagAll || MultipleChoiceFlow::isWrongAnswer(*choice, q.multiSelection)))
+        colour = orangeRed;
+      lumo::Path outline;
+      outline.AddBox(choice->labelBox, true);
+      painter.SetStroke(colour, 0.01);
+      painter.Draw(outline);
+      if (choice->isSelected)
+      {
+        const prim::planar::Box& box = choice->labelBox;
+        lumo::Path mark;
+        mark.AddBox(prim::planar::Box(box.a.x + shrink, box.a.y + shrink, box.b.x - shrink, box.b.y - shrink), true);
+        painter.SetFill(colour);
+        painter.Draw(mark);
+      }
     }
-    choice->layout.paint(painter, prim::planar::Affine::Translate(choice->textPosition));
+    paintLines(choice->layout, choice->textPosition);
   }
   if (shifted)
     painter.Revert(1);

@@ -38,6 +38,10 @@ public:
   // up to its top, the top itself only in the region holding the
   // question's top.
   bool holds(double y) const;
+  // Whether a line of text or a box standing at this height is shown here:
+  // as holds, a height within a rounding error of a cut going to the region
+  // above it.
+  bool showsLineAt(double y) const;
 
   MultipleChoiceFlow* question; // not owned
   // The part of the question shown, in the question's coordinates.

@@ -9,9 +9,11 @@
 #include "tests/support/RecordingPainter.h"
 #include "tests/support/document/FlowTestAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace
 {
@@ -652,6 +654,7 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
     prim::int32 columns;
     int choicesBefore; // of a question standing before it
     bool oneRegion;
+    int longAnswerLines = 0; // of the second answer, when not 0
   };
   // Choices are a sixth of an inch high: this many fill most of a page.
   const double pageHeight = document->getFlow()->getFullPageHeight();
@@ -662,6 +665,9 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
       {"wrapped answers in columns", 1, 4 * most, 3, most / 2, false},
       {"a long question", 2 * most, 2, 1, 0, false},
       {"fits a page, not its rest", 1, most, 1, most, true},
+      // A row as tall as two pages: cut between its lines, the short
+      // answers beside the long one hanging from the row's top.
+      {"an answer taller than a page", 1, 5, 3, most / 2, false, 3 * most},
   };
   DocumentTestAccess::setStudentRole(*document, true);
   for (const Case& c : cases)
@@ -674,8 +680,13 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
     for (int i = 1; i < c.questionLines; ++i)
       text << "\nline";
     made->setText(text);
+    juce::String longAnswer = "long";
+    // Lines of a letter the box faces draw, so that painting shows them.
+    for (int i = 1; i < c.longAnswerLines; ++i)
+      longAnswer << "\nA";
     for (int i = 0; i < c.choices; ++i)
-      made->addChoice(i % 3 == 1 ? "long\nanswer" : "Choice", false, {}, false);
+      made->addChoice(i == 1 && c.longAnswerLines > 0 ? longAnswer : i % 3 == 1 ? "long\nanswer" : "Choice", false,
+                      {}, false);
     made->numColumns = c.columns;
     MultipleChoiceFlow& q = *made.release();
     quiet([&] { document->getFlow()->addObject(&q); });
@@ -685,7 +696,8 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
     ASSERT_GE(n, 1);
     EXPECT_EQ(n == 1, c.oneRegion);
     const auto region = [&](prim::count k) { return static_cast<const MultipleChoiceFlowRegion*>(q.regions[k]); };
-    const double total = region(0)->top;
+    // From the question's top down to the bottom edge.
+    EXPECT_NEAR(region(0)->top, q.questionPosition.y + q.questionLayout.height, 1e-9);
     EXPECT_EQ(region(n - 1)->bottom, 0.0);
     for (prim::count k = 0; k < n; ++k)
     {
@@ -703,28 +715,46 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
       EXPECT_GE(r.getPosition().y, page->contentArea.a.y - 1e-9) << k;
       EXPECT_LE(r.getPosition().y + r.getSize().y, page->contentArea.b.y + 1e-9) << k;
     }
-    // Every answer and every line of the question lies whole in one region.
-    const auto heldWhole = [&](double bottom, double top) {
-      int holding = 0;
+    // Every line of the question and of each answer, and each box, lies
+    // whole in one region; an answer no taller than a page is not cut.
+    const auto heldWhole = [&](double bottom, double top) -> const MultipleChoiceFlowRegion* {
+      const MultipleChoiceFlowRegion* holding = nullptr;
       for (prim::count k = 0; k < n; ++k)
-        holding += region(k)->holds(bottom) ? 1 : 0;
-      const MultipleChoiceFlowRegion* r = q.findRegionHolding(bottom);
-      return holding == 1 && r != nullptr && top <= r->top + 1e-9;
+        if (region(k)->showsLineAt(bottom))
+        {
+          if (holding != nullptr)
+            return nullptr;
+          holding = region(k);
+        }
+      return holding != nullptr && bottom >= holding->bottom - 1e-9 && top <= holding->top + 1e-9 ? holding : nullptr;
     };
+    const auto eachLine = [&](const TextLayout& layout, double y, const char* what, int index) {
+      std::set<const MultipleChoiceFlowRegion*> shown;
+      double lineTop = y + layout.height;
+      for (prim::count line = 0; line < layout.lineHeights.n(); ++line)
+      {
+        const double lineBottom = lineTop - layout.lineHeights[line];
+        const MultipleChoiceFlowRegion* r = heldWhole(lineBottom, lineTop);
+        EXPECT_NE(r, nullptr) << what << " " << index << " line " << line;
+        shown.insert(r);
+        lineTop = lineBottom;
+      }
+      return shown.size();
+    };
+    eachLine(q.questionLayout, q.questionPosition.y, "question", 0);
     for (int i = 0; i < c.choices; ++i)
     {
       const Choice& choice = *q.getChoice(i);
-      EXPECT_TRUE(heldWhole(choice.textPosition.y, choice.textPosition.y + choice.layout.height)) << i;
-    }
-    double lineTop = total;
-    for (prim::count line = 0; line < q.questionLayout.lineHeights.n(); ++line)
-    {
-      const double lineBottom = lineTop - q.questionLayout.lineHeights[line];
-      EXPECT_TRUE(heldWhole(lineBottom, lineTop)) << "question line " << line;
-      lineTop = lineBottom;
+      const std::size_t pieces = eachLine(choice.layout, choice.textPosition.y, "answer", i);
+      if (choice.layout.height < pageHeight)
+        EXPECT_EQ(pieces, 1u) << i;
+      else
+        EXPECT_GT(pieces, 1u) << i;
+      EXPECT_NE(heldWhole(choice.labelBox.a.y, choice.labelBox.b.y), nullptr) << i;
     }
 
-    // Each box is painted once, by its region, inside it.
+    // Each box, and each glyph of a cut answer, is painted once, by its
+    // region, inside it.
     int boxes = 0;
     for (prim::count k = 0; k < n; ++k)
     {
@@ -740,7 +770,7 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
         EXPECT_LE(high.y, q.regions[k]->getSize().y + 1e-9) << k;
       }
     }
-    EXPECT_EQ(boxes, c.choices);
+    EXPECT_EQ(boxes, c.choices + std::max(c.longAnswerLines - 1, 0));
 
     // A student's click on the last choice, through the window's events,
     // reaches that choice in the region showing it.
@@ -763,6 +793,58 @@ TEST_F(MultipleChoiceTest, AQuestionTallerThanAPageGoesOnOverThePages)
       FlowTestAccess::deleteObject(*document->getFlow(), 0);
     document->getFlow()->layout();
   }
+}
+
+// A line taller than a whole page (a type size from a file) cannot be cut:
+// each such line stands alone on a page of its own, running past its
+// bottom, and the layout goes on with the next object on the next page
+// instead of making pages for it without end or dropping the rest.
+TEST_F(MultipleChoiceTest, LinesTallerThanAPageStandAloneOnTheirPages)
+{
+  const double pageHeight = document->getFlow()->getFullPageHeight();
+  ASSERT_GT(pageHeight, 3);
+  addQuestion(1);
+  auto made = makeQuestion(0);
+  made->setText("Question\nsecond line");
+  made->addChoice("A", false, {}, false);
+  made->addChoice("b", false, {}, false);
+  made->setTextSize(72 * (pageHeight + 1));
+  MultipleChoiceFlow& q = *made.release();
+  quiet([&] { document->getFlow()->addObject(&q); });
+  MultipleChoiceFlow& after = addQuestion(1);
+
+  // Two lines of the question, two rows: four regions on pages 1 to 4.
+  ASSERT_EQ(q.regions.size(), 4);
+  for (prim::count k = 0; k < 4; ++k)
+  {
+    EXPECT_EQ(q.regions[k]->getPage(), k + 1) << k;
+    EXPECT_GT(q.regions[k]->getSize().y, pageHeight) << k;
+  }
+  ASSERT_EQ(after.regions.size(), 1);
+  EXPECT_EQ(after.regions[0]->getPage(), 5);
+  EXPECT_EQ(document->getPageGroup()->getPageCount(), 6);
+
+  // Every line and box is shown by exactly one region.
+  const auto shownOnce = [&](double y) {
+    int shown = 0;
+    for (prim::count k = 0; k < q.regions.size(); ++k)
+      shown += static_cast<const MultipleChoiceFlowRegion*>(q.regions[k])->showsLineAt(y) ? 1 : 0;
+    return shown == 1;
+  };
+  EXPECT_TRUE(shownOnce(q.questionPosition.y));
+  EXPECT_TRUE(shownOnce(q.questionPosition.y + q.questionLayout.lineHeights[1]));
+  for (const Choice* choice : q.items)
+    EXPECT_TRUE(shownOnce(choice->labelBox.a.y));
+  // Two boxes and the answers' two glyphs, each drawn once.
+  int drawn = 0;
+  for (prim::count k = 0; k < q.regions.size(); ++k)
+  {
+    BoundsPainter painter;
+    q.regions[k]->paint(painter);
+    drawn += int(painter.drawn.size()) - 1;
+  }
+  EXPECT_EQ(drawn, 4);
+  EXPECT_EQ(q.text.juceString(), "Question\nsecond line");
 }
 
 TEST_F(MultipleChoiceTest, StyleSettersRetypesetTheQuestionAndEveryChoice)

@@ -833,3 +833,45 @@ TEST_F(TextEditTest, AnEditedTextTallerThanAPageGoesOnOverThePages)
   EXPECT_EQ(box.regions.size(), 1);
   EXPECT_EQ(group.getPageCount(), 1);
 }
+
+// A line taller than a whole page (a type size from a file) cannot be cut:
+// it stands alone on its page, running past its bottom, and the layout goes
+// on with the box's next line and the next object on the pages after it,
+// instead of making pages without end or leaving a page blank.
+TEST_F(TextEditTest, LinesTallerThanAPageStandAloneOnTheirPages)
+{
+  const double pageHeight = document.getFlow()->getFullPageHeight();
+  ASSERT_GT(pageHeight, 2);
+  TextStyle style = makeDefaultTextStyle();
+  style.size = 72 * (pageHeight + 1);
+  // As wide as the page: the next box cannot stand beside it.
+  style.width = 0;
+  auto* tall = new TextBox(document, "ab\ncd", style);
+  document.getFlow()->addObject(tall);
+  TextBox& next = addBox("ef");
+
+  ASSERT_EQ(tall->regions.size(), 2);
+  EXPECT_EQ(tall->regions[0]->getPage(), 0);
+  EXPECT_EQ(tall->regions[1]->getPage(), 1);
+  ASSERT_EQ(next.regions.size(), 1);
+  EXPECT_EQ(next.regions[0]->getPage(), 2);
+  EXPECT_EQ(document.getPageGroup()->getPageCount(), 3);
+
+  // Each glyph is drawn once.
+  std::size_t glyphs = 0;
+  for (prim::count k = 0; k < tall->regions.size(); ++k)
+  {
+    DrawCounter painter;
+    tall->regions[k]->paint(painter);
+    EXPECT_EQ(painter.transforms.size(), 2u) << k;
+    glyphs += painter.transforms.size();
+  }
+  EXPECT_EQ(glyphs, 4u);
+  EXPECT_EQ(tall->getPlainText(), "ab\ncd");
+
+  // The caret at its end stands on the second line's page.
+  document.selectFlowObject(tall);
+  run([&] { tall->setCursor(5); });
+  ASSERT_NE(caret(), nullptr);
+  EXPECT_EQ(caret()->page, 1);
+}
