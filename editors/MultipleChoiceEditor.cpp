@@ -443,6 +443,97 @@ void MultipleChoiceEditor::selectAndFocus(int row)
     component->getAnswerEditor().grabKeyboardFocus();
 }
 
+// The walk's fields: the question (0), the columns box (1), each choice's
+// answer and explanation (2 + 2 row, 3 + 2 row), the points box and the font
+// size box. By their places on the panel the framework went from the
+// question into the columns box and on to the box's arrows and the list
+// itself, which drop every letter typed.
+namespace
+{
+// The editable text box of a slider.
+juce::Label* sliderBox(juce::Slider& slider)
+{
+  for (juce::Component* child : slider.getChildren())
+    if (auto* box = dynamic_cast<juce::Label*>(child))
+      return box;
+  return nullptr;
+}
+} // namespace
+
+int MultipleChoiceEditor::getFieldCount()
+{
+  return 4 + 2 * model->getNumRows();
+}
+
+int MultipleChoiceEditor::getFocusedField()
+{
+  juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+  if (focused == nullptr)
+    return -1;
+  const int n = getFieldCount();
+  if (focused == &question)
+    return 0;
+  if (columns.isParentOf(focused))
+    return 1;
+  if (points.isParentOf(focused))
+    return n - 2;
+  if (fontSize.isParentOf(focused))
+    return n - 1;
+  for (int row = 0; row < model->getNumRows(); ++row)
+    if (MCListComponent* component = getRowComponent(row))
+    {
+      if (focused == &component->getAnswerEditor())
+        return 2 + 2 * row;
+      if (focused == &component->getExplanationEditor())
+        return 3 + 2 * row;
+    }
+  return -1;
+}
+
+void MultipleChoiceEditor::focusField(int field)
+{
+  const int n = getFieldCount();
+  // A box being typed in keeps its number before the keys go on.
+  for (juce::Slider* slider : {&columns, &points, &fontSize})
+    if (juce::Label* box = sliderBox(*slider); box != nullptr && box->isBeingEdited())
+      box->hideEditor(false);
+  // A field reached by Tab is typed over, as the boxes are.
+  const auto enter = [](juce::TextEditor& editor) {
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+  };
+  if (field == 0)
+    enter(question);
+  else if (field == 1 || field == n - 2 || field == n - 1)
+  {
+    juce::Slider& slider = field == 1 ? columns : field == n - 2 ? points : fontSize;
+    if (juce::Label* box = sliderBox(slider))
+      box->showEditor();
+  }
+  else
+  {
+    const int row = (field - 2) / 2;
+    list.scrollToEnsureRowIsOnscreen(row);
+    if (MCListComponent* component = getRowComponent(row))
+      enter(field % 2 == 0 ? component->getAnswerEditor() : component->getExplanationEditor());
+  }
+}
+
+bool MultipleChoiceEditor::keyPressed(const juce::KeyPress& key)
+{
+  const juce::ModifierKeys modifiers = key.getModifiers();
+  if (key.getKeyCode() != juce::KeyPress::tabKey || modifiers.isCommandDown() || modifiers.isCtrlDown() ||
+      modifiers.isAltDown())
+    return false;
+  const juce::ScopedLock hold(getGlobals().lock);
+  const int n = getFieldCount(), at = getFocusedField();
+  if (modifiers.isShiftDown())
+    focusField(at < 0 ? n - 1 : (at + n - 1) % n);
+  else
+    focusField(at < 0 ? 0 : (at + 1) % n);
+  return true;
+}
+
 void MultipleChoiceEditor::buttonClicked(juce::Button* button)
 {
   const juce::ScopedLock hold(getGlobals().lock);

@@ -109,6 +109,10 @@ public:
   void mouseEnter(const juce::MouseEvent& event) override;
   void mouseExit(const juce::MouseEvent& event) override;
   void resized() override;
+  // Tab and Shift+Tab walk the panel's text fields: the question, the
+  // columns box, each choice's answer and explanation, the points box and
+  // the font size box, and round again.
+  bool keyPressed(const juce::KeyPress& key) override;
   void buttonClicked(juce::Button* button) override;
   void sliderValueChanged(juce::Slider* slider) override;
   void textEditorTextChanged(juce::TextEditor& editor) override;
@@ -146,6 +150,11 @@ private:
   // The row selected in the list and its answer field given the keyboard
   // focus.
   void selectAndFocus(int row);
+  // The field of the walk that holds the keyboard focus (-1 for none), the
+  // number of fields, and the keyboard focus given to a field.
+  int getFocusedField();
+  int getFieldCount();
+  void focusField(int field);
   void colourChosen(juce::ColourSelector& selector);
 
   juce::TextEditor question{"MCQuestion"};
