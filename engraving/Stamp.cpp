@@ -24,7 +24,10 @@ StampGraphic& StampGraphic::operator=(const StampGraphic& other)
 {
   if (this == &other)
     return *this;
-  outline = lumo::Path(other.outline, Affine());
+  // Into the outline's own storage: an overlay graphic is written over at
+  // every layout, mostly with an outline of the size it had.
+  outline.Clear();
+  outline.AddTransformedPath(other.outline, Affine());
   color = other.color;
   glyph = other.glyph;
   transform = other.transform;
@@ -181,8 +184,9 @@ StampGraphic* OverlayList::add(const StampGraphic* from)
 {
   if (used < held)
   {
+    static const StampGraphic blank;
     StampGraphic* g = graphics[used++];
-    *g = from != nullptr ? *from : StampGraphic();
+    *g = from != nullptr ? *from : blank;
     return g;
   }
   const std::uint32_t capacity = held <= 4 ? 4 : std::uint32_t(prim::NextPowerOfTwo(held));

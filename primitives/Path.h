@@ -104,6 +104,12 @@ public:
     }
   }
 
+  // Empties the path, its bounds and its derived forms as a new path is,
+  // keeping the storage of the instructions: a path drawn anew at every
+  // layout then grows into memory it already has, instead of freeing its
+  // list and allocating it again append by append.
+  void Clear() { resetToEmpty(); }
+
   // Appends every instruction of the source mapped by the transform.
   void AddTransformedPath(const Path& source, const prim::planar::Affine& affine);
 

@@ -144,6 +144,8 @@ TEST(Stamp, OverlaysDrawnAfterAClearStartBlank)
     {
       modern::StampGraphic* g = stamp.addOverlay();
       addUnitBox(g->outline);
+      (void)g->outline.Polygons(); // painted and measured
+      (void)g->outline.getJucePath();
       g->color = lumo::Colors::red;
       g->glyph = &glyph;
       g->transform = Affine::Scale(3.0);
@@ -164,6 +166,7 @@ TEST(Stamp, OverlaysDrawnAfterAClearStartBlank)
       EXPECT_TRUE(g->outline.Instructions().empty()) << road.first;
       EXPECT_TRUE(g->outline.Bounds().IsEmpty()) << road.first;
       EXPECT_TRUE(g->outline.Polygons().empty()) << road.first;
+      EXPECT_TRUE(g->outline.getJucePath().isEmpty()) << road.first;
       EXPECT_EQ(std::memcmp(&g->color, &blank.color, sizeof blank.color), 0) << road.first;
       EXPECT_EQ(g->glyph, nullptr) << road.first;
       EXPECT_EQ(std::memcmp(&g->transform, &blank.transform, sizeof blank.transform), 0) << road.first;
@@ -194,10 +197,14 @@ TEST(Stamp, OverlaysListWhatTheLastLayoutDrewInOrder)
     modern::Stamp::beginOverlayPass();
     stamp.dropStaleOverlays(); // the layout reaches the stamp
     for (int i = 0; i < count; ++i)
-      stamp.addOverlay()->strokeWidth = i + 1;
+    {
+      modern::StampGraphic* g = stamp.addOverlay();
+      g->strokeWidth = i + 1;
+      g->outline.AddBox(Box(i, 0, i + 1, 1), true);
+    }
     ASSERT_EQ(stamp.overlays.n(), count);
     modern::Stamp copy(&island);
-    copy.addOverlay();
+    copy.addOverlay()->outline.AddBox(Box(-2, -2, -1, -1), true);
     copy.takeAllButGraphics(stamp);
     for (const modern::Stamp* s : {&stamp, &copy})
     {
@@ -207,6 +214,9 @@ TEST(Stamp, OverlaysListWhatTheLastLayoutDrewInOrder)
       for (const modern::StampGraphic* g : s->overlays)
       {
         EXPECT_EQ(g, s->overlays[i]);
+        // Its own outline alone, whatever the graphic held before.
+        EXPECT_EQ(g->outline.Instructions().size(), 5u);
+        EXPECT_EQ(g->outline.Bounds().Left(), i);
         EXPECT_EQ(g->strokeWidth, ++i);
         distinct.insert(g);
       }

@@ -251,27 +251,41 @@ TEST(Path, DerivedFormsReadMidwayCatchUpWithLaterAppends)
   }
 }
 
-TEST(Path, MovedFromPathStartsOver)
+TEST(Path, MovedFromOrClearedPathStartsOver)
 {
-  lumo::Path source;
-  source.AddBox(Box(0, 0, 2, 1), true);
-  (void)source.Polygons();
-  lumo::Path target(std::move(source));
-  // The moved-from path is empty and grows like a new one.
-  EXPECT_TRUE(source.Instructions().empty());
-  EXPECT_TRUE(source.Polygons().empty());
-  EXPECT_TRUE(source.getJucePath().isEmpty());
-  EXPECT_TRUE(source.Bounds().IsEmpty());
-  source.Add(lumo::Instruction(P(7, 7), false));
-  EXPECT_TRUE(source.Polygons().empty()) << "no move-to yet";
-  source.AddBox(Box(3, 3, 4, 4), true);
-  ASSERT_EQ(source.Polygons().size(), 1u);
-  EXPECT_EQ(source.Polygons()[0].n(), 4);
-  expectBox(source.Bounds(), 3, 3, 4, 4);
-  // The target took the forms built before the move and keeps them current.
-  target.AddBox(Box(5, 0, 6, 1), true);
-  EXPECT_EQ(target.Polygons().size(), 2u);
-  EXPECT_EQ(juce::Rectangle<float>(0, 0, 6, 1), target.getJucePath().getBounds());
+  for (const bool cleared : {false, true})
+  {
+    SCOPED_TRACE(cleared ? "cleared" : "moved from");
+    lumo::Path source;
+    source.AddBox(Box(0, 0, 2, 1), true);
+    (void)source.Polygons();
+    (void)source.getJucePath();
+    const size_t capacity = source.Instructions().capacity();
+    lumo::Path target;
+    if (cleared)
+      source.Clear();
+    else
+      target = std::move(source);
+    // The path is empty in every form and grows like a new one.
+    EXPECT_TRUE(source.Instructions().empty());
+    EXPECT_TRUE(source.Polygons().empty());
+    EXPECT_TRUE(source.getJucePath().isEmpty());
+    EXPECT_TRUE(source.Bounds().IsEmpty());
+    if (cleared)
+      EXPECT_EQ(source.Instructions().capacity(), capacity) << "the storage is kept";
+    source.Add(lumo::Instruction(P(7, 7), false));
+    EXPECT_TRUE(source.Polygons().empty()) << "no move-to yet";
+    source.AddBox(Box(3, 3, 4, 4), true);
+    ASSERT_EQ(source.Polygons().size(), 1u);
+    EXPECT_EQ(source.Polygons()[0].n(), 4);
+    expectBox(source.Bounds(), 3, 3, 4, 4);
+    if (cleared)
+      continue;
+    // The target took the forms built before the move and keeps them current.
+    target.AddBox(Box(5, 0, 6, 1), true);
+    EXPECT_EQ(target.Polygons().size(), 2u);
+    EXPECT_EQ(juce::Rectangle<float>(0, 0, 6, 1), target.getJucePath().getBounds());
+  }
 }
 
 TEST(Path, ManySmallAppendsGrowTheListsGeometrically)
