@@ -178,37 +178,42 @@ public:
 
 // A chord or a rest of one voice at one instant; its notes hang from it by
 // NoteLinks.
-class ChordToken : public Token
+class alignas(64) ChordToken : public Token
 {
 public:
+  // What the joining of chords (beams, tuplets, ties) reads and writes of
+  // every chord comes first and fills the two cache lines after the token's
+  // offset (a chord starts on a line): on a long score each line it reaches
+  // is read from memory again at every layout.
   prim::int64 cachedVoiceID = 0;
-  prim::int32 voiceDirection = 0; // engraver's, from the graph's voiceDirections
-  prim::int32 direction = 0;      // engraver's chosen direction, 1 or -1
+  prim::int32 direction = 0; // engraver's chosen direction, 1 or -1
   prim::int32 beamedDirection = 0;
   prim::int32 staffIndexID = 0;
-  prim::int32 measure = 0;
-  prim::Rational<long> duration;
-  prim::Rational<long> beat;
-  prim::Rational<long> instantDuration;
-  juce::Array<prim::uint16> beams;     // level in the high byte, state in the low byte
-  juce::Array<prim::uint16> autoBeams; // from the automatic beaming; not stored
-  bool startTuplet = false;
-  bool endTuplet = false;
-  prim::int32 tupletNum1 = 0;
-  prim::int32 tupletNum2a = 0;
-  prim::int32 tupletNum2 = 0;
-
-  // Working values of the beam and tuplet engraving, rewritten at every
-  // layout and never stored; each starts at 0 so that a rest inside a group
-  // or ending a tuplet reads defined values.
+  // Working values of the beam and tuplet engraving (these three and the
+  // five doubles below), rewritten at every layout and never stored; each
+  // starts at 0 so that a rest inside a group or ending a tuplet reads
+  // defined values.
   float middlePosition = 0;
   prim::int32 stemScore = 0;
   bool tupletNumbered = false;
-  double stemX = 0;           // in the island's coordinates
-  double islandX = 0;         // the island's x in its system
+  bool startTuplet = false;
+  bool endTuplet = false;
+  prim::Rational<long> duration;
+  prim::Rational<long> beat;
+  juce::Array<prim::uint16> beams; // level in the high byte, state in the low byte
+  double islandX = 0;              // the island's x in its system
+  double stemX = 0;                // in the island's coordinates
   double stemStartY = 0;
   double naturalStemEndY = 0;
   double beamY = 0;
+
+  prim::int32 voiceDirection = 0; // engraver's, from the graph's voiceDirections
+  prim::int32 measure = 0;
+  prim::int32 tupletNum1 = 0;
+  prim::int32 tupletNum2a = 0;
+  prim::int32 tupletNum2 = 0;
+  prim::Rational<long> instantDuration;
+  juce::Array<prim::uint16> autoBeams; // from the automatic beaming; not stored
 
   ChordToken();
   void serialize(Archive& archive);
