@@ -513,6 +513,19 @@ StepsWritten stepsWrittenTwoWays(const StaffEngravingState& staff, graph::ChordT
   return mixed;
 }
 
+// A note that a tie carries on from the same note sounds on from it and is
+// not struck again: it shows no sign of its own, even past a barline, and
+// leaves the measure's signs as they were, so a later note of its step that
+// is struck anew in the measure shows its sign.
+bool continuesTie(const ChordEntry& e)
+{
+  if (e.rest || e.note == nullptr)
+    return false;
+  graph::NoteNode* from = e.note->getTiedFromNote();
+  return from != nullptr && !from->raw.isRest() && prim::int64(from->getSignedField()) == e.position &&
+         prim::int64(from->getValueField()) == e.alteration;
+}
+
 void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stamp& stamp)
 {
   ChordEngravingState state;
@@ -521,6 +534,11 @@ void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stam
   for (prim::count i = 0; i < state.entries.size(); ++i)
   {
     const ChordEntry& e = state.entries[i];
+    if (continuesTie(e))
+    {
+      state.entries[i].alteration = -1;
+      continue;
+    }
     const bool mustShow = !e.rest && mixed.test(std::size_t(diatonicStep(context.staff->clef, e.position)));
     state.entries[i].alteration = displayedAlteration(*context.staff, e, mustShow);
   }

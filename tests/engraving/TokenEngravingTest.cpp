@@ -594,6 +594,51 @@ TEST(Chords, AccidentalsFollowTheMeasure)
   EXPECT_EQ(accidentals(crafted), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
+TEST(Chords, ANoteCarriedOnByATieShowsNoSign)
+{
+  struct Case
+  {
+    const char* name;
+    int tiedFrom, tiedTo; // alterations of the two notes
+    std::vector<int> continuation, struckAgain;
+  };
+  const Case cases[] = {
+      {"F sharp tied over the barline: no sign; F sharp struck again: its sharp", 3, 3, {0, 0, 0, 0, 0},
+       {0, 0, 0, 1, 0}},
+      {"a tie onto another alteration is no continuation: its double sharp shows", 3, 4, {0, 0, 0, 0, 1},
+       {0, 0, 0, 1, 0}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Engraver e;
+    e.staff.clef = 1;
+    graph::Graph owner;
+    graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
+    auto accidentals = [&](graph::ChordToken* chord) {
+      auto stamp = e.engrave(chord);
+      std::vector<int> codes;
+      for (int k = 0; k < 5; ++k)
+        codes.push_back(int(withShape(*stamp, e.shapes[modern::NotationShapeTable::DoubleFlat + k]).size()));
+      std::copy(std::begin(e.staff.lastWrittenAlteration), std::end(e.staff.lastWrittenAlteration),
+                std::begin(e.staff.baselineAlteration));
+      return codes;
+    };
+    auto f = [&](int alteration) {
+      graph::ChordToken* chord = chordOf(island, Q(1, 4), {});
+      addNote(chord, 4, alteration);
+      return chord;
+    };
+    graph::ChordToken* before = f(c.tiedFrom);
+    EXPECT_EQ(accidentals(before), (std::vector<int>{0, 0, 0, 1, 0}));
+    modern::resetMeasureAlterations(e.staff); // the barline
+    graph::ChordToken* after = f(c.tiedTo);
+    fixtures::tie(before, after);
+    EXPECT_EQ(accidentals(after), c.continuation);
+    EXPECT_EQ(accidentals(f(3)), c.struckAgain);
+  }
+}
+
 TEST(Chords, AccidentalsPlacedAgainstTheOutline)
 {
   Engraver e;
