@@ -1,6 +1,7 @@
 #include "engraving/Piece.h"
 
 #include "engraving/OutlineClearance.h"
+#include "primitives/Shapes.h"
 #include "graph/ScoreNames.h"
 
 #include <algorithm>
@@ -526,6 +527,48 @@ bool isRestGraphic(const StampGraphic* g)
   return note != nullptr && note->raw.isRest();
 }
 
+// A whole rest hangs from a line and a half rest sits on one; outside the
+// staff (a voice's rest moved clear of the other voice, or placed there by
+// the score) that line is a ledger line, and without it the two rests look
+// alike. Such a rest is set on the ledger line of its height, where a note's
+// would stand, and gets that line across it.
+void addLedgerLinesOfRests(const House& house, lumo::Typeface* music, Stamp& stamp,
+                           const std::vector<EngravedChord>& chords)
+{
+  if (music == nullptr)
+    return;
+  const lumo::Path* whole = music->findGlyph(0xE4E3);
+  const lumo::Path* half = music->findGlyph(0xE4E4);
+  constexpr prim::int64 staffLines = 5, top = staffLines - 1;
+  for (const EngravedChord& c : chords)
+    for (prim::count i = c.begin; i < c.end; ++i)
+    {
+      StampGraphic* g = stamp.graphics[i];
+      if (g->glyph == nullptr || (g->glyph != whole && g->glyph != half) || !isRestGraphic(g))
+        continue;
+      const double y = g->transform.f;
+      if (std::abs(y) <= staffPositionY(top, staffLines, house) + 1e-9)
+        continue;
+      // The nearest line outside the staff.
+      const prim::int64 sign = y > 0 ? 1 : -1;
+      prim::int64 line = sign * (top + 2);
+      while (std::abs(staffPositionY(line + 2 * sign, staffLines, house) - y) <
+             std::abs(staffPositionY(line, staffLines, house) - y))
+        line += 2 * sign;
+      const double ly = staffPositionY(line, staffLines, house);
+      if (std::abs(ly - y) > 0.25)
+        continue; // a rest in a space hangs from no line
+      g->transform.f = ly;
+      const Box b = g->bounds(Affine());
+      if (b.IsEmpty())
+        continue;
+      StampGraphic* ledger = stamp.addGraphic();
+      lumo::AddThickLine(ledger->outline, prim::Complex<double>(b.Left() - house.LedgerLineExtraOuter, ly),
+                         prim::Complex<double>(b.Right() + house.LedgerLineExtraOuter, ly), true, true, true,
+                         house.StaffLineThickness, 1.0);
+    }
+}
+
 // Each chord placed its accidentals against its own noteheads only, so with
 // two voices on a staff a sign could fall on the other voice's notehead (the
 // moved voice of a second) or on the other voice's sign a third away. Every
@@ -688,6 +731,8 @@ void Piece::engraveTokens(EngravingContext& context, graph::Island* island, Stam
     clearAccidentalsOfOtherChords(*context.shapes, stamp, engraved);
     separateDotsOfVoices(g, *context.house, *context.shapes, stamp, engraved, voiceDirection);
   }
+  if (context.house != nullptr)
+    addLedgerLinesOfRests(*context.house, context.musicTypeface, stamp, engraved);
 
   // 4. Fermatas.
   double top = 4.5, bottom = -4.5;

@@ -1015,6 +1015,53 @@ TEST(Islands, RestsOfTwoVoicesClearTheOtherVoicesNotes)
   }
 }
 
+TEST(Islands, WholeAndHalfRestsOutsideTheStaffGetTheirLedgerLine)
+{
+  struct Case
+  {
+    const char* name;
+    Q duration;
+    int restPosition;
+    int notePosition; // of voice 1, or 99 for none
+    double restY;
+    bool ledger;
+  };
+  const Case cases[] = {
+      {"a lower voice's whole rest moved under the staff", Q(1, 1), -4, -3, -3.1, true},
+      {"a half rest written above the staff", Q(1, 2), 6, 99, 3.1, true},
+      {"a half rest on the top line", Q(1, 2), 4, 99, 2.0, false},
+      {"a quarter rest above the staff", Q(1, 4), 6, 99, 3.1, false},
+      {"a whole rest in a space above the staff hangs from no line", Q(1, 1), 7, 99, 3.58, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TwoVoices t;
+    if (c.notePosition != 99)
+      t.voice(1, c.duration, {c.notePosition});
+    addRest(t.voice(2, c.duration, {}), c.restPosition);
+    auto stamp = t.engrave();
+    const modern::StampGraphic* rest = nullptr;
+    std::vector<Box> ledgers;
+    for (const modern::StampGraphic* g : stamp->graphics)
+      if (codeOf(g) >= 0xE4E3 && codeOf(g) <= 0xE4E5)
+        rest = g;
+      else if (g->glyph == nullptr && g->node == nullptr &&
+               std::abs(g->outline.Bounds().Height() - t.e.house.StaffLineThickness) < 1e-6)
+        ledgers.push_back(g->outline.Bounds());
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NEAR(rest->transform.f, c.restY, 1e-6);
+    ASSERT_EQ(ledgers.size(), c.ledger ? 1u : 0u);
+    if (c.ledger)
+    {
+      const Box r = rest->bounds(Affine());
+      EXPECT_NEAR((ledgers[0].Top() + ledgers[0].Bottom()) / 2, c.restY, 1e-6);
+      EXPECT_LT(ledgers[0].Left(), r.Left());
+      EXPECT_GT(ledgers[0].Right(), r.Right());
+    }
+  }
+}
+
 TEST(Islands, Fermatas)
 {
   {
