@@ -89,8 +89,11 @@ public:
                         const juce::Array<float>& systemWidths);
 
   // Stacks the rows, measures, stretches to the target width (when above 0)
-  // and places every stamp of the system.
-  void engraveSystem(System& system, double staffDistance, double analysisDistance, double targetWidth);
+  // and places every stamp of the system. A width kept from an earlier
+  // layout (keepContentWidth) only stretches: a system whose content has
+  // grown past it keeps its content's width.
+  void engraveSystem(System& system, double staffDistance, double analysisDistance, double targetWidth,
+                     bool keepContentWidth = false);
   void justifySystem(System& system, double targetWidth);
   // What spans several stamps of a system (beams, ties, spanning markup).
   void engraveSystemParts(const prim::List<Instant>& instants, double left, double right);
@@ -265,9 +268,9 @@ private:
   // its parts; the last system, with lastTwice, first at width 0. Remembers
   // the instant count.
   void engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
-                      bool lastTwice, prim::count from = 0);
+                      bool lastTwice, prim::count from = 0, bool keepContentWidth = false);
   // Engraves one system at the width, then its parts.
-  void engraveWithParts(System& system, double width);
+  void engraveWithParts(System& system, double width, bool keepContentWidth = false);
   bool rebuildFromRanges(prim::List<System>& systems, const juce::Array<juce::Array<int>>& instantRanges,
                          const juce::Array<float>& systemWidths);
   // Whether kept systems still show the score: the same instant count as

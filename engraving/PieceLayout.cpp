@@ -563,7 +563,7 @@ void Piece::tokenKinds(const Stamp& stamp, bool& clef, bool& chord) const
   }
 }
 
-void Piece::engraveSystem(System& system, double d, double a, double targetWidth)
+void Piece::engraveSystem(System& system, double d, double a, double targetWidth, bool keepContentWidth)
 {
   if (system.instants.size() == 0)
   {
@@ -594,6 +594,10 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   }
   system.naturalRight = all.Right();
   system.height = all.Height();
+  // Instants placed by width stand edge to edge: narrowed, they would run
+  // into each other (a locked system after grading has added its signs).
+  if (keepContentWidth)
+    targetWidth = std::max(targetWidth, system.naturalRight);
   if (targetWidth > 0)
     justifySystem(system, targetWidth);
   for (double& h : system.staffHeights)
@@ -654,7 +658,7 @@ void Piece::beginLayout()
 }
 
 void Piece::engraveSystems(prim::List<System>& systems, const std::function<double(prim::count, const System&)>& width,
-                           bool lastTwice, prim::count from)
+                           bool lastTwice, prim::count from, bool keepContentWidth)
 {
   const prim::count n = systems.size();
   for (prim::count i = std::max<prim::count>(from, 0); i < n; ++i)
@@ -664,14 +668,14 @@ void Piece::engraveSystems(prim::List<System>& systems, const std::function<doub
     // final width may depend on.
     if (lastTwice && i == n - 1)
       engraveSystem(system, house->StaffDistance, house->analysisDistance, 0.0);
-    engraveWithParts(system, width(i, system));
+    engraveWithParts(system, width(i, system), keepContentWidth);
   }
   laidOutInstants = ordering.instantCount;
 }
 
-void Piece::engraveWithParts(System& system, double width)
+void Piece::engraveWithParts(System& system, double width, bool keepContentWidth)
 {
-  engraveSystem(system, house->StaffDistance, house->analysisDistance, width);
+  engraveSystem(system, house->StaffDistance, house->analysisDistance, width, keepContentWidth);
   engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
   system.parts = std::move(partsLog);
   partsLog.clear();
@@ -754,7 +758,7 @@ bool Piece::rebuildFromRanges(prim::List<System>& systems, const juce::Array<juc
     if (stored.size() >= 2 && std::max<prim::int64>(0, stored[0]) < std::min<prim::int64>(n, stored[1]))
       kept.add(float(storedWidth(widths, k)));
   }
-  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(kept, i); }, true);
+  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(kept, i); }, true, 0, true);
   if (systems.size() == 0)
   {
     prim::console.Line("Warning: no stored system range fits the score; it is laid out anew.");
@@ -797,7 +801,7 @@ bool Piece::layOutWithWidths(prim::List<System>& systems, const juce::Array<juce
   if (!systemsStillFit(systems))
     return rebuildFromRanges(systems, ranges, widths);
   respaceSystems(systems);
-  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(widths, i); }, false);
+  engraveSystems(systems, [&](prim::count i, const System&) { return storedWidth(widths, i); }, false, 0, true);
   return true;
 }
 

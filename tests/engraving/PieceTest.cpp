@@ -665,6 +665,51 @@ TEST(Layout, KeptSystemsAreReusedOnlyWhileTheirIslandsExist)
   EXPECT_EQ(kept[0].instants[0].stamps[0].get()->node, shorter.piece->ordering.island(0, 0));
 }
 
+// Stored widths that the content has outgrown (a locked homework after
+// grading has added its signs): each system keeps its instants and grows to
+// its content's width instead of running its stamps into each other.
+TEST(Layout, AStoredWidthTooNarrowForTheContentNeverNarrowsIt)
+{
+  PieceSetup s("4/4 key:3 | C#4 | D#4 | E#4 | F##4 | bar | G#4 | A#4 | B#4 | C##5 | bar | D#5 | E4 | F5 | G5");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 1.2, 1.2); });
+  ASSERT_GT(l.systems.size(), 1);
+  juce::Array<float> narrow;
+  for (float w : l.widths)
+    narrow.add(w / 3);
+  std::vector<prim::count> counts;
+  for (prim::count i = 0; i < l.systems.size(); ++i)
+    counts.push_back(l.systems[i].instants.size());
+  for (bool rebuilt : {false, true})
+  {
+    SCOPED_TRACE(rebuilt ? "rebuilt from the stored ranges" : "kept systems");
+    Layout again;
+    prim::List<modern::System>& systems = rebuilt ? again.systems : l.systems;
+    captured([&] {
+      EXPECT_TRUE(rebuilt ? s.piece->layOutSystems(systems, l.ranges, narrow)
+                          : s.piece->layOutWithWidths(systems, l.ranges, narrow));
+    });
+    ASSERT_EQ(systems.size(), l.ranges.size());
+    for (prim::count i = 0; i < systems.size(); ++i)
+    {
+      const modern::System& system = systems[i];
+      EXPECT_EQ(system.instants.size(), counts[std::size_t(i)]) << "system " << i;
+      EXPECT_GE(system.box.Right(), system.naturalRight - 1e-9) << "system " << i;
+      for (prim::count j = 1; j < system.instants.size(); ++j)
+      {
+        const modern::Stamp* left = system.instants[j - 1].stamps[0].get();
+        const modern::Stamp* right = system.instants[j].stamps[0].get();
+        if (left != nullptr && right != nullptr && !left->placedBounds().IsEmpty() &&
+            !right->placedBounds().IsEmpty())
+        {
+          EXPECT_LE(left->placedBounds().Right(), right->placedBounds().Left() + 1e-9)
+              << "system " << i << ", instants " << j - 1 << " and " << j;
+        }
+      }
+    }
+  }
+}
+
 // A reflow takes the instants of the layout before while no link changes;
 // islands put in another order must be shown in their new order.
 TEST(Layout, AReflowShowsIslandsInTheirNewOrder)
