@@ -658,10 +658,14 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
 void Piece::engraveCurves(const Instant& instant, double right, std::vector<std::string>* log)
 {
   const juce::Array<int>& directions = graph->voiceDirections;
-  // Below the notes unless the deciding chord's voice has its stems down.
+  // Below the notes unless the deciding chord's voice has its stems down. A
+  // voice that fixes no direction has each chord's stem set by its notes:
+  // the tie then curves away from the stem the chord was drawn with, as it
+  // would otherwise run into it (below a high note whose stem points down).
   auto below = [&](graph::ChordToken* chord) {
     const prim::int64 voice = chord->cachedVoiceID;
-    return !(voice >= 0 && voice < directions.size() && directions[int(voice)] == -1);
+    const int fixed = voice >= 0 && voice < directions.size() ? directions[int(voice)] : 0;
+    return (fixed != 0 ? fixed : chord->direction) != -1;
   };
   JoinIndex followed;
   for (const prim::CountedPointer<Stamp>& slot : instant.stamps)

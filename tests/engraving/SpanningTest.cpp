@@ -384,18 +384,23 @@ TEST(Ties, SideHalvesAndShift)
   {
     const char* name;
     std::initializer_list<int> directions;
+    const char* score;
+    double y; // of the tied notes
     double offset;
     const char* side;
   };
   const Case cases[] = {
-      {"a stem-up voice", {0, 1}, -0.65, "below"},
-      {"a voice without a direction", {}, -0.65, "below"},
-      {"a stem-down voice", {0, -1}, 0.65, "above"},
+      {"a stem-up voice", {0, 1}, "4/4 | C5~ | C5 | D5", 0.5, -0.65, "below"},
+      {"a stem-down voice", {0, -1}, "4/4 | C5~ | C5 | D5", 0.5, 0.65, "above"},
+      // Without a direction of the voice, the stem each chord was drawn
+      // with: the tie curves away from it.
+      {"a voice without a direction, high notes (stems down)", {}, "4/4 | C5~ | C5 | D5", 0.5, 0.65, "above"},
+      {"a voice without a direction, low notes (stems up)", {}, "4/4 | A4~ | A4 | G4", -0.5, -0.65, "below"},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    Spanned s("4/4 | C5~ | C5 | D5", c.directions);
+    Spanned s(c.score, c.directions);
     const auto parts = s.layOut();
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0], std::string("tie staff 1 voice 1 from 2 to 3 side ") + c.side + " halves 1");
@@ -404,7 +409,7 @@ TEST(Ties, SideHalvesAndShift)
     ASSERT_EQ(end->overlays.n(), 1);
     const double xP = s.stampOf(chords[0])->placement.e, xN = end->placement.e;
     EXPECT_NEAR(endOf(end->overlays[0], 0).x, -(xN - xP), 1e-9);
-    EXPECT_NEAR(endOf(end->overlays[0], 0).y, 0.5 + c.offset, 1e-9);
+    EXPECT_NEAR(endOf(end->overlays[0], 0).y, c.y + c.offset, 1e-9);
     prim::Array<graph::NoteNode*> from;
     chords[0]->getNotes(from);
     EXPECT_EQ(end->overlays[0]->node, from[0]) << "the tie stands for its first note";
