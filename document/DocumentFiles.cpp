@@ -13,6 +13,7 @@
 #include "document/DocumentFile.h"
 #include "graph/Archive.h"
 #include "primitives/File.h"
+#include "primitives/RegularFile.h"
 #include "assets/Resource.h"
 #include "assets/ResourceArchive.h"
 
@@ -177,9 +178,19 @@ Document* Document::load(const juce::String& path, bool intoThisDocument, const 
     input = std::make_unique<juce::MemoryInputStream>(*source, false);
   else
   {
-    auto file = std::make_unique<juce::FileInputStream>(juce::File(absolute));
-    if (file->openedOk())
-      input = std::move(file);
+    // A FIFO or a device would hang the open or the read, and a file that
+    // cannot be opened is no PDF either: both are a load error, not a
+    // document of another kind.
+    const juce::File file(absolute);
+    auto stream = prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8())
+                      ? std::make_unique<juce::FileInputStream>(file)
+                      : nullptr;
+    if (stream == nullptr || !stream->openedOk())
+    {
+      showWarningMessage(translateKey("LabelLoadError"), translateKey("InfoLoadError") + path + ".", this);
+      return nullptr;
+    }
+    input = std::move(stream);
   }
   if (input == nullptr || !isArchiveStream(*input))
   {

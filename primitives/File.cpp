@@ -1,5 +1,6 @@
 #include "primitives/File.h"
 #include "primitives/PrivateFile.h"
+#include "primitives/RegularFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -165,6 +166,22 @@ bool AppendToFile(const char* path, const void* data, count n)
     return false;
   const bool written = WriteAll(fd, data, n);
   return (::close(fd) == 0) && written;
+}
+
+bool IsReadableRegularFile(const char* path)
+{
+  // Looked at before it is opened: opening some devices has effects of its
+  // own. The open then says whether it may be read, and its own status
+  // whether it is still the regular file looked at.
+  struct stat st;
+  if (path == nullptr || *path == 0 || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
 }
 
 count FileSize(const char* path)

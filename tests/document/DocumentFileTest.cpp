@@ -10,6 +10,7 @@
 #include "tests/document/DocumentFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
 #include "tests/support/document/BoxFlowObject.h"
+#include "tests/support/UnansweredFifo.h"
 
 #include <cmath>
 #include <limits>
@@ -461,6 +462,38 @@ TEST_F(DocumentFileTest, AFailedOpenBesideADocumentInUseLeavesNoNewWindow)
   EXPECT_NE(opened, &inUse);
   EXPECT_EQ(globals.documents.size(), 2);
   EXPECT_EQ(opened->getFlow()->getObjectCount(), 1);
+}
+
+// A name that is no regular file is a load error, shown once, and the
+// document in use stays as it was: before, the open of a FIFO waited for a
+// writer and the program hung.
+TEST_F(DocumentFileTest, ANameThatIsNoRegularFileIsALoadError)
+{
+  const juce::File folder = juce::File::createTempFile("named");
+  ASSERT_TRUE(folder.createDirectory());
+  const juce::String base = folder.getFullPathName() + "/";
+  UnansweredFifo fifo((base + "fifo.snv").toStdString());
+  ASSERT_TRUE(fifo.wasMade());
+
+  Document& inUse = makeDocument();
+  inUse.getFlow()->addObject(new FlowLineSpacer(inUse, 3));
+  Document& empty = makeDocument();
+  for (Document* document : {&inUse, &empty})
+    for (const juce::String& name : {base + "fifo.snv", juce::String("/dev/zero")})
+    {
+      SCOPED_TRACE(name);
+      boxes.shown.clear();
+      const bool changed = document->hasUnsavedChanges();
+      EXPECT_EQ(document->load(name, false, nullptr), nullptr);
+      ASSERT_EQ(boxes.shown.size(), 1);
+      EXPECT_TRUE(boxes.shown[0].contains("InfoLoadError")) << boxes.shown[0];
+      EXPECT_EQ(globals.documents.size(), 2);
+      EXPECT_EQ(document->hasUnsavedChanges(), changed);
+    }
+  EXPECT_FALSE(fifo.wasOpened());
+  ASSERT_EQ(inUse.getFlow()->getObjectCount(), 1);
+  EXPECT_EQ(empty.getFlow()->getObjectCount(), 0);
+  folder.deleteRecursively();
 }
 
 // A record whose body is another kind of container is refused with the

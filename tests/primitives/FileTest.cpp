@@ -1,4 +1,5 @@
 #include "primitives/File.h"
+#include "primitives/RegularFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -89,6 +90,26 @@ TEST_F(FileTest, ShortOrMissingReadsFail)
   EXPECT_EQ(prim::FileSize(path("missing").c_str()), 0);
   EXPECT_EQ(prim::FileSize(dir.c_str()), 0);
   EXPECT_EQ(prim::FileSize(nullptr), 0);
+}
+
+// What a user may name in place of a document, a score or a picture: only a
+// regular file is read. A FIFO without a writer is answered at once (an
+// ordinary open of it would wait for a writer for ever).
+TEST_F(FileTest, OnlyRegularFilesCountAsReadable)
+{
+  ASSERT_TRUE(write(path("plain"), "abc"));
+  ASSERT_TRUE(write(path("empty"), ""));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(path("plain").c_str(), path("to-plain").c_str()), 0);
+  ASSERT_EQ(symlink(path("fifo").c_str(), path("to-fifo").c_str()), 0);
+  const std::pair<std::string, bool> cases[] = {
+      {path("plain"), true},     {path("empty"), true},  {path("to-plain"), true}, {path("missing"), false},
+      {dir, false},              {path("fifo"), false},  {path("to-fifo"), false}, {"/dev/zero", false},
+      {"", false},
+  };
+  for (const auto& [name, readable] : cases)
+    EXPECT_EQ(prim::IsReadableRegularFile(name.c_str()), readable) << name;
+  EXPECT_FALSE(prim::IsReadableRegularFile(nullptr));
 }
 
 TEST_F(FileTest, AppendAddsAfterTheContents)
