@@ -4,6 +4,7 @@
 #include "import/MusicXmlDocument.h"
 #include "import/ScoreLibrary.h"
 #include "import/ScoreWalker.h"
+#include "primitives/RegularFile.h"
 #include "primitives/TemporaryFolder.h"
 #include "tonal/KeyCode.h"
 
@@ -71,6 +72,13 @@ bool MusicXmlImport::loadFile(const juce::File& given)
 
 juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFile, XercesXmlDocument* report)
 {
+  // A FIFO or a device would hang the open or the read of the archive.
+  if (!prim::IsReadableRegularFile(archiveFile.getFullPathName().toRawUTF8()))
+  {
+    if (report != nullptr)
+      report->addError("The archive cannot be read.");
+    return {};
+  }
   juce::ZipFile zip(archiveFile);
   // The archive's container names its score (its first rootfile; further
   // ones are other renderings, which a program may list first). Those

@@ -4,6 +4,7 @@
 #include "import/ScoreLibrary.h"
 #include "import/XercesPlatform.h"
 #include "import/XercesText.h"
+#include "primitives/RegularFile.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -395,6 +396,13 @@ bool XercesXmlDocument::parse(const prim::String& text, bool isFile)
   config->setParameter(XMLUni::fgXercesLoadSchema, false);
 
   std::string bytes = text.utf8();
+  // A FIFO or a device would hang the parser's open or read.
+  if (isFile && !prim::IsReadableRegularFile(bytes.c_str()))
+  {
+    addError("Error: The file cannot be read.");
+    clear(true);
+    return false;
+  }
   // The document tree takes about twenty times the file's size: a file is
   // held to the bound of a compressed score's entry, so that a plain file
   // cannot take what the compressed one may not.

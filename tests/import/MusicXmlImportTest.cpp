@@ -7,9 +7,11 @@
 #include "import/ScoreLibrary.h"
 #include "primitives/TemporaryFolder.h"
 #include "tonal/KeyCode.h"
+#include "tests/support/UnansweredFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,6 +102,36 @@ TEST_F(ImportTest, LoadFailuresAreReported)
   EXPECT_EQ(lines(import)[1].rfind("Error: Xml Score Walker: Misaligned score data: In measure 2:\n  Voice 1:\n", 0),
             0u)
       << lines(import)[1];
+}
+
+// A FIFO or a device chosen as a MusicXML file is refused with an error line:
+// before, the parser's open of a FIFO waited for a writer and the program
+// hung.
+TEST_F(ImportTest, NamesThatAreNoRegularFilesAreRefused)
+{
+  UnansweredFifo xml(work.getChildFile("fifo.xml").getFullPathName().toStdString());
+  UnansweredFifo mxl(work.getChildFile("fifo.mxl").getFullPathName().toStdString());
+  ASSERT_TRUE(xml.wasMade() && mxl.wasMade());
+  const std::pair<juce::File, std::vector<std::string>> cases[] = {
+      {work.getChildFile("fifo.xml"), {"Error: The file cannot be read."}},
+      {juce::File("/dev/zero"), {"Error: The file cannot be read."}},
+      {work.getChildFile("fifo.mxl"),
+       {"Error: The archive cannot be read.", "Error: Failed to restore compressed MusicXML archive.",
+        "Error: File does not exist."}},
+  };
+  for (const auto& [file, expected] : cases)
+  {
+    SCOPED_TRACE(file.getFullPathName());
+    menc::MusicXmlImport import(temporary);
+    EXPECT_FALSE(import.loadFile(file));
+    std::vector<std::string> errors = lines(import);
+    errors.erase(std::remove_if(errors.begin(), errors.end(),
+                                [](const std::string& line) { return line.rfind("File:", 0) == 0; }),
+                 errors.end());
+    EXPECT_EQ(errors, expected);
+  }
+  EXPECT_FALSE(xml.wasOpened());
+  EXPECT_FALSE(mxl.wasOpened());
 }
 
 TEST_F(ImportTest, CompressedMusicXml)
