@@ -1,6 +1,7 @@
 #include "assets/Resource.h"
 
 #include "primitives/File.h"
+#include "primitives/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -401,7 +402,8 @@ bool AudioResource::importFile(const prim::String& path)
   if (path.juceString().isEmpty())
     return false;
   const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path.juceString());
-  if (!file.existsAsFile())
+  // A FIFO or a device would hang the open or the read.
+  if (!prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8()))
     return false;
   std::unique_ptr<juce::FileInputStream> opened = file.createInputStream();
   if (opened == nullptr || !AudioResource::chunksLieInside(*opened) || wavSamplesPrecedeFormat(*opened) ||

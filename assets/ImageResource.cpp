@@ -1,6 +1,7 @@
 #include "assets/ImageResource.h"
 
 #include "primitives/File.h"
+#include "primitives/RegularFile.h"
 
 #include <png.h>
 // jpeglib.h needs the standard C declarations first.
@@ -875,7 +876,9 @@ bool ImageResource::importFile(const prim::String& path)
   const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path.juceString());
   // A picture file is read whole; one beyond the largest encoded picture the
   // pixel limit allows is not read at all.
-  if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > juce::int64(maximumFileBytes))
+  // A FIFO or a device would hang the read.
+  if (!prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8()) || file.getSize() <= 0 ||
+      file.getSize() > juce::int64(maximumFileBytes))
     return false;
   juce::MemoryBlock bytes;
   if (!file.loadFileAsData(bytes) || !importBytes(bytes.getData(), int(bytes.getSize())))

@@ -2,6 +2,7 @@
 
 #include "assets/EmbedAddress.h"
 #include "assets/ImageResource.h"
+#include "primitives/RegularFile.h"
 
 bool ResourceManager::Resource::importFile(const prim::String&)
 {
@@ -119,7 +120,9 @@ bool VideoResource::importFile(const prim::String& text)
   data = std::make_unique<juce::MemoryBlock>();
   const juce::File file = source.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile(source);
   // A file of more bytes than a document holds is not read at all.
-  if (source.isEmpty() || !file.existsAsFile() || file.getSize() > maximumVideoBytes || !file.loadFileAsData(*data) ||
+  // A FIFO or a device would hang the read.
+  if (source.isEmpty() || !prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8()) ||
+      file.getSize() > maximumVideoBytes || !file.loadFileAsData(*data) ||
       juce::int64(data->getSize()) != file.getSize())
   {
     data.reset();

@@ -3,6 +3,7 @@
 #include "assets/EmbedAddress.h"
 #include "assets/Resource.h"
 #include "document/Document.h"
+#include "primitives/RegularFile.h"
 #include "primitives/String.h"
 #include "services/Globals.h"
 #include "services/Translation.h"
@@ -19,7 +20,9 @@ const juce::int64 maximumLocationFileBytes = 64 * 1024;
 // such pair of lines.
 bool readLocationFile(const juce::File& file, juce::String& address)
 {
-  if (file.getSize() > maximumLocationFileBytes)
+  // A FIFO or a device would hang the read.
+  if (!prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8()) ||
+      file.getSize() > maximumLocationFileBytes)
     return false;
   juce::MemoryBlock bytes;
   if (!file.loadFileAsData(bytes))

@@ -4,6 +4,7 @@
 #include "assets/ImageResource.h"
 #include "assets/Resource.h"
 #include "primitives/TemporaryFolder.h"
+#include "tests/support/UnansweredFifo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,6 +237,43 @@ TEST_F(AudioVideoResourceTest, FilesThatAreNoSoundAddNothing)
 
 // A recorder that stops without finishing its file leaves a WAV whose header
 // declares far more than it holds: what it holds is imported, quickly.
+// A FIFO or a device named as a sound, a picture or a video adds nothing and
+// says so: before, the open or the read of a FIFO waited for a writer and
+// the program hung.
+TEST_F(AudioVideoResourceTest, NamesThatAreNoRegularFilesAddNothing)
+{
+  const juce::String names[] = {"sound.wav", "picture.jpg", "film.mp4"};
+  std::vector<std::unique_ptr<UnansweredFifo>> fifos;
+  for (const juce::String& name : names)
+  {
+    fifos.push_back(std::make_unique<UnansweredFifo>(folder.getChildFile(name).getFullPathName().toStdString()));
+    ASSERT_TRUE(fifos.back()->wasMade());
+  }
+  ResourceManager manager(nullptr);
+  for (const juce::String& path :
+       {folder.getChildFile(names[0]).getFullPathName(), folder.getChildFile(names[1]).getFullPathName(),
+        folder.getChildFile(names[2]).getFullPathName(), juce::String("/dev/zero")})
+  {
+    SCOPED_TRACE(path);
+    for (int kind = 0; kind < 3; ++kind)
+    {
+      testing::internal::CaptureStdout();
+      const ResourceManager::Resource* added = nullptr;
+      if (kind == 0)
+        added = manager.importResource<AudioResource>(path);
+      else if (kind == 1)
+        added = manager.importResource<ImageResource>(path);
+      else
+        added = manager.importResource<VideoResource>(path);
+      EXPECT_EQ(added, nullptr) << kind;
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: file is bogus\n") << kind;
+    }
+  }
+  EXPECT_EQ(manager.getNumResources(), 0);
+  for (const auto& fifo : fifos)
+    EXPECT_FALSE(fifo->wasOpened()) << fifo->getPath();
+}
+
 TEST_F(AudioVideoResourceTest, AWavDeclaringMoreThanItHoldsImportsWhatItHolds)
 {
   const juce::File stereo = writeAudio("stereo.wav", juce::WavAudioFormat(), 16, 2, 1000);
