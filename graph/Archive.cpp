@@ -152,7 +152,10 @@ bool Archive::Fail(std::string_view reason)
     reason = "Qvm archive digest mismatch";
   failed = true;
   error.assign(reason.data(), reason.size());
-  prim::console.Line("Error: ") << error.c_str();
+  // A whole line: the console starts a line only where one is due, and what
+  // is printed next (the caller's own message, another channel's output)
+  // would otherwise run on from this one.
+  prim::console.Line(("Error: " + error + "\n").c_str());
   return false;
 }
 

@@ -351,4 +351,7 @@ TEST(ArchiveHostile, AFailureIsOneConsoleLine)
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Error: Qvm archive is damaged: a reference has tag 4"), std::string::npos) << out;
   EXPECT_EQ(out.find("Error:"), out.rfind("Error:")) << out;
+  // The line ends with its line end, so what is printed next (a message of
+  // the caller, a line of a script's output) starts a line of its own.
+  EXPECT_EQ(out.substr(out.find("Error:")), "Error: Qvm archive is damaged: a reference has tag 4\n") << out;
 }
