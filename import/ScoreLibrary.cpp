@@ -257,13 +257,13 @@ std::unique_ptr<Music> loadLibraryScore(const ExampleScoreArchive& archive, cons
   juce::MemoryBlock bytes;
   if (!readLibraryBytes(archive, name, bytes))
   {
-    prim::console.Line("Error: MGF loading of '") << name << "' failed.";
+    prim::console.Line("Error: MGF loading of '" + name + "' failed.\n");
     return nullptr;
   }
   juce::MemoryInputStream in(bytes, false);
   std::unique_ptr<Music> music = readScoreFile(in);
   if (music == nullptr)
-    prim::console.Line("Error: couldn't read MGF data from storage");
+    prim::console.Line("Error: couldn't read MGF data from storage\n");
   return music;
 }
 

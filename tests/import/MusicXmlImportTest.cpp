@@ -599,14 +599,14 @@ TEST(ScoreLibrary, ScoreFileNames)
   const menc::ExampleScoreArchive none;
   testing::internal::CaptureStdout();
   EXPECT_EQ(menc::loadLibraryScore(none, "tulm/999.xml"), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: MGF loading of 'tulm/999.mgf' failed."),
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: MGF loading of 'tulm/999.mgf' failed.\n"),
             std::string::npos);
 
   const juce::File junk = juce::File::createTempFile("mgf");
   junk.replaceWithText("not a score file");
   testing::internal::CaptureStdout();
   EXPECT_EQ(menc::loadLibraryScore(none, junk.getFullPathName()), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: couldn't read MGF data from storage"),
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: couldn't read MGF data from storage\n"),
             std::string::npos);
   junk.deleteFile();
 }
