@@ -9,6 +9,7 @@
 #include "services/DamagedFile.h"
 #include "graph/Archive.h"
 #include "primitives/File.h"
+#include "primitives/RegularFile.h"
 #include "primitives/String.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -290,6 +292,14 @@ void Globals::loadState()
   prim::console << "Binary Data File: " << file.getFullPathName() << "\n";
   if (!file.existsAsFile())
     return;
+  // A FIFO or a device in its place would hang the start-up: it does not
+  // read, and a state file is written anew where it stood.
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(file.getFullPathName().toStdString(), unknown))
+  {
+    moveDamagedFileAside(file, "state file");
+    return;
+  }
   juce::FileInputStream input(file);
   if (input.failedToOpen())
     return;
@@ -320,7 +330,7 @@ bool Globals::mergeState(bool write)
   juce::StringArray theirUsers;
   std::vector<std::string> theirReportKeys, theirUploadKeys;
   bool theirsRead = false;
-  if (file.existsAsFile())
+  if (prim::IsReadableRegularFile(file.getFullPathName().toRawUTF8()))
   {
     juce::FileInputStream input(file);
     if (input.openedOk())

@@ -1,11 +1,13 @@
 #include "services/Globals.h"
 #include "graph/Archive.h"
 #include "primitives/TemporaryFolder.h"
+#include "tests/support/UnansweredFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -195,6 +197,34 @@ TEST(StateFile, HostileFilesLeaveEverythingEmpty)
     EXPECT_TRUE(globals.queuedMetadata.isEmpty() && globals.queuedFiles.isEmpty() &&
                 globals.queuedFilesToUpload.isEmpty() && globals.machineUserIds.isEmpty());
   }
+}
+
+// A FIFO where the state file belongs does not read: it is moved aside and
+// the state is saved in a file of its own. Before, the start-up's read and
+// every later save waited for a writer and the program hung.
+TEST(StateFile, AFifoInItsPlaceIsMovedAsideAndReplaced)
+{
+  SupportFolder f;
+  Globals globals;
+  globals.supportDirectory = f.root;
+  const juce::File file = globals.getStateFile();
+  UnansweredFifo fifo(file.getFullPathName().toStdString());
+  ASSERT_TRUE(fifo.wasMade());
+  testing::internal::CaptureStdout();
+  globals.loadState();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Warning: the state file could not be read and was moved to "), std::string::npos) << out;
+  EXPECT_TRUE(globals.queuedMetadata.isEmpty() && globals.machineUserIds.isEmpty());
+  globals.machineUserIds.add("Ann");
+  EXPECT_TRUE(globals.saveState());
+  EXPECT_TRUE(std::filesystem::is_regular_file(file.getFullPathName().toStdString()));
+  Globals later;
+  later.supportDirectory = f.root;
+  testing::internal::CaptureStdout();
+  later.loadState();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(later.machineUserIds, juce::StringArray({"Ann"}));
+  EXPECT_FALSE(fifo.wasOpened());
 }
 
 TEST(StateFile, CopiesOutsideTheUploadFolderAreNotTaken)

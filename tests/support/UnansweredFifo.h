@@ -4,7 +4,8 @@
 // a fault fails the test instead of hanging it, a watcher thread plays the
 // writer whenever a reader is waiting: it opens the FIFO for writing (which
 // succeeds only while a reader has it open), notes that a reader was there
-// and closes it at once, so the reader sees the end and goes on.
+// and closes it at once, so the reader sees the end and goes on. The FIFO is
+// removed at the end, and so is whatever then stands at its path.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,12 +25,14 @@ public:
       watcher = std::thread([this] {
         while (!stopping.load())
         {
+          // Once the program has put a file of its own in the FIFO's place,
+          // an open of it says nothing of a reader.
           const int fd = ::open(this->path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-          if (fd >= 0)
-          {
+          struct stat st;
+          if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
             opened.store(true);
+          if (fd >= 0)
             ::close(fd);
-          }
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
       });
