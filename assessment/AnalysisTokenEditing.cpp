@@ -1,7 +1,8 @@
 // How a notation flow hosts the analysis-token editor: opening it on a
-// pressed token as a new undo step, moving it along the staff from the
-// keyboard, closing it, and the undo step that keeps the token's edited
-// layer before the editor opened and after its last accepted text.
+// pressed token (a new undo step once its text changes the token), moving
+// it along the staff from the keyboard, closing it, and the undo step that
+// keeps the token's edited layer before the editor opened and after its
+// last accepted text.
 #include "assessment/AnalysisTokenEditor.h"
 #include "assessment/NotationFlow.h"
 
@@ -127,7 +128,7 @@ bool NotationFlow::openAnalysisTokenEditor(graph::AnalysisToken* token, prim::pl
                               prim::Min(prim::int64(1000000000), prim::int64(content->getHeight()) - anchor.y)));
   auto* editor = new AnalysisTokenEditor(*this, *token);
   document.beginNewTransaction();
-  document.perform(new UndoAnalysisEdit(this, token));
+  editor->holdOpeningEdit(std::make_unique<UndoAnalysisEdit>(this, token));
   editor->setTopLeftPosition(x - editor->getWidth() / 2, y + int(editor->getHeight() * 0.5));
   content->addAndMakeVisible(editor);
   editor->toFront(false);

@@ -95,6 +95,7 @@ void AnalysisTokenEditor::buildEditor()
     keyCode = flow->getKey();
 
   prim::String text;
+  layerHoldsText = true;
   const bool roman = style == 1 || style == 10;
   if (roman && studentLayer && isFriendlyKey())
   {
@@ -116,7 +117,11 @@ void AnalysisTokenEditor::buildEditor()
     // notes is the answer.
     const bool hasReader = roman || style == 3 || style == 4 || style == 5 || style == 8 || style == 9 || style == 12;
     if (text.isEmpty() && !studentLayer && hasReader)
+    {
       text = entryTextForStyle(token->automaticAnalysis, style, keyCode);
+      // Return on it stores the engine's reading as the override.
+      layerHoldsText = text.isEmpty();
+    }
   }
   // What the student typed last, kept when it did not parse.
   if (studentLayer && text.isEmpty())
@@ -226,7 +231,16 @@ bool AnalysisTokenEditor::commit()
   // editor stood open changes nothing more.
   if (document.isReadOnlyForStudent())
     return false;
-  committedText = field.getText();
+  const juce::String typed = field.getText();
+  // Return on the text as it opened, or a letter typed over itself, leaves
+  // the layer as it is: parsing it again would mark the document changed
+  // and make an undo step that does nothing.
+  if (layerHoldsText && trimmedText(typed) == trimmedText(committedText))
+  {
+    committedText = typed;
+    return true;
+  }
+  committedText = typed;
   const prim::String text(trimmedText(committedText));
   prim::String message;
   const menc::TheoryLineEntry copy = *entry;
@@ -242,17 +256,34 @@ bool AnalysisTokenEditor::commit()
   else if (!accepted)
   {
     *entry = copy;
+    layerHoldsText = false;
     field.setColour(juce::TextEditor::backgroundColourId, rejectedColour());
     field.repaint();
     return false;
   }
+  layerHoldsText = true;
   field.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
   field.repaint();
   NotationFlow& host = *flow;
   host.reflow(true);
   document.setChanged();
-  host.recordAnalysisEdit();
+  if (openingEdit != nullptr)
+  {
+    // The first change: the opening becomes an undo step, its before-state
+    // the layer as the editor found it.
+    openingEdit->after = *entry;
+    openingEdit->skip = true;
+    document.beginNewTransaction();
+    document.perform(openingEdit.release());
+  }
+  else
+    host.recordAnalysisEdit();
   return true;
+}
+
+void AnalysisTokenEditor::holdOpeningEdit(std::unique_ptr<UndoAnalysisEdit> edit)
+{
+  openingEdit = std::move(edit);
 }
 
 void AnalysisTokenEditor::commitPendingText()

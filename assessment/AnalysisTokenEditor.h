@@ -16,7 +16,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class NotationFlow;
+class UndoAnalysisEdit;
 
 namespace graph
 {
@@ -48,7 +51,8 @@ public:
   // Parses the trimmed text into the edited layer. Accepted (or, in the
   // student's layer, kept as plain text): white field, the flow laid out
   // again and the undo step updated; true. A rejected override text puts
-  // the layer back and tints the field; false.
+  // the layer back and tints the field; false. The text the layer already
+  // holds is accepted without touching the layer or the document.
   bool commit();
   // Commits a text whose change notification has not arrived yet (the
   // field posts it): before the editor moves on or is closed by its flow.
@@ -63,6 +67,10 @@ public:
   // major, with a console line.
   static prim::int16 findKeyInEffect(graph::AnalysisToken* token, int choice);
   bool isFriendlyKey() const;
+  // The undo step of this opening, performed by the first commit that
+  // changes the layer: an opening that changes nothing leaves no step and
+  // no unsaved change behind.
+  void holdOpeningEdit(std::unique_ptr<UndoAnalysisEdit> edit);
 
   // The text shown for an entry in a theory-line style; "" for a style
   // without a reader. Roman numerals are written for keyInEffect when the
@@ -86,6 +94,10 @@ private:
   juce::TextEditor field;
   prim::int16 keyCode = 0;
   juce::String committedText; // the field's text at the last fill or commit
+  // The edited layer holds what committedText reads as: true after a fill
+  // from the layer itself and after an accepted commit.
+  bool layerHoldsText = false;
+  std::unique_ptr<UndoAnalysisEdit> openingEdit; // until its first change
 
   // Moves the box within its parent when the move keeps it inside.
   void nudge(int dx, int dy);

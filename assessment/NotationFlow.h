@@ -230,9 +230,11 @@ public:
 
   // -- The analysis-token editor (AnalysisTokenEditing.cpp).
   // Opens the editor on the token, centred under the anchor (workspace
-  // pixels, y upwards), as a new undo step; true when an editor is open on
-  // the token afterwards. A locked token is refused; an editor already on
-  // the token stays as it is; one on another token is closed first.
+  // pixels, y upwards); its first change of the token makes a new undo
+  // step, an opening that changes nothing makes none. True when an editor
+  // is open on the token afterwards. A locked token is refused; an editor
+  // already on the token stays as it is; one on another token is closed
+  // first.
   bool openAnalysisTokenEditor(graph::AnalysisToken* token, prim::planar::IntVector anchor);
   // Deletes the document's token editor, if there is one.
   void closeAnalysisTokenEditor();

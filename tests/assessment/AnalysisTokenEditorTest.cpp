@@ -370,6 +370,77 @@ TEST_F(TokenEditorTest, AnOpeningUndoesAsOneStepAndRefusesAfterTheAssessmentChan
   EXPECT_FALSE(edit.undo());
 }
 
+// A token opened and left without a change is no edit: the title showed
+// unsaved changes, closing asked to save, and the first Undo took back
+// nothing.
+TEST_F(TokenEditorTest, AnOpeningThatChangesNothingLeavesNoStepAndNoUnsavedChange)
+{
+  enum Leave
+  {
+    Closed,   // a press elsewhere: the flow closes it
+    Return,   // on the text as it opened
+    Pasted,   // the same answer pasted over itself
+    TabAway,  // on to the next token, then closed
+  };
+  struct Case
+  {
+    Leave leave;
+    bool student;
+  };
+  const Case cases[] = {{Closed, false}, {Closed, true}, {Return, false}, {Return, true},
+                        {Pasted, true}, {Pasted, false}, {TabAway, false}};
+  for (const Case& c : cases)
+  {
+    const std::string what = std::to_string(int(c.leave)) + (c.student ? " (student)" : " (override)");
+    NotationFlow& flow = score();
+    if (c.student)
+      flow.assessmentType = 0x111;
+    auto layer = [&](int p) -> menc::TheoryLineEntry& {
+      return c.student ? tokens[p]->studentAnalysis : tokens[p]->overrideAnalysis;
+    };
+    layer(2) = roman("ii6");
+    layer(3) = roman("I");
+    // A real edit first, saved, so that Undo has something to take back.
+    ASSERT_TRUE(open(flow, 1));
+    type("V");
+    flow.closeAnalysisTokenEditor();
+    document->setUnchanged();
+    const std::string before = describe(layer(2));
+
+    ASSERT_TRUE(open(flow, 2));
+    if (c.leave == Return)
+      editor()->textEditorReturnKeyPressed(editor()->getField());
+    else if (c.leave == Pasted)
+    {
+      editor()->getField().setText("ii6", false);
+      editor()->textEditorTextChanged(editor()->getField());
+    }
+    else if (c.leave == TabAway)
+    {
+      EXPECT_TRUE(key(juce::KeyPress::tabKey));
+      EXPECT_EQ(&editor()->getToken(), tokens[3]) << what;
+    }
+    flow.closeAnalysisTokenEditor();
+    EXPECT_EQ(editor(), nullptr) << what;
+    EXPECT_EQ(describe(layer(2)), before) << what;
+    EXPECT_FALSE(document->hasUnsavedChanges()) << what;
+    document->undo();
+    EXPECT_TRUE(layer(1).isEmpty()) << what << ": the first Undo takes back the V typed before";
+    document->getFlow()->clear();
+  }
+
+  // Return on the engine's reading that a teacher's empty override opened
+  // with stores it: that is a change.
+  NotationFlow& flow = score();
+  document->setUnchanged();
+  ASSERT_TRUE(open(flow, 1));
+  editor()->textEditorReturnKeyPressed(editor()->getField());
+  EXPECT_EQ(tokens[1]->overrideAnalysis.getRomanNumeralText(), prim::String("IV"));
+  EXPECT_TRUE(document->hasUnsavedChanges());
+  document->undo();
+  EXPECT_TRUE(tokens[1]->overrideAnalysis.isEmpty());
+}
+
 TEST_F(TokenEditorTest, TheKeyInEffectComesFromTheNearestDirectKeyOrEarlierPivot)
 {
   struct Case
