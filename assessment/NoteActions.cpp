@@ -117,13 +117,40 @@ bool UndoToggleNoteToRest::perform()
 {
   if (flow == nullptr || note == nullptr)
     return false;
-  flow->toggleRest(note, true);
+  if (!recorded)
+  {
+    recorded = true;
+    for (graph::ChordToken* chord : ScoreWalk::chordsOf(ScoreWalk::islandOf(note)))
+      for (graph::NoteNode* each : ScoreWalk::notesOf(chord))
+      {
+        placed.add(each);
+        offsetsBefore.add(each->restPosition);
+      }
+    flow->toggleRest(note, true);
+    for (graph::NoteNode* each : placed)
+      offsetsAfter.add(each->restPosition);
+  }
+  else
+  {
+    flow->toggleRest(note, false);
+    placeRests(offsetsAfter);
+  }
   return finish(flow, note);
 }
 
 bool UndoToggleNoteToRest::undo()
 {
-  return perform();
+  if (flow == nullptr || note == nullptr)
+    return false;
+  flow->toggleRest(note, false);
+  placeRests(offsetsBefore);
+  return finish(flow, note);
+}
+
+void UndoToggleNoteToRest::placeRests(const juce::Array<prim::int32>& offsets)
+{
+  for (int i = 0; i < placed.size() && i < offsets.size(); ++i)
+    placed[i]->restPosition = offsets[i];
 }
 
 // -- Collected notes to rests and back.

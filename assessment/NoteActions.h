@@ -60,6 +60,16 @@ public:
 
   NotationFlow* flow;
   graph::NoteNode* note;
+
+private:
+  // The toggle places the rests of the note's island again. The offsets of
+  // the island's notes before the first perform and after it: undo and redo
+  // give each back, so a rest placed by hand returns to its place.
+  void placeRests(const juce::Array<prim::int32>& offsets);
+
+  bool recorded = false;
+  juce::Array<graph::NoteNode*> placed;
+  juce::Array<prim::int32> offsetsBefore, offsetsAfter;
 };
 
 // The base of the three actions that turn a collected set of notes into

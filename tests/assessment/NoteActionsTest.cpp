@@ -86,6 +86,33 @@ TEST_F(NotationFlowTest, UndoAndRedoPutTheOtherVoicesRestsBack)
   EXPECT_EQ(offsets(), tenor);
 }
 
+// A rest a teacher placed by hand keeps its place across the undo of a
+// note of its island turned into a rest: the toggle places the island's
+// rests again, and undo left the hand-placed rest where that put it.
+TEST_F(NotationFlowTest, UndoOfANoteToRestGivesTheIslandsRestsTheirPlaces)
+{
+  NotationFlow& flow = addFlow(phrase);
+  graph::NoteNode* alto = noteAt(flow, 0, 2);
+  graph::NoteNode* soprano = noteAt(flow, 0, 1);
+  flow.toggleNoteToRest(alto);
+  document->beginNewTransaction();
+  document->perform(new UndoDragRepositionRest(&flow, alto, alto->restPosition + 5));
+  const std::pair<prim::int32, prim::int32> byHand = {alto->restPosition, soprano->restPosition};
+
+  flow.toggleNoteToRest(soprano);
+  const std::pair<prim::int32, prim::int32> toggled = {alto->restPosition, soprano->restPosition};
+  ASSERT_NE(toggled.first, byHand.first) << "the toggle placed the alto's rest again";
+  for (int round = 0; round < 2; ++round)
+  {
+    document->undo();
+    EXPECT_FALSE(soprano->raw.isRest());
+    EXPECT_EQ(std::make_pair(alto->restPosition, soprano->restPosition), byHand) << round;
+    document->redo();
+    EXPECT_TRUE(soprano->raw.isRest());
+    EXPECT_EQ(std::make_pair(alto->restPosition, soprano->restPosition), toggled) << round;
+  }
+}
+
 TEST_F(NotationFlowTest, CollectingActionsStoreTheirNotesAndEarlierFlags)
 {
   NotationFlow& flow = addFlow(phrase);
