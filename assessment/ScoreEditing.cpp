@@ -24,6 +24,7 @@
 namespace
 {
 constexpr prim::int32 TabKey = 9;
+constexpr prim::int32 ReturnKey = 13;
 constexpr prim::int32 UpKey = 0xF700;
 constexpr prim::int32 DownKey = 0xF701;
 constexpr prim::int32 LeftKey = 0xF702;
@@ -577,6 +578,13 @@ bool NotationFlow::respond(const InputEvent& event)
   case InputEvent::MouseDown:
     return editor.press(event, false);
   case InputEvent::Key:
+    // Every character typed at a score is the score's, whether it moves a
+    // note or does nothing; Return is too. Left unanswered it went on to the
+    // page, which starts a new text box with it: a Return after a note's
+    // letter, or a second one after a numeral, put a text box under the
+    // score and sent every key after it there.
+    if (event.code == ReturnKey)
+      return true;
     return editor.key(event);
   case InputEvent::Character:
     return editor.character(event);

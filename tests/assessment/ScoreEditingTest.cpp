@@ -117,6 +117,33 @@ TEST_F(ScoreEditingTest, LockedNotesAndMissingSelectionsChangeNothing)
   EXPECT_FALSE(document->canUndo());
 }
 
+// Return at a selected score is the score's, as every character typed at
+// it is: it went on to the page, which started a new text box under the
+// score and took every key after it, after a note's letter or after the
+// Return that closed the theory line's editor on its numeral.
+TEST_F(ScoreEditingTest, ReturnAtAScoreStartsNoTextBox)
+{
+  NotationFlow& flow = addFlow("4/4 key:0 grand analysis | C3 G3 E4 C5 | F3 A3 F4 C5");
+  flow.analyze();
+  prim::Array<graph::AnalysisToken*> tokens;
+  graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+  ASSERT_GT(tokens.n(), 0);
+  graph::MusicNode* const selections[] = {noteAt(flow, 0, 1), tokens[0], nullptr};
+  for (graph::MusicNode* selected : selections)
+  {
+    document->selectFlowObject(&flow);
+    flow.setSelectedNode(selected);
+    const menc::Note before = noteAt(flow, 0, 1)->raw;
+    document->getEventStack()->dispatch(key(13));
+    EXPECT_EQ(document->getFlow()->getObjectCount(), 1) << (selected != nullptr ? selected->kind : 0);
+    EXPECT_TRUE(document->isObjectMode());
+    EXPECT_EQ(document->getSelectedIndex(), 0);
+    EXPECT_EQ(flow.selectedNode, selected);
+    EXPECT_EQ(noteAt(flow, 0, 1)->raw.getWord(), before.getWord());
+    EXPECT_FALSE(document->canUndo());
+  }
+}
+
 TEST_F(ScoreEditingTest, RestsMoveForATeacherAndBecomeNotesForAStudent)
 {
   for (const bool student : {false, true})
