@@ -443,8 +443,11 @@ struct ScoreEditor
     case UpKey:
     case DownKey:
     {
+      // A locked note stays where it is, and so does the selection: an
+      // arrow left unanswered goes on to the page, which takes the score's
+      // selection away and puts the text cursor beside it.
       if (note->locked)
-        return false;
+        return true;
       const int step = (event.code == UpKey ? 1 : -1) * ((modifiers & InputEvent::Command) != 0 ? 7 : 1);
       if (note->raw.isRest())
       {
@@ -485,8 +488,11 @@ struct ScoreEditor
           chord = next;
         seen.add(chord);
       } while (student() && chord != nullptr && !chordHasUnlockedNote(chord));
+      // The end of the voice: the selection stays with the note, as on a
+      // locked note above. On the page the arrow left the score, and the
+      // next letter typed started a text box beside it.
       if (chord == nullptr)
-        return false;
+        return true;
       ++flow.counter;
       if (graph::NoteNode* selected = NotationFlow::selectChordNote(flow, chord, true))
       {

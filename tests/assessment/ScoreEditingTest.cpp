@@ -111,7 +111,8 @@ TEST_F(ScoreEditingTest, LockedNotesAndMissingSelectionsChangeNothing)
   graph::NoteNode* note = noteAt(flow, 0, 1);
   note->locked = true;
   flow.setSelectedNode(note);
-  EXPECT_FALSE(flow.respond(key(Up)));
+  EXPECT_TRUE(flow.respond(key(Up))) << "kept from the page, which would take the selection";
+  EXPECT_EQ(flow.selectedNode, note);
   EXPECT_TRUE(flow.respond(character('g')));
   EXPECT_EQ(note->raw.getStaffPosition(), 1);
   EXPECT_FALSE(document->canUndo());
@@ -141,6 +142,37 @@ TEST_F(ScoreEditingTest, ReturnAtAScoreStartsNoTextBox)
     EXPECT_EQ(flow.selectedNode, selected);
     EXPECT_EQ(noteAt(flow, 0, 1)->raw.getWord(), before.getWord());
     EXPECT_FALSE(document->canUndo());
+  }
+}
+
+// An arrow that moves nothing leaves the note selected: the page took it,
+// put the text cursor beside the score and took the score's selection, so
+// the letter typed next started a text box instead of moving the note.
+TEST_F(ScoreEditingTest, AnArrowThatMovesNothingKeepsTheNoteSelected)
+{
+  struct Case
+  {
+    int instant;
+    prim::int32 code;
+    bool locked;
+  };
+  const Case cases[] = {{3, Right, false}, {0, 0xF702, false}, {1, Up, true}, {1, Down, true}};
+  for (const Case& c : cases)
+  {
+    NotationFlow& flow = addFlow(phrase);
+    graph::NoteNode* note = noteAt(flow, c.instant, 1);
+    note->locked = c.locked;
+    document->selectFlowObject(&flow);
+    flow.setSelectedNode(note);
+    const int objects = document->getFlow()->getObjectCount();
+    document->getEventStack()->dispatch(key(c.code));
+    EXPECT_TRUE(document->isObjectMode()) << c.code;
+    EXPECT_EQ(document->getSelectedFlowObject(), &flow) << c.code;
+    EXPECT_EQ(flow.selectedNode, note) << c.code;
+    note->locked = false;
+    document->getEventStack()->dispatch(character('a'));
+    EXPECT_EQ(document->getFlow()->getObjectCount(), objects) << c.code;
+    EXPECT_EQ(note->raw.getStaffPosition(), -1) << "the letter moves the C to the A below " << c.code;
   }
 }
 
@@ -186,7 +218,7 @@ TEST_F(ScoreEditingTest, TabWrapsThroughTheSonorityAndRightSkipsLockedChordsForA
   noteAt(flow, 2, 1)->locked = true;
   EXPECT_TRUE(flow.respond(key(Right)));
   EXPECT_EQ(flow.selectedNode, noteAt(flow, 3, 1)) << "the locked chords passed over";
-  EXPECT_FALSE(flow.respond(key(Right))) << "past the last chord";
+  EXPECT_TRUE(flow.respond(key(Right))) << "past the last chord: kept from the page, which would take the selection";
   EXPECT_EQ(flow.selectedNode, noteAt(flow, 3, 1));
 }
 
