@@ -380,17 +380,7 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
       return;
     }
     painter.Translate(at);
-    for (const TextLayout::Word& word : layout.words)
-      for (const TextCharacter& c : word.characters)
-      {
-        if (c.glyph == nullptr || !showsLineAt(at.y + c.position.y))
-          continue;
-        painter.Translate(c.position);
-        painter.Scale(c.size / 72.0);
-        painter.SetFill(c.colour);
-        painter.Draw(*c.glyph);
-        painter.Revert(2);
-      }
+    layout.paintWhere(painter, [&](double y) { return showsLineAt(at.y + y); });
     painter.Revert(1);
   };
   paintLines(q.questionLayout, q.questionPosition);

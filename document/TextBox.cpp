@@ -242,17 +242,7 @@ void TextBoxFlowRegion::paint(lumo::Painter& painter)
   }
   // The lines of the box this region shows.
   painter.Translate(prim::planar::Vector(inset, inset - bottom));
-  for (const TextLayout::Word& word : textBox->layout.words)
-    for (const TextCharacter& c : word.characters)
-    {
-      if (c.glyph == nullptr || !holds(inset + c.position.y))
-        continue;
-      painter.Translate(c.position);
-      painter.Scale(c.size / 72.0);
-      painter.SetFill(c.colour);
-      painter.Draw(*c.glyph);
-      painter.Revert(2);
-    }
+  textBox->layout.paintWhere(painter, [&](double y) { return holds(inset + y); });
   painter.Revert(1);
 }
 

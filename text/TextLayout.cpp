@@ -278,10 +278,16 @@ prim::planar::Vector TextLayout::getSize()
 void TextLayout::paint(lumo::Painter& painter, const prim::planar::Affine& transform) const
 {
   painter.Transform(transform);
+  paintWhere(painter, [](double) { return true; });
+  painter.Revert(1);
+}
+
+void TextLayout::paintWhere(lumo::Painter& painter, const std::function<bool(double y)>& shows) const
+{
   for (const Word& word : words)
     for (const TextCharacter& c : word.characters)
     {
-      if (c.glyph == nullptr)
+      if (c.glyph == nullptr || !shows(c.position.y))
         continue;
       painter.Translate(c.position);
       painter.Scale(c.size / 72.0);
@@ -289,5 +295,4 @@ void TextLayout::paint(lumo::Painter& painter, const prim::planar::Affine& trans
       painter.Draw(*c.glyph);
       painter.Revert(2);
     }
-  painter.Revert(1);
 }

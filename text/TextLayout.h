@@ -11,6 +11,8 @@
 #include "primitives/String.h"
 #include "primitives/Typeface.h"
 
+#include <functional>
+
 class TextLayout
 {
 public:
@@ -47,6 +49,10 @@ public:
   prim::planar::Vector getSize();
   // Draws the placed glyphs through the transform.
   void paint(lumo::Painter& painter, const prim::planar::Affine& transform) const;
+  // Draws, at the painter's current transform, the placed glyphs whose height
+  // in the layout `shows` accepts: a region holding one page's share of a text
+  // cut over pages draws only its own lines.
+  void paintWhere(lumo::Painter& painter, const std::function<bool(double y)>& shows) const;
 
   const prim::Array<Word>& getWords() const { return words; }
 
