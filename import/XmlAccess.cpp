@@ -125,14 +125,24 @@ prim::String getAttribute(const XmlElement* element, const char* name)
   return prim::String(utf8.data(), static_cast<prim::count>(utf8.size()));
 }
 
-long long readLongInteger(const prim::String& text)
+namespace
 {
-  const char* p = text.utf8();
+// Past the blanks before a number and its sign.
+const char* skipBlanksAndSign(const char* p, bool& negative)
+{
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
     p++;
-  bool negative = false;
+  negative = *p == '-';
   if (*p == '-' || *p == '+')
-    negative = *p++ == '-';
+    p++;
+  return p;
+}
+} // namespace
+
+long long readLongInteger(const prim::String& text)
+{
+  bool negative = false;
+  const char* p = skipBlanksAndSign(text.utf8(), negative);
   long long value = 0;
   for (; *p >= '0' && *p <= '9'; p++)
     value = value > LLONG_MAX / 10 - 1 ? LLONG_MAX : value * 10 + (*p - '0');
@@ -167,27 +177,12 @@ void simplestBetween(long long a, long long b, long long c, long long d, long lo
   p = whole * yp + yq;
   q = yp;
 }
-
-long long greatestCommonDivisor(long long a, long long b)
-{
-  while (b != 0)
-  {
-    const long long r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
-}
 } // namespace
 
 bool readFractionalCount(const prim::String& text, prim::Rational<long>& value)
 {
-  const char* p = text.utf8();
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
-    p++;
   bool negative = false;
-  if (*p == '-' || *p == '+')
-    negative = *p++ == '-';
+  const char* p = skipBlanksAndSign(text.utf8(), negative);
   // A whole part beyond this is no duration a fraction of a division changes.
   const long long largestWhole = 1000000000;
   long long whole = 0;
@@ -212,7 +207,7 @@ bool readFractionalCount(const prim::String& text, prim::Rational<long>& value)
     return false;
   const long long written = whole * scale + fraction;
   long long numerator = written, denominator = scale;
-  const long long common = greatestCommonDivisor(numerator, denominator);
+  const long long common = prim::gcd<long long>(numerator, denominator);
   numerator /= common;
   denominator /= common;
   // Halves, fifths, tenths, up to sixty-fourths are written exactly; a
