@@ -134,7 +134,7 @@ void storeAnalysis(const juce::OwnedArray<menc::TheoryLineEntry>& entries, const
       graph::Node* bottom = emptyBottomIsland(island);
       if (bottom == nullptr)
       {
-        prim::console.Line("Could not find empty island to store analysis.");
+        prim::console.Line("Could not find empty island to store analysis.\n");
         continue;
       }
       token = new graph::AnalysisToken;

@@ -112,7 +112,7 @@ bool Archive::SaveFile(const juce::File& file, T& root)
   }
   if (!prim::WriteFile(file, bytes.getData(), prim::count(bytes.getDataSize())))
   {
-    prim::console.Line("Error: could not write ") << file.getFullPathName();
+    prim::console.Line("Error: could not write ") << file.getFullPathName() << "\n";
     return false;
   }
   return true;

@@ -143,8 +143,9 @@ TEST(AnalysisDispatch, AnInstantWithoutRoomForATokenIsReportedAndSkipped)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(score.tokens().isEmpty());
     int lines = 0;
-    for (size_t at = out.find("Could not find empty island to store analysis."); at != std::string::npos;
-         at = out.find("Could not find empty island to store analysis.", at + 1))
+    // Each report is a whole line, so the next message does not run on.
+    for (size_t at = out.find("Could not find empty island to store analysis.\n"); at != std::string::npos;
+         at = out.find("Could not find empty island to store analysis.\n", at + 1))
       ++lines;
     EXPECT_EQ(lines, 3) << out;
   }

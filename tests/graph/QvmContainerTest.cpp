@@ -342,8 +342,13 @@ TEST(QvmContainer, SaveFileReplacesTheFileOnlyOnSuccess)
   EXPECT_EQ(after, bytes);
   EXPECT_EQ(dir.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 
-  // A folder that does not exist cannot be written to.
+  // A folder that does not exist cannot be written to, and the error is a
+  // whole line, so the next message does not run on from it.
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(Archive::SaveFile(dir.getChildFile("missing/score.mgf"), root));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Error: could not write "), std::string::npos) << said;
+  EXPECT_EQ(said.back(), '\n') << said;
   dir.deleteRecursively();
 }
 
