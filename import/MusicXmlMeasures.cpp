@@ -395,9 +395,12 @@ bool MusicXmlDocument::readBarline(const XmlElement* barline, int& kind, bool& i
 {
   invisible = false;
   const prim::String location = getAttribute(barline, "location");
+  // A barline inside a measure (a dashed line, or a double bar where a
+  // section starts mid-measure) divides no time: the measure reads on as one,
+  // without it.
   if (textIs(location, "middle"))
   {
-    reportError("Barlines inside measures (middle) are not supported.");
+    reportWarning("Barlines inside measures (middle) are not supported; the barline is left out.");
     return false;
   }
   isRight = !textIs(location, "left");
@@ -919,6 +922,11 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           reportError("Explicit left-side barlines in first measures are unsupported.");
           return false;
         }
+        else if (kind == 1 || kind == lastBarline->kind)
+        {
+          // A plain barline, or the one the measure before already closes
+          // with, adds nothing to it.
+        }
         else if (lastBarline->kind == 1)
         {
           lastBarline->kind = static_cast<short>(kind);
@@ -926,6 +934,12 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         else if (lastBarline->kind == 12 && kind == 11)
         {
           lastBarline->kind = 13;
+        }
+        else if (kind == 11 && lastBarline->kind >= 7 && lastBarline->kind <= 10)
+        {
+          // A double or final barline before a repeated section: the start
+          // repeat's own thick line stands where both were written.
+          lastBarline->kind = 11;
         }
         else
         {

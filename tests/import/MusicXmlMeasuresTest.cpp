@@ -376,6 +376,32 @@ TEST(MusicXmlMeasures, BarlineKinds)
        {"Warning: MusicXML in part S measure 1: The start repeat at the beginning of the part is left out: a repeat "
         "goes back to the beginning without it."}},
       {"final", "", rightBarline("<bar-style>light-heavy</bar-style>"), {"standard-barline", "final-double-barline"}, {}},
+      // A double or final bar before a repeated section: the start repeat
+      // stands for both.
+      {"double bar then start repeat", rightBarline("<bar-style>light-light</bar-style>"),
+       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+       {"begin-repeat-barline", "standard-barline"},
+       {}},
+      {"final bar then start repeat", rightBarline("<bar-style>light-heavy</bar-style>"),
+       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+       {"begin-repeat-barline", "standard-barline"},
+       {}},
+      // A left barline that is plain, or the one already closing the measure
+      // before, changes nothing.
+      {"end repeat then a plain left barline",
+       rightBarline("<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+       leftBarline("<bar-style>regular</bar-style>"),
+       {"end-repeat-barline", "standard-barline"},
+       {}},
+      {"double bar written on both sides", rightBarline("<bar-style>light-light</bar-style>"),
+       leftBarline("<bar-style>light-light</bar-style>"),
+       {"interior-double-barline", "standard-barline"},
+       {}},
+      // A barline inside a measure divides no time; the measure reads as one.
+      {"middle barline", "<barline location=\"middle\"><bar-style>light-light</bar-style></barline>", "",
+       {"standard-barline", "standard-barline"},
+       {"Warning: MusicXML in part S measure 1: Barlines inside measures (middle) are not supported; the barline "
+        "is left out."}},
       {"ending", rightBarline("<ending number=\"1\" type=\"stop\">First</ending>"), "",
        {"standard-barline", "standard-barline"},
        {"Warning: MusicXML in part S measure 1: Failed to parse barline ending First."}},
@@ -430,11 +456,10 @@ TEST(MusicXmlMeasures, RefusedMeasures)
        "Error: MusicXML in part S measure 1: Invalid duration inside a backup or forward element 0."},
       {"left barline in the first measure", leftBarline("<bar-style>heavy-light</bar-style>") + whole, "",
        "Error: MusicXML in part S measure 1: Explicit left-side barlines in first measures are unsupported."},
-      {"two repeats that do not join", whole + rightBarline("<bar-style>light-heavy</bar-style>"),
-       leftBarline("<bar-style>heavy-light</bar-style><repeat direction=\"forward\"/>"),
+      {"an end repeat then a left double bar",
+       whole + rightBarline("<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+       leftBarline("<bar-style>light-light</bar-style>"),
        "Error: MusicXML in part S measure 2: Unknown adjacent barline combination encountered."},
-      {"middle barline", whole + "<barline location=\"middle\"><bar-style>dashed</bar-style></barline>", "",
-       "Error: MusicXML in part S measure 1: Barlines inside measures (middle) are not supported."},
       // Counts a reader cannot hold are refused, never cut to the largest
       // one it holds.
       {"divisions beyond the int range", "<attributes><divisions>4294967297</divisions></attributes>" + whole, "",
