@@ -157,6 +157,23 @@ bool isMisplacedElement(const std::string& message)
   return message.rfind("element '", 0) == 0 && message.find("' is not allowed for content model '") != std::string::npos;
 }
 
+// The element a message of the two kinds above names.
+std::string namedElement(const std::string& message)
+{
+  const std::size_t start = message.find('\'');
+  const std::size_t end = start == std::string::npos ? std::string::npos : message.find('\'', start + 1);
+  return end == std::string::npos ? std::string() : message.substr(start + 1, end - start - 1);
+}
+
+// Elements that newer versions add among a note's, a direction's or a
+// measure's own children, where the reader reads only the children it knows:
+// how a note or a passage is to be played back or followed by a listening
+// program. They change no note's time or pitch.
+bool isNewerPlaybackElement(const std::string& name)
+{
+  return name == "listen" || name == "listening";
+}
+
 // Whether the node the parser was at lies in (or is) an element whose content
 // the reader never looks into, or looks into only by names: layout, credits,
 // encoding notes, a part's instruments and players, print settings, a
@@ -169,7 +186,8 @@ bool inPassiveContent(const xercesc::DOMNode* node, bool includingItself)
     node = node->getParentNode();
   static const char* const passive[] = {"defaults",       "credit",        "encoding",  "score-part", "print",
                                         "attributes",     "direction-type", "sound",    "articulations",
-                                        "technical",      "ornaments",     "harmony",   "lyric",      "figured-bass"};
+                                        "technical",      "ornaments",     "harmony",   "lyric",      "figured-bass",
+                                        "listen",         "listening"};
   for (; node != nullptr; node = node->getParentNode())
     if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
     {
@@ -335,7 +353,12 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
   // stand there at all is the parent's content model, which is let go only
   // for a parent inside passive content.
   const xercesc::DOMNode* node = location != nullptr ? location->getRelatedNode() : nullptr;
-  const bool passOver = isUndeclaredAttribute(text) || isUnlistedValue(text) || (isUnknownElement(text) && inPassiveContent(node, true)) ||
+  // The elements of newer versions that stand among a note's or a measure's
+  // own children are let be by name, wherever the parser stands.
+  const bool newerPlayback = (isUnknownElement(text) || isMisplacedElement(text)) &&
+                             isNewerPlaybackElement(namedElement(text));
+  const bool passOver = isUndeclaredAttribute(text) || isUnlistedValue(text) || newerPlayback ||
+                        (isUnknownElement(text) && inPassiveContent(node, true)) ||
                         (isMisplacedElement(text) && inPassiveContent(node, false));
   if (passOverNewer && error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && passOver)
   {

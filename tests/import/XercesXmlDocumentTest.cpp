@@ -238,16 +238,34 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
        "Error: XML validation (line 5): elements nested more than 64 deep are not read"},
       {"3.0 with an identifier", doc("3.0", noDefaults, juce::String(note).replace("<note>", "<note id=\"n1\">")),
        "Error: XML validation (line 7): attribute 'id' is not declared for element 'note'"},
+      // How a note or passage is followed in playback: the reader reads
+      // none of it.
       {"a new element in a note",
-       doc("4.0", noDefaults, juce::String(note).replace("</type>", "</type><listen><assess type=\"no\"/></listen>")),
-       "Error: XML validation (line 7): no declaration found for element 'listen'"},
+       doc("4.0", noDefaults,
+           juce::String(note).replace("</type>", "</type><staff>1</staff><listen><assess type=\"no\"/></listen>")),
+       "Warning: XML validation (line 7): no declaration found for element 'listen'; what is newer than MusicXML 3.0 "
+       "is passed over."},
+      {"a new element in a direction",
+       doc("4.0", noDefaults,
+           "<direction><direction-type><words>Allegro</words></direction-type><sound tempo=\"120\"/>"
+           "<listening><sync type=\"none\"/></listening></direction>" + note),
+       "Warning: XML validation (line 7): no declaration found for element 'listening'; what is newer than "
+       "MusicXML 3.0 is passed over."},
+      {"a new element in a measure",
+       doc("4.0", noDefaults, "<listening><sync type=\"none\"/></listening>" + note),
+       "Warning: XML validation (line 7): no declaration found for element 'listening'; what is newer than "
+       "MusicXML 3.0 is passed over."},
       {"an unknown element in a pitch",
        doc("4.0", noDefaults, juce::String(note).replace("</octave>", "</octave><cents>10</cents>")),
        "Error: XML validation (line 7): no declaration found for element 'cents'"},
-      // Let be beside a lyric, it is still out of the note's content model.
       {"a new element after a lyric",
        doc("4.0", noDefaults, juce::String(note).replace("</type>", "</type><lyric><text>la</text></lyric><listen/>")),
-       "Error: XML validation (line 7): element 'listen' is not allowed for content model"},
+       "Warning: XML validation (line 7): no declaration found for element 'listen'; what is newer than MusicXML 3.0 "
+       "is passed over."},
+      // The note's own content is still checked in full.
+      {"a new element beside a misplaced one",
+       doc("4.0", noDefaults, juce::String(note).replace("</type>", "</type><voice>1</voice><listen/>")),
+       "Error: XML validation (line 7): element 'voice' is not allowed for content model"},
   };
   for (const Case& c : cases)
   {
