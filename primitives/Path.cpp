@@ -54,12 +54,18 @@ Instruction Instruction::Transformed(const Instruction& instruction, const prim:
   return result;
 }
 
+struct Path::DerivedForms
+{
+  std::vector<prim::planar::Polygon> polygons;
+  juce::Path framework;
+};
+
 Path::Path(const Path& source, const prim::planar::Affine& affine) { AddTransformedPath(source, affine); }
 
 Path::Path(Path&& other) noexcept
-    : instructions(std::move(other.instructions)), bounds(other.bounds), started(other.started),
-      polygons(std::move(other.polygons)), framework(std::move(other.framework)),
-      polygonsBuilt(other.polygonsBuilt.load()), frameworkBuilt(other.frameworkBuilt.load())
+    : instructions(std::move(other.instructions)), bounds(other.bounds),
+      polygonsBuilt(other.polygonsBuilt.load()), frameworkBuilt(other.frameworkBuilt.load()), started(other.started),
+      derived(other.derived.exchange(nullptr))
 {
   other.resetToEmpty();
 }
@@ -71,8 +77,7 @@ Path& Path::operator=(Path&& other) noexcept
     instructions = std::move(other.instructions);
     bounds = other.bounds;
     started = other.started;
-    polygons = std::move(other.polygons);
-    framework = std::move(other.framework);
+    delete derived.exchange(other.derived.exchange(nullptr));
     polygonsBuilt.store(other.polygonsBuilt.load());
     frameworkBuilt.store(other.frameworkBuilt.load());
     other.resetToEmpty();
@@ -80,16 +85,50 @@ Path& Path::operator=(Path&& other) noexcept
   return *this;
 }
 
+Path::~Path() { delete derived.load(); }
+
 void Path::resetToEmpty()
 {
-  // What a moved-from vector holds is unspecified: the path starts over.
+  // What a moved-from vector holds is unspecified: the path starts over. The
+  // derived forms are left as they are: with their counts at 0 nothing of
+  // them is read, and the next build empties them first.
   instructions.clear();
   bounds = prim::planar::Box();
-  polygons.clear();
-  framework.clear();
   started = false;
   polygonsBuilt.store(0);
   frameworkBuilt.store(0);
+}
+
+Path::DerivedForms& Path::derivedForms() const
+{
+  // Only ever called with the lock held, so one block is made.
+  DerivedForms* forms = derived.load(std::memory_order_acquire);
+  if (forms == nullptr)
+  {
+    forms = new DerivedForms;
+    derived.store(forms, std::memory_order_release);
+  }
+  return *forms;
+}
+
+const std::vector<prim::planar::Polygon>& Path::Polygons() const
+{
+  static const std::vector<prim::planar::Polygon> none;
+  if (instructions.empty())
+    return none;
+  if (polygonsBuilt.load(std::memory_order_acquire) != instructions.size())
+    buildPolygons();
+  return derived.load(std::memory_order_acquire)->polygons;
+}
+
+const juce::Path& Path::getJucePath() const
+{
+  static const juce::Path none;
+  if (instructions.empty())
+    return none;
+  if (frameworkBuilt.load(std::memory_order_acquire) != instructions.size())
+    buildFramework();
+  return derived.load(std::memory_order_acquire)->framework;
 }
 
 void Path::buildPolygons() const
@@ -99,7 +138,8 @@ void Path::buildPolygons() const
   std::size_t from = polygonsBuilt.load(std::memory_order_relaxed);
   if (from == total)
     return;
-  if (from > total)
+  std::vector<prim::planar::Polygon>& polygons = derivedForms().polygons;
+  if (from == 0 || from > total)
   {
     polygons.clear();
     from = 0;
@@ -151,7 +191,7 @@ void Path::buildPolygons() const
     }
     i = end;
   }
-  polygonsBuilt.store(total, std::memory_order_release);
+  polygonsBuilt.store(std::uint32_t(total), std::memory_order_release);
 }
 
 void Path::buildFramework() const
@@ -161,7 +201,8 @@ void Path::buildFramework() const
   std::size_t from = frameworkBuilt.load(std::memory_order_relaxed);
   if (from == total)
     return;
-  if (from > total)
+  juce::Path& framework = derivedForms().framework;
+  if (from == 0 || from > total)
   {
     framework.clear();
     from = 0;
@@ -201,7 +242,7 @@ void Path::buildFramework() const
     default:
       break;
     }
-  frameworkBuilt.store(total, std::memory_order_release);
+  frameworkBuilt.store(std::uint32_t(total), std::memory_order_release);
 }
 
 void Path::reserve(prim::count moreInstructions)
@@ -213,7 +254,8 @@ void Path::reserve(prim::count moreInstructions)
 void Path::shrinkToFit()
 {
   instructions.shrink_to_fit();
-  polygons.shrink_to_fit();
+  if (DerivedForms* forms = derived.load(std::memory_order_acquire))
+    forms->polygons.shrink_to_fit();
 }
 
 void Path::AddTransformedPath(const Path& source, const prim::planar::Affine& affine)

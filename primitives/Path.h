@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace lumo
@@ -60,8 +61,11 @@ struct Instruction
 // the next read after an append: most paths (the glyphs of every typeface
 // above all) are only ever copied through AddTransformedPath, so building
 // them eagerly cost most of the time and memory of loading the typefaces.
-// Reading a path from several threads at once is safe; appending to it while
-// another thread reads it is not.
+// They live in a block of their own, made at the first read: a path that is
+// drawn anew and not yet read (an overlay of a stamp at every layout) writes
+// only the few lines of the path itself, which on a long score are read
+// from memory each time. Reading a path from several threads at once is
+// safe; appending to it while another thread reads it is not.
 class Path
 {
 public:
@@ -73,7 +77,7 @@ public:
   // Copies are made explicitly, through the transformed copy.
   Path(const Path&) = delete;
   Path& operator=(const Path&) = delete;
-  ~Path() = default;
+  ~Path();
 
   // Appends one instruction. Every subpath starts with a move-to; a line-to
   // or cubic before any move-to extends no polygon and no bounds, but still
@@ -119,21 +123,11 @@ public:
 
   prim::planar::Box Bounds() const { return bounds; }
   const std::vector<Instruction>& Instructions() const { return instructions; }
-  const std::vector<prim::planar::Polygon>& Polygons() const
-  {
-    if (polygonsBuilt.load(std::memory_order_acquire) != instructions.size())
-      buildPolygons();
-    return polygons;
-  }
+  const std::vector<prim::planar::Polygon>& Polygons() const;
 
   // The framework's copy of the path (single-precision points, nonzero
   // winding).
-  const juce::Path& getJucePath() const
-  {
-    if (frameworkBuilt.load(std::memory_order_acquire) != instructions.size())
-      buildFramework();
-    return framework;
-  }
+  const juce::Path& getJucePath() const;
 
 protected:
   // Makes room for that many more instructions, so that a path whose length
@@ -164,14 +158,18 @@ private:
   // Leaves a moved-from path empty.
   void resetToEmpty();
 
+  struct DerivedForms;
+  // The block of the derived forms, made by the first build.
+  DerivedForms& derivedForms() const;
+
   std::vector<Instruction> instructions;
   prim::planar::Box bounds;
+  // How many instructions each derived form holds; 0 for none, whatever the
+  // block still holds of before (a cleared path keeps its block). A path
+  // holds far fewer than 2^32 instructions (each is 56 bytes).
+  mutable std::atomic<std::uint32_t> polygonsBuilt{0}, frameworkBuilt{0};
   // Whether a move-to was added: points before the first one extend nothing.
   bool started = false;
-
-  mutable std::vector<prim::planar::Polygon> polygons;
-  mutable juce::Path framework;
-  // How many instructions each derived form holds.
-  mutable std::atomic<std::size_t> polygonsBuilt{0}, frameworkBuilt{0};
+  mutable std::atomic<DerivedForms*> derived{nullptr};
 };
 } // namespace lumo

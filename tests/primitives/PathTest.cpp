@@ -279,6 +279,12 @@ TEST(Path, MovedFromOrClearedPathStartsOver)
     ASSERT_EQ(source.Polygons().size(), 1u);
     EXPECT_EQ(source.Polygons()[0].n(), 4);
     expectBox(source.Bounds(), 3, 3, 4, 4);
+    // Nothing of the forms built before the clear or move is left: the
+    // framework path is the one a new path with the same appends has.
+    lumo::Path fresh;
+    fresh.Add(lumo::Instruction(P(7, 7), false));
+    fresh.AddBox(Box(3, 3, 4, 4), true);
+    EXPECT_EQ(frameworkInstructions(source.getJucePath()).size(), frameworkInstructions(fresh.getJucePath()).size());
     if (cleared)
       continue;
     // The target took the forms built before the move and keeps them current.
