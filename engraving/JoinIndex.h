@@ -3,9 +3,10 @@
 // theory check) follows of the graph's links, read once per island into a
 // few arrays: an island's chord tokens, each chord's island and notes, the
 // note each note is tied from with that note's chord and island, whether a
-// barline follows the island in its staff and, for the top island of an
-// instant, the instant's analysis token. All of it is derived from the links
-// alone, so it holds while no list of links changes.
+// barline follows the island in its staff. All of it is derived from the
+// links alone, so it holds while no list of links changes. The records are
+// kept small: on a long score the joining step reads every one of them from
+// memory at every layout.
 #include "graph/MusicNode.h"
 
 #include <cstdint>
@@ -13,12 +14,20 @@
 
 namespace modern
 {
-struct JoinNote
+// The note a note is tied to from before, with that note's chord and island.
+struct JoinTie
 {
   graph::NoteNode* note = nullptr;
-  graph::NoteNode* tiedFrom = nullptr;         // the note tied to this one from before, or null
-  graph::ChordToken* tiedFromChord = nullptr;  // that note's chord, or null
-  graph::Island* tiedFromIsland = nullptr;     // that chord's island, or null
+  graph::ChordToken* chord = nullptr; // or null
+  graph::Island* island = nullptr;    // that chord's island, or null
+};
+
+struct JoinNote
+{
+  static constexpr std::uint32_t noTie = ~std::uint32_t(0);
+  graph::NoteNode* note = nullptr;
+  // The tie into this note from before (an index into the ties), or noTie.
+  std::uint32_t tie = noTie;
 };
 
 struct JoinChord
@@ -28,15 +37,18 @@ struct JoinChord
   std::uint32_t firstNote = 0, endNote = 0;
 };
 
+// 16 bytes, one per island of the grid. The chords of the whole index are
+// far fewer than 2^30 (each record of one is 24 bytes).
 struct JoinIsland
 {
   graph::Island* island = nullptr;
-  std::uint32_t firstChord = 0, endChord = 0;
-  bool barlineFollows = false;
-  // The analysis token of the instant found down from the island, sought
-  // only for the islands of the top row.
-  bool analysisSought = false;
-  graph::AnalysisToken* analysis = nullptr;
+  std::uint32_t firstChord = 0;
+  std::uint32_t endChord : 30;
+  std::uint32_t barlineFollows : 1;
+  // Whether the instant's analysis token was sought down from the island:
+  // for the islands of the top row only, which the piece keeps it for.
+  std::uint32_t analysisSought : 1;
+  JoinIsland() : endChord(0), barlineFollows(0), analysisSought(0) {}
 };
 
 class JoinIndex
@@ -44,6 +56,7 @@ class JoinIndex
 public:
   std::vector<JoinChord> chords;
   std::vector<JoinNote> notes;
+  std::vector<JoinTie> ties;
 
   // Appends the island's chords and their notes, and gives its record.
   JoinIsland add(graph::Island* island);
@@ -51,6 +64,7 @@ public:
   {
     chords.clear();
     notes.clear();
+    ties.clear();
   }
   const JoinChord* chordsBegin(const JoinIsland& island) const { return chords.data() + island.firstChord; }
   const JoinChord* chordsEnd(const JoinIsland& island) const { return chords.data() + island.endChord; }

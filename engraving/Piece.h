@@ -228,6 +228,9 @@ private:
   // links of every island, chord and note.
   JoinIndex joins;
   std::vector<JoinIsland> joinIslands; // by grid index
+  // The analysis token of each instant found down from its top island, by
+  // grid column (the top row's grid index).
+  std::vector<graph::AnalysisToken*> joinAnalyses;
   GridKey joinKey;
   // Indexes the islands of a current staff ordering unless the index still
   // holds.

@@ -635,7 +635,7 @@ void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, doub
     const Instant& instant = instants[i];
     const JoinIsland* top = instant.stamps.n() > 0 ? joinsOf(instant.stamps[0].get()) : nullptr;
     if (top != nullptr && top->analysisSought && house != nullptr && house->showInScoreGraphics)
-      engraveSpanningMarkup(top->analysis, *house);
+      engraveSpanningMarkup(joinAnalyses[std::size_t(top - joinIslands.data())], *house);
     else
       engraveSpanningMarkupTokens(instant, house.get(), typefaces);
     engraveCurves(instant, right, &partsLog);

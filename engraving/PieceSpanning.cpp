@@ -480,10 +480,16 @@ JoinIsland JoinIndex::add(graph::Island* island)
     {
       JoinNote n;
       n.note = note;
-      n.tiedFrom = note->getTiedFromNote();
-      n.tiedFromChord = n.tiedFrom != nullptr ? n.tiedFrom->getChordToken() : nullptr;
-      if (n.tiedFromChord != nullptr)
-        graph::Node::findLinkedIsland(n.tiedFromChord, n.tiedFromIsland, graph::TokenLink, graph::Backward);
+      if (graph::NoteNode* from = note->getTiedFromNote())
+      {
+        JoinTie t;
+        t.note = from;
+        t.chord = from->getChordToken();
+        if (t.chord != nullptr)
+          graph::Node::findLinkedIsland(t.chord, t.island, graph::TokenLink, graph::Backward);
+        n.tie = std::uint32_t(ties.size());
+        ties.push_back(t);
+      }
       notes.push_back(n);
     }
     c.endNote = std::uint32_t(notes.size());
@@ -501,12 +507,14 @@ void Piece::indexJoins()
     return;
   joinKey = GridKey();
   joinIslands.clear();
+  joinAnalyses.clear();
   joins.clear();
   // The grid's islands are those of the graph only while its ordering is
   // current.
   if (!ordering.keeps(*graph))
     return;
   joinIslands.assign(std::size_t(ordering.grid.n()), JoinIsland());
+  joinAnalyses.assign(std::size_t(std::min(ordering.gridColumns, prim::int64(ordering.grid.n()))), nullptr);
   for (prim::count k = 0; k < ordering.grid.n(); ++k)
     if (graph::Island* island = ordering.grid[k])
     {
@@ -515,7 +523,7 @@ void Piece::indexJoins()
       if (k < ordering.gridColumns)
       {
         record.analysisSought = true;
-        record.analysis = instantAnalysisFrom(island);
+        joinAnalyses[std::size_t(k)] = instantAnalysisFrom(island);
       }
     }
   joinKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
@@ -687,16 +695,17 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
     for (const JoinChord* c = index->chordsBegin(record); c != index->chordsEnd(record); ++c)
     {
       graph::ChordToken* nChord = c->chord;
-      for (const JoinNote* tie = index->notesBegin(*c); tie != index->notesEnd(*c); ++tie)
+      for (const JoinNote* note = index->notesBegin(*c); note != index->notesEnd(*c); ++note)
       {
-        graph::NoteNode* n = tie->note;
-        graph::NoteNode* p = tie->tiedFrom;
-        if (p == nullptr)
+        if (note->tie == JoinNote::noTie)
           continue;
-        graph::ChordToken* pChord = tie->tiedFromChord;
+        const JoinTie& tie = index->ties[note->tie];
+        graph::NoteNode* n = note->note;
+        graph::NoteNode* p = tie.note;
+        graph::ChordToken* pChord = tie.chord;
         // The stamps of the two chords' islands. A tie from a note outside
         // the laid-out grid is not followed.
-        Stamp* sp = tie->tiedFromIsland != nullptr ? stampOf(tie->tiedFromIsland) : nullptr;
+        Stamp* sp = tie.island != nullptr ? stampOf(tie.island) : nullptr;
         Stamp* sn = c->island != nullptr ? stampOf(c->island) : nullptr;
         if (sp == nullptr || sn == nullptr)
           continue;
