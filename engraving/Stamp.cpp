@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace modern
@@ -173,11 +174,59 @@ Stamp::~Stamp()
   deleteAll(graphics);
 }
 
+namespace
+{
+// A block of room for that many graphics, starting a cache line, with the
+// address of the next block (null for none) after them.
+StampGraphic* allocateBlock(std::uint32_t graphics)
+{
+  void* memory = ::operator new(graphics * sizeof(StampGraphic) + sizeof(StampGraphic*), std::align_val_t(64));
+  auto* block = static_cast<StampGraphic*>(memory);
+  StampGraphic* const none = nullptr;
+  std::memcpy(static_cast<void*>(block + graphics), &none, sizeof none);
+  return block;
+}
+
+StampGraphic* nextBlock(StampGraphic* block, std::uint32_t graphics)
+{
+  StampGraphic* next = nullptr;
+  std::memcpy(&next, static_cast<const void*>(block + graphics), sizeof next);
+  return next;
+}
+
+void setNextBlock(StampGraphic* block, std::uint32_t graphics, StampGraphic* next)
+{
+  std::memcpy(static_cast<void*>(block + graphics), &next, sizeof next);
+}
+
+void freeBlock(StampGraphic* block) { ::operator delete(static_cast<void*>(block), std::align_val_t(64)); }
+} // namespace
+
+StampGraphic* OverlayList::later(std::uint32_t i) const
+{
+  // Block k after the first holds the graphics from firstBlock << (k - 1).
+  StampGraphic* block = blocks;
+  std::uint32_t start = 0, size = firstBlock;
+  while (i >= start + size)
+  {
+    block = nextBlock(block, size);
+    start += size;
+    size = start;
+  }
+  return block + (i - start);
+}
+
 OverlayList::~OverlayList()
 {
-  for (std::uint32_t i = 0; i < held; ++i)
-    delete graphics[i];
-  delete[] graphics;
+  for (std::uint32_t i = held; i > 0; --i)
+    at(i - 1)->~StampGraphic();
+  StampGraphic* block = blocks;
+  for (std::uint32_t start = 0, size = firstBlock; block != nullptr; start += size, size = start)
+  {
+    StampGraphic* next = nextBlock(block, size);
+    freeBlock(block);
+    block = next;
+  }
 }
 
 StampGraphic* OverlayList::add(const StampGraphic* from)
@@ -185,21 +234,32 @@ StampGraphic* OverlayList::add(const StampGraphic* from)
   if (used < held)
   {
     static const StampGraphic blank;
-    StampGraphic* g = graphics[used++];
+    StampGraphic* g = at(used++);
     *g = from != nullptr ? *from : blank;
     return g;
   }
-  const std::uint32_t capacity = held <= 4 ? 4 : std::uint32_t(prim::NextPowerOfTwo(held));
-  if (graphics == nullptr || held == capacity)
+  // A new graphic, in a new block when the last one is full: held is then
+  // the room of every block so far, which the new one doubles.
+  if (blocks == nullptr)
+    blocks = allocateBlock(firstBlock);
+  else if (held >= firstBlock && (held & (held - 1)) == 0)
   {
-    auto** grown = new StampGraphic*[graphics == nullptr ? 4 : 2 * std::size_t(capacity)];
-    std::copy(graphics, graphics + held, grown);
-    delete[] graphics;
-    graphics = grown;
+    StampGraphic* last = blocks;
+    std::uint32_t start = 0, size = firstBlock;
+    while (start + size < held)
+    {
+      last = nextBlock(last, size);
+      start += size;
+      size = start;
+    }
+    setNextBlock(last, size, allocateBlock(held));
   }
-  StampGraphic* g = from != nullptr ? new StampGraphic(*from) : new StampGraphic;
-  graphics[held++] = g;
-  used = held;
+  StampGraphic* g = at(held);
+  if (from != nullptr)
+    new (g) StampGraphic(*from);
+  else
+    new (g) StampGraphic;
+  used = ++held;
   return g;
 }
 

@@ -13,7 +13,9 @@
 #include "primitives/Path.h"
 #include "primitives/Planar.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 class TextLayout;
@@ -76,13 +78,50 @@ lumo::Color mixWithWhite(const lumo::Color& color);
 
 // The overlays of a stamp, which owns them. Every layout draws a stamp's
 // overlays anew, mostly as many as before, so the graphics let go of stay
-// allocated past the end of the list to be drawn into again: letting go of
-// them all sets one count on the stamp's own cache line, and drawing one
-// costs no trip through the allocator, whose bookkeeping on a long score
-// reaches memory long out of the cache.
+// made past the end of the list to be drawn into again: letting go of them
+// all sets one count on the stamp's own cache line, and drawing one costs no
+// trip through the allocator, whose bookkeeping on a long score reaches
+// memory long out of the cache.
+//
+// The graphics are held by value, side by side in blocks that never move
+// (the first of 4, each next one as large as all before it), each block
+// ending in the address of the next: a graphic keeps its address for as
+// long as the stamp lives, and drawing one touches its own lines only, not
+// a list of addresses as well.
 class OverlayList
 {
 public:
+  // Gives the address of each graphic of the list in turn.
+  class Iterator
+  {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = StampGraphic*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = StampGraphic* const*;
+    using reference = StampGraphic*;
+
+    Iterator(const OverlayList* list, std::uint32_t i) : list(list), i(i) {}
+    StampGraphic* operator*() const { return list->at(i); }
+    Iterator& operator++()
+    {
+      ++i;
+      return *this;
+    }
+    Iterator operator++(int)
+    {
+      Iterator was = *this;
+      ++i;
+      return was;
+    }
+    bool operator==(const Iterator& other) const { return i == other.i && list == other.list; }
+    bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+  private:
+    const OverlayList* list;
+    std::uint32_t i;
+  };
+
   OverlayList() = default;
   OverlayList(const OverlayList&) = delete;
   OverlayList& operator=(const OverlayList&) = delete;
@@ -92,12 +131,12 @@ public:
   // The graphic at i; null outside the list.
   StampGraphic* operator[](prim::count i) const
   {
-    return i >= 0 && i < prim::count(used) ? graphics[i] : nullptr;
+    return i >= 0 && i < prim::count(used) ? at(std::uint32_t(i)) : nullptr;
   }
   // Graphic n-1-i: 0 is the last one.
   StampGraphic* fromEnd(prim::count i) const { return (*this)[prim::count(used) - 1 - i]; }
-  StampGraphic* const* begin() const { return graphics; }
-  StampGraphic* const* end() const { return graphics + used; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, used); }
 
   // Appends a blank graphic, or a copy of the given one. A graphic let go of
   // before is made so first: nothing of what it was carries over.
@@ -106,9 +145,18 @@ public:
   void clear() { used = 0; }
 
 private:
-  // Every graphic held, the first `used` of them in the list; the block
-  // holds max(4, held rounded up to a power of two) pointers.
-  StampGraphic** graphics = nullptr;
+  static constexpr std::uint32_t firstBlock = 4;
+  // The graphic at i of those made (i < held).
+  StampGraphic* at(std::uint32_t i) const
+  {
+    if (i < firstBlock)
+      return blocks + i;
+    return later(i);
+  }
+  StampGraphic* later(std::uint32_t i) const;
+
+  // The first block; the graphics made, the first `used` of them in the list.
+  StampGraphic* blocks = nullptr;
   std::uint32_t used = 0;
   std::uint32_t held = 0;
 };

@@ -196,13 +196,19 @@ TEST(Stamp, OverlaysListWhatTheLastLayoutDrewInOrder)
     SCOPED_TRACE(count);
     modern::Stamp::beginOverlayPass();
     stamp.dropStaleOverlays(); // the layout reaches the stamp
+    std::vector<const modern::StampGraphic*> drawn;
     for (int i = 0; i < count; ++i)
     {
       modern::StampGraphic* g = stamp.addOverlay();
       g->strokeWidth = i + 1;
       g->outline.AddBox(Box(i, 0, i + 1, 1), true);
+      drawn.push_back(g);
     }
     ASSERT_EQ(stamp.overlays.n(), count);
+    // Drawing more moved none of those drawn before (the drawing code and
+    // the click-through selection keep their addresses).
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(stamp.overlays[i], drawn[std::size_t(i)]) << i;
     modern::Stamp copy(&island);
     copy.addOverlay()->outline.AddBox(Box(-2, -2, -1, -1), true);
     copy.takeAllButGraphics(stamp);
