@@ -100,6 +100,11 @@ public:
   // that note's length, with a warning (once a measure).
   void fitChordTone(NoteData* chordTone, const NoteData* start, int measureStart);
   int chordLengthWarnedAt = -1; // the measure start of the last such warning
+  int typeLengthWarnedAt = -1;  // the measure of the last note whose type its duration overruled
+  // Whether the measure being read counts its notes by their duration
+  // elements where their written types say otherwise
+  // (durationsCountTheMeasure).
+  bool durationsCount = false;
 
   // How a transposing instrument's written notes move to the pitches they
   // sound: letter steps and semitones (octave changes included).
@@ -227,6 +232,15 @@ prim::Rational<long> getNoteTypeDuration(const prim::String& type);
 // A note's length from its written type, dots and tuplet ratio; from the
 // duration element only when the type is missing.
 prim::Rational<long> getNoteDuration(const NoteData::Marks& rhythm);
+
+// Whether a measure element's notes are to be counted by their duration
+// elements where their written types give another length by a division or
+// more: the durations fill the measure, every voice to its end (or no voice
+// past it), better than the types do. A file's time, its backups and forwards
+// included, is counted in durations, but some writers count it by the types
+// and put slips in the durations. divisions and measureLength are those in
+// force where the measure starts.
+bool durationsCountTheMeasure(const XmlElement* measure, int divisions, prim::Rational<long> measureLength);
 
 // The fraction nearest to x with a denominator up to largest (only powers of
 // two when asked), normalised.

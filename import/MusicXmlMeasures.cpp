@@ -629,6 +629,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   keysInForce.clear();
   lastChordTone = LastChordTone();
   chordLengthWarnedAt = -1;
+  typeLengthWarnedAt = -1;
   lastInserted = LastInserted();
   latestInVoice.clear();
   latestMeasureStart = -1;
@@ -734,6 +735,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       return false;
     };
 
+    durationsCount = durationsCountTheMeasure(measure, divisions, measureLength);
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
     {
       if (!timesHold())

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace menc
 {
@@ -141,6 +143,145 @@ Rational getNoteDuration(const NoteData::Marks& r)
     value = value + piece;
   }
   return value / (A / N);
+}
+
+namespace
+{
+// A count of divisions as a length in whole notes; the empty rational for no
+// count above 0.
+Rational countLength(const prim::String& text, int divisions)
+{
+  if (divisions < 1)
+    return Rational();
+  if (Rational fraction; readFractionalCount(text, fraction))
+    return fraction > Rational(0) ? Rational(1, 4) * fraction / Rational(divisions) : Rational();
+  const long long units = readLongInteger(text);
+  if (units < 1 || units == LLONG_MAX)
+    return Rational();
+  return Rational(1, 4) * Rational(static_cast<long>(units), divisions);
+}
+
+// The length a note's written type, dots and tuplet ratio give, as the note
+// reader takes them; the empty rational without a known type.
+Rational writtenLength(const XmlElement* note, int divisions)
+{
+  NoteData::Marks r;
+  r.divisions = divisions;
+  bool tupletRead = false;
+  for (const XmlElement* c = firstChild(note); c != nullptr; c = nextSibling(c))
+    if (hasNameIgnoringCase(c, "type"))
+      r.type = getText(c);
+    else if (hasNameIgnoringCase(c, "dot"))
+      r.dots++;
+    else if (hasNameIgnoringCase(c, "time-modification"))
+    {
+      r.actualNotes = readInteger(getText(findChild(c, "actual-notes")));
+      r.normalNotes = readInteger(getText(findChild(c, "normal-notes")));
+      r.normalType = getText(findChild(c, "normal-type"));
+    }
+    else if (hasNameIgnoringCase(c, "notations"))
+      for (const XmlElement* t = firstChild(c); t != nullptr && !tupletRead; t = nextSibling(t))
+        if (hasNameIgnoringCase(t, "tuplet"))
+        {
+          tupletRead = true;
+          r.tupletActualNumber = readInteger(getText(findChild(t, "tuplet-actual/tuplet-number")));
+          r.tupletActualType = getText(findChild(t, "tuplet-actual/tuplet-type"));
+          r.tupletNormalNumber = readInteger(getText(findChild(t, "tuplet-normal/tuplet-number")));
+          r.tupletNormalType = getText(findChild(t, "tuplet-normal/tuplet-type"));
+        }
+  if (getNoteTypeDuration(r.type).IsEmpty())
+    return Rational();
+  return getNoteDuration(r);
+}
+} // namespace
+
+bool durationsCountTheMeasure(const XmlElement* measure, int divisions, Rational measureLength)
+{
+  // The time reached by the durations and by the types, and where each
+  // voice ended: before each backup and at the measure's end.
+  Rational byDuration(0), byType(0);
+  std::vector<std::pair<Rational, Rational>> ends;
+  bool differ = false, durationBeforeStart = false, typeBeforeStart = false;
+  for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
+  {
+    if (hasNameIgnoringCase(c, "attributes"))
+    {
+      for (const XmlElement* a = firstChild(c); a != nullptr; a = nextSibling(a))
+        if (hasNameIgnoringCase(a, "divisions"))
+        {
+          const long long value = readLongInteger(getText(a));
+          divisions = value >= 1 && value <= INT_MAX ? static_cast<int>(value) : 0;
+        }
+        else if (hasNameIgnoringCase(a, "time"))
+        {
+          const prim::String text = getText(findChild(a, "beats")) + "/" + getText(findChild(a, "beat-type"));
+          measureLength = getMeterDuration(getMeterType(text));
+        }
+    }
+    else if (hasNameIgnoringCase(c, "note"))
+    {
+      if (findChild(c, "grace") != nullptr || findChild(c, "chord") != nullptr)
+        continue;
+      const Rational d = countLength(getText(findChild(c, "duration")), divisions);
+      if (d.IsEmpty())
+        continue;
+      Rational t = writtenLength(c, divisions);
+      // A measure's rest, and a whole rest, stand for the measure whatever
+      // their type.
+      const XmlElement* rest = findChild(c, "rest");
+      if (t.IsEmpty() ||
+          (rest != nullptr && (textIs(getAttribute(rest, "measure"), "yes") ||
+                               (textIs(getText(findChild(c, "type")), "whole") && findChild(c, "dot") == nullptr &&
+                                findChild(c, "time-modification") == nullptr))))
+        t = d;
+      const Rational apart = Abs(t - d) * Rational(4) * Rational(divisions);
+      if (apart.IsEmpty())
+        return false;
+      if (apart >= Rational(1))
+        differ = true;
+      byDuration += d;
+      byType += t;
+    }
+    else if (hasNameIgnoringCase(c, "forward") || hasNameIgnoringCase(c, "backup"))
+    {
+      const Rational d = countLength(getText(findChild(c, "duration")), divisions);
+      if (d.IsEmpty())
+        return false;
+      if (hasNameIgnoringCase(c, "forward"))
+      {
+        byDuration += d;
+        byType += d;
+        continue;
+      }
+      ends.emplace_back(byDuration, byType);
+      byDuration -= d;
+      byType -= d;
+      durationBeforeStart = durationBeforeStart || byDuration < Rational(0);
+      typeBeforeStart = typeBeforeStart || byType < Rational(0);
+    }
+    if (byDuration.IsEmpty() || byType.IsEmpty())
+      return false;
+  }
+  ends.emplace_back(byDuration, byType);
+  if (!differ || measureLength.IsEmpty() || !(measureLength > Rational(0)))
+    return false;
+  // How well a reading fills the measure: every voice to its end (2), or
+  // one voice to its end and none past it (1), or neither (0).
+  const auto fit = [&](bool durations) {
+    if (durations ? durationBeforeStart : typeBeforeStart)
+      return 0;
+    bool exact = true, reaches = false;
+    for (const auto& e : ends)
+    {
+      const Rational& end = durations ? e.first : e.second;
+      if (end > measureLength)
+        return 0;
+      exact = exact && end == measureLength;
+      reaches = reaches || end == measureLength;
+    }
+    return exact ? 2 : reaches ? 1 : 0;
+  };
+  return fit(true) > fit(false);
 }
 
 Note pitchFromText(const prim::String& text)
@@ -381,11 +522,36 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
                                      : Rational(1, 4) * Rational(static_cast<long>(units), divisions);
   if ((fractional || !fitsRecord) && getNoteTypeDuration(v.rhythm.type).IsEmpty())
     v.duration = elementLength;
+  // The written type gives the exact length where the divisions cannot (a
+  // triplet's third of a division is rounded in its duration element). A type
+  // a whole division or more away from its duration is a slip of the writing
+  // (a dotted quarter without its dot, a triplet without its time
+  // modification) where the durations fill the measure and the types do
+  // not: the file counts its time, its backups and forwards, by the
+  // durations, and read by the type the voices after the next backup started
+  // out of time and the part was refused.
+  const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
+                         v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
+  if (durationsCount && !measureRest && !wholeRest && getNoteTypeDuration(v.rhythm.type).IsNotEmpty() &&
+      v.duration.IsNotEmpty() &&
+      elementLength.IsNotEmpty() && elementLength > Rational(0))
+  {
+    const Rational apart = Abs(v.duration - elementLength) * Rational(4) * Rational(divisions);
+    if (apart.IsNotEmpty() && apart >= Rational(1))
+    {
+      if (typeLengthWarnedAt != currentMeasure)
+      {
+        typeLengthWarnedAt = currentMeasure;
+        reportWarning((v.pitch.isRest() ? prim::String("Rest") : "Note " + Note::toString(v.pitch, 1)) + " written as " + v.rhythm.type + " lasts " +
+                      RationalToString(elementLength) + " by its duration element, not " +
+                      RationalToString(v.duration) + "; it is read with the length of its duration.");
+      }
+      v.duration = elementLength;
+    }
+  }
   // A whole-measure rest is often typed "whole" whatever the meter (the
   // whole rest stands for a full measure); its duration element gives the
   // measure's real length.
-  const bool wholeRest = v.pitch.isRest() && textIs(v.rhythm.type, "whole") && v.rhythm.dots == 0 &&
-                         v.rhythm.actualNotes == 0 && v.rhythm.tupletActualNumber == 0;
   if ((measureRest || wholeRest) && (units > 0 || fractional) && divisions > 0)
     v.duration = elementLength;
   v.invisible = textIs(getAttribute(note, "print-object"), "no");

@@ -384,4 +384,82 @@ TEST(MusicXmlNotes, DecimalDurationsKeepTheirTime)
                                "<Note beat: 1/8 dur: 3/8 note: R part: 1 staff: 1 voice: 2>",
                            }));
 }
+
+// The file counts its time by its duration elements: a type a division or
+// more away from its duration (a dotted quarter without its dot, a triplet
+// without its time modification) is a slip of the writing, and the duration
+// holds where the durations fill the measure and the types do not. A type
+// that its duration only rounds (a tuplet at coarse divisions) still gives
+// the exact length.
+TEST(MusicXmlNotes, ADurationThatOverrulesItsTypeKeepsTheVoicesInTime)
+{
+  const auto tuplet = [](int actual, int normal) {
+    return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+           std::to_string(normal) + "</normal-notes></time-modification>";
+  };
+  struct Case
+  {
+    const char* what;
+    int divisions;
+    std::string upper; // a 2/4 measure's upper voice; the lower holds a half note
+    Strings notes;
+    Strings messages;
+  };
+  const Case cases[] = {
+      {"dotted quarter without its dot", 6, note("C5", 9, "quarter") + note("D5", 3, "eighth"),
+       {"<Note beat: 0/1 dur: 3/8 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 3/8 dur: 1/8 note: D5 part: 1 staff: 1 voice: 1>"},
+       {"Warning: MusicXML in part S measure 1: Note C5 written as quarter lasts 3/8 by its duration element, not "
+        "1/4; it is read with the length of its duration."}},
+      {"triplet without its time modification", 6,
+       note("C5", 2, "eighth") + note("D5", 2, "eighth") + note("E5", 2, "eighth") + note("F5", 6, "quarter"),
+       {"<Note beat: 0/1 dur: 1/12 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/12 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/6 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>"},
+       {"Warning: MusicXML in part S measure 1: Note C5 written as eighth lasts 1/12 by its duration element, not "
+        "1/8; it is read with the length of its duration."}},
+      // A writer that counts its time by the types, backups included, and
+      // slips in the durations: the types fill the measure, and hold.
+      {"durations slipped where the types fill the measure", 6,
+       note("C5", 3, "eighth", 1, tuplet(3, 2)) + note("D5", 3, "eighth", 1, tuplet(3, 2)) +
+           note("E5", 3, "eighth", 1, tuplet(3, 2)) + note("F5", 6, "quarter"),
+       {"<Note beat: 0/1 dur: 1/12 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/12 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/6 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"triplet rounded in its durations", 4,
+       note("C5", 1, "eighth", 1, tuplet(3, 2)) + note("D5", 1, "eighth", 1, tuplet(3, 2)) +
+           note("E5", 2, "eighth", 1, tuplet(3, 2)) + note("F5", 4, "quarter"),
+       {"<Note beat: 0/1 dur: 1/12 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/12 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/6 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"quintuplet rounded in its durations", 6,
+       note("C5", 1, "16th", 1, tuplet(5, 4)) + note("D5", 1, "16th", 1, tuplet(5, 4)) +
+           note("E5", 1, "16th", 1, tuplet(5, 4)) + note("F5", 1, "16th", 1, tuplet(5, 4)) +
+           note("G5", 2, "16th", 1, tuplet(5, 4)) + note("A5", 6, "quarter"),
+       {"<Note beat: 0/1 dur: 1/20 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/20 dur: 1/20 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/10 dur: 1/20 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 3/20 dur: 1/20 note: F5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/5 dur: 1/20 note: G5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: A5 part: 1 staff: 1 voice: 1>"},
+       {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const int half = 2 * c.divisions;
+    const Reading r = readText(document(measure(attributes(c.divisions, "2") + c.upper + "<backup><duration>" +
+                                                std::to_string(half) + "</duration></backup>" +
+                                                note("C4", half, "half", 2))));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages.back());
+    EXPECT_EQ(notesOf(r, 0), c.notes);
+    EXPECT_EQ(notesOf(r, 1), Strings{"<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>"});
+    EXPECT_EQ(r.messages, c.messages);
+  }
+}
 } // namespace
