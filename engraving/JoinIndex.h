@@ -14,12 +14,14 @@
 
 namespace modern
 {
-// The note a note is tied to from before, with that note's chord and island.
+// The note a note is tied to from before, with that note's chord and island,
+// and the island of the chord the tie ends at.
 struct JoinTie
 {
   graph::NoteNode* note = nullptr;
   graph::ChordToken* chord = nullptr; // or null
   graph::Island* island = nullptr;    // that chord's island, or null
+  graph::Island* toIsland = nullptr;  // the island the tied note's chord hangs from, or null
 };
 
 struct JoinNote
@@ -33,7 +35,6 @@ struct JoinNote
 struct JoinChord
 {
   graph::ChordToken* chord = nullptr;
-  graph::Island* island = nullptr; // the island the chord hangs from, or null
   std::uint32_t firstNote = 0, endNote = 0;
 };
 

@@ -473,7 +473,8 @@ JoinIsland JoinIndex::add(graph::Island* island)
   {
     JoinChord c;
     c.chord = chord;
-    graph::Node::findLinkedIsland(chord, c.island, graph::TokenLink, graph::Backward);
+    graph::Island* chordIsland = nullptr;
+    graph::Node::findLinkedIsland(chord, chordIsland, graph::TokenLink, graph::Backward);
     c.firstNote = std::uint32_t(notes.size());
     chord->getNotes(chordNotes);
     for (graph::NoteNode* note : chordNotes)
@@ -487,6 +488,7 @@ JoinIsland JoinIndex::add(graph::Island* island)
         t.chord = from->getChordToken();
         if (t.chord != nullptr)
           graph::Node::findLinkedIsland(t.chord, t.island, graph::TokenLink, graph::Backward);
+        t.toIsland = chordIsland;
         n.tie = std::uint32_t(ties.size());
         ties.push_back(t);
       }
@@ -706,7 +708,7 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
         // The stamps of the two chords' islands. A tie from a note outside
         // the laid-out grid is not followed.
         Stamp* sp = tie.island != nullptr ? stampOf(tie.island) : nullptr;
-        Stamp* sn = c->island != nullptr ? stampOf(c->island) : nullptr;
+        Stamp* sn = tie.toIsland != nullptr ? stampOf(tie.toIsland) : nullptr;
         if (sp == nullptr || sn == nullptr)
           continue;
         const double xP = (sp->placement * Vector(0, 0)).x, xN = (sn->placement * Vector(0, 0)).x;
