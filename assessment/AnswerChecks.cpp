@@ -260,9 +260,21 @@ menc::TheoryAnnotation makeGradingAnnotation(int code, const prim::String& messa
 
 void expectedBut(prim::String& message, const prim::String& text) { message << "Expected " << text << " but "; }
 
+namespace
+{
+// A text that parses leaves the entry's text empty, so an empty text alone
+// does not make an empty entry: one that read a key, a root or a chord
+// without the part asked about holds something, just not that part.
+bool holdsNothing(const TheoryLineEntry& e)
+{
+  return e.getText().isEmpty() && isBlankRomanNumeral(e) && e.getChordType2().getKind() == 0 && !hasRoot(e) &&
+         e.getOctave() == -1 && e.getInterval().isUnset() && e.getChordUsage() == 0;
+}
+} // namespace
+
 void describeMissing(prim::String& message, const TheoryLineEntry& entry, const char* what)
 {
-  if (entry.getText().isEmpty())
+  if (holdsNothing(entry))
     message << "is empty";
   else
     message << "does not contain a valid " << what;
@@ -322,7 +334,14 @@ prim::String describeRomanAnswer(const TheoryLineEntry& entry)
   const bool second = entry.isPivot() || entry.isSecondary();
   text << " on the " << degreeName(second ? entry.getScaleDegree2() : entry.getScaleDegree()) << " degree";
   if (!hasRoot(entry) || entry.isPivot())
-    text << " of " << menc::KeyCode::toString(entry.getSecondaryKey(), menc::WordsStyle);
+  {
+    // Only a pivot has a second key; any other answer is in its own key,
+    // which a numeral typed without one does not carry: then no key is
+    // named rather than an empty one.
+    const int key = entry.isPivot() ? entry.getSecondaryKey() : entry.getKey();
+    if (key != 0)
+      text << " of " << menc::KeyCode::toString(key, menc::WordsStyle);
+  }
   else
     text << " (" << spellingName(entry.getPitch()) << ")";
   return text;
@@ -376,7 +395,12 @@ void reportChordQuality(TheoryLineEntry& gradee, const TheoryLineEntry& authorit
   if (!categoryOn(points, QualitySlot))
     return;
   prim::String message;
-  expectedBut(message, qualityText(authority.getChordType()));
+  // An answer that names a key alone asks for no chord.
+  const prim::String expected = qualityText(authority.getChordType());
+  if (expected.isEmpty())
+    message << "No chord quality is expected but ";
+  else
+    expectedBut(message, expected);
   message << "the entry ";
   if (gradee.getChordType().isDefined())
     message << "is " << qualityText(gradee.getChordType());
@@ -390,7 +414,11 @@ void reportInversion(TheoryLineEntry& gradee, const TheoryLineEntry& authority, 
   if (!categoryOn(points, InversionSlot))
     return;
   prim::String message;
-  expectedBut(message, inversionName(authority.getChordType().getInversion(), true));
+  const prim::String expected = inversionName(authority.getChordType().getInversion(), true);
+  if (expected.isEmpty())
+    message << "No inversion is expected but ";
+  else
+    expectedBut(message, expected);
   message << "the entry ";
   const menc::ChordType chord = gradee.getChordType();
   const int inversion = chord.getInversion();
@@ -465,8 +493,8 @@ void reportSecondary(TheoryLineEntry& gradee, const TheoryLineEntry& authority, 
     break;
   case 0:
     message << "Expected secondary chord " << authority.getRomanNumeralText() << " but the entry "
-            << (gradee.getText().isEmpty() ? "does not contain a secondary target"
-                                           : "does not contain a valid secondary target");
+            << (gradee.getText().isEmpty() && !gradee.isSecondary() ? "does not contain a secondary target"
+                                                                     : "does not contain a valid secondary target");
     break;
   default:
     message << "a secondary chord is not expected";
@@ -502,7 +530,8 @@ void reportPivot(TheoryLineEntry& gradee, const TheoryLineEntry& authority, cons
     break;
   case 0:
     message << "Expected pivot chord " << authority.getRomanNumeralText() << " but the entry "
-            << (gradee.getText().isEmpty() ? "does not contain a pivot" : "does not contain a valid pivot chord");
+            << (gradee.getText().isEmpty() && !gradee.isPivot() ? "does not contain a pivot"
+                                                                 : "does not contain a valid pivot chord");
     break;
   default:
     message << "a pivot chord is not expected";
@@ -615,7 +644,11 @@ void checkRomanNumeralAnswer(TheoryLineEntry& gradee, const TheoryLineEntry& aut
   else if (gradee.isDirect())
     reportKey(gradee, authority, points);
 
-  if (authority.isSecondary() && gradee.isSecondary())
+  // "V/" marks an applied chord without naming its target: that is a
+  // missing target, not a target of no quality on no degree.
+  const bool gradeeTargetMissing =
+      gradee.isSecondary() && gradee.getScaleDegree2() == 0 && gradee.getChordType2().getKind() == 0;
+  if (authority.isSecondary() && gradee.isSecondary() && !gradeeTargetMissing)
   {
     const int d = menc::ChordType::difference(gradee.getChordType2(), authority.getChordType2(), 0);
     if (d & TheoryLineEntry::ChordQualityDiffers)
@@ -630,7 +663,9 @@ void checkRomanNumeralAnswer(TheoryLineEntry& gradee, const TheoryLineEntry& aut
   else if (gradee.isSecondary())
     reportSecondary(gradee, authority, points, -1);
 
-  if (authority.isPivot() && gradee.isPivot())
+  // "C:I=G:" names the second key without the chord read in it.
+  const bool gradeePivotChordMissing = gradee.isPivot() && gradee.getScaleDegree2() == 0;
+  if (authority.isPivot() && gradee.isPivot() && !gradeePivotChordMissing)
   {
     if (TheoryLineEntry::keyDifference(gradee.getKeyTonic2(), gradee.getKeyMode2(), authority.getKeyTonic2(),
                                        authority.getKeyMode2(), 0))

@@ -173,7 +173,7 @@ TEST(AnswerChecks, RomanNumeralFieldsEachReportTheirFinding)
       {Roman, "V", "v", {"1326 Error: Incorrect Chord Quality. Expected major triad but the entry is minor triad."},
        slotsWith({{1, -0.5}})},
       {Roman, "C:V", "G:V", key("Expected C-major but the entry is G-major."), slotsWith({{4, -1}})},
-      {Roman, "C:V", "V", key("Expected C-major but the entry is empty."), slotsWith({{4, -1}})},
+      {Roman, "C:V", "V", key("Expected C-major but the entry does not contain a valid key."), slotsWith({{4, -1}})},
       {Roman, "V", "C:V", key("no key is expected."), slotsWith({{4, -1}})},
       // Quality, inversion and degree all wrong: three findings, each
       // category deducted.
@@ -403,6 +403,51 @@ TEST(AnswerChecks, SecondaryAndPivotCases)
                                          "is invalid.")});
 }
 
+// A text that reads leaves no text behind, so the message names the part
+// the entry lacks instead of calling it empty, and no message leaves a
+// blank where a name belongs.
+TEST(AnswerChecks, MessagesNameWhatAnEntryThatReadLacks)
+{
+  const auto with = [](const char* prefix, std::initializer_list<const char*> messages) {
+    std::vector<std::string> result;
+    for (const char* m : messages)
+      result.push_back(std::string(prefix) + m);
+    return result;
+  };
+  const char* ton = "1329 Error: Incorrect Tonicization. ";
+  expectCases({
+      // An applied chord or a pivot typed without its target or its chord.
+      {Roman, "V/V", "V/", with(ton, {"Expected secondary chord V/V but the entry does not contain a valid secondary "
+                                      "target."}),
+       slotsWith({{5, -0.5}})},
+      {Roman, "C:I=G:IV", "C:I=G:", with(ton, {"Expected pivot chord C:I=G:IV but the entry does not contain a valid "
+                                               "pivot chord."}),
+       slotsWith({{6, -0.5}})},
+      // A key alone, where a numeral is expected.
+      {Roman, "V", "C:",
+       {"1325 Error: Incorrect Key. no key is expected.",
+        "1326 Error: Incorrect Chord Quality. Expected major triad but the entry does not contain a valid chord "
+        "quality.",
+        "1327 Error: Incorrect Inversion. Expected root position but the entry does not contain a valid inversion.",
+        "1328 Error: Incorrect Root. Expected dominant but the entry does not contain a valid scale degree."},
+       slotsWith({{1, -0.5}, {2, -0.5}, {3, -0.5}, {4, -1}})},
+      // An answer that names a key alone: a chord is more than it asks for.
+      {Roman, "D:", "D:I",
+       {"1326 Error: Incorrect Chord Quality. No chord quality is expected but the entry is major triad.",
+        "1327 Error: Incorrect Inversion. No inversion is expected but the entry is root position."},
+       slotsWith({{1, -0.5}, {2, -0.5}})},
+      // The answer's own key is named; a numeral typed without one names none.
+      {Roman, "a:V7", "",
+       {"969 Error: Unidentified Chord. Expected a direct tonicization of a major-minor seventh on the dominant "
+        "degree of A-minor but the entry is empty."},
+       allDeducted()},
+      {Roman, "V7/V", "V7/?",
+       {"969 Error: Unidentified Chord. Expected a secondary tonicization of a major-minor seventh on the dominant "
+        "degree but the entry does not contain a valid roman numeral."},
+       allDeducted()},
+  });
+}
+
 TEST(AnswerChecks, InversionReportNamesWhatTheEntryHolds)
 {
   struct Case
@@ -419,7 +464,7 @@ TEST(AnswerChecks, InversionReportNamesWhatTheEntryHolds)
       {menc::GermanSixth, 7, "", "is incompatible for an augmented sixth"},
       {menc::MajorTriad, 6, "", "is incompatible for a triad"},
       {menc::MajorTriad, 14, "", "is incompatible for a triad"},
-      {menc::MajorTriad, 0, "", "is empty"},
+      {menc::MajorTriad, 0, "", "does not contain a valid inversion"},
       {menc::MajorTriad, 0, "V?", "does not contain a valid inversion"},
   };
   const TheoryLineEntry answer = typed(Roman, "V", false);
@@ -464,7 +509,7 @@ TEST(AnswerChecks, ChordUsageIsGradedOnlyWhenItsSlotDeducts)
 
 TEST(AnswerChecks, BlankAndUnreadableEntriesAreWorthNothing)
 {
-  const char* v = "969 Error: Unidentified Chord. Expected a major triad on the dominant degree of  but the entry ";
+  const char* v = "969 Error: Unidentified Chord. Expected a major triad on the dominant degree but the entry ";
   expectCases({
       {Roman, "V", "", {std::string(v) + "is empty."}, allDeducted()},
       {Roman, "V", "xyz", {std::string(v) + "does not contain a valid roman numeral."}, allDeducted()},
@@ -496,10 +541,11 @@ TEST(AnswerChecks, DescribeRomanAnswer)
     const char* expected;
   };
   const Case cases[] = {
-      {"V", -1, "a major triad on the dominant degree of "},
+      {"V", -1, "a major triad on the dominant degree"},
       {"V6", 4 * 8 + 2, "a major triad in first inversion on the dominant degree (G)"},
-      {"C:V7", -1, "a direct tonicization of a major-minor seventh on the dominant degree of "},
-      {"V/V", -1, "a secondary tonicization of a major triad on the dominant degree of "},
+      {"C:V7", -1, "a direct tonicization of a major-minor seventh on the dominant degree of C-major"},
+      {"a:V7", -1, "a direct tonicization of a major-minor seventh on the dominant degree of A-minor"},
+      {"V/V", -1, "a secondary tonicization of a major triad on the dominant degree"},
       {"C:I=G:IV6", 0 * 8 + 2,
        "a direct tonicization of a major triad on the subdominant degree of G-major"},
       {"viio42", 6 * 8 + 2, "a fully-diminished seventh in third inversion on the leading tone degree (B)"},
@@ -553,7 +599,7 @@ TEST(AnswerChecks, WildcardsInTheAnswerAcceptAnySetValue)
   TheoryLineEntry gradee = typed(Roman, "V", true);
   gradee.setScaleDegree(0);
   EXPECT_EQ(findings(grade(Roman, answer, gradee, defaults(Roman)).gradee),
-            std::vector<std::string>{"1328 Error: Incorrect Root. Expected  but the entry is empty."});
+            std::vector<std::string>{"1328 Error: Incorrect Root. Expected  but the entry does not contain a valid scale degree."});
 
   // A wild key (tonic 63, mode 8) takes any key; a wild chord root any root.
   answer = typed(Roman, "C:V", false);
@@ -567,7 +613,7 @@ TEST(AnswerChecks, WildcardsInTheAnswerAcceptAnySetValue)
   TheoryLineEntry rootless = typed(ChordSymbol, "DM", true);
   rootless.setPitch(-1);
   EXPECT_EQ(findings(grade(ChordSymbol, answer, rootless, defaults(ChordSymbol)).gradee),
-            std::vector<std::string>{"1330 Error: Incorrect Root. Expected * but the entry is empty."});
+            std::vector<std::string>{"1330 Error: Incorrect Root. Expected * but the entry does not contain a valid chord root."});
 }
 
 TEST(AnswerChecks, ChordSymbolsAndChordTypes)
@@ -627,8 +673,10 @@ TEST(AnswerChecks, IntervalsCompareQualityAndDistance)
       {menc::Interval(13, 0, 0, true), "1337 Error: Incorrect Interval. " + expected + "the entry is   ()."},
       {menc::Interval(13, 3, 0, true), "1335 Error: Unidentified Interval. " + expected +
                                            "the quality  is incompatible with the distance."},
-      {menc::Interval(15, 3, 0, true), "1333 Error: Incorrect Interval Quality. " + expected + "the entry is empty."},
-      {menc::Interval(7, 0, 0, true), "1334 Error: Incorrect Interval Distance. " + expected + "the entry is empty."},
+      {menc::Interval(15, 3, 0, true),
+       "1333 Error: Incorrect Interval Quality. " + expected + "the entry does not contain a valid interval quality."},
+      {menc::Interval(7, 0, 0, true),
+       "1334 Error: Incorrect Interval Distance. " + expected + "the entry does not contain a valid interval distance."},
   };
   for (const Case& c : cases)
   {
