@@ -451,6 +451,18 @@ bool parseKeyPrefix(std::string& text, int& keyCode)
       return true;
     }
   }
+  // "C-major:" and "f#-minor:" spell the key as the grading messages and
+  // the key texts in words name it; a student copying that spelling means
+  // that key.
+  if (pos < end && text[pos] == '-')
+  {
+    keyCode = parseKeyText(std::string_view(text).substr(0, end));
+    if (keyCode != 0)
+    {
+      text = rest();
+      return true;
+    }
+  }
   const int mode = pos < end ? parseMode(std::string_view(text).substr(pos, end - pos)) : 0;
   if (mode == 0)
     return !hasColon;

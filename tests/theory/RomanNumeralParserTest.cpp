@@ -391,6 +391,58 @@ TEST(RomanNumeralParser, KeyPrefix)
   }
 }
 
+// Grading messages and key names in words spell a key "C-major" or
+// "F#-minor": a student who copies that spelling in front of a numeral
+// means that key.
+TEST(RomanNumeralParser, KeysSpelledInWordsReadAsKeys)
+{
+  struct Prefix
+  {
+    const char* text;
+    bool valid;
+    int key;
+    const char* rest;
+  };
+  const int aMinor = KeyCode::fromTonic(makeSpellingIndex(LetterA, Natural), KeyCode::Aeolian);
+  const int fSharpMinor = KeyCode::fromTonic(makeSpellingIndex(LetterF, Sharp), KeyCode::Aeolian);
+  const int eFlatMajor = KeyCode::fromTonic(makeSpellingIndex(LetterE, Flat), KeyCode::Ionian);
+  const int dDorian = KeyCode::fromTonic(makeSpellingIndex(LetterD, Natural), KeyCode::Dorian);
+  const Prefix cases[] = {
+      {"C-major:V7", true, cMajor, "V7"},   {"A-minor:i", true, aMinor, "i"},
+      {"F#-minor:", true, fSharpMinor, ""}, {"Eb-Major:IV6", true, eFlatMajor, "IV6"},
+      {"D-dorian:i", true, dDorian, "i"},   {"a-aeolian:V", true, aMinor, "V"},
+      {"C-major", true, cMajor, ""},
+      // Not a mode's whole name: no key, and refused before a colon.
+      {"C-maj:V", false, 0, ""},            {"C-:V", false, 0, ""},
+      {"C-x", true, 0, "C-x"},
+  };
+  for (const Prefix& c : cases)
+  {
+    std::string text = c.text;
+    int key = -1;
+    EXPECT_EQ(parseKeyPrefix(text, key), c.valid) << c.text;
+    EXPECT_EQ(key, c.key) << c.text;
+    if (c.valid)
+    {
+      EXPECT_EQ(text, c.rest) << c.text;
+    }
+  }
+
+  // The whole entry is the one the symbols spelling gives.
+  for (const char* text : {"C-major:V7", "a-minor:V/III", "C-major:I=G-major:IV", "c-minor:V/V"})
+  {
+    std::string shortForm = text;
+    for (const char* word : {"-major", "-minor"})
+      for (std::size_t at; (at = shortForm.find(word)) != std::string::npos;)
+        shortForm.erase(at, 6);
+    const Parsed words = parse(text, cMajor);
+    const Parsed symbols = parse(shortForm.c_str(), cMajor);
+    ASSERT_TRUE(words.valid) << text << ": " << words.message;
+    ASSERT_TRUE(symbols.valid) << shortForm;
+    EXPECT_EQ(describe(words.entry), describe(symbols.entry)) << text;
+  }
+}
+
 // An applied chord written after a key names its target in that key: the
 // mode-dependent numerals of the target ("III", "VI", "VII") follow the key
 // typed before the chord, not the key in effect where it stands, as the
