@@ -342,8 +342,8 @@ TEST(AnswerChecks, EntriesMayNotAddWhatTheAnswerLeavesOut)
   TheoryLineEntry answer = typed(Roman, "V", false);
   answer.setChordType(ChordType(menc::MajorTriad, 0, 0));
   const Graded g = grade(Roman, answer, typed(Roman, "V6", true), defaults(Roman));
-  EXPECT_EQ(findings(g.gradee), std::vector<std::string>{"1327 Error: Incorrect Inversion. Expected  but the entry "
-                                                         "is first inversion."});
+  EXPECT_EQ(findings(g.gradee), std::vector<std::string>{"1327 Error: Incorrect Inversion. No inversion is expected "
+                                                         "but the entry is first inversion."});
   EXPECT_EQ(answerIgnoreFlags(answer), 0x100 | 0x80 | 0x1000);
   EXPECT_EQ(answerIgnoreFlags(TheoryLineEntry()), 0x40 | 0x80 | 0x100 | 0x1000);
   EXPECT_EQ(answerIgnoreFlags(typed(Roman, "V7/V", false)), 0);
@@ -433,9 +433,8 @@ TEST(AnswerChecks, MessagesNameWhatAnEntryThatReadLacks)
        slotsWith({{1, -0.5}, {2, -0.5}, {3, -0.5}, {4, -1}})},
       // An answer that names a key alone: a chord is more than it asks for.
       {Roman, "D:", "D:I",
-       {"1326 Error: Incorrect Chord Quality. No chord quality is expected but the entry is major triad.",
-        "1327 Error: Incorrect Inversion. No inversion is expected but the entry is root position."},
-       slotsWith({{1, -0.5}, {2, -0.5}})},
+       {"1326 Error: Incorrect Chord Quality. No chord quality is expected but the entry is major triad."},
+       slotsWith({{1, -0.5}})},
       // The answer's own key is named; a numeral typed without one names none.
       {Roman, "a:V7", "",
        {"969 Error: Unidentified Chord. Expected a direct tonicization of a major-minor seventh on the dominant "
