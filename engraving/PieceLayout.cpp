@@ -673,10 +673,96 @@ void Piece::engraveSystems(prim::List<System>& systems, const std::function<doub
   laidOutInstants = ordering.instantCount;
 }
 
+namespace
+{
+// How far the symbols of the theory line stay below what the staves draw
+// above them, in staff spaces.
+constexpr double theoryLineClearance = 0.5;
+
+// The theory line stands at a fixed distance under the lowest staff, and a
+// low note's stem, its ledger lines, a beam under the staff or a fermata
+// below it reached into the numerals and figures (a fermata under the bass
+// was drawn over the "V" beneath it). The whole line moves down, so that its
+// symbols stay on one line, until everything the staves draw above any of
+// its symbols stays clear of it; the system then takes the extra height.
+// Run after the spanning parts, which lie in the stamps' own coordinates and
+// move with them.
+void lowerTheoryLineClearOfStaves(System& system, std::uint64_t pass)
+{
+  const prim::count rows = system.staffHeights.n();
+  if (rows < 2)
+    return;
+  const prim::count line = rows - 1;
+  std::vector<Box> symbols, staves;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+      if (const Stamp* stamp = instant.stamps[r].get())
+      {
+        if (r == line)
+        {
+          if (const Box b = stamp->layoutBounds(stamp->placement, pass); !b.IsEmpty())
+            symbols.push_back(b);
+          continue;
+        }
+        // Each mark on its own: a stamp's box would take in the space between
+        // a low stem and the accidental far to its left.
+        auto add = [&](const StampGraphic* g) {
+          if (const Box b = g->bounds(stamp->placement); !b.IsEmpty())
+            staves.push_back(b);
+        };
+        for (const StampGraphic* g : stamp->graphics)
+          add(g);
+        for (const StampGraphic* g : stamp->overlays)
+          add(g);
+      }
+  }
+  double drop = 0;
+  for (const Box& s : symbols)
+    for (const Box& above : staves)
+      if (above.Left() < s.Right() && s.Left() < above.Right())
+        drop = std::max(drop, s.Top() + theoryLineClearance - above.Bottom());
+  if (!(drop > 0) || !std::isfinite(drop))
+    return;
+  system.staffHeights[line] -= drop;
+  // The lowest ink of the system stands at y = 0 again.
+  auto at = [&](prim::count i, prim::count r) {
+    return Affine::Translate(Vector(system.positions[i], system.staffHeights[r]));
+  };
+  Box all;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+      if (const Stamp* stamp = instant.stamps[r].get())
+        all = all + stamp->layoutBounds(at(i, r), pass);
+  }
+  if (all.IsEmpty())
+    return;
+  for (double& h : system.staffHeights)
+    h -= all.Bottom();
+  system.height = all.Height();
+  Box placed;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+      if (Stamp* stamp = instant.stamps[r].get())
+      {
+        stamp->placement = at(i, r);
+        placed = placed + stamp->layoutBounds(stamp->placement, pass);
+      }
+  }
+  system.box = placed;
+}
+} // namespace
+
 void Piece::engraveWithParts(System& system, double width, bool keepContentWidth)
 {
   engraveSystem(system, house->StaffDistance, house->analysisDistance, width, keepContentWidth);
   engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
+  lowerTheoryLineClearOfStaves(system, boundsPass);
   system.parts = std::move(partsLog);
   partsLog.clear();
 }
