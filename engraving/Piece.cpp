@@ -400,11 +400,16 @@ struct EngravedChord
 
 bool isRestGraphic(const StampGraphic* g);
 
+// How far a rest stays from another voice's notes and stems, in staff spaces.
+constexpr double restClearance = 0.25;
+
 // A rest is placed by its own voice alone, so a lower voice's rest could
 // stand on the upper voice's low note (a quarter rest over G4) and an upper
 // voice's rest on the lower voice's high note. A rest of a voice with a stem
-// direction that meets another chord's notehead moves away from the middle,
-// a space at a time (keeping its place against the lines), until it is clear.
+// direction that meets or touches another chord's notehead or stem moves away
+// from the middle, a space at a time (keeping its place against the lines),
+// until it stands clear of them: a tenor's rest resting on the bass's
+// notehead read as part of it.
 void clearRestsOfOtherChords(const graph::Graph& graph, const NotationShapeTable& shapes, Stamp& stamp,
                              const std::vector<EngravedChord>& chords,
                              prim::int32 (*direction)(const graph::Graph&, graph::ChordToken*))
@@ -421,6 +426,11 @@ void clearRestsOfOtherChords(const graph::Graph& graph, const NotationShapeTable
     return a.Left() < b.Right() - t && b.Left() < a.Right() - t && a.Bottom() < b.Top() - t &&
            b.Bottom() < a.Top() - t;
   };
+  // A stem is drawn with the notehead at its base, as a path of its own.
+  auto isStem = [&](const StampGraphic* g) {
+    auto* note = dynamic_cast<graph::NoteNode*>(g->node);
+    return g->glyph == nullptr && note != nullptr && !note->raw.isRest();
+  };
   for (const EngravedChord& c : chords)
   {
     const prim::int32 d = direction(graph, c.chord);
@@ -428,13 +438,19 @@ void clearRestsOfOtherChords(const graph::Graph& graph, const NotationShapeTable
       continue;
     std::vector<Box> heads;
     for (const EngravedChord& other : chords)
-      if (&other != &c)
-        for (prim::count i = other.begin; i < other.end; ++i)
-          if (const StampGraphic* g = stamp.graphics[i]; isHead(g))
-          {
-            const Box b = g->bounds(Affine());
-            heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
-          }
+    {
+      if (&other == &c)
+        continue;
+      for (prim::count i = other.begin; i < other.end; ++i)
+      {
+        const StampGraphic* g = stamp.graphics[i];
+        const Box b = g->bounds(Affine());
+        if (isHead(g))
+          heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
+        else if (isStem(g) && !b.IsEmpty())
+          heads.push_back(b);
+      }
+    }
     if (heads.empty())
       continue;
     for (prim::count i = c.begin; i < c.end; ++i)
@@ -443,9 +459,12 @@ void clearRestsOfOtherChords(const graph::Graph& graph, const NotationShapeTable
       if (!isRestGraphic(g) || g->glyph == nullptr)
         continue;
       auto meets = [&] {
-        const Box rest = g->bounds(Affine());
+        Box rest = g->bounds(Affine());
+        if (rest.IsEmpty())
+          return false;
+        rest.Dilate(restClearance);
         for (const Box& head : heads)
-          if (!rest.IsEmpty() && overlap(rest, head))
+          if (overlap(rest, head))
             return true;
         return false;
       };

@@ -970,26 +970,33 @@ TEST(Islands, DotsOfTwoVoicesStayApart)
   }
 }
 
-// A rest of one voice never stands on the other voice's notehead: it moves
-// away from the other voice a space at a time; a rest already clear stays.
+// A rest of one voice never stands on or against the other voice's notehead
+// or stem: it moves away from the other voice a space at a time until a
+// quarter space lies between them; a rest already clear stays.
 TEST(Islands, RestsOfTwoVoicesClearTheOtherVoicesNotes)
 {
   struct Case
   {
     const char* name;
     int restVoice, restPosition, notePosition;
-    double restY; // the rest's origin
+    double restY;         // the rest's origin
+    bool bothStemsUp = false; // the note's voice has its stem up too
   };
   const Case cases[] = {
       {"a lower rest under a low upper note: down", 2, -4, -2, -3},
       {"a lower rest under a high upper note: stays", 2, -4, 4, -2},
       {"an upper rest over a high lower note: up", 1, 2, 2, 2},
       {"an upper rest over a low lower note: stays", 1, 2, -4, 1},
+      {"an upper rest resting on the lower note's head: up", 1, 2, 1, 2},
+      {"a lower rest touching the upper note's head: down", 2, -4, -1, -3},
+      {"an upper rest on the stem of a stem-up lower note: up", 2, 2, -4, 2, true},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     TwoVoices t;
+    if (c.bothStemsUp)
+      t.e.graph.voiceDirections.set(2, 1);
     graph::ChordToken* restChord = t.voice(c.restVoice, Q(1, 4), {});
     addRest(restChord, c.restPosition);
     t.voice(c.restVoice == 1 ? 2 : 1, Q(1, 4), {c.notePosition});
@@ -1005,13 +1012,17 @@ TEST(Islands, RestsOfTwoVoicesClearTheOtherVoicesNotes)
         const Box b = g->bounds(Affine());
         heads.push_back(Box(Vector(b.Left(), g->transform.f - 0.5), Vector(b.Right(), g->transform.f + 0.5)));
       }
+      else if (g->glyph == nullptr && g->node != nullptr && !g->outline.Instructions().empty())
+        heads.push_back(g->bounds(Affine())); // the stem, drawn with the notehead at its base
     }
     ASSERT_NE(rest, nullptr);
-    ASSERT_EQ(heads.size(), 1u);
+    ASSERT_EQ(heads.size(), 2u);
     EXPECT_NEAR(rest->transform.f, c.restY, 1e-9);
-    const Box r = rest->bounds(Affine());
-    EXPECT_FALSE(r.Bottom() < heads[0].Top() - 1e-9 && heads[0].Bottom() < r.Top() - 1e-9 &&
-                 r.Left() < heads[0].Right() - 1e-9 && heads[0].Left() < r.Right() - 1e-9);
+    Box r = rest->bounds(Affine());
+    r.Dilate(0.25 - 1e-9);
+    for (const Box& head : heads)
+      EXPECT_FALSE(r.Bottom() < head.Top() && head.Bottom() < r.Top() && r.Left() < head.Right() &&
+                   head.Left() < r.Right());
   }
 }
 
@@ -1027,7 +1038,7 @@ TEST(Islands, WholeAndHalfRestsOutsideTheStaffGetTheirLedgerLine)
     bool ledger;
   };
   const Case cases[] = {
-      {"a lower voice's whole rest moved under the staff", Q(1, 1), -4, -3, -3.1, true},
+      {"a lower voice's whole rest moved under the staff", Q(1, 1), -4, -2, -3.1, true},
       {"a half rest written above the staff", Q(1, 2), 6, 99, 3.1, true},
       {"a half rest on the top line", Q(1, 2), 4, 99, 2.0, false},
       {"a quarter rest above the staff", Q(1, 4), 6, 99, 3.1, false},
