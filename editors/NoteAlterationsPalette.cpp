@@ -100,6 +100,10 @@ void NoteAlterationsPalette::buttonClicked(juce::Button* button)
     document.beginNewTransaction();
     document.perform(new UndoDragRestOrNote(flow, note, note->raw, prim::int16(note->raw.getStaffPosition()),
                                             prim::int16(accidentalCodes[index]), true));
+    // The accidental is a step of its own. Left open, the next arrow or
+    // letter on the note continued it: one undo took back the move and the
+    // accidental together, and a student's move was analysed along with it.
+    document.beginNewTransaction();
     return;
   }
   if (note->getChordToken() == nullptr || (document.isStudentRole() && chordHasLockedNote(note)))

@@ -163,6 +163,52 @@ TEST_F(NotationPageTest, PaletteEditsAreUndoSteps)
   EXPECT_FALSE(notation().palette.isEnabled());
 }
 
+// A key move after a palette click is a step of its own: it continued the
+// palette's action, so one undo took back the move and the accidental
+// together, and a student's move, analysed with the palette's change, showed
+// findings on an answer not yet graded.
+TEST_F(NotationPageTest, AKeyMoveAfterThePaletteUndoesOnItsOwn)
+{
+  for (const bool student : {false, true})
+  {
+    NotationFlow& flow = addScore(chorale());
+    flow.analyzeAndReflow();
+    if (student)
+    {
+      flow.setAssessmentType(0x112); // composition: the student writes the notes
+      DocumentTestAccess::setStudentRole(*document, true);
+    }
+    showTab(0);
+    graph::NoteNode* c = firstNote(flow, 0);
+    ASSERT_NE(c, nullptr);
+    c->locked = false;
+    const int position = c->raw.getStaffPosition();
+    flow.setSelectedNode(c);
+    music().timerCallback();
+    click(notation().palette.getButton(2)); // sharp
+    ASSERT_EQ(c->raw.getStaffAccidental(), 3);
+
+    prim::Array<graph::AnalysisToken*> tokens;
+    graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+    for (graph::AnalysisToken* token : tokens)
+      token->automaticAnalysis.clear();
+    EXPECT_TRUE(flow.respond(InputEvent(0xF700, true, 0))); // up
+    EXPECT_EQ(c->raw.getStaffPosition(), position + 1);
+    EXPECT_EQ(tokens[0]->automaticAnalysis.isEmpty(), student) << (student ? "student" : "teacher");
+
+    document->undo();
+    EXPECT_EQ(c->raw.getStaffPosition(), position) << (student ? "student" : "teacher");
+    EXPECT_EQ(c->raw.getStaffAccidental(), 3) << "the palette's sharp stays";
+    document->undo();
+    EXPECT_EQ(c->raw.getStaffAccidental(), 2);
+    document->redo();
+    document->redo();
+    EXPECT_EQ(c->raw.getStaffPosition(), position + 1);
+    document->getFlow()->clear();
+    DocumentTestAccess::setStudentRole(*document, false);
+  }
+}
+
 TEST_F(NotationPageTest, AStudentsRestLeavesAChordWithALockedNote)
 {
   NotationFlow& flow = addScore("4/4 chordal analysis | C4 E4 G4 | D4 F4 A4");
