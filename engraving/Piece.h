@@ -305,6 +305,24 @@ private:
   double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);
   // Stamps drawn smaller for a clef change in this layout (each once).
   std::unordered_set<Stamp*> shrunkClefs;
+  // The union of the boxes of a system's stamps, each moved to its
+  // instant's position and its row's height, as engraveSystem measures it
+  // twice per system. A layout keeps each union it measures, by the order in
+  // which it measures them, with what it depends on: the system's shape,
+  // the copy number of each stamp's boxes (Stamp::layoutCopy), the positions
+  // and the heights. A reflow that finds all of these the same takes the
+  // kept union, the same doubles, without reaching each stamp's boxes,
+  // which on a long score are out of the cache by then.
+  struct KeptUnion
+  {
+    std::vector<std::uint64_t> stamps; // per instant: its slot count, then each slot's copy number (0: empty)
+    std::vector<double> positions, heights;
+    prim::planar::Box box;
+  };
+  std::vector<KeptUnion> keptUnions;
+  std::size_t unionsMeasured = 0; // in this layout
+  std::vector<std::uint64_t> unionStamps; // the key being gathered
+  prim::planar::Box systemUnion(System& system, prim::count rows);
   // The instant count of the last layout; -1 before the first.
   prim::int64 laidOutInstants = -1;
   // The lines of what engraveSystemParts drew last.

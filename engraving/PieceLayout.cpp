@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -274,17 +275,17 @@ double Piece::placeAlongEdge(const Instant& instant, prim::Array<double>& edge, 
     return 0;
   }
   // The rows that take part: a stamp with ink.
-  std::vector<std::pair<prim::count, Box>> inked;
+  std::vector<std::pair<prim::count, Stamp::Extent>> inked;
   for (prim::count r = 0; r < edge.n(); ++r)
     if (instant.stamps[r].isValid())
     {
-      const Box b = instant.stamps[r].get()->layoutBounds(Affine(), boundsPass);
-      if (!b.IsEmpty())
+      const Stamp::Extent b = instant.stamps[r].get()->layoutExtent(boundsPass);
+      if (!b.empty())
         inked.emplace_back(r, b);
     }
   for (std::size_t k = 0; k < inked.size(); ++k)
   {
-    const double offset = step != 0 ? double(step) : -inked[k].second.Left();
+    const double offset = step != 0 ? double(step) : -inked[k].second.left;
     const double x = edge[inked[k].first] + offset;
     position = k == 0 ? x : std::max(position, x);
   }
@@ -293,7 +294,7 @@ double Piece::placeAlongEdge(const Instant& instant, prim::Array<double>& edge, 
     if (step != 0)
       edge[r] = position + double(step) * factor;
     else
-      edge[r] = singleSum ? double(float(position + b.Right() * factor)) : position + b.Right() * factor;
+      edge[r] = singleSum ? double(float(position + b.right * factor)) : position + b.right * factor;
   }
   double result = 0;
   for (double e : edge)
@@ -584,9 +585,7 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
     for (const prim::CountedPointer<Stamp>& slot : system.instants[i].stamps)
       if (Stamp* stamp = slot.get())
         stamp->dropStaleOverlays();
-  Box all;
-  forEachStamp(system, rows,
-               [&](prim::count i, prim::count r, Stamp& stamp) { all = all + stamp.layoutBounds(at(i, r), boundsPass); });
+  const Box all = systemUnion(system, rows);
   if (all.IsEmpty())
   {
     prim::console.Line("Error: System bound is empty.");
@@ -606,7 +605,6 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
   system.staffUsed.Resize(rows);
   for (prim::byte& used : system.staffUsed)
     used = 0;
-  Box placed;
   forEachStamp(system, rows, [&](prim::count i, prim::count r, Stamp& stamp) {
     stamp.placement = at(i, r);
     bool clef, chord;
@@ -621,9 +619,57 @@ void Piece::engraveSystem(System& system, double d, double a, double targetWidth
     }
     if (chord)
       system.staffUsed[r] = 1;
-    placed = placed + stamp.layoutBounds(stamp.placement, boundsPass);
   });
-  system.box = placed;
+  // Each stamp measured where it was just placed, and drawn smaller first
+  // when it was.
+  system.box = systemUnion(system, rows);
+}
+
+Box Piece::systemUnion(System& system, prim::count rows)
+{
+  auto measure = [&] {
+    Box all;
+    forEachStamp(system, rows, [&](prim::count i, prim::count r, Stamp& stamp) {
+      all = all + stamp.layoutBounds(Affine::Translate(Vector(system.positions[i], system.staffHeights[r])),
+                                     boundsPass);
+    });
+    return all;
+  };
+  if (boundsPass == 0)
+    return measure();
+  std::vector<std::uint64_t>& stamps = unionStamps;
+  stamps.clear();
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    const prim::count slots = std::min(instant.stamps.n(), rows);
+    stamps.push_back(std::uint64_t(std::max<prim::count>(slots, 0)));
+    for (prim::count r = 0; r < slots; ++r)
+    {
+      const Stamp* stamp = instant.stamps[r].get();
+      stamps.push_back(stamp != nullptr ? stamp->layoutCopy(boundsPass) : 0);
+    }
+  }
+  if (unionsMeasured == keptUnions.size())
+    keptUnions.emplace_back();
+  KeptUnion& kept = keptUnions[unionsMeasured++];
+  auto sameDoubles = [](const std::vector<double>& kept, const double* now, std::size_t n) {
+    return kept.size() == n && (n == 0 || std::memcmp(kept.data(), now, n * sizeof(double)) == 0);
+  };
+  const std::size_t instants = std::size_t(system.instants.size()), heights = std::size_t(rows);
+  bool same = kept.stamps == stamps && kept.positions.size() == instants && heights <= std::size_t(system.staffHeights.n()) &&
+              sameDoubles(kept.heights, system.staffHeights.begin(), heights);
+  for (std::size_t i = 0; same && i < instants; ++i)
+    same = std::memcmp(&kept.positions[i], &system.positions[prim::count(i)], sizeof(double)) == 0;
+  if (same)
+    return kept.box;
+  kept.box = measure();
+  std::swap(kept.stamps, stamps);
+  kept.positions.resize(instants);
+  for (std::size_t i = 0; i < instants; ++i)
+    kept.positions[i] = system.positions[prim::count(i)];
+  kept.heights.assign(system.staffHeights.begin(), system.staffHeights.begin() + std::min(heights, std::size_t(system.staffHeights.n())));
+  return kept.box;
 }
 
 void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, double right)
@@ -652,6 +698,7 @@ void Piece::beginLayout()
   keepInstants();
   restamp = false;
   shrunkClefs.clear();
+  unionsMeasured = 0;
   if (piecePass == 0)
     piecePass = Stamp::newLayoutPass();
   boundsPass = piecePass;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -292,6 +293,8 @@ Stamp::HeldDrawing Stamp::holdDrawing()
 {
   HeldDrawing held;
   held.version = drawingChanges;
+  held.boundsPass = boundsPass;
+  held.copyNumber = copyNumber;
   held.graphics = std::move(graphics);
   graphics = prim::Array<StampGraphic*>();
   forgetBounds();
@@ -337,7 +340,8 @@ bool Stamp::restoreIfSame(HeldDrawing& held)
       return false;
   std::swap(graphics, held.graphics);
   drawingChanges = held.version;
-  boundsPass = 0;
+  // A copy made since would be of the new graphics, and is made again.
+  boundsPass = copyNumber == held.copyNumber ? held.boundsPass : 0;
   return true;
 }
 
@@ -381,27 +385,65 @@ Box Stamp::bounds(const Affine& t) const
   return result;
 }
 
+namespace
+{
+std::atomic<std::uint64_t> lastCopyNumber{0};
+} // namespace
+
 // A graphic without ink adds an empty box, which leaves the union as it is
 // (a union is already in order), so the copy holds the inked ones only.
+void Stamp::copyBoxes(std::uint64_t pass) const
+{
+  if (boundsPass == pass)
+    return;
+  measured.clear();
+  for (const StampGraphic* g : graphics)
+  {
+    const Box box = g->drawnPath().Bounds();
+    if (!box.IsEmpty())
+      measured.push_back({box, g->transform});
+  }
+  Box unplaced;
+  for (const MeasuredGraphic& g : measured)
+    unplaced = unplaced + mappedCorners(g.box, Affine(), g.transform);
+  extentLeft = unplaced.Left();
+  extentRight = unplaced.Right();
+  if (unplaced.IsEmpty())
+    extentLeft = extentRight = std::numeric_limits<double>::quiet_NaN();
+  copyNumber = lastCopyNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+  boundsPass = pass;
+}
+
 Box Stamp::layoutBounds(const Affine& t, std::uint64_t pass) const
 {
   if (pass == 0)
     return bounds(t);
-  if (boundsPass != pass)
-  {
-    measured.clear();
-    for (const StampGraphic* g : graphics)
-    {
-      const Box box = g->drawnPath().Bounds();
-      if (!box.IsEmpty())
-        measured.push_back({box, g->transform});
-    }
-    boundsPass = pass;
-  }
+  copyBoxes(pass);
   Box result;
   for (const MeasuredGraphic& g : measured)
     result = result + mappedCorners(g.box, t, g.transform);
   return result;
+}
+
+Stamp::Extent Stamp::layoutExtent(std::uint64_t pass) const
+{
+  if (pass == 0)
+  {
+    const Box b = bounds(Affine());
+    if (b.IsEmpty())
+      return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    return {b.Left(), b.Right()};
+  }
+  copyBoxes(pass);
+  return {extentLeft, extentRight};
+}
+
+std::uint64_t Stamp::layoutCopy(std::uint64_t pass) const
+{
+  if (pass == 0)
+    return 0;
+  copyBoxes(pass);
+  return copyNumber;
 }
 
 std::uint64_t Stamp::newLayoutPass()

@@ -174,14 +174,17 @@ class Stamp : public graph::MusicNode::TypesettingInfo
   // first, in this order, so that they fill one cache line: a stamp made by
   // CountedPointer::make shares the line before with its count, its type and
   // its indices. The placement fills the line after, which the layout writes
-  // and the joining reads of every stamp holding chords; the rest follow.
+  // and the joining reads of every stamp holding chords; the rest follow,
+  // the copy of the graphics' boxes among them: a layout of a stamp measured
+  // before reads what it needs of the copy on the first line.
 public:
   graph::MusicNode* node = nullptr; // the island; not owned
 
 private:
   std::uint64_t overlayPass = 0;        // the overlay pass the overlays were drawn in
   mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
-  mutable std::vector<MeasuredGraphic> measured;
+  mutable std::uint64_t copyNumber = 0; // see layoutCopy
+  mutable double extentLeft = 0, extentRight = 0; // see layoutExtent
 
 public:
   OverlayList overlays; // reach towards other stamps, never in the bounds
@@ -192,6 +195,7 @@ private:
   // Counts the changes to the graphics: every clear, added graphic and
   // forgotten measuring (which whoever changes a graphic in place calls).
   mutable std::uint32_t drawingChanges = 0;
+  mutable std::vector<MeasuredGraphic> measured;
 
 public:
   prim::Array<StampGraphic*> graphics; // owned; make up the bounds
@@ -248,6 +252,22 @@ public:
   // Adding a graphic or clearing drops the copy; whoever changes a graphic
   // in place during a pass calls forgetBounds.
   prim::planar::Box layoutBounds(const prim::planar::Affine& t, std::uint64_t pass) const;
+  // The left and right of layoutBounds(identity, pass), both NaN for a stamp
+  // without ink: all the spacing reads of a stamp, kept beside the pass when
+  // the copy is made, so that a stamp measured before needs no more than its
+  // first line.
+  struct Extent
+  {
+    double left, right;
+    bool empty() const { return left != left; }
+  };
+  Extent layoutExtent(std::uint64_t pass) const;
+  // The number of the copy layoutBounds measures by under the pass (made
+  // first when the stamp has none for it); each copy made, of any stamp,
+  // gets a number no other copy had, so what was computed from a stamp's
+  // layoutBounds holds while the same stamp gives the same number. 0 for a
+  // pass of 0.
+  std::uint64_t layoutCopy(std::uint64_t pass) const;
   void forgetBounds() const
   {
     boundsPass = 0;
@@ -264,6 +284,7 @@ public:
   {
     prim::Array<StampGraphic*> graphics;
     std::uint32_t version = 0;
+    std::uint64_t boundsPass = 0, copyNumber = 0; // the stamp's copy of their boxes
     HeldDrawing() = default;
     HeldDrawing(const HeldDrawing&) = delete;
     HeldDrawing& operator=(const HeldDrawing&) = delete;
@@ -276,7 +297,8 @@ public:
   // ones did (the same paths, glyphs, transforms, colours, strokes and
   // nodes, none of them keyed for selection), the stamp takes the held
   // graphics and count back and true is returned: engraving the same again
-  // is then no change to the stamp, and what was copied of it stays valid.
+  // is then no change to the stamp, and what was copied of it stays valid,
+  // its copy of their boxes too unless one was made since holdDrawing.
   // Otherwise the new graphics stay.
   bool restoreIfSame(HeldDrawing& held);
   // Counts, across all stamps, every change that makes a stamp need
@@ -292,6 +314,9 @@ public:
   // key is the non-zero key are painted last, so that they lie on top.
   void paint(lumo::Painter& painter, prim::int32 key);
 
+private:
+  // Makes the copy of the boxes for the pass unless it is the one held.
+  void copyBoxes(std::uint64_t pass) const;
 };
 
 // The painting side of the click-through selection: its counter (the key of

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -583,6 +584,103 @@ TEST(Layout, AReflowTakesOverTheRepeatedSignsOfTheLayoutItReplaces)
   signature->graphics[0]->selectionKey = 0;
   EXPECT_EQ(layOut(l), first);
   EXPECT_EQ(fresh(), first);
+}
+
+namespace
+{
+// Every double a layout measured of its systems, to the bit, and where it
+// placed each stamp.
+std::string measuresText(const prim::List<modern::System>& systems)
+{
+  std::ostringstream out;
+  out << std::hexfloat;
+  for (prim::count s = 0; s < systems.size(); ++s)
+  {
+    const modern::System& system = systems[s];
+    out << "system " << s << " natural " << system.naturalRight << " height " << system.height << " box "
+        << system.box.a.x << " " << system.box.a.y << " " << system.box.b.x << " " << system.box.b.y << "\n heights";
+    for (double h : system.staffHeights)
+      out << " " << h;
+    out << "\n";
+    for (prim::count i = 0; i < system.instants.size(); ++i)
+    {
+      out << " " << system.positions[i] << ":";
+      for (const prim::CountedPointer<modern::Stamp>& slot : system.instants[i].stamps)
+        if (const modern::Stamp* stamp = slot.get())
+          out << " " << stamp->placement.e << "," << stamp->placement.f;
+      out << "\n";
+    }
+  }
+  return out.str();
+}
+} // namespace
+
+// A reflow takes what it measured of a system before only while the
+// system's stamps draw what they drew, at the positions and heights they
+// had: after each change below it lays out what a layout measuring every
+// stamp anew does, to the bit, and so does the reflow after that.
+TEST(Layout, AReflowMeasuresAnewWhatChanged)
+{
+  struct Change
+  {
+    const char* name;
+    double width;
+    std::function<void(PieceSetup&)> change;
+    bool shows; // differs from the first layout
+  };
+  auto drawnHigher = [](PieceSetup& s) {
+    modern::Stamp* stamp = s.stamp(0, s.piece->ordering.instantCount - 2);
+    ASSERT_GT(stamp->graphics.n(), 0);
+    modern::StampGraphic* g = stamp->graphics[0];
+    g->transform = Affine::Translate(Vector(0, 9)) * g->transform;
+    stamp->forgetBounds();
+  };
+  const std::vector<Change> changes = {
+      {"nothing", 0.9, [](PieceSetup&) {}, false},
+      {"a stamp drawn higher", 0.9, drawnHigher, true},
+      {"stretched a little more", 0.93, [](PieceSetup&) {}, true},
+      {"broken elsewhere", 1.4, [](PieceSetup&) {}, true},
+      {"rows further apart", 1.4, [](PieceSetup& s) { s.piece->house->StaffDistance += 2; }, true},
+  };
+  for (const char* score : {"grand 4/4 key:-3 | C3 E4 | D3 F4 | bar | E3 G4 | F3 A4 | bar | G3 B4 | A3 C5 | bar | "
+                            "B3 D5 | C4 E5 | bar | D4 F5 | E4 G5 | bar | F4 A5 | G4 B5",
+                            "4/4 | C4 | D4 | bar | E4 | F4 | bar | clef:bass | E3 | F3 | bar | G3 | A3 | bar | B3 | "
+                            "C4 | bar | D4 | E4"})
+  {
+    SCOPED_TRACE(score);
+    PieceSetup s(score);
+    Layout l;
+    auto layOut = [&](double width) {
+      captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, width, width); });
+      return measuresText(l.systems);
+    };
+    // Every stamp's copy of its boxes made again, with a number no kept
+    // measuring knows.
+    auto anew = [&](double width) {
+      for (prim::int64 r = 0; r < s.piece->ordering.rows; ++r)
+        for (prim::int64 i = 0; i < s.piece->ordering.instantCount; ++i)
+          if (modern::Stamp* stamp = s.stamp(r, i))
+            stamp->forgetBounds();
+      for (prim::count k = 0; k < l.systems.size(); ++k)
+        for (prim::count i = 0; i < l.systems[k].instants.size(); ++i)
+          for (const prim::CountedPointer<modern::Stamp>& slot : l.systems[k].instants[i].stamps)
+            if (slot.isValid())
+              slot.get()->forgetBounds();
+      return layOut(width);
+    };
+    const std::string first = layOut(0.9);
+    ASSERT_GT(l.systems.size(), 2);
+    for (const Change& c : changes)
+    {
+      SCOPED_TRACE(c.name);
+      c.change(s);
+      const std::string reflowed = layOut(c.width);
+      EXPECT_EQ(reflowed != first, c.shows);
+      const std::string again = layOut(c.width);
+      EXPECT_EQ(anew(c.width), reflowed);
+      EXPECT_EQ(again, reflowed);
+    }
+  }
 }
 
 TEST(Layout, RowsAreStackedWithTheAnalysisRowCloser)

@@ -291,7 +291,8 @@ TEST(Stamp, CopyDuplicatesEveryGraphicAndOverlay)
 
 // A stamp engraved again gets its old graphics and count of changes back
 // only when the new ones draw exactly the same: a copy made of it before is
-// then still its copy. Every difference keeps the new graphics.
+// then still its copy, and so is the copy of its boxes, unless one was made
+// of the new graphics meanwhile. Every difference keeps the new graphics.
 TEST(Stamp, EngravedAgainTheSameKeepsItsGraphicsAndCount)
 {
   graph::NoteNode note;
@@ -325,7 +326,7 @@ TEST(Stamp, EngravedAgainTheSameKeepsItsGraphicsAndCount)
     const modern::StampGraphic* old = draw(stamp);
     const std::uint32_t version = stamp.drawingVersion();
     const std::uint64_t pass = modern::Stamp::newLayoutPass();
-    stamp.layoutBounds(Affine(), pass);
+    const std::uint64_t copy = stamp.layoutCopy(pass);
     modern::Stamp::HeldDrawing held = stamp.holdDrawing();
     EXPECT_EQ(stamp.graphics.n(), 0);
     stamp.clear(nullptr);
@@ -335,9 +336,29 @@ TEST(Stamp, EngravedAgainTheSameKeepsItsGraphicsAndCount)
     ASSERT_EQ(stamp.graphics.n(), 1);
     EXPECT_EQ(stamp.graphics[0] == old, c.kept);
     EXPECT_EQ(stamp.drawingVersion() == version, c.kept);
+    EXPECT_EQ(stamp.layoutCopy(pass) == copy, c.kept) << "the copy of the boxes";
     // Measured under the pass of before the engraving: what it draws now.
     const Box measured = stamp.layoutBounds(Affine(), pass), drawn = stamp.bounds(Affine());
     EXPECT_EQ(std::memcmp(&measured, &drawn, sizeof(Box)), 0);
+  }
+
+  // The new graphics measured before they are found the same: that copy is
+  // of them, and the held graphics get one of their own.
+  {
+    modern::Stamp stamp;
+    draw(stamp);
+    const std::uint64_t pass = modern::Stamp::newLayoutPass();
+    const std::uint64_t copy = stamp.layoutCopy(pass);
+    modern::Stamp::HeldDrawing held = stamp.holdDrawing();
+    stamp.clear(nullptr);
+    draw(stamp);
+    const std::uint64_t between = stamp.layoutCopy(pass);
+    EXPECT_NE(between, copy);
+    ASSERT_TRUE(stamp.restoreIfSame(held));
+    const std::uint64_t after = stamp.layoutCopy(pass);
+    EXPECT_NE(after, copy);
+    EXPECT_NE(after, between);
+    expectBox(stamp.layoutBounds(Affine(), pass), 1, 0.5, 5, 4.5);
   }
 
   // One graphic more or fewer is never the same.
@@ -415,40 +436,73 @@ TEST(Stamp, LayoutBoundsAreTheBoundsToTheBit)
       EXPECT_TRUE(same(stamp.layoutBounds(t, pass), stamp.bounds(t))) << kinds;
       EXPECT_TRUE(same(stamp.layoutBounds(t, pass), stamp.bounds(t))) << kinds << " measured again";
     }
+    // The spacing's left and right, kept with the copy and without it.
+    const Box unplaced = stamp.bounds(Affine());
+    for (std::uint64_t p : {pass, std::uint64_t(0)})
+    {
+      const modern::Stamp::Extent extent = stamp.layoutExtent(p);
+      ASSERT_EQ(extent.empty(), unplaced.IsEmpty()) << kinds << " pass " << p;
+      if (!unplaced.IsEmpty())
+      {
+        const double left = unplaced.Left(), right = unplaced.Right();
+        EXPECT_EQ(std::memcmp(&extent.left, &left, sizeof(double)), 0) << kinds << " pass " << p;
+        EXPECT_EQ(std::memcmp(&extent.right, &right, sizeof(double)), 0) << kinds << " pass " << p;
+      }
+    }
   }
+  modern::Stamp inkless;
+  inkless.addGraphic();
+  EXPECT_TRUE(inkless.layoutExtent(modern::Stamp::newLayoutPass()).empty());
 }
 
 // Within a pass the stamp's copy stands for its graphics; it is made again
 // for a new pass, for a graphic added or a stamp cleared, and after
 // forgetBounds, so a layout never measures graphics that have changed since.
+// Each copy made has a number no other copy had, which those who keep what
+// they measured of a stamp compare.
 TEST(Stamp, LayoutBoundsFollowTheGraphics)
 {
+  std::set<std::uint64_t> numbers;
+  // The copy's number: a new one when made again, else the last one.
+  auto copyNumber = [&](const modern::Stamp& stamp, std::uint64_t pass, bool madeAgain) {
+    const std::uint64_t n = stamp.layoutCopy(pass);
+    EXPECT_NE(n, 0u);
+    EXPECT_EQ(numbers.insert(n).second, madeAgain) << "copy number " << n;
+  };
   modern::Stamp stamp;
   modern::StampGraphic* g = stamp.addGraphic();
   addUnitBox(g->outline);
   std::uint64_t pass = modern::Stamp::newLayoutPass();
   expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 1, 1);
+  copyNumber(stamp, pass, true);
 
   g->transform = Affine::Translate(Vector(5, 0));
   {
     SCOPED_TRACE("the pass's copy");
     expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 1, 1);
+    EXPECT_EQ(stamp.layoutExtent(pass).left, 0);
+    copyNumber(stamp, pass, false);
   }
   {
     SCOPED_TRACE("no pass");
     expectBox(stamp.layoutBounds(Affine(), 0), 5, 0, 6, 1);
+    EXPECT_EQ(stamp.layoutExtent(0).left, 5);
+    EXPECT_EQ(stamp.layoutCopy(0), 0u);
   }
   pass = modern::Stamp::newLayoutPass();
   {
     SCOPED_TRACE("a new pass");
     expectBox(stamp.layoutBounds(Affine(), pass), 5, 0, 6, 1);
+    copyNumber(stamp, pass, true);
   }
 
   g->transform = Affine::Scale(2.0);
   stamp.forgetBounds();
   {
     SCOPED_TRACE("forgotten");
+    EXPECT_EQ(stamp.layoutExtent(pass).right, 2);
     expectBox(stamp.layoutBounds(Affine(), pass), 0, 0, 2, 2);
+    copyNumber(stamp, pass, true);
   }
 
   addUnitBox(stamp.addGraphic()->outline);
@@ -456,18 +510,24 @@ TEST(Stamp, LayoutBoundsFollowTheGraphics)
   {
     SCOPED_TRACE("a graphic added");
     expectBox(stamp.layoutBounds(Affine(), pass), 0, -3, 2, 2);
+    copyNumber(stamp, pass, true);
   }
 
   stamp.clear(nullptr);
   EXPECT_TRUE(stamp.layoutBounds(Affine(), pass).IsEmpty()) << "cleared";
+  EXPECT_TRUE(stamp.layoutExtent(pass).empty()) << "cleared";
+  copyNumber(stamp, pass, true);
 
   addUnitBox(stamp.addGraphic()->outline);
   stamp.layoutBounds(Affine(), pass);
+  copyNumber(stamp, pass, true);
   const modern::Stamp copy(stamp);
   copy.graphics[0]->transform = Affine::Translate(Vector(-1, 0));
   {
     SCOPED_TRACE("a copy measures its own graphics");
     expectBox(copy.layoutBounds(Affine(), pass), -1, 0, 0, 1);
+    copyNumber(copy, pass, true);
+    copyNumber(stamp, pass, false);
   }
 }
 
