@@ -41,3 +41,17 @@ void TaskWindow::closeButtonPressed()
   delete content;
   delete this;
 }
+
+bool TaskWindow::keyPressed(const juce::KeyPress& key)
+{
+  if (!key.isKeyCode(juce::KeyPress::escapeKey))
+    return juce::DocumentWindow::keyPressed(key);
+  closeButtonPressed();
+  return true;
+}
+
+void TaskWindow::focusGained(FocusChangeType)
+{
+  if (juce::Component* content = getContentComponent(); content != nullptr && content->isShowing())
+    content->grabKeyboardFocus();
+}

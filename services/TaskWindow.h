@@ -20,6 +20,13 @@ public:
   // waits for a user; empty runs the loop.
   static std::function<int(TaskWindow&)>& modalRunner();
   void closeButtonPressed() override;
+  // Escape closes the window as its close button does: a window without a
+  // title bar of the desktop's (or a user without a mouse) has no other way
+  // out, and a modal one held every other window meanwhile.
+  bool keyPressed(const juce::KeyPress& key) override;
+  // The keys the window is given go on to the first control of its content:
+  // left with the window itself, Tab had nowhere to move them from.
+  void focusGained(FocusChangeType cause) override;
 
 private:
   bool modalOwned = false;
