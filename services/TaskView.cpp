@@ -77,6 +77,30 @@ void TaskView::dismiss(TaskView* view)
     delete view;
 }
 
+bool TaskView::keyPressed(const juce::KeyPress& key)
+{
+  // A view that went modal before its window had the keys (a load error shown
+  // in the window opened for the file) gave them to nothing inside it: the
+  // window took them when it came to the front, and its keys then came here,
+  // so Return and Escape did nothing and the box held the window for good.
+  if (!modal || content == nullptr || !content->isShowing() || isParentOf(getCurrentlyFocusedComponent()))
+    return false;
+  juce::Component* first = content;
+  if (const auto traverser = content->createKeyboardFocusTraverser())
+    if (juce::Component* found = traverser->getDefaultComponent(content))
+      first = found;
+  first->grabKeyboardFocus();
+  const juce::Component::SafePointer<TaskView> self(this);
+  for (juce::Component* c = first; c != nullptr && c != this; c = c->getParentComponent())
+  {
+    if (c->keyPressed(key))
+      return true;
+    if (self == nullptr)
+      return true;
+  }
+  return false;
+}
+
 void TaskView::fitToContent(TaskView* view)
 {
   if (view != nullptr && view->content != nullptr)

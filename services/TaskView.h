@@ -38,6 +38,9 @@ public:
   void mouseDown(const juce::MouseEvent& event) override;
   void mouseDrag(const juce::MouseEvent& event) override;
   void inputAttemptWhenModal() override;
+  // A key that reaches a modal view itself, while no control of its content
+  // has the keys, goes to the content's first control.
+  bool keyPressed(const juce::KeyPress& key) override;
   void buttonClicked(juce::Button* button) override;
 
 private:

@@ -259,6 +259,58 @@ TEST_F(WindowBoxTest, ReturnPressesTheFirstButtonAndEscapeTheWayOut)
   }
 }
 
+TEST_F(WindowBoxTest, KeysReachABoxShownBeforeItsWindowHadThem)
+{
+  // A load error is shown in the window opened for the file, before that
+  // window has the keys: when they come, the window takes them itself, and
+  // the window's peer hands each key to the modal view, the component the
+  // window's own would have reached through, and up from there.
+  const auto press = [](int keyCode) {
+    return [keyCode](InfoComponent& box) {
+      juce::Component* view = box.getParentComponent();
+      ASSERT_NE(view, nullptr);
+      // Nothing inside the window has the keys.
+      juce::Component::unfocusAllComponents();
+      juce::Component* target = view->getTopLevelComponent();
+      if (target->isCurrentlyBlockedByAnotherModalComponent())
+        target = juce::Component::getCurrentlyModalComponent();
+      EXPECT_EQ(target, view) << "the modal view is where the keys arrive";
+      const juce::Component::SafePointer<InfoComponent> shown(&box);
+      bool taken = false;
+      for (juce::Component* c = target; c != nullptr && !taken; c = c->getParentComponent())
+        taken = c->keyPressed(juce::KeyPress(keyCode));
+      // A button's Return clicks it through a message of its own, posted
+      // before this look; the window's own handling of a key may take it and
+      // leave the box up.
+      const juce::Component::SafePointer<juce::Component> shownView(view);
+      juce::MessageManager::callAsync([shown, shownView, taken] {
+        if (shown == nullptr || shownView == nullptr || juce::Component::getCurrentlyModalComponent() != shownView)
+          return;
+        ADD_FAILURE() << "the box is still up; the key was " << (taken ? "taken elsewhere" : "taken by nothing");
+        InfoComponent::closeWithResult(shown.getComponent(), -1);
+      });
+    };
+  };
+  struct Case
+  {
+    const char* what;
+    int key;
+    int result;
+  };
+  const Case cases[] = {{"Return saves", juce::KeyPress::returnKey, 1},
+                        {"Escape cancels", juce::KeyPress::escapeKey, 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    boxes.onShown = press(c.key);
+    EXPECT_EQ(showQuestion("Save Document", "Save?", "Save", "Don't Save", "Cancel", document), c.result);
+    EXPECT_FALSE(globals.modalLoopRunning);
+  }
+  boxes.onShown = press(juce::KeyPress::escapeKey);
+  showWarningMessage("Not a Sonavert Document", "This file is not a Sonavert document.", document);
+  EXPECT_FALSE(globals.modalLoopRunning);
+}
+
 TEST_F(WindowBoxTest, DocumentOrViewGoneDuringTheLoop)
 {
   // The view deleted under the box: the box is the caller's and goes once.
