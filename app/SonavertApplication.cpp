@@ -8,6 +8,7 @@
 #include "app/QueuedInputWaker.h"
 #include "app/Skin.h"
 #include "app/Translation.h"
+#include "services/ChildProcess.h"
 #include "services/FileChoosers.h"
 #include "services/MessageBoxes.h"
 #include "services/Paths.h"
@@ -134,13 +135,18 @@ void SonavertApplication::listenForQuitSignals()
 
 void SonavertApplication::initialise(const juce::String& commandLine)
 {
-  prim::console << "Sonavert Build 1844\n";
-  std::fflush(stdout);
-  listenForQuitSignals();
   // Past the file-size limit of the process a write fails like any other
   // (the save is reported, the old file stays); the limit's signal would
   // end the program and take every unsaved document with it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The same for a pipe whose reader has gone: the standard output a
+  // launcher or a terminal's pager closed, a child's input. The write fails
+  // and the program goes on; the signal would end it at the next trace
+  // line, unsaved work and all.
+  failWritesToClosedPipes();
+  prim::console << "Sonavert Build 1844\n";
+  std::fflush(stdout);
+  listenForQuitSignals();
   const double start = getHighResolutionSeconds();
 
   if (installWindowMessageBoxes && !messageBoxesInstalled)

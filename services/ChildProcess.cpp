@@ -9,6 +9,21 @@
 
 #include <vector>
 
+namespace
+{
+void onBrokenPipe(int) {}
+} // namespace
+
+void failWritesToClosedPipes()
+{
+  struct sigaction action = {};
+  action.sa_handler = onBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  // Whatever else the thread was waiting in goes on waiting.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 pid_t startChildProcess(const juce::String& executable, const juce::StringArray& arguments, int standardError)
 {
   if (!juce::File::isAbsolutePath(executable) || !juce::File(executable).existsAsFile())

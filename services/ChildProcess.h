@@ -26,3 +26,9 @@ void terminateProcess(pid_t pid);
 // Terminates the child, waits up to the given time for it to end, then
 // kills it, and always collects it.
 void stopChild(pid_t pid, int graceMilliseconds);
+
+// From now on a write to a pipe or socket whose reader has gone fails with
+// EPIPE instead of ending the program (a closed standard output, a child's
+// input, a peer gone mid-request). The signal is caught, not ignored, so the
+// programs we start still begin with its default.
+void failWritesToClosedPipes();

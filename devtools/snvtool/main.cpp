@@ -1,5 +1,6 @@
 #include "devtools/snvtool/Command.h"
 #include "media/WebViewChild.h"
+#include "services/ChildProcess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
   // own argument.
   if (isWebViewChild(argc, argv))
     return runWebViewChild(argc, const_cast<const char**>(argv));
+  // A reader of the output that stops early (a script, a pager) fails the
+  // writes instead of ending the run, as in the program.
+  failWritesToClosedPipes();
   // Two files registering one name would leave one of them unreachable.
   for (const auto& a : snvtool::commands())
     if (std::count_if(snvtool::commands().begin(), snvtool::commands().end(),

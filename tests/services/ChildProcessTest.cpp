@@ -68,3 +68,30 @@ TEST(ChildProcess, StopEndsAndCollectsEvenAProgramThatIgnoresTheTerminationSigna
   EXPECT_TRUE(gone(stubborn));
   EXPECT_LT(juce::Time::getMillisecondCounter() - start, 3000u);
 }
+
+TEST(ChildProcess, AWriteToAPipeWithoutReaderFailsButTheProgramsStartedBeginWithTheSignalsDefault)
+{
+  failWritesToClosedPipes();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  // Without the handler the signal would end this test program here.
+  errno = 0;
+  EXPECT_EQ(write(ends[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(ends[1]);
+
+  // An ignored signal would stay ignored in every program started: a pipeline
+  // of theirs would run on after its reader has gone.
+  juce::TemporaryFile out;
+  const int fd = open(out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const pid_t pid = startChildProcess("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status >&2"}, fd);
+  close(fd);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitUntilEnded(pid, 5000));
+  const juce::String line = out.getFile().loadFileAsString().trim();
+  ASSERT_TRUE(line.startsWith("SigIgn:")) << line;
+  const juce::uint64 ignored = juce::uint64(line.fromFirstOccurrenceOf(":", false, false).trim().getHexValue64());
+  EXPECT_EQ(ignored & (juce::uint64(1) << (SIGPIPE - 1)), 0u) << line;
+}
