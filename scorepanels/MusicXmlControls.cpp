@@ -146,8 +146,18 @@ void MusicXmlControls::showSummary(const menc::Score& score)
 
 void MusicXmlControls::listMessages(const juce::StringArray& messages)
 {
+  // The page lays out its whole text again on every insertion, so a file
+  // with a message for each of thousands of parts or measures took minutes
+  // to list, the window frozen meanwhile. Messages of one colour in a row go
+  // in as one insertion, and past a bound the rest are counted, not listed:
+  // nobody reads thousands of lines, and the first ones name the fault.
+  juce::String run;
+  juce::Colour runColour;
+  int listed = 0;
   for (juce::String text : messages)
   {
+    if (listed == maxListedMessages)
+      break;
     if (!text.endsWithChar('\n'))
       text << "\n";
     juce::Colour colour = colours[black];
@@ -155,8 +165,19 @@ void MusicXmlControls::listMessages(const juce::StringArray& messages)
       colour = colours[red];
     else if (text.startsWithIgnoreCase("Warning:"))
       colour = colours[darkOrange];
-    appendMessage(text, colour);
+    if (run.isNotEmpty() && colour != runColour)
+    {
+      appendMessage(run, runColour);
+      run.clear();
+    }
+    run << text;
+    runColour = colour;
+    listed++;
   }
+  if (run.isNotEmpty())
+    appendMessage(run, runColour);
+  if (messages.size() > listed)
+    appendMessage(juce::String(messages.size() - listed) + " further messages are not listed.\n", colours[black]);
 }
 
 void MusicXmlControls::appendMessage(const juce::String& text, juce::Colour colour)

@@ -32,8 +32,9 @@ public:
   // The summary in the messages and the header on the first page.
   void showSummary(const menc::Score& score);
   // The lines, each in its colour: red for errors, dark orange for
-  // warnings, black otherwise.
+  // warnings, black otherwise; past maxListedMessages only their number.
   void listMessages(const juce::StringArray& lines);
+  static constexpr int maxListedMessages = 500;
   // Saves and indexes the loaded score with the page's header. False, with
   // the reason among the messages and the errors page in front, when nothing
   // could be written.

@@ -178,6 +178,46 @@ TEST_F(MusicXmlControlsTest, WarningsAreOrangeAndMinorKeysOfferTheirRelativeMajo
   EXPECT_EQ(comboItems(panel.getScoreInfoEditor().keyChooser), (std::vector<std::string>{"D-minor", "F-major"}));
 }
 
+TEST_F(MusicXmlControlsTest, AWarningForEachOfThousandsOfPartsListsTheFirstOnesAndCountsTheRest)
+{
+  // Each part's key signature lacks its mode: a warning per part, and one
+  // for the missing title. Listing them all one by one took minutes.
+  const int parts = 1200;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD "
+                    "MusicXML 3.0 Partwise//EN\" \"http://www.musicxml.org/dtds/partwise.dtd\">\n"
+                    "<score-partwise version=\"3.0\"><part-list>";
+  for (int p = 1; p <= parts; p++)
+    xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>S" + std::to_string(p) + "</part-name></score-part>";
+  xml += "</part-list>";
+  for (int p = 1; p <= parts; p++)
+    xml += "<part id=\"P" + std::to_string(p) +
+           "\"><measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>0</fifths></key><time>"
+           "<beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+           "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
+           "<type>whole</type></note></measure></part>";
+  xml += "</score-partwise>\n";
+  const juce::File file = juce::File(temporary.path()).getChildFile("many-parts.xml");
+  ASSERT_TRUE(file.replaceWithData(xml.data(), xml.size()));
+
+  MusicXmlControls& panel = open(file);
+  ASSERT_NE(panel.getScore(), nullptr);
+  const std::vector<MusicXmlControls::Line> lines = panel.getMessageLines();
+  int warnings = 0;
+  for (const MusicXmlControls::Line& line : lines)
+    if (line.text.startsWith("Warning:"))
+    {
+      warnings++;
+      EXPECT_EQ(line.colour, orange) << line.text;
+    }
+  EXPECT_EQ(warnings, MusicXmlControls::maxListedMessages);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, juce::String(parts + 1 - MusicXmlControls::maxListedMessages) +
+                                   " further messages are not listed.");
+  EXPECT_EQ(lines.back().colour, black);
+  // The page shows what the lines say, one message to a line.
+  EXPECT_EQ(juce::StringArray::fromLines(panel.getMessagesEditor().getText().trimEnd()).size(), int(lines.size()));
+}
+
 TEST_F(MusicXmlControlsTest, CompressedFileLoadsFromItsSecondEntryIntoTheTemporaryFolder)
 {
   const juce::String xml = fixture("four-part-chorale.xml").loadFileAsString();
