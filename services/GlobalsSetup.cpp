@@ -128,10 +128,19 @@ void Globals::setTextClipboardFromText(const juce::String& text)
 {
   textClipboard.clearQuick();
   flowObjectClipboard.reset();
+  // Text copied from other programs ends its lines as they were written:
+  // carriage return and line feed, a carriage return alone, or a Unicode
+  // line or paragraph separator. A text box breaks lines at a line feed only
+  // and skips carriage returns, so each line end becomes one line feed: the
+  // lines stay apart and no hidden character sits between them.
   for (auto p = text.getCharPointer(); !p.isEmpty();)
   {
     TextCharacter c;
     c.code = prim::int32(p.getAndAdvance());
+    if (c.code == 13 && *p == 10)
+      continue;
+    if (c.code == 13 || c.code == 0x85 || c.code == 0x2028 || c.code == 0x2029)
+      c.code = 10;
     c.style = 0;
     c.size = 12.0;
     c.colour = lumo::Color(0.0f, 0.0f, 0.0f, 1.0f);

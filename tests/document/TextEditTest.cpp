@@ -450,6 +450,35 @@ TEST_F(TextEditTest, PasteOverARightToLeftSelectionAndWithoutOne)
   EXPECT_EQ(box.cursor, 3);
 }
 
+TEST_F(TextEditTest, TextFromElsewhereKeepsItsLineEndsAsLineFeeds)
+{
+  // How other programs end lines: Windows, old Macintosh files, web pages
+  // and word processors.
+  const struct
+  {
+    const char* copied;
+    const char* pasted;
+    int lines;
+  } cases[] = {
+      {"ab\r\ncd", "ab\ncd", 2},           {"ab\rcd", "ab\ncd", 2},
+      {"ab\xe2\x80\xa8" "cd", "ab\ncd", 2}, {"ab\xe2\x80\xa9" "cd", "ab\ncd", 2},
+      {"ab\xc2\x85" "cd", "ab\ncd", 2},     {"a\r\r\nb\r\n", "a\n\nb\n", 4},
+      {"ab\ncd", "ab\ncd", 2},
+  };
+  for (const auto& c : cases)
+  {
+    TextBox& box = addBox("");
+    globals.setTextClipboardFromText(juce::String::fromUTF8(c.copied));
+    box.paste();
+    EXPECT_EQ(box.getPlainText(), juce::String(c.pasted)) << c.copied;
+    EXPECT_EQ(box.layout.lineHeights.n(), c.lines) << c.copied;
+    document.undo();
+    EXPECT_EQ(box.getPlainText(), juce::String()) << c.copied;
+    document.redo();
+    EXPECT_EQ(box.getPlainText(), juce::String(c.pasted)) << c.copied;
+  }
+}
+
 TEST_F(TextEditTest, CutPutsStyledCharactersOnTheClipboardAndAnEmptyCutDoesNothing)
 {
   TextBox& box = addBox("abc");
