@@ -14,7 +14,11 @@
 #include "graph/Archive.h"
 #include "score/Music.h"
 #include "assets/ImageResource.h"
+#include "assets/ResourceArchive.h"
 #include "primitives/String.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -48,12 +52,46 @@ FlowGap currentCursor(const Document& document)
 }
 
 // The clipboard's archive: one record whose field "" is the list of flow
-// objects. Only this program reads these bytes.
+// objects and whose field "Resources" holds the pictures and attachments
+// they name, so that they show in another document too. Only this program
+// reads these bytes.
 struct FlowObjectClip
 {
   prim::List<FlowObject*> objects;
-  void serialize(Archive& archive) { archive.Field("", Archive::Owning(objects)); }
+  prim::List<ResourceManager::Resource*> resources;
+  void serialize(Archive& archive)
+  {
+    archive.Field("", Archive::Owning(objects));
+    archive.Field("Resources", Archive::Owning(resources));
+  }
 };
+
+// The resources of the manager that the objects name, each once, in the
+// manager's order.
+prim::List<ResourceManager::Resource*> namedResources(const prim::List<FlowObject*>& objects,
+                                                      const ResourceManager& manager)
+{
+  std::vector<ResourceId> named;
+  for (prim::count i = 0; i < objects.size(); ++i)
+  {
+    const FlowObject& object = *objects[i];
+    for (prim::count k = 0; k < object.attachments.n(); ++k)
+      named.push_back(object.attachments[k]);
+    if (const auto* image = dynamic_cast<const ImageFlow*>(&object))
+      named.push_back(image->imageId);
+  }
+  prim::List<ResourceManager::Resource*> result;
+  for (prim::int64 i = 0; i < manager.getNumResources(); ++i)
+  {
+    ResourceManager::Resource* resource = manager.getResource(i);
+    if (std::find(named.begin(), named.end(), resource->id) != named.end())
+    {
+      result.append(resource);
+      named.erase(std::remove(named.begin(), named.end(), resource->id), named.end());
+    }
+  }
+  return result;
+}
 
 class DocumentFlowObjectArchiver : public FlowObjectArchiver
 {
@@ -65,6 +103,8 @@ public:
       clip.objects.append(flow.getObject(i));
     if (clip.objects.size() == 0)
       return false;
+    if (const ResourceManager* manager = flow.getDocument().getResourceManager())
+      clip.resources = namedResources(clip.objects, *manager);
     juce::MemoryOutputStream output(bytes, false);
     Archive archive(output);
     return archive.Save(clip);
@@ -85,6 +125,17 @@ public:
           objects.Add() = object;
         else
           delete object;
+      }
+    // A resource the document lacks joins it, as an inserted picture does;
+    // it stays when the paste is undone, like a picture whose insert is.
+    ResourceManager* manager = document.getResourceManager();
+    for (prim::count i = 0; i < clip.resources.size(); ++i)
+      if (ResourceManager::Resource* resource = clip.resources[i])
+      {
+        if (read && objects.n() > 0 && manager != nullptr && manager->findResource(resource->id) == nullptr)
+          manager->addResource(resource);
+        else
+          delete resource;
       }
     return objects;
   }

@@ -167,6 +167,67 @@ TEST_F(ImageFlowTest, InsertingAFileTwiceStoresOnePictureThatUndoKeeps)
   EXPECT_EQ(document.getResourceManager()->getNumResources(), 1);
 }
 
+TEST_F(ImageFlowTest, CopiedIntoAnotherDocumentPicturesAndAttachmentsComeAlong)
+{
+  prim::TemporaryFolder folder;
+  const juce::MemoryBlock wide = pngBytes(220, 110), square = pngBytes(55, 55, juce::Colours::blue);
+  ASSERT_TRUE(folder.writeFile("wide.png", wide.getData(), prim::count(wide.getSize())));
+  ASSERT_TRUE(folder.writeFile("square.png", square.getData(), prim::count(square.getSize())));
+  Document& first = makeDocument();
+  ResourceManager& firstResources = *first.getResourceManager();
+  captured([&] {
+    first.addImageAtCursor(folder.path() + "/wide.png", true);
+    first.addTextAtCursor("caption", true, false);
+  });
+  const ImageResource* attached =
+      firstResources.importResource<ImageResource>(prim::String(folder.path() + "/square.png"));
+  ASSERT_NE(attached, nullptr);
+  FlowObject& caption = *first.getFlow()->getObject(1);
+  caption.attachments.Add() = attached->id;
+  // A resource no copied object names stays behind.
+  firstResources.addResource(new ImageResource(&first));
+  first.setSelectionRange(0, 2);
+  captured([&] { first.cutOrCopyObjects(false); });
+
+  // Pasted twice into another document: the picture shows at its size, the
+  // attachment is there, and neither is stored twice.
+  Document& second = makeDocument();
+  captured([&] {
+    second.pasteObjects();
+    second.pasteObjects();
+  });
+  Flow& flow = *second.getFlow();
+  ASSERT_EQ(flow.getObjectCount(), 4);
+  const ResourceManager& resources = *second.getResourceManager();
+  EXPECT_EQ(resources.getNumResources(), 2);
+  for (prim::count i : {0, 2})
+  {
+    const auto* image = dynamic_cast<ImageFlow*>(flow.getObject(i));
+    ASSERT_NE(image, nullptr);
+    const ImageResource* picture = image->getImageResource();
+    ASSERT_NE(picture, nullptr) << i;
+    EXPECT_EQ(picture->size, prim::planar::IntVector(220, 110));
+    EXPECT_EQ(picture->getDocument(), &second);
+    EXPECT_NEAR(image->regions[0]->getSize().y, 1.0, 1e-9);
+    const FlowObject& text = *flow.getObject(i + 1);
+    ASSERT_EQ(text.attachments.n(), 1);
+    EXPECT_NE(dynamic_cast<ImageResource*>(resources.findResource(text.attachments[0])), nullptr);
+  }
+  EXPECT_EQ(firstResources.getNumResources(), 3) << "the first document keeps its own";
+
+  // Undone, the pictures stay in the document, as an inserted one does;
+  // redone, they show again.
+  captured([&] {
+    second.undo();
+    second.undo();
+  });
+  EXPECT_EQ(flow.getObjectCount(), 0);
+  EXPECT_EQ(resources.getNumResources(), 2);
+  captured([&] { second.redo(); });
+  ASSERT_EQ(flow.getObjectCount(), 2);
+  EXPECT_NE(dynamic_cast<ImageFlow*>(flow.getObject(0))->getImageResource(), nullptr);
+}
+
 TEST_F(ImageFlowTest, DragsWithNoEditBetweenAreOneUndoStep)
 {
   Document& document = makeDocument();
