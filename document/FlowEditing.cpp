@@ -463,6 +463,12 @@ void Document::pasteObjects()
   if (!globals->hasClipboardObjects() || flow == nullptr)
     return;
   prim::Array<FlowObject*> objects = globals->pasteFlowObjects(*this);
+  // A pasted question or graded score makes the document an assignment, as
+  // inserting one does: else no student could take it and its file would be
+  // saved as no assignment. Undoing the paste takes the type back.
+  for (prim::count i = 0; i < objects.n(); ++i)
+    if (objects[i]->hasAssessment())
+      makeGradedAssignment();
   beginNewTransaction();
   for (prim::count i = 0; i < objects.n(); ++i)
     perform(new UndoAddFlowObjectFromClipboard(*this, objects[i], i == objects.n() - 1));

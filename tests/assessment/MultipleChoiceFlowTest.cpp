@@ -1107,6 +1107,40 @@ TEST_F(MultipleChoiceTest, InsertedAndPastedQuestionsSetTheAssignmentTypeAndThei
   testing::internal::GetCapturedStdout();
 }
 
+// A question pasted into a document that is no assignment makes it one, as
+// inserting a question does: before, the document could not be taken into
+// the student role and was saved as no assignment. Pasted text alone leaves
+// the document as it was.
+TEST_F(MultipleChoiceTest, PastingAQuestionIntoAPlainDocumentMakesItAnAssignment)
+{
+  Flow& flow = *document->getFlow();
+  testing::internal::CaptureStdout();
+  document->addMultipleChoiceAtCursor(true);
+  document->addTextAtCursor("text", true, false);
+  ASSERT_EQ(flow.getObjectCount(), 2);
+  Document& other = *new Document(globals);
+  for (const bool withQuestion : {false, true})
+  {
+    SCOPED_TRACE(withQuestion);
+    const prim::int64 question = flow.getFirstRegionIndex(flow.getObject(0));
+    const prim::int64 text = flow.getFirstRegionIndex(flow.getObject(1));
+    document->setSelectionRange(withQuestion ? question : text, flow.getRegionCount());
+    document->cutOrCopyObjects(false);
+    DocumentTestAccess::setAssignmentType(other, 0);
+    other.pasteObjects();
+    EXPECT_EQ(other.getAssignmentType(), withQuestion ? 2 : 0);
+    EXPECT_EQ(other.isAssignment(), withQuestion);
+    other.undo();
+    EXPECT_EQ(other.getAssignmentType(), 0);
+    other.redo();
+    EXPECT_EQ(other.getAssignmentType(), withQuestion ? 2 : 0);
+    EXPECT_EQ(other.getFlow()->getObjectCount(), withQuestion ? 2 : 1);
+    while (other.canUndo())
+      other.undo();
+  }
+  testing::internal::GetCapturedStdout();
+}
+
 // Redoing the insert or the paste gives back the type its undo took away, so
 // undoing everything and redoing it leaves the document as it was: a
 // redone question in a document of no assignment type could not be taken
