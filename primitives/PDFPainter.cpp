@@ -79,6 +79,42 @@ std::string resolveReferences(PDF::Object& object)
   resolved += p;
   return resolved;
 }
+
+// The colour space of a JPEG image as its frame header declares it: one
+// component is grey and four are printing inks, which a file written with
+// Adobe's marker segment stores inverted. A picture stored by another program
+// may be either; declared as red, green and blue, a grey picture prints as
+// three squeezed copies side by side. The walk over the segments is the
+// frame-size reader's.
+const char* jpegColourSpace(const juce::MemoryBlock& bytes, bool& inverted)
+{
+  const auto* b = static_cast<const unsigned char*>(bytes.getData());
+  const std::size_t size = bytes.getSize();
+  auto word = [b](std::size_t at) { return std::size_t(b[at]) << 8 | b[at + 1]; };
+  inverted = false;
+  std::size_t i = 0;
+  while (b != nullptr && i + 9 < size && b[i] == 0xFF)
+  {
+    const unsigned char m = b[i + 1];
+    if ((m >= 0xC0 && m <= 0xCF) && m != 0xC4 && m != 0xC8 && m != 0xCC)
+    {
+      if (b[i + 9] == 4)
+        return "/DeviceCMYK";
+      inverted = false;
+      return b[i + 9] == 1 ? "/DeviceGray" : "/DeviceRGB";
+    }
+    if (m == 0xEE && word(i + 2) >= 7 && std::memcmp(b + i + 4, "Adobe", 5) == 0)
+      inverted = true;
+    if (m >= 0xD0 && m <= 0xD9)
+      i += 2;
+    else if (m == 0xFF)
+      i += 1;
+    else
+      i += 2 + word(i + 2);
+  }
+  inverted = false;
+  return "/DeviceRGB";
+}
 } // namespace
 
 PDF::Object& PDF::Object::Refer(Object* target)
@@ -414,7 +450,11 @@ void PDF::Draw(const ResourceId& id, prim::planar::Vector size)
     object->Entry("   /Type /XObject").Entry("   /Subtype /Image");
     object->Entry("   /Width ") << pixels.x;
     object->Entry("   /Height ") << pixels.y;
-    object->Entry("   /ColorSpace /DeviceRGB").Entry("   /BitsPerComponent 8");
+    bool inverted = false;
+    object->Entry("   /ColorSpace ") << jpegColourSpace(image->bytes, inverted);
+    object->Entry("   /BitsPerComponent 8");
+    if (inverted)
+      object->Entry("   /Decode [1 0 1 0 1 0 1 0]");
     object->Entry("   /Length ") << prim::int64(image->bytes.getSize());
     object->Entry("   /Filter /DCTDecode");
     object->stream = image->bytes;

@@ -363,6 +363,48 @@ TEST_F(PDFExport, AnImageDrawnThreeTimesIsEmbeddedOnce)
       << two;
 }
 
+// A stored picture of grey or of printing inks is declared as what it is: a
+// grey picture declared as red, green and blue printed as three squeezed
+// copies of itself side by side.
+TEST_F(PDFExport, AnImageDeclaresTheColoursOfItsFrame)
+{
+  const auto header = [](int components, bool adobe) {
+    std::string b = "\xFF\xD8";
+    if (adobe)
+      b += std::string("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x02", 16);
+    b += std::string("\xFF\xC0\x00", 3) + char(8 + 3 * components) + std::string("\x08\x00\x02\x00\x03", 5) +
+         char(components);
+    for (int c = 1; c <= components; ++c)
+      b += std::string({char(c), char(0x11), char(0)});
+    return b + "\xFF\xD9";
+  };
+  const struct
+  {
+    int components;
+    bool adobe;
+    const char* declared;
+  } cases[] = {
+      {1, false, "/ColorSpace /DeviceGray\n   /BitsPerComponent 8\n   /Length"},
+      {1, true, "/ColorSpace /DeviceGray\n   /BitsPerComponent 8\n   /Length"},
+      {3, true, "/ColorSpace /DeviceRGB\n   /BitsPerComponent 8\n   /Length"},
+      {4, false, "/ColorSpace /DeviceCMYK\n   /BitsPerComponent 8\n   /Length"},
+      {4, true, "/ColorSpace /DeviceCMYK\n   /BitsPerComponent 8\n   /Decode [1 0 1 0 1 0 1 0]\n   /Length"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.components << " " << c.adobe);
+    const ResourceId id;
+    PDF::JPEGImage image(id);
+    const std::string jpeg = header(c.components, c.adobe);
+    image.bytes.append(jpeg.data(), jpeg.size());
+    Page page([&id](lumo::Painter& painter) { painter.Draw(id, Vector(3, 2)); });
+    const ObjectText object = findObject(paint({&page}, {&image}), 13);
+    EXPECT_NE(object.dictionary.find("   /Width 3\n   /Height 2\n   " + std::string(c.declared)), std::string::npos)
+        << object.dictionary;
+    EXPECT_EQ(object.stream, jpeg);
+  }
+}
+
 TEST_F(PDFExport, ImagesThatCannotBeDrawnWriteNothing)
 {
   const ResourceId empty, broken, good, unknown;
