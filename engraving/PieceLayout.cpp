@@ -744,15 +744,22 @@ void lowerTheoryLineClearOfStaves(System& system, std::uint64_t pass)
   for (prim::count i = 0; i < system.instants.size(); ++i)
   {
     const Instant& instant = system.instants[i];
-    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+    if (line < instant.stamps.n())
+      if (const Stamp* stamp = instant.stamps[line].get())
+        if (const Box b = stamp->layoutBounds(stamp->placement, pass); !b.IsEmpty())
+          symbols.push_back(b);
+  }
+  // A system with nothing on its theory line (a score without analysis) has
+  // nothing to keep clear: its staves' marks are not read at all, since a
+  // long score pays for that at every reflow.
+  if (symbols.empty())
+    return;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < line; ++r)
       if (const Stamp* stamp = instant.stamps[r].get())
       {
-        if (r == line)
-        {
-          if (const Box b = stamp->layoutBounds(stamp->placement, pass); !b.IsEmpty())
-            symbols.push_back(b);
-          continue;
-        }
         // Each mark on its own: a stamp's box would take in the space between
         // a low stem and the accidental far to its left.
         auto add = [&](const StampGraphic* g) {
