@@ -277,12 +277,6 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
     c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
     c->stemStartY = up ? base.lo : base.hi;
     c->naturalStemEndY = up ? base.hi + h.beamLength : base.lo - h.beamLength;
-    // Notes outside the staff whose stems point back into it have them reach
-    // the middle line at least, as an unbeamed stem does.
-    if (up && base.hi < -2)
-      c->naturalStemEndY = std::max(c->naturalStemEndY, 0.0);
-    else if (!up && base.lo > 2)
-      c->naturalStemEndY = std::min(c->naturalStemEndY, 0.0);
     if (!holdsBeam(group[k]))
       continue;
     if (previous != nullptr && c->islandX != previous->islandX)

@@ -305,12 +305,7 @@ struct Chord
         stemPending = false;
         const int sign = state.stemUp ? 1 : -1;
         const int flags = flagCount(state.duration);
-        prim::int64 endPosition = lastNotePosition + sign * (house.StemHeight + std::max(0, flags - 1));
-        // A note far outside the staff whose stem points back into it (a low
-        // note with its stem up) has its stem reach the middle line, as
-        // engravers draw it: a stem of the usual length ended in the ledger
-        // lines, away from the staff the note is read against.
-        endPosition = sign > 0 ? std::max<prim::int64>(endPosition, 0) : std::min<prim::int64>(endPosition, 0);
+        const prim::int64 endPosition = lastNotePosition + sign * (house.StemHeight + std::max(0, flags - 1));
         StampGraphic* stem = stamp.addGraphic();
         prim::Complex<double> stemEnd;
         lumo::Shapes::AddNote(stem->outline, prim::Complex<double>(0, ey), true, &stemEnd, baseExponent == -1, 1.0,

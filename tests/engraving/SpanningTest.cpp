@@ -287,38 +287,6 @@ TEST(Beams, GroupGeometry)
   }
 }
 
-// The stems of a beamed group outside the staff that point back into it
-// reach the middle line at least; a group in the staff keeps its own length.
-TEST(Beams, GroupsOutsideTheStaffReachTheMiddleLine)
-{
-  const modern::House& h = modern::House();
-  struct Case
-  {
-    const char* name;
-    const char* score;
-    int direction;
-    double beamY;
-  };
-  const Case cases[] = {
-      {"two ledger lines below the bass staff, stems up", "4/4 | C2:1/8 | C2:1/8", 1, h.beamDistance},
-      {"two ledger lines above, stems down", "4/4 | D6:1/8 | D6:1/8", -1, -h.beamDistance},
-      {"in the staff's top space, stems down", "4/4 | E5:1/8 | E5:1/8", -1,
-       1.5 - h.beamAdjUp - h.beamLength - h.beamDistance},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    Spanned s(c.score, {0, c.direction});
-    auto chords = s.chords();
-    ASSERT_EQ(chords.size(), 2u);
-    setBeams(chords[0], {entry(0, Begin)});
-    setBeams(chords[1], {entry(0, End)});
-    s.layOut();
-    for (graph::ChordToken* chord : chords)
-      EXPECT_NEAR(chord->beamY, c.beamY, 1e-6);
-  }
-}
-
 TEST(Beams, StemVotes)
 {
   struct Case
