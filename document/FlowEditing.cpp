@@ -255,15 +255,12 @@ bool UndoInsertFlowObject::perform()
   insertedIndex = index;
   FlowObject& object = *pending.release();
   inserted = true;
-  // The cursor steps over the object's regions, behind it: one region on
-  // would stand between the pieces of a score of several systems or of a
-  // text cut over pages, and the next object pasted went in front of it. An
-  // object that laid out into no region (a score without staves) leaves the
-  // gap where it was, which now follows that object: a step would be past
-  // the flow's end, and whatever came next there was dropped.
-  const prim::int64 firstRegion = flow->getFirstRegionIndex(&object);
-  if (PageGroup* group = document->getPageGroup(); group != nullptr && firstRegion >= 0)
-    group->cursor.region += flow->getLastRegionIndex(&object) - firstRegion + 1;
+  // The cursor steps one region on, behind a one-region object. An object
+  // that laid out into no region (a score without staves) leaves the gap
+  // where it was, which now follows that object: one region on would be
+  // past the flow's end, and whatever came next there was dropped.
+  if (PageGroup* group = document->getPageGroup(); group != nullptr && flow->getFirstRegionIndex(&object) >= 0)
+    group->cursor.region += 1;
   // A redo brings back the assignment the undo ended with the assessment.
   if (typeTakenByUndo != 0 && document->getAssignmentType() == 0)
     document->setAssignmentType(typeTakenByUndo);
