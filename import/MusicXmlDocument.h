@@ -242,6 +242,10 @@ prim::Rational<long> getNoteDuration(const NoteData::Marks& rhythm);
 // force where the measure starts.
 bool durationsCountTheMeasure(const XmlElement* measure, int divisions, prim::Rational<long> measureLength);
 
+// A count of divisions (a whole number, or one with a fraction part) as a
+// length in whole notes; the empty rational for no count above 0.
+prim::Rational<long> countLength(const prim::String& text, int divisions);
+
 // The fraction nearest to x with a denominator up to largest (only powers of
 // two when asked), normalised.
 prim::Rational<long> approximateRational(double x, int largest, bool powersOfTwo);

@@ -349,28 +349,16 @@ bool MusicXmlDocument::readBackupOrForward(const XmlElement* element, int divisi
     reportError("Missing a duration element inside a backup or forward element. This should not happen!");
     return false;
   }
-  const prim::String text = getText(d);
   // A duration with a fraction part is a share of a division (a triplet's,
   // where the divisions are too coarse to count it).
-  if (Rational fraction; readFractionalCount(text, fraction))
-  {
-    if (!(fraction > Rational(0)))
-    {
-      reportError("Invalid duration inside a backup or forward element " + text + ".");
-      return false;
-    }
-    duration = quarter * fraction / Rational(divisions);
-    return true;
-  }
-  // Read in 64 bits: at fine divisions a measure's length in divisions passes
-  // the int range (a whole note at 10^9 divisions).
-  const long long value = readLongInteger(text);
-  if (value <= 0 || value == LLONG_MAX)
+  const prim::String text = getText(d);
+  const Rational length = countLength(text, divisions);
+  if (length.IsEmpty())
   {
     reportError("Invalid duration inside a backup or forward element " + text + ".");
     return false;
   }
-  duration = quarter * Rational(static_cast<long>(value), divisions);
+  duration = length;
   return true;
 }
 

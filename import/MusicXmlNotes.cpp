@@ -145,22 +145,22 @@ Rational getNoteDuration(const NoteData::Marks& r)
   return value / (A / N);
 }
 
-namespace
-{
-// A count of divisions as a length in whole notes; the empty rational for no
-// count above 0.
 Rational countLength(const prim::String& text, int divisions)
 {
   if (divisions < 1)
     return Rational();
   if (Rational fraction; readFractionalCount(text, fraction))
     return fraction > Rational(0) ? Rational(1, 4) * fraction / Rational(divisions) : Rational();
+  // Read in 64 bits: at fine divisions a measure's length in divisions passes
+  // the int range (a whole note at 10^9 divisions).
   const long long units = readLongInteger(text);
   if (units < 1 || units == LLONG_MAX)
     return Rational();
   return Rational(1, 4) * Rational(static_cast<long>(units), divisions);
 }
 
+namespace
+{
 // The length a note's written type, dots and tuplet ratio give, as the note
 // reader takes them; the empty rational without a known type.
 Rational writtenLength(const XmlElement* note, int divisions)
