@@ -358,26 +358,19 @@ TEST(RomanNumeralParser, DiminishedChordsOnEveryDegreeReadBackAsPrinted)
   EXPECT_GT(checked, 200);
 }
 
-TEST(RomanNumeralParser, KeyPrefix)
+// A key prefix read off the front of an entry: whether it reads, the key it
+// names, and what is left for the numeral.
+struct Prefix
 {
-  struct Prefix
-  {
-    const char* text;
-    bool valid;
-    int key;
-    const char* rest;
-  };
-  const int eFlatMajor = KeyCode::fromTonic(makeSpellingIndex(LetterE, Flat), KeyCode::Ionian);
-  const int cDorian = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Dorian);
-  const Prefix cases[] = {
-      {"", true, 0, ""},         {":V", true, 0, "V"},        {"V", true, 0, "V"},
-      {"#iv", true, 0, "#iv"},   {"C:V", true, cMajor, "V"},  {"c:", true, cMinor, ""},
-      {"Eb:I", true, eFlatMajor, "I"}, {"Eb", true, eFlatMajor, ""}, {"Cm", true, cMinor, ""},
-      {"Cm:V", true, cMinor, "V"}, {"cM:", true, cMajor, ""},  {"Cdor:i", true, cDorian, "i"},
-      {"C", true, cMajor, ""},   {"F", true, 0, "F"},         {"b", true, 0, "b"},
-      {"bVI", true, 0, "bVI"},   {"Cad64", true, 0, "Cad64"}, {"CI64", true, 0, "CI64"},
-      {"Cbb:I", false, 0, ""},   {"C#b:I", false, 0, ""},     {"Cx:V", false, 0, ""},
-  };
+  const char* text;
+  bool valid;
+  int key;
+  const char* rest;
+};
+
+template <std::size_t N>
+void expectKeyPrefixes(const Prefix (&cases)[N])
+{
   for (const Prefix& c : cases)
   {
     std::string text = c.text;
@@ -391,18 +384,27 @@ TEST(RomanNumeralParser, KeyPrefix)
   }
 }
 
+TEST(RomanNumeralParser, KeyPrefix)
+{
+  const int eFlatMajor = KeyCode::fromTonic(makeSpellingIndex(LetterE, Flat), KeyCode::Ionian);
+  const int cDorian = KeyCode::fromTonic(makeSpellingIndex(LetterC, Natural), KeyCode::Dorian);
+  const Prefix cases[] = {
+      {"", true, 0, ""},         {":V", true, 0, "V"},        {"V", true, 0, "V"},
+      {"#iv", true, 0, "#iv"},   {"C:V", true, cMajor, "V"},  {"c:", true, cMinor, ""},
+      {"Eb:I", true, eFlatMajor, "I"}, {"Eb", true, eFlatMajor, ""}, {"Cm", true, cMinor, ""},
+      {"Cm:V", true, cMinor, "V"}, {"cM:", true, cMajor, ""},  {"Cdor:i", true, cDorian, "i"},
+      {"C", true, cMajor, ""},   {"F", true, 0, "F"},         {"b", true, 0, "b"},
+      {"bVI", true, 0, "bVI"},   {"Cad64", true, 0, "Cad64"}, {"CI64", true, 0, "CI64"},
+      {"Cbb:I", false, 0, ""},   {"C#b:I", false, 0, ""},     {"Cx:V", false, 0, ""},
+  };
+  expectKeyPrefixes(cases);
+}
+
 // Grading messages and key names in words spell a key "C-major" or
 // "F#-minor": a student who copies that spelling in front of a numeral
 // means that key.
 TEST(RomanNumeralParser, KeysSpelledInWordsReadAsKeys)
 {
-  struct Prefix
-  {
-    const char* text;
-    bool valid;
-    int key;
-    const char* rest;
-  };
   const int aMinor = KeyCode::fromTonic(makeSpellingIndex(LetterA, Natural), KeyCode::Aeolian);
   const int fSharpMinor = KeyCode::fromTonic(makeSpellingIndex(LetterF, Sharp), KeyCode::Aeolian);
   const int eFlatMajor = KeyCode::fromTonic(makeSpellingIndex(LetterE, Flat), KeyCode::Ionian);
@@ -416,17 +418,7 @@ TEST(RomanNumeralParser, KeysSpelledInWordsReadAsKeys)
       {"C-maj:V", false, 0, ""},            {"C-:V", false, 0, ""},
       {"C-x", true, 0, "C-x"},
   };
-  for (const Prefix& c : cases)
-  {
-    std::string text = c.text;
-    int key = -1;
-    EXPECT_EQ(parseKeyPrefix(text, key), c.valid) << c.text;
-    EXPECT_EQ(key, c.key) << c.text;
-    if (c.valid)
-    {
-      EXPECT_EQ(text, c.rest) << c.text;
-    }
-  }
+  expectKeyPrefixes(cases);
 
   // The whole entry is the one the symbols spelling gives.
   for (const char* text : {"C-major:V7", "a-minor:V/III", "C-major:I=G-major:IV", "c-minor:V/V"})
