@@ -86,6 +86,14 @@ prim::String qualityText(const menc::ChordType& chord)
 
 prim::String degreeName(int code) { return menc::scaleDegreeName(code, menc::WordsStyle); }
 
+// The degree an answer asks for. An answer may leave the degree open (any
+// degree that is set, as generated answers do); the degree names have no
+// word for that, and an empty one left the message with a gap.
+prim::String expectedDegreeName(int code)
+{
+  return code == menc::AnyScaleDegree ? prim::String("any degree") : degreeName(code);
+}
+
 prim::String keyText(int tonic, int mode) { return menc::KeyCode::formatName(tonic, mode, menc::WordsStyle); }
 
 prim::String spellingName(int spelling) { return menc::Note::spellingToString(spelling, menc::SymbolsStyle); }
@@ -332,7 +340,11 @@ prim::String describeRomanAnswer(const TheoryLineEntry& entry)
   if (chord.getInversion() != 1)
     text << " in " << inversionName(chord.getInversion(), true);
   const bool second = entry.isPivot() || entry.isSecondary();
-  text << " on the " << degreeName(second ? entry.getScaleDegree2() : entry.getScaleDegree()) << " degree";
+  const int degree = second ? entry.getScaleDegree2() : entry.getScaleDegree();
+  if (degree == menc::AnyScaleDegree)
+    text << " on any degree";
+  else
+    text << " on the " << degreeName(degree) << " degree";
   if (!hasRoot(entry) || entry.isPivot())
   {
     // Only a pivot has a second key; any other answer is in its own key,
@@ -442,7 +454,7 @@ void reportRomanDegree(TheoryLineEntry& gradee, const TheoryLineEntry& authority
   if (!categoryOn(points, DegreeSlot))
     return;
   prim::String message;
-  expectedBut(message, degreeName(authority.getScaleDegree()));
+  expectedBut(message, expectedDegreeName(authority.getScaleDegree()));
   message << "the entry ";
   if (gradee.getScaleDegree() != 0)
     message << "is " << degreeName(gradee.getScaleDegree());
@@ -470,6 +482,19 @@ void reportKey(TheoryLineEntry& gradee, const TheoryLineEntry& authority, const 
   reportField(gradee, points, KeySlot, norv::IncorrectKey, message << ".");
 }
 
+namespace
+{
+// Only an open answer degree reports an entry whose second degree is
+// missing; its empty name would leave the sentence with a gap.
+void describeSecondDegree(prim::String& message, const TheoryLineEntry& gradee)
+{
+  if (gradee.getScaleDegree2() != 0)
+    message << "is " << degreeName(gradee.getScaleDegree2());
+  else
+    message << "does not contain a valid second degree";
+}
+} // namespace
+
 void reportSecondary(TheoryLineEntry& gradee, const TheoryLineEntry& authority, const PointDistribution& points,
                      int which)
 {
@@ -488,8 +513,9 @@ void reportSecondary(TheoryLineEntry& gradee, const TheoryLineEntry& authority, 
             << secondInversionName(gradee.getChordType2().getInversion());
     break;
   case 2:
-    message << "Expected secondary chord's target to be " << degreeName(authority.getScaleDegree2())
-            << " but the entry is " << degreeName(gradee.getScaleDegree2());
+    message << "Expected secondary chord's target to be " << expectedDegreeName(authority.getScaleDegree2())
+            << " but the entry ";
+    describeSecondDegree(message, gradee);
     break;
   case 0:
     message << "Expected secondary chord " << authority.getRomanNumeralText() << " but the entry "
@@ -525,8 +551,9 @@ void reportPivot(TheoryLineEntry& gradee, const TheoryLineEntry& authority, cons
             << secondInversionName(gradee.getChordType2().getInversion());
     break;
   case 2:
-    message << "Expected pivot's right-side roman degree to be " << degreeName(authority.getScaleDegree2())
-            << " but the entry is " << degreeName(gradee.getScaleDegree2());
+    message << "Expected pivot's right-side roman degree to be " << expectedDegreeName(authority.getScaleDegree2())
+            << " but the entry ";
+    describeSecondDegree(message, gradee);
     break;
   case 0:
     message << "Expected pivot chord " << authority.getRomanNumeralText() << " but the entry "

@@ -592,13 +592,42 @@ TEST(AnswerChecks, WildcardsInTheAnswerAcceptAnySetValue)
   seventh.setChordType(ChordType(0xAF3, 1, 0));
   EXPECT_EQ(findings(grade(Roman, seventh, typed(Roman, "V", true), defaults(Roman)).gradee).size(), 1u);
 
-  // A wild degree rejects an entry without degree.
-  TheoryLineEntry answer = typed(Roman, "V", false);
-  answer.setScaleDegree(0x83);
-  TheoryLineEntry gradee = typed(Roman, "V", true);
-  gradee.setScaleDegree(0);
-  EXPECT_EQ(findings(grade(Roman, answer, gradee, defaults(Roman)).gradee),
-            std::vector<std::string>{"1328 Error: Incorrect Root. Expected  but the entry does not contain a valid scale degree."});
+  // A wild degree rejects an entry without one, and the feedback names the
+  // open degree instead of leaving a gap where its name would stand.
+  struct WildDegree
+  {
+    const char* answer;
+    bool target;
+    const char* gradee;
+    bool clearDegree;
+    std::string finding;
+  };
+  const WildDegree wild[] = {
+      {"V", false, "V", true, "1328 Error: Incorrect Root. Expected any degree but the entry does not contain a valid "
+                              "scale degree."},
+      {"V", false, "", false, "969 Error: Unidentified Chord. Expected a major triad on any degree but the entry is "
+                              "empty."},
+      {"V7/V", true, "", false, "969 Error: Unidentified Chord. Expected a secondary tonicization of a major-minor "
+                                "seventh on any degree but the entry is empty."},
+      {"V/V", true, "V/V", true, "1329 Error: Incorrect Tonicization. Expected secondary chord's target to be any "
+                                 "degree but the entry does not contain a valid second degree."},
+  };
+  for (const WildDegree& c : wild)
+  {
+    TheoryLineEntry answer = typed(Roman, c.answer, false);
+    TheoryLineEntry gradee = typed(Roman, c.gradee, true);
+    if (c.target)
+      answer.setScaleDegree2(0x83);
+    else
+      answer.setScaleDegree(0x83);
+    if (c.clearDegree && c.target)
+      gradee.setScaleDegree2(0);
+    else if (c.clearDegree)
+      gradee.setScaleDegree(0);
+    EXPECT_EQ(findings(grade(Roman, answer, gradee, defaults(Roman)).gradee), std::vector<std::string>{c.finding})
+        << c.answer << " / " << c.gradee;
+  }
+  TheoryLineEntry answer;
 
   // A wild key (tonic 63, mode 8) takes any key; a wild chord root any root.
   answer = typed(Roman, "C:V", false);
