@@ -226,7 +226,10 @@ void drawLoneChord(const House& h, lumo::Typeface* music, const Placed& p, std::
   levels = std::max(1, std::min(levels, 8));
   const StemBase base = stemBase(h, p, up);
   const double length = double(h.StemHeight + levels - 1) / 2, x = base.x;
-  const Vector start(x, up ? base.lo : base.hi), end(x, up ? base.hi + length : base.lo - length);
+  // Back into the staff from far outside it, the stem reaches the middle
+  // line, as an unbeamed chord's does.
+  const double tip = up ? std::max(base.hi + length, 0.0) : std::min(base.lo - length, 0.0);
+  const Vector start(x, up ? base.lo : base.hi), end(x, tip);
   StampGraphic* stem = p.stamp->addOverlay();
   stem->node = c;
   lumo::AddThickLine(stem->outline, start, end, true, false, false, h.beamStemThickness, 1.0);
@@ -309,6 +312,16 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
       levels = std::max(levels, int(entry >> 8) - 127);
   }
   anchor += (up ? 1 : -1) * h.beamDistance * levels;
+  // Stems that point back into the staff from notes outside it reach the
+  // middle line, as a lone stem does. The whole beam moves out, keeping the
+  // slope its notes gave it: lengthening each short stem alone tilted the
+  // beam against the notes under it.
+  for (const Placed* p : group)
+    if (!isRest(*p))
+    {
+      const double reach = -slope * (p->chord->islandX - x0);
+      anchor = up ? std::max(anchor, reach) : std::min(anchor, reach);
+    }
   auto line = [&](double x) { return anchor + slope * (x - x0); };
 
   // 6. Stems and beams, in the stamps of the chords that end them.

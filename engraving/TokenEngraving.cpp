@@ -305,7 +305,12 @@ struct Chord
         stemPending = false;
         const int sign = state.stemUp ? 1 : -1;
         const int flags = flagCount(state.duration);
-        const prim::int64 endPosition = lastNotePosition + sign * (house.StemHeight + std::max(0, flags - 1));
+        prim::int64 endPosition = lastNotePosition + sign * (house.StemHeight + std::max(0, flags - 1));
+        // A stem that points back into the staff from a note far outside it
+        // (a low note with its stem up) reaches the middle line: one of the
+        // usual length ended among the ledger lines, away from the staff the
+        // note is read against.
+        endPosition = sign > 0 ? std::max<prim::int64>(endPosition, 0) : std::min<prim::int64>(endPosition, 0);
         StampGraphic* stem = stamp.addGraphic();
         prim::Complex<double> stemEnd;
         lumo::Shapes::AddNote(stem->outline, prim::Complex<double>(0, ey), true, &stemEnd, baseExponent == -1, 1.0,

@@ -1,9 +1,11 @@
+#include "engraving/EngravingSupport.h"
 #include "engraving/Spanning.h"
 #include "primitives/Random.h"
 #include "tests/engraving/PieceFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <cmath>
@@ -284,6 +286,81 @@ TEST(Beams, GroupGeometry)
     const double x1 = endOf(hook, 0).x;
     EXPECT_NEAR(endOf(hook, 0).y, c[0]->beamY + slope * x1 - h.beamDistance + h.beamThickness / 2, 1e-9)
         << "one level in";
+  }
+}
+
+// Stems that point back into the staff from notes outside it reach the
+// middle line. The whole beam moves out, so it keeps the slope its notes
+// give it: lengthening only the short stems tilted a beam against its notes.
+// A group in the staff, or one whose stems point away from it, keeps its
+// length.
+TEST(Beams, GroupsOutsideTheStaffReachTheMiddleLine)
+{
+  const modern::House& h = modern::House();
+  struct Case
+  {
+    const char* name;
+    const char* score;
+    int direction;
+    bool reachesMiddle; // whether the stem nearest the staff ends on the middle line
+  };
+  const Case cases[] = {
+      {"rising two ledger lines below the bass staff, stems up", "4/4 | C2:1/8 | E2:1/8", 1, true},
+      {"falling below the bass staff, stems up", "4/4 | F2:1/8 | C2:1/8", 1, true},
+      {"falling above the treble staff, stems down", "4/4 | D6:1/8 | A5:1/8", -1, true},
+      {"in the staff, stems down", "4/4 | E5:1/8 | C5:1/8", -1, false},
+      {"below the staff, stems down and away from it", "4/4 | C2:1/8 | E2:1/8", -1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s(c.score, {0, c.direction});
+    auto chords = s.chords();
+    ASSERT_EQ(chords.size(), 2u);
+    setBeams(chords[0], {entry(0, Begin)});
+    setBeams(chords[1], {entry(0, End)});
+    s.layOut();
+    const double dx = chords[1]->islandX - chords[0]->islandX;
+    ASSERT_GT(dx, 0);
+    // One note each: the notes' own slope, within the limit.
+    auto y = [](graph::ChordToken* chord) {
+      prim::Array<graph::NoteNode*> notes;
+      chord->getNotes(notes);
+      return double(modern::notePosition(notes[0])) / 2;
+    };
+    double natural = (y(chords[1]) - y(chords[0])) / dx;
+    natural = std::max(-double(h.beamMaxSlope), std::min(double(h.beamMaxSlope), natural));
+    EXPECT_NEAR((chords[1]->beamY - chords[0]->beamY) / dx, natural, 1e-9) << "the slope of the notes";
+    // Every stem reaches its beam past its natural end, and the one nearest
+    // the staff either ends on the middle line or a level beyond its own end.
+    double nearest = c.direction > 0 ? 1e9 : -1e9, gap = nearest;
+    for (graph::ChordToken* chord : chords)
+    {
+      EXPECT_GE(c.direction * (chord->beamY - chord->naturalStemEndY), h.beamDistance - 1e-9);
+      if (c.direction * chord->beamY < c.direction * nearest)
+      {
+        nearest = chord->beamY;
+        gap = chord->beamY - chord->naturalStemEndY;
+      }
+    }
+    if (c.reachesMiddle)
+      EXPECT_NEAR(nearest, 0, 1e-9);
+    else
+    {
+      EXPECT_NEAR(gap, c.direction * h.beamDistance, 1e-9);
+      EXPECT_GT(c.direction * nearest, 0) << "past the middle line at its own length";
+    }
+  }
+  {
+    SCOPED_TRACE("a chord whose beam joins it to no other, far below the staff");
+    Spanned s("4/4 | C2:1/8 | E2", {0, 1});
+    auto chords = s.chords();
+    setBeams(chords[0], {entry(0, End)});
+    const auto parts = s.layOut();
+    ASSERT_EQ(parts, (std::vector<std::string>{"lone staff 1 voice 1 flags 1 direction up"}));
+    modern::Stamp* stamp = s.stampOf(chords[0]);
+    ASSERT_EQ(stamp->overlays.n(), 2) << "its stem and its flag";
+    EXPECT_NEAR(stamp->overlays[0]->outline.Bounds().Top(), 0, 1e-9) << "the stem ends on the middle line";
   }
 }
 

@@ -451,6 +451,47 @@ TEST(Chords, NoteheadsStemsAndLedgerLines)
   EXPECT_EQ(withShape(*second, e.shapes[modern::NotationShapeTable::WideLedgerLineStemUp]).size(), 1u);
 }
 
+// A stem is StemHeight positions long (longer for more flags), and one that
+// points back into the staff from a note far outside it reaches the middle
+// line; pointing away from the staff it keeps its length.
+TEST(Chords, StemsOfNotesFarOutsideTheStaffReachTheMiddleLine)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<int> positions;
+    bool up;
+    Q duration;
+    int endPosition; // where the stem ends
+  };
+  const Case cases[] = {
+      {"in the staff, up", {-2}, true, Q(1, 4), 5},
+      {"one ledger line below, up: past the middle line already", {-6}, true, Q(1, 4), 1},
+      {"two ledger lines below, up: to the middle line", {-8}, true, Q(1, 4), 0},
+      {"four ledger lines above, down: to the middle line", {12}, false, Q(1, 4), 0},
+      {"a chord whose top note is far below, up", {-14, -10}, true, Q(1, 4), 0},
+      {"far below, down: away from the staff", {-10}, false, Q(1, 4), -17},
+      {"a sixteenth under the first ledger line: lengthened for its flags, past the line", {-7}, true, Q(1, 16), 1},
+      {"a thirty-second three ledger lines above, down", {10}, false, Q(1, 32), 0},
+  };
+  Engraver e;
+  graph::Graph owner;
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    graph::ChordToken* chord = chordOf(island, c.duration, {});
+    for (int p : c.positions)
+      addNote(chord, p);
+    modern::ChordEngravingState state;
+    modern::fillChordEngravingState(state, chord);
+    state.stemUp = c.up;
+    modern::Stamp stamp;
+    modern::engraveChord(state, stamp, e.house, e.shapes, &e.music, nullptr);
+    EXPECT_NEAR(state.stemEnd.y, modern::staffPositionY(c.endPosition, 5, e.house), 1e-9);
+  }
+}
+
 TEST(Chords, DurationsRestsAndFlags)
 {
   Engraver e;
