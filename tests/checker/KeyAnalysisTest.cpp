@@ -444,6 +444,32 @@ TEST(KeyAnalysis, ModulationWithPivot)
   EXPECT_FALSE(a.entry(3).isDirect()); // after the pivot
 }
 
+TEST(KeyAnalysis, OneCadenceInAnotherKeyTonicizesAndASecondModulates)
+{
+  // A phrase that cadences once in the dominant or the relative major stays
+  // in the home key, which reads every chord of it (the dominant of the new
+  // tonic as applied); only a second confirmation of the new key gives it a
+  // region of its own.
+  struct Case
+  {
+    const char* score;
+    const char* numerals;
+  };
+  const Case cases[] = {
+      {"grand 4/4 key:0 | C3 G3 E4 C5 | F3 A3 C4 C5 | G2 F3 B3 D5 | C3 G3 E4 C5 | A2 E3 C4 C5 | D3 F#3 C4 A4 | "
+       "G2^ D3^ B3^ G4^",
+       "C:I IV V7 I vi V7/V V"},
+      {"grand 4/4 key:0m | A2 E3 C4 A4 | D3 F3 A3 D4 | E3 G#3 D4 B4 | A2 E3 C4 A4 | F2 F3 A3 C5 | G2 F3 B3 D5 | "
+       "C3^ E3^ G3^ C5^",
+       "a:i iv V7 i VI V7/III III"},
+      {"grand 4/4 key:0m | A2 E3 C4 A4 | D3 F3 A3 D4 | E3 G#3 D4 B4 | A2 E3 C4 A4 | F2 F3 A3 C5 | G2 F3 B3 D5 | "
+       "C3 E3 G3 C5 | F2 F3 A3 C5 | G2 F3 B3 D5 | C3^ E3^ G3^ C5^",
+       "a:i iv V7 i VI=C:IV V7 I IV V7 I"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Analysis(c.score).numerals(), c.numerals) << c.score;
+}
+
 TEST(KeyAnalysis, AChangeOfModeAloneNamesTheNewKey)
 {
   // C major, then C minor: the second entry names its key (c:), so that an
