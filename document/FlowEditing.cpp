@@ -45,6 +45,45 @@ void postDelete(Document& document, const FlowGap& cursor)
   document.markDirty();
 }
 
+// A new object behind a long one (a score of several systems, a text over
+// pages) can start below the part of the workspace in view: the page view
+// then scrolls to its top, so that what was just generated or pasted shows.
+// An object whose first piece is in view keeps the view where it is.
+void showInsertedObject(Document& document, const FlowObject& object)
+{
+  PageGroup* group = document.getPageGroup();
+  Content* content = document.getContent();
+  const Flow* flow = document.getFlow();
+  juce::Viewport* view = content != nullptr ? content->findParentComponentOfClass<juce::Viewport>() : nullptr;
+  if (group == nullptr || view == nullptr)
+    return;
+  const FlowRegion* region = flow->getRegion(flow->getFirstRegionIndex(&object));
+  if (region == nullptr || region->getPage() < 0 || region->getPage() >= group->getPageCount())
+    return;
+  // The Content takes the size of the workspace that now holds the object.
+  document.refresh(true);
+  const Page& page = *group->getPage(region->getPage());
+  const prim::planar::IntVector a = group->toPixelPosition(page, region->getPosition());
+  const prim::planar::IntVector b = group->toPixelPosition(page, region->getPosition() + region->getSize());
+  // The workspace counts upwards from the Content's bottom edge.
+  const prim::int64 height = content->getHeight();
+  const juce::Rectangle<prim::int64> box(std::min(a.x, b.x), height - std::max(a.y, b.y),
+                                         std::max<prim::int64>(1, std::abs(b.x - a.x)),
+                                         std::max<prim::int64>(1, std::abs(b.y - a.y)));
+  const juce::Rectangle<int> area = view->getViewArea();
+  const juce::Rectangle<prim::int64> shown(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+  // A piece larger than the view shows when its top left corner does.
+  const juce::Rectangle<prim::int64> corner =
+      box.withSize(std::min(box.getWidth(), shown.getWidth()), std::min(box.getHeight(), shown.getHeight()));
+  if (shown.contains(corner))
+    return;
+  const prim::int64 margin = document.getGlobals().workspaceMargin;
+  const prim::int64 x = shown.getX() <= corner.getX() && corner.getRight() <= shown.getRight() ? shown.getX()
+                                                                                            : box.getX() - margin;
+  const auto clamp = [](prim::int64 v) { return int(std::max<prim::int64>(0, std::min<prim::int64>(v, 1 << 30))); };
+  view->setViewPosition(clamp(x), clamp(box.getY() - margin));
+}
+
 FlowGap currentCursor(const Document& document)
 {
   const PageGroup* group = document.getPageGroup();
@@ -255,17 +294,22 @@ bool UndoInsertFlowObject::perform()
   insertedIndex = index;
   FlowObject& object = *pending.release();
   inserted = true;
-  // The cursor steps one region on, behind a one-region object. An object
-  // that laid out into no region (a score without staves) leaves the gap
-  // where it was, which now follows that object: one region on would be
-  // past the flow's end, and whatever came next there was dropped.
-  if (PageGroup* group = document->getPageGroup(); group != nullptr && flow->getFirstRegionIndex(&object) >= 0)
-    group->cursor.region += 1;
+  // The cursor steps over the object's regions, behind it: one region on
+  // would stand between the pieces of a score of several systems or of a
+  // text cut over pages, and the next object pasted or generated went in
+  // front of it. An object that laid out into no region (a score without
+  // staves) leaves the gap where it was, which now follows that object: a
+  // step would be past the flow's end, and whatever came next was dropped.
+  const prim::int64 firstRegion = flow->getFirstRegionIndex(&object);
+  if (PageGroup* group = document->getPageGroup(); group != nullptr && firstRegion >= 0)
+    group->cursor.region += flow->getLastRegionIndex(&object) - firstRegion + 1;
   // A redo brings back the assignment the undo ended with the assessment.
   if (typeTakenByUndo != 0 && document->getAssignmentType() == 0)
     document->setAssignmentType(typeTakenByUndo);
   typeTakenByUndo = 0;
   afterInsert(object);
+  if (select)
+    showInsertedObject(*document, object);
   return true;
 }
 

@@ -70,7 +70,8 @@ private:
 
 // What every insert at the cursor shares: the object goes into the flow at
 // the cursor the page group had when the action was made, and the cursor
-// moves on by one region. When the cursor lies on no gap of the flow
+// moves on behind all of the object's regions; a selected new object out of
+// view scrolls the page view to it. When the cursor lies on no gap of the flow
 // nothing is inserted, perform fails and the undo manager drops the action
 // together with the object, which never entered the document.
 class UndoInsertFlowObject : public juce::UndoableAction

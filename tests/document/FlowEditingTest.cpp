@@ -549,20 +549,90 @@ TEST_F(FlowEditingTest, CutOfPartsOfObjectsCopiesAndOnlyWidens)
   });
 }
 
-TEST_F(FlowEditingTest, APastedObjectOfTwoRegionsTakesTheNextInFrontOfIt)
+// The objects of a paste keep their order behind an object of several
+// regions (a score of several systems, a text cut over pages): the cursor
+// had stepped one region on, into that object, and the next object went in
+// front of it.
+TEST_F(FlowEditingTest, PastedObjectsKeepTheirOrderBehindAnObjectOfTwoRegions)
+{
+  for (const FlowGap start : {FlowGap(0, false), FlowGap(0, true)})
+  {
+    SCOPED_TRACE(start.after);
+    Document& document = makeDocument();
+    Flow& flow = *document.getFlow();
+    auto* first = new BoxFlowObject(document, {1, 1}, lumo::Color());
+    flow.addObject(first);
+    document.getPageGroup()->cursor = start;
+    auto* two = new TwoRegionObject(document);
+    auto* one = new BoxFlowObject(document, {1, 1}, lumo::Color());
+    captured([&] {
+      document.beginNewTransaction();
+      document.perform(new UndoAddFlowObjectFromClipboard(document, two, false));
+      document.perform(new UndoAddFlowObjectFromClipboard(document, one, true));
+    });
+    const prim::int64 behind = start.after ? 1 : 0;
+    EXPECT_EQ(flow.getObject(behind), two);
+    EXPECT_EQ(flow.getObject(behind + 1), one);
+    EXPECT_EQ(flow.getObject(start.after ? 0 : 2), first);
+    EXPECT_EQ(document.getSelectedFlowObject(), one);
+    captured([&] { document.undo(); });
+    ASSERT_EQ(flow.getObjectCount(), 1);
+    captured([&] { document.redo(); });
+    EXPECT_EQ(flow.getObject(behind), two);
+    EXPECT_EQ(flow.getObject(behind + 1), one);
+  }
+}
+
+// A selected new object that starts below the part of the workspace in
+// view scrolls the page view to it (a generated score behind a long one went
+// onto the next page and the teacher saw nothing happen); one that lands in
+// view, or is not selected, leaves the view where it was.
+TEST_F(FlowEditingTest, ASelectedObjectInsertedOutOfViewIsScrolledIntoView)
 {
   Document& document = makeDocument();
   Flow& flow = *document.getFlow();
-  auto* two = new TwoRegionObject(document);
-  auto* one = new BoxFlowObject(document, {1, 1}, lumo::Color());
+  PageGroup& group = *document.getPageGroup();
+  juce::Viewport& view = host(document).frame.pageView;
+  // Enough one-inch regions to fill the first page and start the second.
+  flow.addObject(new ReflowingObject(document, 70));
+  document.refresh(true);
+  ASSERT_GE(group.getPageCount(), 2);
+  view.setViewPosition(0, 0);
+  // The first region's box in the Content, whose workspace counts upwards.
+  const auto boxOf = [&](const FlowObject* object) {
+    const FlowRegion* region = flow.getRegion(flow.getFirstRegionIndex(object));
+    const Page& page = *group.getPage(region->getPage());
+    const prim::planar::IntVector a = group.toPixelPosition(page, region->getPosition());
+    const prim::planar::IntVector b = group.toPixelPosition(page, region->getPosition() + region->getSize());
+    const int height = document.getContent()->getHeight();
+    return juce::Rectangle<int>(int(std::min(a.x, b.x)), height - int(std::max(a.y, b.y)), int(std::abs(b.x - a.x)),
+                                int(std::abs(b.y - a.y)));
+  };
+  const auto inView = [&](const FlowObject* object) { return view.getViewArea().contains(boxOf(object)); };
+
+  document.getPageGroup()->cursor = FlowGap(0, false);
+  auto* early = new BoxFlowObject(document, {1, 1}, lumo::Color());
+  captured([&] { document.perform(new UndoAddFlowObjectFromClipboard(document, early, true)); });
+  EXPECT_TRUE(inView(early));
+  EXPECT_EQ(view.getViewPosition(), juce::Point<int>(0, 0));
+
+  document.getPageGroup()->cursor = FlowGap(flow.getRegionCount() - 1, true);
+  auto* late = new BoxFlowObject(document, {1, 1}, lumo::Color());
   captured([&] {
-    document.beginNewTransaction();
-    document.perform(new UndoAddFlowObjectFromClipboard(document, two, false));
-    document.perform(new UndoAddFlowObjectFromClipboard(document, one, true));
+    document.perform(new UndoAddFlowObjectFromClipboard(document, late, false));
+    document.refresh(true);
   });
-  EXPECT_EQ(flow.getObject(0), one) << "the cursor, one region on, lies inside the first object";
-  EXPECT_EQ(flow.getObject(1), two);
-  EXPECT_EQ(document.getSelectedFlowObject(), one);
+  ASSERT_GE(flow.getRegion(flow.getFirstRegionIndex(late))->getPage(), 1);
+  ASSERT_FALSE(inView(late)) << "the case needs a place out of view";
+  EXPECT_EQ(view.getViewPosition(), juce::Point<int>(0, 0)) << "an unselected object moves no view";
+
+  auto* shown = new BoxFlowObject(document, {1, 1}, lumo::Color());
+  captured([&] { document.perform(new UndoAddFlowObjectFromClipboard(document, shown, true)); });
+  EXPECT_TRUE(inView(shown));
+  captured([&] { document.undo(); });
+  view.setViewPosition(0, 0);
+  captured([&] { document.redo(); });
+  EXPECT_TRUE(inView(shown)) << "a redo shows the object again";
 }
 } // namespace
 
