@@ -270,9 +270,11 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
   const double textWidth = columnWidth - (itemIndent + label + gap);
 
   // The last row first: the rows grow upwards from the bottom, the first
-  // choice at the top left. A row is as high as its tallest text, and every
-  // text hangs from the row's top, so an answer that wraps in any column
-  // grows down into its own row instead of over the row above.
+  // choice at the top left. A row is as high as its tallest text, so an
+  // answer that wraps in any column stays in its own row instead of
+  // reaching over the row above. Every answer of a row ends on the row's
+  // bottom line, where each box stands beside its answer's last line: the
+  // boxes of a row stand level whatever their answers' lengths.
   // Where a region may end when the question is taller than a page: between
   // rows and between the question's lines.
   std::vector<double> cuts;
@@ -283,19 +285,14 @@ void MultipleChoiceFlow::makeRegions(prim::planar::Vector, prim::planar::Vector 
   for (prim::int64 row = count > 0 ? (count - 1) / columns : -1; row >= 0; --row)
   {
     const prim::int64 first = row * columns, last = std::min<prim::int64>(first + columns, count) - 1;
-    std::vector<double> heights;
     double rowHeight = 0;
     for (prim::int64 i = first; i <= last; ++i)
-    {
-      heights.push_back(relayout(items.getUnchecked(int(i))->layout, textWidth));
-      rowHeight = std::max(rowHeight, heights.back());
-    }
-    const double top = y + rowHeight;
+      rowHeight = std::max(rowHeight, relayout(items.getUnchecked(int(i))->layout, textWidth));
+    const double top = y + rowHeight, bottom = y;
     for (prim::int64 i = first; i <= last; ++i)
     {
       Choice& choice = *items.getUnchecked(int(i));
       const double x = inset + columnWidth * double(i - first);
-      const double bottom = top - heights[std::size_t(i - first)];
       choice.labelBox = prim::planar::Box(x + itemIndent, bottom, x + itemIndent + label, bottom + label);
       choice.textPosition = prim::planar::Vector(x + itemIndent + label + gap, bottom);
     }

@@ -107,9 +107,11 @@ TEST_F(MultipleChoiceTest, NewQuestionAndReadTargetDefaults)
 }
 
 // Five choices in two columns: rows {0, 1}, {2, 3}, {4} from the top, a row
-// as high as its tallest text and every text hanging from its row's top, so
-// a two-line answer in either column grows down into its own row (choice
-// 1's second line reached over the question, choice 3's stood a line low).
+// as high as its tallest text, so a two-line answer in either column stays
+// in its own row (choice 1's second line reached over the question), and
+// every answer ending on its row's bottom line, so the boxes of a row stand
+// level beside the last lines (hung from the row's top, the box of a short
+// answer stood a line above its neighbour's).
 TEST_F(MultipleChoiceTest, ChoicesGrowUpwardsInRowsAsHighAsTheirTallestText)
 {
   auto question = makeQuestion(0);
@@ -121,7 +123,7 @@ TEST_F(MultipleChoiceTest, ChoicesGrowUpwardsInRowsAsHighAsTheirTallestText)
   ASSERT_EQ(question->regions.size(), 1);
   const double inset = 0.06, columnWidth = (6.0 - 2 * inset) / 2;
   // The bottom of each choice's text; its box stands beside its last line.
-  const double textY[] = {inset + 4 * line, inset + 3 * line, inset + line, inset + 2 * line, inset};
+  const double textY[] = {inset + 3 * line, inset + 3 * line, inset + line, inset + line, inset};
   const int lines[] = {1, 2, 2, 1, 1};
   for (int i = 0; i < 5; ++i)
   {
