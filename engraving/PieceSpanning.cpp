@@ -277,7 +277,7 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
     c->beamedDirection = direction;
     const StemBase base = stemBase(h, *group[k], up);
     c->stemX = base.x;
-    c->islandX = (group[k]->stamp->placement * Vector(0, 0)).x;
+    c->islandX = group[k]->stamp->placedX();
     c->stemStartY = up ? base.lo : base.hi;
     c->naturalStemEndY = up ? base.hi + h.beamLength : base.lo - h.beamLength;
     if (!holdsBeam(group[k]))
@@ -640,7 +640,7 @@ void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vec
     chord->tupletNumbered = false;
     // Every chord's place, which a tuplet bracket reads of chords outside
     // any beam group too.
-    chord->islandX = (p.stamp->placement * Vector(0, 0)).x;
+    chord->islandX = p.stamp->placedX();
     std::vector<const Placed*>& group = groups[voiceOf(chord)];
     group.push_back(&p);
     bool open = false;
@@ -724,7 +724,7 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
         Stamp* sn = tie.toIsland != nullptr ? stampOf(tie.toIsland) : nullptr;
         if (sp == nullptr || sn == nullptr)
           continue;
-        const double xP = (sp->placement * Vector(0, 0)).x, xN = (sn->placement * Vector(0, 0)).x;
+        const double xP = sp->placedX(), xN = sn->placedX();
         const double oP = pChord->offset, oN = nChord->offset;
         const double yP = double(notePosition(p)) / 2, yN = double(notePosition(n)) / 2;
         auto curve = [&](Stamp* into, graph::ChordToken* deciding, Vector from, Vector to) {

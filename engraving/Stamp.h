@@ -170,25 +170,30 @@ class Stamp : public graph::MusicNode::TypesettingInfo
     prim::planar::Affine transform;
   };
 
-  // The fields a layout and the joining of chords read of every stamp come
-  // first, in this order, so that they fill one cache line: a stamp made by
-  // CountedPointer::make shares the line before with its count, its type and
-  // its indices. The placement fills the line after, which the layout writes
-  // and the joining reads of every stamp holding chords; the rest follow,
-  // the copy of the graphics' boxes among them: a layout of a stamp measured
-  // before reads what it needs of the copy on the first line.
+  // The fields are ordered by who reads them of every stamp. Made by
+  // CountedPointer::make, a stamp's type ends the line of its count and its
+  // fields start the next line, which holds all that clearing its overlays
+  // and the joining of chords read and write of it: the indices, the node,
+  // the overlays and, at the line's end, the placement's offset, of which
+  // the joining reads the part across. The rest of the placement fills the
+  // line after with what the spacing reads (the pass, extent and number of
+  // the copy of the graphics' boxes); the rest follow.
 public:
   graph::MusicNode* node = nullptr; // the island; not owned
 
 private:
-  std::uint64_t overlayPass = 0;        // the overlay pass the overlays were drawn in
-  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
-  mutable std::uint64_t copyNumber = 0; // see layoutCopy
-  mutable double extentLeft = 0, extentRight = 0; // see layoutExtent
+  std::uint64_t overlayPass = 0; // the overlay pass the overlays were drawn in
 
 public:
-  OverlayList overlays; // reach towards other stamps, never in the bounds
-  prim::planar::Affine placement;      // stamp to system coordinates
+  OverlayList overlays;           // reach towards other stamps, never in the bounds
+  prim::planar::Affine placement; // stamp to system coordinates
+
+private:
+  mutable std::uint64_t boundsPass = 0; // the pass the copy was made in; 0 for none
+  mutable double extentLeft = 0, extentRight = 0; // see layoutExtent
+  mutable std::uint64_t copyNumber = 0; // see layoutCopy
+
+public:
   bool needsEngraving = true;
 
 private:
@@ -243,6 +248,11 @@ public:
   // The union of the graphics' bounds under t; overlays are left out.
   prim::planar::Box bounds(const prim::planar::Affine& t) const;
   prim::planar::Box placedBounds() const { return bounds(placement); }
+  // Where the placement puts the stamp's origin across: the offset of the
+  // translation the layout places a stamp by, the same double as mapping
+  // the origin through it (a -0 offset comes out +0 as it does there), read
+  // from the stamp's first line alone.
+  double placedX() const { return 0.0 + placement.e; }
 
   // bounds(t), the same doubles, read from the box and transform of each
   // graphic that the stamp copies side by side at its first call with a new
@@ -254,8 +264,8 @@ public:
   prim::planar::Box layoutBounds(const prim::planar::Affine& t, std::uint64_t pass) const;
   // The left and right of layoutBounds(identity, pass), both NaN for a stamp
   // without ink: all the spacing reads of a stamp, kept beside the pass when
-  // the copy is made, so that a stamp measured before needs no more than its
-  // first line.
+  // the copy is made, so that a stamp measured before needs no more than the
+  // one line that holds them.
   struct Extent
   {
     double left, right;

@@ -6,7 +6,9 @@ namespace prim::detail
 {
 void releaseOwner(CountedBlock* block)
 {
-  if (--block->owners == 0 && block->object != nullptr)
+  if (--block->owners != 0)
+    return;
+  if (block->object != nullptr)
   {
     void* dead = block->object;
     bool wasArray = block->isArray;
@@ -14,12 +16,10 @@ void releaseOwner(CountedBlock* block)
     block->isArray = false;
     block->destroy(dead, wasArray);
   }
-  if (--block->references == 0)
-  {
-    if (block->inPlace)
-      ::operator delete(static_cast<void*>(block), std::align_val_t(madeAlignment)); // block and object together
-    else
-      delete block;
-  }
+  if (block->inPlace)
+    ::operator delete(static_cast<void*>(reinterpret_cast<char*>(block) - block->madeAt),
+                      std::align_val_t(madeAlignment)); // block and object together
+  else
+    delete block;
 }
 } // namespace prim::detail

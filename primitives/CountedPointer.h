@@ -11,6 +11,7 @@
 #include "primitives/Relocatable.h"
 #include "primitives/Types.h"
 
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
@@ -18,21 +19,26 @@ namespace prim
 {
 namespace detail
 {
+// Every pointer that uses a block owns its object, so one count serves both:
+// the last owner destroys the object and frees the block. The block is kept
+// to 32 bytes, so that it shares a cache line with what an object made in
+// place after it puts first.
 struct CountedBlock
 {
   bool isArray;
-  bool inPlace; // made by CountedPointer::make, the object right after the block
-  count references;
+  bool inPlace;       // made by CountedPointer::make, the object right after the block
+  std::uint8_t madeAt; // for one made in place: the block's distance from the memory's start
   count owners;
   void* object; // as first stored; null once destroyed
   void (*destroy)(void* object, bool isArray);
 };
+static_assert(sizeof(void*) != 8 || sizeof(CountedBlock) == 32, "a count block grown past half a cache line");
 
 // The alignment of the memory CountedPointer::make takes: a cache line.
 constexpr std::size_t madeAlignment = 64;
 
-// Gives up one owning reference: the last owner destroys the object, the last
-// reference frees the block.
+// Gives up one owning reference: the last owner destroys the object and
+// frees the block.
 void releaseOwner(CountedBlock* block);
 } // namespace detail
 
@@ -48,23 +54,32 @@ public:
   {
     if (object == nullptr)
       return;
-    block = new detail::CountedBlock{isArray, false, 1, 1, static_cast<void*>(object), &destroyAs<U>};
+    block = new detail::CountedBlock{isArray, false, 0, 1, static_cast<void*>(object), &destroyAs<U>};
     this->object = object;
   }
 
   CountedPointer(const CountedPointer& other) { share(other.block, other.object); }
 
   // A new T made from the arguments in one allocation with its count, the
-  // object right after the count and the two at the start of a cache line:
-  // whoever reaches the object through a pointer reads the count first, and
-  // when the two lie apart a walk over many objects pays two cache misses
-  // per object instead of one. The memory goes when the last pointer does,
-  // as the count's own block would.
+  // object right after the count. Reading the object through a pointer does
+  // not reach the count; copying a pointer or letting go of one does, and so
+  // does a cast, which reads a polymorphic object's type. So the count and
+  // the type of a polymorphic object share the end of a cache line and its
+  // fields start the next one, where a class can put what a walk over many
+  // of its objects reads together; any other object starts the line with
+  // its count. The memory goes when the last pointer does, as the count's
+  // own block would.
   template <class... Args>
   static CountedPointer make(Args&&... args)
   {
     static_assert(alignof(T) <= detail::madeAlignment, "an object aligned beyond a cache line");
-    constexpr std::size_t at = (sizeof(detail::CountedBlock) + alignof(T) - 1) / alignof(T) * alignof(T);
+    constexpr std::size_t block = sizeof(detail::CountedBlock);
+    constexpr bool typeFirst = std::is_polymorphic<T>::value && alignof(T) <= alignof(void*) &&
+                               block + sizeof(void*) <= detail::madeAlignment;
+    constexpr std::size_t at = typeFirst ? detail::madeAlignment - sizeof(void*)
+                                         : (block + alignof(T) - 1) / alignof(T) * alignof(T);
+    constexpr std::size_t blockAt = at - block;
+    static_assert(blockAt % alignof(detail::CountedBlock) == 0 && blockAt < 256, "a count block out of place");
     void* memory = ::operator new(at + sizeof(T), std::align_val_t(detail::madeAlignment));
     T* made = nullptr;
     try
@@ -77,7 +92,8 @@ public:
       throw;
     }
     CountedPointer result;
-    result.block = new (memory) detail::CountedBlock{false, true, 1, 1, static_cast<void*>(made), &destroyInPlace<T>};
+    result.block = new (static_cast<char*>(memory) + blockAt)
+        detail::CountedBlock{false, true, std::uint8_t(blockAt), 1, static_cast<void*>(made), &destroyInPlace<T>};
     result.object = made;
     return result;
   }
@@ -124,8 +140,10 @@ public:
     return *this;
   }
 
-  // The object, or null when there is none or it has been destroyed.
-  T* get() const { return block != nullptr && block->object != nullptr ? object : nullptr; }
+  // The object, or null when there is none. Every pointer that holds an
+  // object owns it, so the object lives while the pointer does: the block
+  // is not read, and a walk over many pointers reaches the objects alone.
+  T* get() const { return object; }
   bool isValid() const { return get() != nullptr; }
   // How many pointers own the object (0 for none).
   count owners() const { return block != nullptr ? block->owners : 0; }
@@ -153,7 +171,6 @@ private:
   {
     if (otherBlock == nullptr || otherBlock->object == nullptr)
       return;
-    ++otherBlock->references;
     ++otherBlock->owners;
     block = otherBlock;
     object = otherObject;

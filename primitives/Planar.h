@@ -203,13 +203,15 @@ struct Box
 };
 
 // A 2-D affine transform in the operand order of the PDF "cm" operator:
-// (x, y) maps to (a x + c y + e, b x + d y + f).
+// (x, y) maps to (a x + c y + e, b x + d y + f). The translation is stored
+// first: a reader after a placement's offset alone then finds it at the
+// start of the transform, on the line of whatever stands before it.
 struct Affine
 {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  double e = 0, f = 0, a = 1, b = 0, c = 0, d = 1;
 
   Affine() = default;
-  Affine(double a, double b, double c, double d, double e, double f) : a(a), b(b), c(c), d(d), e(e), f(f) {}
+  Affine(double a, double b, double c, double d, double e, double f) : e(e), f(f), a(a), b(b), c(c), d(d) {}
 
   static Affine Unit() { return {}; }
   static Affine Translate(const Complex<double>& t) { return {1, 0, 0, 1, t.x, t.y}; }

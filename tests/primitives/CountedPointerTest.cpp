@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -166,4 +167,45 @@ TEST_F(CountedPointerTest, AnObjectMadeWithItsCountIsOwnedAsOneHandedOver)
     }
   };
   EXPECT_THROW(prim::CountedPointer<Throws>::make(), int);
+}
+
+// The count stands before the object at a distance that depends on the
+// object's kind: a polymorphic object's fields start a cache line, with its
+// type and count on the line before; any other object starts the line with
+// its count. Whichever pointer lets go last frees the memory from its start
+// (a wrong start fails in the allocator or the sanitizer pass).
+TEST_F(CountedPointerTest, AnObjectMadeWithItsCountIsFreedWhereverTheCountStands)
+{
+  struct Plain
+  {
+    std::int64_t value;
+  };
+  struct alignas(16) Wide : Info
+  {
+    double pair[2] = {1, 2};
+    using Info::Info;
+  };
+  auto lineOffset = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 64; };
+  {
+    auto plain = prim::CountedPointer<Plain>::make(Plain{5});
+    prim::CountedPointer<Plain> other(plain);
+    plain = prim::CountedPointer<Plain>();
+    ASSERT_TRUE(other.isValid());
+    EXPECT_EQ(other.get()->value, 5);
+    EXPECT_EQ(lineOffset(other.get()), 32u); // after the count, on its line
+  }
+  {
+    prim::CountedPointer<Info> base;
+    {
+      auto made = prim::CountedPointer<Stamp>::make(8);
+      EXPECT_EQ(lineOffset(made.get()), 64u - sizeof(void*)); // the fields start the next line
+      base = prim::CountedPointer<Info>(made);
+    }
+    ASSERT_TRUE(base.isValid());
+    EXPECT_EQ(base.get()->id, 8);
+    auto wide = prim::CountedPointer<Wide>::make(9);
+    EXPECT_EQ(lineOffset(wide.get()) % alignof(Wide), 0u);
+    EXPECT_EQ(wide.get()->pair[1], 2.0);
+  }
+  EXPECT_EQ(destroyed, (std::vector<int>{9, 8}));
 }
