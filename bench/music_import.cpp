@@ -8,6 +8,9 @@
 // - verovio's toolkit (npm package verovio, WebAssembly, run by node): the
 //   time of loadData per file inside one node process.
 // Goal: faster than verovio's load per file.
+// On a line of its own, the same import of a score of 250 and of 16,000
+// one-measure parts, in milliseconds per part: the ratio shows growth faster
+// than the number of parts.
 //
 // The files are four-part chorales that the benchmark writes into a private
 // temporary folder. verovio is installed into the build tree with npm the
@@ -138,6 +141,25 @@ int main()
     lint = std::min(lint, millisecondsSince(start) / double(files.size()));
   }
 
+  // Scores of many one-measure parts, the same work per part at each width:
+  // the time per part of the graph, score file and index row (the half the
+  // parts' sizes weigh on most) stays level unless something grows with the
+  // square of the parts. A search of all parts for every part of every
+  // moment once made the import of 100,000 parts take minutes; at 16,000
+  // parts it gave a ratio of 1.5.
+  const int fewParts = 250, manyParts = 16000;
+  double perPart[2] = {0, 0};
+  for (int w = 0; w < 2; w++)
+  {
+    const int parts = w == 0 ? fewParts : manyParts;
+    const juce::File f = scores.getChildFile("parts" + juce::String(parts) + ".xml");
+    f.replaceWithText(juce::String(bench::musicxml::manyParts(parts, 1)));
+    std::vector<double> wideLoads, wideSaves;
+    if (importEach({f}, temporary, folder.getChildFile("support"), wideLoads, wideSaves).empty())
+      return 1;
+    perPart[w] = wideSaves[0] / parts;
+  }
+
   juce::String problem;
   const std::vector<double> verovio = verovioEach(files, problem);
 
@@ -149,6 +171,9 @@ int main()
               bench::median(saves));
   std::printf("  xmllint --dtdvalid (validation alone, one process)                 %.3f ms  ratio %.2f\n", lint,
               ourMedian / lint);
+  std::printf("  ours on %d and %d one-measure parts, graph, score file and index row: %.4f and %.4f ms "
+              "per part  ratio %.2f (goal < 1)\n",
+              fewParts, manyParts, perPart[0], perPart[1], perPart[1] / perPart[0]);
   if (verovio.empty())
     std::printf("  verovio loadData: not measured (%s)\n", problem.toRawUTF8());
   else

@@ -91,9 +91,11 @@ void MusicBuilder::scoreWalkerBegin(const Score& score)
   firstStaff = 1;
   lastStaff = 0;
   int lastVoice = 0;
+  partsByNumber.clear();
   for (int p = 0; p < score.getNumParts(); p++)
     if (const Part* part = score.getPart(p))
     {
+      partsByNumber.emplace(part->getNumber(), part);
       lastStaff += part->getNumStaves();
       for (int v : part->getVoices())
         lastVoice = std::max(lastVoice, v);
@@ -193,7 +195,7 @@ void MusicBuilder::noteSilences(const Records& records)
         voices[size_t(v - 1)].silentSinceLast = true;
 }
 
-void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duration, const Records& records)
+void MusicBuilder::scoreWalkerMoment(const Score&, const Rational& duration, const Records& records)
 {
   noteSilences(records);
   if (!records.isEmpty() && dynamic_cast<const TempoData*>(records[0]) != nullptr)
@@ -222,10 +224,8 @@ void MusicBuilder::scoreWalkerMoment(const Score& score, const Rational& duratio
     if (r->getPart() != lastPart)
     {
       lastPart = r->getPart();
-      part = nullptr;
-      for (int p = 0; p < score.getNumParts() && part == nullptr; p++)
-        if (score.getPart(p)->getNumber() == lastPart)
-          part = score.getPart(p);
+      const auto found = partsByNumber.find(lastPart);
+      part = found != partsByNumber.end() ? found->second : nullptr;
       firstOfPart = true;
     }
     const int staff = r->getStaff();

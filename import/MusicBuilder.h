@@ -95,6 +95,9 @@ private:
   std::vector<graph::ChordToken*> lastChords;
   // The written pitch of every note node made in this walk, for the ties.
   std::unordered_map<const graph::Node*, int> pitchKeys;
+  // Each part number's first part, found once: a search of the parts for
+  // every part of every moment grew with the square of the parts.
+  std::unordered_map<int, const Part*> partsByNumber;
 };
 
 // Builds the graph of the music from the score (a deferred walk); false when

@@ -41,9 +41,12 @@ struct VoicePositionAveraged
 
 StemDirectionMomentTracker::StaffMoments& StemDirectionMomentTracker::staffMoments(int staff)
 {
-  for (StaffMoments& s : staves)
-    if (s.staff == staff)
-      return s;
+  // Found by an index: a search of the staves for every note grew with the
+  // square of the staves in a score of many parts.
+  const auto found = staffIndex.find(staff);
+  if (found != staffIndex.end())
+    return staves[found->second];
+  staffIndex.emplace(staff, staves.size());
   staves.push_back({});
   staves.back().staff = staff;
   return staves.back();

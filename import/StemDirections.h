@@ -64,6 +64,7 @@ private:
   void vote(StaffMoments& staff);
 
   std::vector<StaffMoments> staves; // in order of first appearance
+  std::map<int, size_t> staffIndex;  // staff -> its place in staves
   std::map<int, int> voiceMap;
   std::map<int, int> homeStaves; // voice -> its staff, after findHomeStaves
   juce::Array<juce::Array<int>> voicesPerStaff;
