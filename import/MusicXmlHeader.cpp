@@ -23,6 +23,40 @@ void collectNamed(const XmlElement* element, const char* name, juce::Array<XmlEl
   }
 }
 
+// The instrument code of a name as notation programs write it for one of the
+// instruments the score model knows: the name itself, or, where that is not
+// one of the table's names, the name without its player's number ("Violin 2",
+// "Horn III"), its long form ("Violoncello") or the key it is written in
+// ("Clarinet in B♭"). Every orchestral and band score names its parts so,
+// and each read as a piano. 0 when none of these is known.
+int instrumentOfName(const prim::String& text)
+{
+  if (const int code = getInstrumentType(text))
+    return code;
+  juce::String name = text.juceString().trim();
+  const int space = name.lastIndexOfChar(' ');
+  if (space > 0)
+  {
+    const juce::String last = name.substring(space + 1).upToFirstOccurrenceOf(".", false, false);
+    const bool number = last.isNotEmpty() && (last.containsOnly("0123456789") || last.containsOnly("IVX"));
+    if (number)
+      name = name.substring(0, space).trimEnd();
+  }
+  // One spelling of a flat: "B♭", "B-flat" and "B flat" are all "Bb".
+  name = name.replace(juce::CharPointer_UTF8("\xe2\x99\xad"), "b")
+             .replace("-flat", "b", true)
+             .replace(" flat", "b", true);
+  static const char* const forms[][2] = {
+      {"Violoncello", "Cello"},     {"Double Bass", "Contrabass"}, {"Horn", "French Horn"},
+      {"Horn in F", "French Horn"}, {"F Horn", "French Horn"},     {"Clarinet in Bb", "Bf Clarinet"},
+      {"Bb Clarinet", "Bf Clarinet"}, {"Trumpet in C", "C Trumpet"}, {"Trombone", "Tenor Trombone"},
+  };
+  for (const auto& form : forms)
+    if (name.equalsIgnoreCase(form[0]))
+      return getInstrumentType(form[1]);
+  return getInstrumentType(name);
+}
+
 juce::Array<XmlElement*> elementsNamed(const XmlElement* root, const char* name)
 {
   juce::Array<XmlElement*> found;
@@ -167,16 +201,15 @@ bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlEleme
       name = id;
     names.add(name.juceString());
 
+    // The score-instrument names the sound; where it names none the table
+    // knows (a choir part whose instrument is "Choir Aahs", a program's own
+    // sound names), the part's name still says what the part is.
     int instrument = 0;
     if (const XmlElement* scoreInstrument = findChild(scorePart, "score-instrument"))
-    {
       if (const XmlElement* instrumentName = findChild(scoreInstrument, "instrument-name"))
-        instrument = getInstrumentType(getText(instrumentName));
-    }
-    else
-    {
-      instrument = getInstrumentType(name);
-    }
+        instrument = instrumentOfName(getText(instrumentName));
+    if (instrument == 0)
+      instrument = instrumentOfName(name);
     instruments.add(instrument != 0 ? instrument : 64);
 
     XmlElement* match = nullptr;

@@ -155,6 +155,64 @@ TEST(MusicXmlReader, PartNamesInstrumentsAndGlobalNumbers)
   EXPECT_EQ(r.voice(1, 1)[4], "<Note beat: 0/1 dur: 1/1 note: C4 part: 2 staff: 2 voice: 3>");
 }
 
+// Parts named as notation programs name them: with a player's number, the
+// long form of an instrument or the key it is written in, and choir parts
+// whose score-instrument names a sound the table lacks. Each is the listed
+// instrument, not a piano; a name that is none of them still reads as one.
+TEST(MusicXmlReader, InstrumentsOfPartsNamedWithNumbersLongFormsAndKeys)
+{
+  struct Case
+  {
+    const char* partName;
+    const char* instrumentName; // null: no score-instrument
+    int code;
+  };
+  const Case cases[] = {
+      {"Violin 1", nullptr, 16},
+      {"Violin II", nullptr, 16},
+      {"Viola 2.", nullptr, 17},
+      {"Violoncello", nullptr, 18},
+      {"Double Bass", nullptr, 19},
+      {"Flute 2", "Flute", 32},
+      {"Clarinet in B♭ 1", "Clarinet in B♭", 34},
+      {"Clarinet in B-flat", nullptr, 34},
+      {"Horn in F 3", "Horn in F", 49},
+      {"Trumpet in C", nullptr, 48},
+      {"Trombone", nullptr, 50},
+      {"Soprano", "Choir Aahs", 1},
+      {"Bass", "Voice", 7},
+      {"Tenor", "Tenor", 5},
+      // Still pianos: an instrument the table lacks, another key of a listed
+      // one, a bare "Clarinet", and a number that is part of no player's name.
+      {"Harp", nullptr, 64},
+      {"Trumpet in B♭", nullptr, 64},
+      {"Clarinet 2", "Clarinet", 64},
+      {"Clarinet in A", nullptr, 64},
+      {"Violin 1st", nullptr, 64},
+  };
+  std::string list, parts;
+  juce::Array<int> expected;
+  int id = 1;
+  for (const Case& c : cases)
+  {
+    const std::string p = "P" + std::to_string(id++);
+    list += "<score-part id=\"" + p + "\"><part-name>" + c.partName + "</part-name>";
+    if (c.instrumentName != nullptr)
+      list += "<score-instrument id=\"" + p + "-I1\"><instrument-name>" + c.instrumentName +
+              "</instrument-name></score-instrument>";
+    list += "</score-part>";
+    parts += "<part id=\"" + p + "\">" + measure(attributes() + note("C5", 4, "whole")) + "</part>";
+    expected.add(c.code);
+  }
+  const Reading r = readText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise><work><work-title>T</work-title>"
+                             "</work><part-list>" +
+                             list + "</part-list>" + parts + "</score-partwise>");
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  ASSERT_EQ(r.score->info.instruments.size(), expected.size());
+  for (int i = 0; i < expected.size(); i++)
+    EXPECT_EQ(r.score->info.instruments[i], expected[i]) << cases[i].partName;
+}
+
 // A note without a staff element stands on the part's first staff, as the
 // format has it: a part that begins with one staff and writes staff elements
 // only once it has two (or writes them on some notes only) has no staff of
