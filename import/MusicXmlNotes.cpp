@@ -34,6 +34,15 @@ const char* alterSuffix(int alter)
   }
 }
 
+// True for a number written with a fraction part other than zero ("0.5",
+// "-1.50"), false for a whole one ("1", "1.0").
+bool hasFractionPart(const prim::String& text)
+{
+  const juce::String t = text.juceString().trim();
+  const int point = t.indexOfChar('.');
+  return point >= 0 && t.substring(point + 1).containsAnyOf("123456789");
+}
+
 int beamLevel(int number)
 {
   return number >= 1 && number <= 6 ? 127 + number : 0;
@@ -394,6 +403,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       const XmlElement* step = firstChild(c);
       const XmlElement* next = step != nullptr ? nextSibling(step) : nullptr;
       prim::String text = getText(step).juceString().toUpperCase();
+      prim::String microtone;
       if (next != nullptr && hasName(next, "alter"))
       {
         const prim::String alterText = getText(next);
@@ -403,6 +413,8 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
           giveUp("Failed to parse note alter element " + alterText + ".");
           continue;
         }
+        if (hasFractionPart(alterText))
+          microtone = alterText;
         text << suffix;
         next = nextSibling(next);
       }
@@ -414,6 +426,12 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
         continue;
       }
       v.pitch = pitch;
+      // A quarter tone has no spelling here: the alter's whole semitones
+      // are kept, and the user told, since the note sounds and reads as
+      // another pitch than the one written.
+      if (microtone.isNotEmpty())
+        reportWarning("Rounded note alter element " + microtone + " to whole semitones: the note was read as " +
+                      Note::toString(pitch, 1) + ".");
     }
     else if (hasNameIgnoringCase(c, "duration"))
     {

@@ -96,21 +96,35 @@ TEST(MusicXmlNotes, PitchFromText)
   EXPECT_TRUE(menc::pitchFromText("H4").isEmpty());
 }
 
+// A quarter-tone alter keeps its whole semitones (0.5 a plain note, -1.5 a
+// flat), and the user is told the note was rounded; a whole alter written
+// with a zero fraction is no quarter tone.
 TEST(MusicXmlNotes, AltersAndPitches)
 {
   const std::string notes = pitched("<step>C</step><alter>1</alter><octave>4</octave>") +
                             pitched("<step>C</step><alter>0.5</alter><octave>4</octave>") +
                             pitched("<step>b</step><alter>-2</alter><octave>3</octave>") +
-                            pitched("<step>F</step><alter>2</alter><octave>6</octave>");
-  const Reading r = readText(document(measure(attributes() + notes)));
+                            pitched("<step>F</step><alter>2.0</alter><octave>6</octave>");
+  const Reading r = readText(document(measure(attributes() + notes) +
+                                      measure(pitched("<step>E</step><alter>-1.5</alter><octave>4</octave>") +
+                                              pitched("<step>G</step><alter>0</alter><octave>4</octave>",
+                                                      "<duration>3</duration><voice>1</voice><type>half</type>"
+                                                      "<dot/>"))));
   ASSERT_NE(r.score, nullptr);
   EXPECT_EQ(notesOf(r), (Strings{
                             "<Note beat: 0/1 dur: 1/4 note: Cs4 part: 1 staff: 1 voice: 1>",
                             "<Note beat: 1/4 dur: 1/4 note: C4 part: 1 staff: 1 voice: 1>",
                             "<Note beat: 1/2 dur: 1/4 note: Bff3 part: 1 staff: 1 voice: 1>",
                             "<Note beat: 3/4 dur: 1/4 note: Fss6 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 1/4 note: Ef4 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/4 dur: 3/4 note: G4 part: 1 staff: 1 voice: 1>",
                         }));
-  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(r.messages, (Strings{
+                            "Warning: MusicXML in part S measure 1: Rounded note alter element 0.5 to whole "
+                            "semitones: the note was read as C4.",
+                            "Warning: MusicXML in part S measure 2: Rounded note alter element -1.5 to whole "
+                            "semitones: the note was read as Ef4.",
+                        }));
 }
 
 // Notes the grammar accepts but this reader cannot use are reported and
