@@ -33,7 +33,8 @@ int instrumentOfName(const prim::String& text)
 {
   if (const int code = getInstrumentType(text))
     return code;
-  juce::String name = text.juceString().trim();
+  // A name on two lines ("Violin" above "I") is one name.
+  juce::String name = juce::StringArray::fromTokens(text.juceString(), false).joinIntoString(" ");
   const int space = name.lastIndexOfChar(' ');
   if (space > 0)
   {

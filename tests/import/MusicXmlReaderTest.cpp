@@ -170,6 +170,7 @@ TEST(MusicXmlReader, InstrumentsOfPartsNamedWithNumbersLongFormsAndKeys)
   const Case cases[] = {
       {"Violin 1", nullptr, 16},
       {"Violin II", nullptr, 16},
+      {"Violin\n  III", nullptr, 16},
       {"Viola 2.", nullptr, 17},
       {"Violoncello", nullptr, 18},
       {"Double Bass", nullptr, 19},
