@@ -8,18 +8,59 @@
 #include "primitives/Painter.h"
 #include "primitives/Planar.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace modern
 {
+// A system's instants or positions in order, side by side in one block: a
+// long score's layout then makes and lets go of one block per system rather
+// than one per instant, and reading them in order reads neighbouring memory.
+// As with the score's other lists, an index outside 0..size()-1 yields a
+// scratch value reset to its default on every such access.
+template <class T>
+class Sequence
+{
+public:
+  prim::count size() const { return prim::count(values.size()); }
+
+  T& operator[](prim::count i) { return inRange(i) ? values[std::size_t(i)] : scratch(); }
+  const T& operator[](prim::count i) const { return inRange(i) ? values[std::size_t(i)] : scratch(); }
+
+  // operator[] of size()-1-i: 0 is the last value.
+  T& fromEnd(prim::count i) { return (*this)[size() - 1 - i]; }
+  const T& fromEnd(prim::count i) const { return (*this)[size() - 1 - i]; }
+
+  // Appends a default value and returns it; a reference to an earlier value
+  // does not survive an append.
+  T& appendNew() { return values.emplace_back(); }
+  void append(const T& value) { values.push_back(value); }
+  // Removes the value at index i (nothing for an index out of range).
+  void removeAt(prim::count i)
+  {
+    if (inRange(i))
+      values.erase(values.begin() + std::ptrdiff_t(i));
+  }
+
+private:
+  bool inRange(prim::count i) const { return i >= 0 && i < size(); }
+  static T& scratch()
+  {
+    static thread_local T spare{};
+    spare = T{};
+    return spare;
+  }
+  std::vector<T> values;
+};
+
 // One line of music: its instants left to right with their x positions, the
 // y of each staff row's middle line (the last row is the theory line) and
 // which rows show staff lines.
 struct System
 {
-  prim::List<Instant> instants;
-  prim::List<double> positions;
+  Sequence<Instant> instants;
+  Sequence<double> positions;
   prim::Array<double> leadingEdge; // per row: the rightmost x reached while instants are appended
   prim::Array<double> staffHeights;
   prim::Array<prim::byte> staffUsed;

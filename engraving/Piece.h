@@ -96,12 +96,12 @@ public:
                      bool keepContentWidth = false);
   void justifySystem(System& system, double targetWidth);
   // What spans several stamps of a system (beams, ties, spanning markup).
-  void engraveSystemParts(const prim::List<Instant>& instants, double left, double right);
+  void engraveSystemParts(const Sequence<Instant>& instants, double left, double right);
 
   // Stems and beams of the system's beam groups with their stem directions
   // voted, tuplet numbers and brackets; one line per group and tuplet drawn
   // goes to the log when given.
-  void engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vector<std::string>* log = nullptr);
+  void engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vector<std::string>* log = nullptr);
   // The ties that end at the notes of the instant; right is the right edge
   // of the instant's system box. One line per tie drawn goes to the log.
   void engraveCurves(const Instant& instant, double right, std::vector<std::string>* log = nullptr);

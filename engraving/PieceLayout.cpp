@@ -672,7 +672,7 @@ Box Piece::systemUnion(System& system, prim::count rows)
   return kept.box;
 }
 
-void Piece::engraveSystemParts(const prim::List<Instant>& instants, double, double right)
+void Piece::engraveSystemParts(const Sequence<Instant>& instants, double, double right)
 {
   partsLog.clear();
   // The spanning theory-check markup of each instant goes before its ties.

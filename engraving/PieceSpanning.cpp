@@ -555,7 +555,7 @@ const JoinIsland* Piece::joinsOf(const Stamp* stamp) const
   return record.island != nullptr && record.island == stamp->node ? &record : nullptr;
 }
 
-void Piece::engraveBeamsAndTuplets(const prim::List<Instant>& instants, std::vector<std::string>* log)
+void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vector<std::string>* log)
 {
   // Every chord token of the system's islands in walking order: instants,
   // then rows, then the island's tokens. An island the index does not hold
