@@ -300,6 +300,23 @@ private:
   // The instants being broken into systems (see breakSystemsWithRepeats);
   // empty between layouts.
   std::vector<Instant> layoutInstants;
+  // Where the last breaking put the instants of the score: per system, the
+  // index of its first instant of the score and how many repeated signs
+  // stand before it. The next breaking takes an instant back from the
+  // system it replaces when that slot still holds the same stamps and
+  // flags, rather than copying it and letting go of the old one.
+  struct SystemStart
+  {
+    prim::int64 first = 0;
+    prim::count repeated = 0;
+  };
+  std::vector<SystemStart> systemStarts;
+  // The slot of the replaced systems (placed as the starts say) that shows
+  // the instant at the index, when it holds the same stamps and flags as the
+  // kept instant; else null. The instants are asked for in order: system is
+  // where the search goes on from, moved on past the systems left behind.
+  Instant* replacedInstant(prim::List<System>& replaced, const std::vector<SystemStart>& starts, prim::int64 index,
+                           std::size_t& system) const;
   // Appends and places an instant: by duration under spacing algorithm 1
   // while breaking, else by width.
   double appendInstant(System& system, Instant&& instant, double factor, bool byDuration);

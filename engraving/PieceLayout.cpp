@@ -213,6 +213,42 @@ Instant Piece::instantAt(prim::int64 index) const
   return buildInstant(index);
 }
 
+namespace
+{
+bool sameInstant(const Instant& a, const Instant& b)
+{
+  if (a.stamps.n() != b.stamps.n() || a.flags.n() != b.flags.n())
+    return false;
+  for (prim::count r = 0; r < a.stamps.n(); ++r)
+    if (a.stamps[r].get() != b.stamps[r].get())
+      return false;
+  for (prim::count f = 0; f < a.flags.n(); ++f)
+    if (a.flags[f] != b.flags[f])
+      return false;
+  return true;
+}
+} // namespace
+
+Instant* Piece::replacedInstant(prim::List<System>& replaced, const std::vector<SystemStart>& starts,
+                                prim::int64 index, std::size_t& system) const
+{
+  if (index < 0 || index >= prim::int64(keptInstants.size()))
+    return nullptr;
+  const std::size_t systems = std::min(starts.size(), std::size_t(replaced.size()));
+  for (; system < systems; ++system)
+  {
+    const SystemStart& start = starts[system];
+    const prim::count shown = replaced[prim::count(system)].instants.size() - start.repeated;
+    if (index < start.first + shown)
+      break;
+  }
+  if (system >= systems || index < starts[system].first)
+    return nullptr;
+  const SystemStart& start = starts[system];
+  Instant& slot = replaced[prim::count(system)].instants[start.repeated + prim::count(index - start.first)];
+  return sameInstant(slot, keptInstants[std::size_t(index)]) ? &slot : nullptr;
+}
+
 void Piece::keepInstants()
 {
   const std::uint64_t changes = graph::LinkList::changeCount();
@@ -393,12 +429,25 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
   // out of the cache on a long score.
   // The breaking reaches the instants in order, so those copied are the
   // first ones; the room reserved for all keeps references to them valid.
+  // An instant the replaced systems show as it is kept moves out of them:
+  // neither a copy of its slots nor the release of the old one touches its
+  // stamps' counts or the allocator.
   std::vector<Instant>& instants = layoutInstants;
   instants.clear();
   instants.reserve(std::size_t(std::max<prim::int64>(n, 0)));
+  std::vector<SystemStart> replacedStarts;
+  std::swap(replacedStarts, systemStarts);
+  systemStarts.clear();
+  std::size_t searched = 0;
   auto instant = [&](prim::int64 j) -> Instant& {
     while (prim::int64(instants.size()) <= j)
-      instants.push_back(instantAt(prim::int64(instants.size())));
+    {
+      const prim::int64 i = prim::int64(instants.size());
+      if (Instant* shown = before != nullptr ? replacedInstant(*before, replacedStarts, i, searched) : nullptr)
+        instants.push_back(std::move(*shown));
+      else
+        instants.push_back(instantAt(i));
+    }
     return instants[std::size_t(j)];
   };
   while (next < n)
@@ -434,6 +483,7 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
       finished(systems.size() - 2);
     prim::count keep = system.instants.size();
     const prim::count base = keep; // the system's index of instant start
+    systemStarts.push_back({start, base});
     bool cut = false;
     for (prim::int64 j = start; j < n; ++j)
     {
@@ -477,6 +527,7 @@ void Piece::breakSystems(prim::List<System>& systems, const juce::Array<juce::Ar
 {
   const prim::int64 n = ordering.instantCount;
   prim::List<Instant> repeating;
+  systemStarts.clear();
   for (const juce::Array<int>& stored : ranges)
   {
     // Ranges come from documents: clamped to the score, malformed ones skipped.
@@ -494,6 +545,7 @@ void Piece::breakSystems(prim::List<System>& systems, const juce::Array<juce::Ar
     System& system = newSystem(systems, ordering.rows);
     for (prim::count k = 0; k < repeating.size(); ++k)
       appendInstant(system, duplicateInstant(repeating[k]), 1.0, false);
+    systemStarts.push_back({first, system.instants.size()});
     for (prim::int64 j = first; j < end; ++j)
       appendInstant(system, instantAt(j), house->instantSpacing, false);
   }
