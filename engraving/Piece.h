@@ -297,6 +297,13 @@ private:
   void keepInstants();
   std::vector<Instant> keptInstants;
   GridKey keptInstantsKey;
+  // What the kept instants hold, side by side: each one's stamps, a slot per
+  // row, and the end of its flags in keptFlagValues. A reflow compares the
+  // instants of the systems it replaces with these, not with the kept
+  // instants, whose slots and flags lie in blocks of their own.
+  std::vector<const Stamp*> keptStamps;
+  std::vector<prim::int64> keptFlagValues;
+  std::vector<std::size_t> keptFlagEnds;
   // The instants being broken into systems (see breakSystemsWithRepeats);
   // empty between layouts.
   std::vector<Instant> layoutInstants;

@@ -213,22 +213,6 @@ Instant Piece::instantAt(prim::int64 index) const
   return buildInstant(index);
 }
 
-namespace
-{
-bool sameInstant(const Instant& a, const Instant& b)
-{
-  if (a.stamps.n() != b.stamps.n() || a.flags.n() != b.flags.n())
-    return false;
-  for (prim::count r = 0; r < a.stamps.n(); ++r)
-    if (a.stamps[r].get() != b.stamps[r].get())
-      return false;
-  for (prim::count f = 0; f < a.flags.n(); ++f)
-    if (a.flags[f] != b.flags[f])
-      return false;
-  return true;
-}
-} // namespace
-
 Instant* Piece::replacedInstant(prim::List<System>& replaced, const std::vector<SystemStart>& starts,
                                 prim::int64 index, std::size_t& system) const
 {
@@ -246,7 +230,17 @@ Instant* Piece::replacedInstant(prim::List<System>& replaced, const std::vector<
     return nullptr;
   const SystemStart& start = starts[system];
   Instant& slot = replaced[prim::count(system)].instants[start.repeated + prim::count(index - start.first)];
-  return sameInstant(slot, keptInstants[std::size_t(index)]) ? &slot : nullptr;
+  const std::size_t rows = keptStamps.size() / keptInstants.size(), k = std::size_t(index);
+  const std::size_t firstFlag = k == 0 ? 0 : keptFlagEnds[k - 1];
+  if (slot.stamps.n() != prim::count(rows) || slot.flags.n() != prim::count(keptFlagEnds[k] - firstFlag))
+    return nullptr;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (slot.stamps[prim::count(r)].get() != keptStamps[k * rows + r])
+      return nullptr;
+  for (prim::count f = 0; f < slot.flags.n(); ++f)
+    if (slot.flags[f] != keptFlagValues[firstFlag + std::size_t(f)])
+      return nullptr;
+  return &slot;
 }
 
 void Piece::keepInstants()
@@ -257,12 +251,22 @@ void Piece::keepInstants()
       prim::int64(keptInstants.size()) == ordering.instantCount && keptInstants[0].stamps.n() == ordering.rows)
     return;
   keptInstants.clear();
+  keptStamps.clear();
+  keptFlagValues.clear();
+  keptFlagEnds.clear();
   keptInstantsKey = GridKey();
   if (graph == nullptr || ordering.instantCount <= 0)
     return;
   keptInstants.reserve(std::size_t(ordering.instantCount));
   for (prim::int64 i = 0; i < ordering.instantCount; ++i)
+  {
     keptInstants.push_back(buildInstant(i));
+    const Instant& kept = keptInstants.back();
+    for (const prim::CountedPointer<Stamp>& stamp : kept.stamps)
+      keptStamps.push_back(stamp.get());
+    keptFlagValues.insert(keptFlagValues.end(), kept.flags.begin(), kept.flags.end());
+    keptFlagEnds.push_back(keptFlagValues.size());
+  }
   keptInstantsKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
 }
 

@@ -586,6 +586,66 @@ TEST(Layout, AReflowTakesOverTheRepeatedSignsOfTheLayoutItReplaces)
   EXPECT_EQ(fresh(), first);
 }
 
+// A reflow takes each instant back from the systems it replaces while that
+// system still holds the score's instant there: whatever else the replaced
+// systems hold (a slot changed or emptied, a flag added, instants swapped or
+// cut, the systems of a layout at another width), the reflow shows the
+// score's own stamps and flags, as the first layout did.
+TEST(Layout, AReflowShowsTheScoresInstantsWhateverTheReplacedSystemsHold)
+{
+  PieceSetup s("grand 4/4 key:-3 | C3 E4 | D3 F4 | bar | E3 G4 | F3 A4 | bar | G3 B4 | A3 C5 | bar | B3 D5 | "
+               "C4 E5 | bar | D4 F5 | E4 G5 | bar | F4 A5 | G4 B5");
+  auto layOut = [&](Layout& l, double width) {
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, width, width); });
+    std::string text = systemsText(l.systems);
+    for (prim::count k = 0; k < l.systems.size(); ++k)
+      for (prim::count i = 0; i < l.systems[k].instants.size(); ++i)
+      {
+        text += "flags " + std::to_string(k) + " " + std::to_string(i) + ":";
+        for (prim::int64 f : l.systems[k].instants[i].flags)
+          text += " " + std::to_string(f);
+        text += "\n";
+      }
+    return text;
+  };
+  graph::Island stranger;
+  struct Change
+  {
+    const char* name;
+    std::function<void(Layout&)> change;
+  };
+  // The last instant of the second system, never a repeated sign.
+  auto last = [](Layout& l) -> modern::Instant& { return l.systems[1].instants.fromEnd(0); };
+  const std::vector<Change> changes = {
+      {"nothing", [](Layout&) {}},
+      {"a stamp of another island in a slot",
+       [&](Layout& l) { last(l).stamps[0] = prim::CountedPointer<modern::Stamp>(new modern::Stamp(&stranger)); }},
+      {"a slot emptied", [&](Layout& l) { last(l).stamps[1] = prim::CountedPointer<modern::Stamp>(); }},
+      {"a flag added", [&](Layout& l) { modern::addFlag(last(l).flags, modern::AbsorbedInstant); }},
+      {"two instants swapped",
+       [&](Layout& l) { std::swap(last(l), l.systems[1].instants.fromEnd(1)); }},
+      {"an instant cut", [](Layout& l) { l.systems[0].instants.removeAt(l.systems[0].instants.size() - 2); }},
+      {"the systems of a layout at another width",
+       [&](Layout& l) {
+         Layout wider;
+         layOut(wider, 1.4);
+         std::swap(l.systems, wider.systems);
+       }},
+  };
+  Layout l;
+  const std::string first = layOut(l, 0.9);
+  ASSERT_GT(l.systems.size(), 2);
+  ASSERT_GT(l.systems[1].instants.size(), 3);
+  for (const Change& c : changes)
+  {
+    Layout changed;
+    layOut(changed, 0.9);
+    c.change(changed);
+    EXPECT_EQ(layOut(changed, 0.9), first) << c.name;
+    EXPECT_EQ(layOut(changed, 0.9), first) << c.name << ", the reflow after";
+  }
+}
+
 namespace
 {
 // Every double a layout measured of its systems, to the bit, and where it
