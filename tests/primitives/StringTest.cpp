@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using prim::String;
 
@@ -272,10 +276,18 @@ TEST(String, CharactersAreCodePoints)
 
 // Runs body in a child process whose standard output and error are pipes, as
 // they are under a test runner or a shell pipeline, and returns what it wrote.
+//
+// The console decides whether a line starts with a line feed from what the
+// process wrote before, so a forked copy of this process would inherit
+// whatever earlier tests printed. The child therefore starts this executable
+// afresh for the current test alone, naming the pipes' write ends in an
+// environment variable; there runInChild finds them and runs the body.
 struct ChildOutput
 {
   std::string out, err;
 };
+
+constexpr const char* childPipes = "SNV_CONSOLE_TEST_PIPES";
 
 std::string drain(int fd)
 {
@@ -289,28 +301,59 @@ std::string drain(int fd)
 
 ChildOutput runInChild(const std::function<void()>& body)
 {
+  if (const char* pipes = std::getenv(childPipes))
+  {
+    int out = -1, err = -1;
+    if (std::sscanf(pipes, "%d %d", &out, &err) != 2)
+      _exit(2);
+    std::fflush(nullptr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0)
     return {};
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  const std::string pipesSetting =
+      std::string(childPipes) + "=" + std::to_string(out[1]) + " " + std::to_string(err[1]);
+  // Everything the child needs is made before the fork.
+  std::vector<char*> environment;
+  for (char** e = environ; *e != nullptr; ++e)
+    environment.push_back(*e);
+  environment.push_back(const_cast<char*>(pipesSetting.c_str()));
+  environment.push_back(nullptr);
+  char* arguments[] = {const_cast<char*>("primitives_tests"), const_cast<char*>(filter.c_str()), nullptr};
+
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0)
   {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
+    // The test framework's own report in the child goes nowhere; only the
+    // body writes to the pipes.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
     close(out[0]);
     close(err[0]);
-    body();
-    std::fflush(nullptr);
-    _exit(0);
+    execve("/proc/self/exe", arguments, environment.data());
+    _exit(127);
   }
   close(out[1]);
   close(err[1]);
   ChildOutput r;
   r.err = drain(err[0]); // small outputs: the pipes never fill
   r.out = drain(out[0]);
-  int status = 0;
+  int status = -1;
   waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   return r;
 }
 
