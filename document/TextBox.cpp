@@ -8,7 +8,9 @@
 #include "graph/Archive.h"
 #include "primitives/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -113,9 +115,9 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
 
   // A text taller than a page would run off its page: it goes on over the
   // pages, cut between its lines.
-  std::vector<double> places;
-  for (prim::count line = 1; line < layout.lineHeights.n(); ++line)
-    places.push_back(lineBottom(line - 1));
+  std::vector<double> places = lineBottoms();
+  if (!places.empty())
+    places.pop_back();
   const Flow* flow = getDocument().getFlow();
   const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
   region = nullptr;
@@ -127,10 +129,30 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
     newRegion->holdsTop = region == nullptr;
     newRegion->continuesObject = region != nullptr;
     regions.append(newRegion);
+    // Only the first region keeps the copy of the characters: one per page
+    // would make a text of many pages cost its length times its pages.
     if (region == nullptr)
+    {
       region = newRegion;
+      newRegion->characters = characters;
+    }
     newRegion->setSize({textSize.x + 2 * inset, piece.top - piece.bottom});
   }
+}
+
+std::vector<double> TextBox::lineBottoms() const
+{
+  // Summed from the last line up, in the order lineBottom adds them, so that
+  // a text of many lines costs no more than its lines.
+  const prim::count lines = layout.lineHeights.n();
+  std::vector<double> bottoms(std::size_t(std::max<prim::count>(lines, 0)));
+  double below = style.getInset();
+  for (prim::count line = lines - 1; line >= 0; --line)
+  {
+    bottoms[std::size_t(line)] = below;
+    below += layout.lineHeights[line];
+  }
+  return bottoms;
 }
 
 double TextBox::lineBottom(prim::int64 line) const
@@ -205,7 +227,7 @@ juce::String TextBox::getPlainText() const
 }
 
 TextBoxFlowRegion::TextBoxFlowRegion(TextBox& textBox)
-    : FlowRegion(textBox.getDocument()), textBox(&textBox), characters(textBox.characters)
+    : FlowRegion(textBox.getDocument()), textBox(&textBox)
 {
 }
 
@@ -242,7 +264,10 @@ void TextBoxFlowRegion::paint(lumo::Painter& painter)
   }
   // The lines of the box this region shows.
   painter.Translate(prim::planar::Vector(inset, inset - bottom));
-  textBox->layout.paintWhere(painter, [&](double y) { return holds(inset + y); });
+  // The band is an inch wider than the region on each side: the lines at its
+  // edges are decided by holds alone.
+  const double high = holdsTop ? std::numeric_limits<double>::infinity() : top - inset + 1.0;
+  textBox->layout.paintBetween(painter, bottom - inset - 1.0, high, [&](double y) { return holds(inset + y); });
   painter.Revert(1);
 }
 

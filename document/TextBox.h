@@ -16,6 +16,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class Archive;
 struct InputEvent;
 class TextBoxFlowRegion;
@@ -208,6 +210,8 @@ private:
   const TextBoxFlowRegion* regionAt(prim::planar::IntVector pixel) const;
   // The bottom of a line in box coordinates.
   double lineBottom(prim::int64 line) const;
+  // The bottom of every line, as lineBottom gives it, summed in one pass.
+  std::vector<double> lineBottoms() const;
   // After an edit: the flow's layout, or the box's own when it is in no
   // laid-out flow.
   void layoutAfterEdit();
@@ -245,7 +249,8 @@ public:
   double bottom = 0;
   double top = 0;
   bool holdsTop = true;
-  // The box's characters when the region was made.
+  // The box's characters when the region was made; empty in the regions
+  // that continue the box on later pages.
   prim::Array<TextBox::Character> characters;
 };
 

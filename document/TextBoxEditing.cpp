@@ -533,6 +533,11 @@ void TextBox::updateSelection()
   // over a page goes from its start to the end of the first region's last
   // line, and on from the start of the next region's first line.
   bool within = false;
+  // Looked up for each region the selection spans: summed once.
+  const std::vector<double> bottoms = lineBottoms();
+  const auto bottomOf = [&](prim::int64 line) {
+    return line >= 0 && std::size_t(line) < bottoms.size() ? bottoms[std::size_t(line)] : lineBottom(line);
+  };
   for (prim::count i = 0; i < regions.size(); ++i)
   {
     const auto* at = dynamic_cast<const TextBoxFlowRegion*>(regions[i]);
@@ -554,9 +559,9 @@ void TextBox::updateSelection()
     {
       // The first line this region shows.
       fromLine = 0;
-      while (fromLine < lineCount() - 1 && !at->holds(lineBottom(fromLine)))
+      while (fromLine < lineCount() - 1 && !at->holds(bottomOf(fromLine)))
         ++fromLine;
-      a = at->toRegion(prim::planar::Vector(0, lineBottom(fromLine))) + at->getPosition();
+      a = at->toRegion(prim::planar::Vector(0, bottomOf(fromLine))) + at->getPosition();
       a.x = left;
       c = a + prim::planar::Vector(0, lineHeightOf(fromLine));
     }
@@ -569,9 +574,9 @@ void TextBox::updateSelection()
     {
       // The last line this region shows.
       toLine = lineCount() - 1;
-      while (toLine > 0 && !at->holds(lineBottom(toLine)))
+      while (toLine > 0 && !at->holds(bottomOf(toLine)))
         --toLine;
-      d = at->toRegion(prim::planar::Vector(0, lineBottom(toLine))) + at->getPosition();
+      d = at->toRegion(prim::planar::Vector(0, bottomOf(toLine))) + at->getPosition();
       d.x = right;
       b = d + prim::planar::Vector(0, lineHeightOf(toLine));
     }

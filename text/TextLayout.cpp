@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -282,10 +283,13 @@ void TextLayout::paint(lumo::Painter& painter, const prim::planar::Affine& trans
   painter.Revert(1);
 }
 
-void TextLayout::paintWhere(lumo::Painter& painter, const std::function<bool(double y)>& shows) const
+namespace
 {
-  for (const Word& word : words)
-    for (const TextCharacter& c : word.characters)
+void drawWords(lumo::Painter& painter, const prim::Array<TextLayout::Word>& words, prim::count first,
+               prim::count end, const std::function<bool(double y)>& shows)
+{
+  for (prim::count w = first; w < end; ++w)
+    for (const TextCharacter& c : words[w].characters)
     {
       if (c.glyph == nullptr || !shows(c.position.y))
         continue;
@@ -295,4 +299,45 @@ void TextLayout::paintWhere(lumo::Painter& painter, const std::function<bool(dou
       painter.Draw(*c.glyph);
       painter.Revert(2);
     }
+}
+} // namespace
+
+void TextLayout::paintWhere(lumo::Painter& painter, const std::function<bool(double y)>& shows) const
+{
+  drawWords(painter, words, 0, words.n(), shows);
+}
+
+void TextLayout::paintBetween(lumo::Painter& painter, double low, double high,
+                              const std::function<bool(double y)>& shows) const
+{
+  // The height of a word's line; every word holds at least one character.
+  const auto heightOf = [this](prim::count w) {
+    return words[w].size() > 0 ? words[w].characters[0].position.y : -std::numeric_limits<double>::infinity();
+  };
+  // The first word not above high, then the first after it below low.
+  prim::count first = 0;
+  for (prim::count n = words.n(); n > 0;)
+  {
+    const prim::count half = n / 2;
+    if (heightOf(first + half) > high)
+    {
+      first += half + 1;
+      n -= half + 1;
+    }
+    else
+      n = half;
+  }
+  prim::count end = first;
+  for (prim::count n = words.n() - first; n > 0;)
+  {
+    const prim::count half = n / 2;
+    if (heightOf(end + half) >= low)
+    {
+      end += half + 1;
+      n -= half + 1;
+    }
+    else
+      n = half;
+  }
+  drawWords(painter, words, first, end, shows);
 }

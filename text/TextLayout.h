@@ -53,6 +53,12 @@ public:
   // in the layout `shows` accepts: a region holding one page's share of a text
   // cut over pages draws only its own lines.
   void paintWhere(lumo::Painter& painter, const std::function<bool(double y)>& shows) const;
+  // As paintWhere, visiting only the words of the lines whose height lies
+  // between low and high: the words run from the top line down, so they are
+  // found by halving, and a region showing one page of a long text does not
+  // walk the whole text. Once per getSize.
+  void paintBetween(lumo::Painter& painter, double low, double high,
+                    const std::function<bool(double y)>& shows) const;
 
   const prim::Array<Word>& getWords() const { return words; }
 

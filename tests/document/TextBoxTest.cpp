@@ -1,4 +1,5 @@
 #include "document/Flow.h"
+#include "document/Page.h"
 #include "document/TextBox.h"
 #include "graph/Archive.h"
 #include "graph/QvmContainer.h"
@@ -384,6 +385,56 @@ TEST_F(TextBoxTest, HugeTextsLayOutFinite)
     EXPECT_TRUE(std::isfinite(box.region->getSize().x) && std::isfinite(box.region->getSize().y));
     EXPECT_GT(box.textSize.y, 0);
   }
+}
+
+// A document holding a text of a million characters took minutes and tens of
+// gigabytes to open: every page's region of the box copied all of its
+// characters. The text still runs on over the pages, each region drawing its
+// own lines (every glyph once, inside the region), and the characters are
+// kept once.
+TEST_F(TextBoxTest, ATextOverManyPagesKeepsItsCharactersOnce)
+{
+  Flow& flow = *document.getFlow();
+  std::string text;
+  for (int i = 0; i < 2000; ++i)
+    text += i % 7 == 0 ? "a b\n" : "ab\n";
+  auto* box = new TextBox(document, juce::String(text), makeDefaultTextStyle());
+  flow.addObject(box);
+  flow.layout();
+  const prim::count n = box->regions.size();
+  ASSERT_GT(n, 10);
+  EXPECT_EQ(document.getPageGroup()->getPageCount(), n);
+  prim::count copied = 0;
+  double shown = 0;
+  for (prim::count k = 0; k < n; ++k)
+  {
+    const auto& region = *static_cast<const TextBoxFlowRegion*>(box->regions[k]);
+    copied += region.characters.n();
+    shown += region.top - region.bottom;
+    if (k > 0)
+    {
+      EXPECT_EQ(region.top, static_cast<const TextBoxFlowRegion*>(box->regions[k - 1])->bottom) << k;
+    }
+  }
+  EXPECT_EQ(copied, box->characters.n());
+  EXPECT_EQ(static_cast<const TextBoxFlowRegion*>(box->regions[0])->characters.n(), box->characters.n());
+  EXPECT_NEAR(shown, box->textSize.y, 1e-6);
+
+  std::size_t glyphs = 0;
+  for (prim::count k = 0; k < n; ++k)
+  {
+    DrawLog painter;
+    box->regions[k]->paint(painter);
+    const double height = box->regions[k]->getSize().y;
+    for (const DrawLog::Drawn& d : painter.drawn)
+    {
+      const Vector origin = d.transform * Vector(0, 0);
+      EXPECT_GE(origin.y, -1e-9) << k;
+      EXPECT_LE(origin.y, height) << k;
+    }
+    glyphs += painter.drawn.size();
+  }
+  EXPECT_EQ(glyphs, std::size_t(2 * 2000 + 2000 / 7 + 1));
 }
 
 TEST_F(TextBoxTest, WritesTheStoredBytes)
