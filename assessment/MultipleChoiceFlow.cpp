@@ -377,7 +377,11 @@ void MultipleChoiceFlowRegion::paint(lumo::Painter& painter)
       return;
     }
     painter.Translate(at);
-    layout.paintWhere(painter, [&](double y) { return showsLineAt(at.y + y); });
+    // Only the words near the region are visited, so that a long question
+    // over many pages is not walked whole for every page; the band is an
+    // inch wider than the region on each side, and showsLineAt decides.
+    layout.paintBetween(painter, bottom - at.y - 1.0, top - at.y + 1.0,
+                        [&](double y) { return showsLineAt(at.y + y); });
     painter.Revert(1);
   };
   paintLines(q.questionLayout, q.questionPosition);
