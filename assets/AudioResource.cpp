@@ -184,6 +184,16 @@ bool wavChunksLieInside(juce::InputStream& input, int kind)
       input.setPosition(position);
       const int type = input.readInt();
       juce::int64 length = juce::int64(juce::uint32(input.readInt()));
+      if (type == chunkName("fmt ") && length >= 4 && length <= size - position - 8)
+      {
+        // The channel count follows the format tag. The reader names each
+        // channel past the ones the format's mask names by a channel type
+        // counted up from its first unnamed one, and runs out of types after
+        // some hundred channels; no stored sound has more than eight.
+        input.skipNextBytes(2);
+        if (int(juce::uint16(input.readShort())) > 8)
+          return false;
+      }
       if (type == chunkName("data"))
       {
         if (rf64 && samples > 0)

@@ -121,7 +121,9 @@ public:
   // must not be given: they allocate what such a chunk claims, read on past
   // the end of a marker list for as many markers as it claims, and the WAV
   // reader loops for ever at the end of a cue-label list that runs past the
-  // end. True for any other stream. The stream is left at its start.
+  // end. False too for a WAV file whose format claims more than eight
+  // channels, which the WAV reader cannot name. True for any other stream.
+  // The stream is left at its start.
   static bool chunksLieInside(juce::InputStream& input);
   // False for a reader whose samples the framework's readers cannot step
   // through: more than eight channels (more than a stored sound holds) or

@@ -419,23 +419,77 @@ TEST_F(AudioVideoResourceTest, AnAiffClaimingTwoToThe31FramesIsRefused)
   }
 }
 
+// A WAV file of 16-bit samples in the extensible format (tag 0xFFFE, the
+// PCM subformat), declaring the channels and a mask naming none of them.
+juce::MemoryBlock extensibleWav(int channels, int frames)
+{
+  juce::MemoryOutputStream out;
+  const int frameBytes = channels * 2, dataBytes = frameBytes * frames;
+  out.write("RIFF", 4);
+  out.writeInt(4 + 8 + 40 + 8 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  out.writeInt(40);
+  out.writeShort(short(0xFFFE));
+  out.writeShort(short(channels));
+  out.writeInt(44100);
+  out.writeInt(44100 * frameBytes);
+  out.writeShort(short(frameBytes));
+  out.writeShort(16);
+  out.writeShort(22);
+  out.writeShort(16);
+  out.writeInt(0);
+  const unsigned char pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  out.write(pcm, 16);
+  out.write("data", 4);
+  out.writeInt(dataBytes);
+  out.writeRepeatedByte(0, size_t(dataBytes));
+  return out.getMemoryBlock();
+}
+
 // A WAV file's frame of 2000 channels of 32 bits is larger than the buffer
 // the framework's reader steps through: reading its first frame never ended.
-TEST_F(AudioVideoResourceTest, AWavFrameLargerThanTheReadersBufferIsRefused)
+// An extensible WAV file of 300 channels ran the reader out of channel types
+// to name them by (undefined behaviour inside the framework). Neither is
+// given to the reader; an extensible file of the most channels a stored
+// sound holds, eight, still imports.
+TEST_F(AudioVideoResourceTest, AWavOfMoreChannelsThanAStoredSoundHoldsIsRefused)
 {
   const juce::File wide = writeAudio("wide.wav", juce::WavAudioFormat(), 16, 2, 20000);
-  juce::MemoryBlock bytes;
-  wide.loadFileAsData(bytes);
-  const int fmt = findChunk(bytes, "fmt ");
+  juce::MemoryBlock pcm;
+  wide.loadFileAsData(pcm);
+  const int fmt = findChunk(pcm, "fmt ");
   ASSERT_GT(fmt, 0);
-  auto* b = static_cast<juce::uint8*>(bytes.getData());
+  auto* b = static_cast<juce::uint8*>(pcm.getData());
   // Channels, then bytes per frame and bits per sample.
   b[fmt + 10] = 2000 & 0xFF, b[fmt + 11] = 2000 >> 8;
   b[fmt + 20] = 8000 & 0xFF, b[fmt + 21] = 8000 >> 8;
   b[fmt + 22] = 32;
-  wide.replaceWithData(bytes.getData(), bytes.getSize());
-  AudioResource audio(nullptr);
-  EXPECT_FALSE(audio.importFile(wide.getFullPathName()));
+  struct Case
+  {
+    const char* name;
+    juce::MemoryBlock bytes;
+    bool imports;
+  };
+  const Case cases[] = {
+      {"frame larger than the buffer", pcm, false},
+      {"extensible, 300 channels", extensibleWav(300, 10), false},
+      {"extensible, 9 channels", extensibleWav(9, 10), false},
+      {"extensible, 8 channels", extensibleWav(8, 10), true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    juce::MemoryInputStream stream(c.bytes, false);
+    EXPECT_EQ(AudioResource::chunksLieInside(stream), c.imports);
+    const juce::File file = folder.getChildFile("channels.wav");
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    AudioResource audio(nullptr);
+    EXPECT_EQ(audio.importFile(file.getFullPathName()), c.imports);
+    if (c.imports)
+    {
+      EXPECT_EQ(audio.numChannels, 8);
+    }
+  }
 }
 
 TEST_F(AudioVideoResourceTest, ExportsWriteFlacAndJpegAndNeverLoseAnExistingFile)
