@@ -108,7 +108,12 @@ TextBox::TextBox(Document& document, const prim::String& text, const TextStyle& 
 void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector pageSpace)
 {
   const double inset = style.getInset();
-  size.x = lineSpace.x > 1.0 ? (style.width != 0 ? style.width : lineSpace.x) : pageSpace.x;
+  // A width stored in a file can be wider than the page (a box made for
+  // landscape paper, now on portrait) or below zero: the text then ran past
+  // the margin and off the paper, in print as well. A box is never wider
+  // than the page's content area, and a width below zero counts as none.
+  const double fixed = style.width > 0 ? std::min(style.width, pageSpace.x) : 0;
+  size.x = lineSpace.x > 1.0 ? (fixed != 0 ? fixed : lineSpace.x) : pageSpace.x;
   size.y = 0;
   relayoutText();
   size.y = textSize.y + 2 * inset;

@@ -252,7 +252,10 @@ TEST_F(TextBoxTest, TakesTheWidthTheLineOffers)
   {
     double line, styleWidth, expected;
   } cases[] = {
-      {5, 0, 5}, {5, 3, 3}, {1.0625, 0, 1.0625}, {1.0, 3, 6.5}, {0.5, 0, 6.5}, {0, 2, 6.5}, {5, -1, -1},
+      {5, 0, 5}, {5, 3, 3}, {1.0625, 0, 1.0625}, {1.0, 3, 6.5}, {0.5, 0, 6.5}, {0, 2, 6.5},
+      // Stored widths no editor writes: wider than the page's content area
+      // (the text ran past the margin and off the paper), and below zero.
+      {5, 9, 6.5}, {5, -1, 5},
   };
   for (const Case& c : cases)
   {
