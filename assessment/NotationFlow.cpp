@@ -159,6 +159,19 @@ bool NotationFlow::readCourseFlag(const juce::String& name) const
   return false;
 }
 
+namespace
+{
+// Whether a system's instants, spaced again, reach further than the width it
+// was given.
+bool outgrowsWidths(const prim::List<modern::System>& systems, const juce::Array<float>& widths)
+{
+  for (prim::count i = 0; i < systems.size() && i < widths.size(); ++i)
+    if (widths[int(i)] > 0 && systems[i].naturalRight > double(widths[int(i)]) + 1e-3)
+      return true;
+  return false;
+}
+} // namespace
+
 void NotationFlow::layOutSystems(double firstWidth, double otherWidth)
 {
   const modern::LayoutMode mode =
@@ -167,7 +180,17 @@ void NotationFlow::layOutSystems(double firstWidth, double otherWidth)
   if (mode == modern::LayoutMode::StoredRanges)
     laidOut = Piece::layOutSystems(systems, instantsPerSystem, systemWidths);
   else if (mode == modern::LayoutMode::GivenWidths)
+  {
     laidOut = layOutWithWidths(systems, instantsPerSystem, systemWidths);
+    // The systems are kept while the user types so that the score does not
+    // break anew under the text; but long numerals typed on the theory line
+    // widened a full system past its line, and it ran over the right margin
+    // (and off the page) until the document was opened again. A system that
+    // no longer fits breaks anew, as it will when the score is next opened.
+    // Locked systems stay as they are.
+    if (laidOut && !house->lockSystems && outgrowsWidths(systems, systemWidths))
+      laidOut = false;
+  }
   // Stored ranges that give no system break anew rather than show nothing.
   if (mode == modern::LayoutMode::Automatic || !laidOut || systems.size() == 0)
     layOutAutomatically(systems, instantsPerSystem, systemWidths, firstWidth, otherWidth);

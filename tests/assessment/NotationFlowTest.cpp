@@ -4,6 +4,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MusicNode.h"
 #include "tests/support/RecordingPainter.h"
+#include "theory/SymbolParsers.h"
 
 #include <cmath>
 
@@ -221,6 +222,68 @@ TEST_F(NotationFlowTest, LayoutRulesChooseBetweenBreakingAndKeeping)
   damaged->systemWidths = {50.0f};
   damaged->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
   EXPECT_GE(damaged->regions.size(), 1);
+}
+
+// Long numerals typed on the theory line of a full system, laid out again
+// with the system widths kept as while typing.
+TEST_F(NotationFlowTest, KeptSystemsThatOutgrowTheirWidthsBreakAnewUnlessLocked)
+{
+  // The numerals' letters get box glyphs, so that they take room.
+  lumo::Typeface* text = globals.typefaces.find(0);
+  for (const char c : {'C', 'G', 'i', 'v', ':', '='})
+  {
+    auto* glyph = new lumo::Typeface::Glyph;
+    glyph->codePoint = c;
+    glyph->advance = 0.5;
+    glyph->AddBox(prim::planar::Box(0, 0, 0.4, 0.6), true);
+    text->glyphs.Add() = glyph;
+  }
+  auto widen = [](NotationFlow& flow) {
+    prim::Array<graph::AnalysisToken*> tokens;
+    graph::MusicNode::collectAnalysisTokens(flow.graph->getTop(), tokens);
+    ASSERT_GT(tokens.n(), 0);
+    for (graph::AnalysisToken* token : tokens)
+    {
+      prim::String message;
+      ASSERT_TRUE(
+          menc::SymbolParsers::parseRomanNumeral(token->overrideAnalysis, "C:vi=G:ii65", 0, 0, message))
+          << message;
+    }
+    flow.restamp = true;
+    flow.keepSystemWidths = true;
+  };
+  for (bool locked : {false, true})
+  {
+    auto flow = makeFlow(chorale(24).toRawUTF8());
+    flow->house->musicSpacingAlgorithm = 0;
+    flow->analyze();
+    flow->makeRegions(Vector(4, 0), Vector(4, 9));
+    const prim::count broken = flow->systems.size();
+    ASSERT_GE(broken, 2);
+    flow->house->lockSystems = locked;
+    widen(*flow);
+    flow->makeRegions(Vector(4, 0), Vector(4, 9));
+    if (locked)
+    {
+      // Locked systems keep their instants, however wide they grow.
+      EXPECT_EQ(flow->systems.size(), broken);
+      continue;
+    }
+    // Kept, the first system ran past its line: it now breaks anew, and every
+    // system fits the width it is stretched to.
+    EXPECT_GT(flow->systems.size(), broken);
+    ASSERT_EQ(flow->systemWidths.size(), flow->systems.size());
+    for (prim::count i = 0; i + 1 < flow->systems.size(); ++i)
+      EXPECT_LE(flow->systems[i].naturalRight, flow->systemWidths[int(i)] + 1e-3) << i;
+    expectRegionsFollowTheirSystems(*flow, 4, 4);
+
+    // Typed again with nothing wider, the new systems are kept.
+    const prim::count rebroken = flow->systems.size();
+    flow->restamp = true;
+    flow->keepSystemWidths = true;
+    flow->makeRegions(Vector(4, 0), Vector(4, 9));
+    EXPECT_EQ(flow->systems.size(), rebroken);
+  }
 }
 
 TEST_F(NotationFlowTest, UnusableStaffSpaceLaysOutNothing)
