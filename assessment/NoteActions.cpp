@@ -52,18 +52,22 @@ bool UndoToggleLockNote::perform()
 {
   if (flow == nullptr || note == nullptr)
     return false;
+  if (!recorded)
+  {
+    recorded = true;
+    previous = note->locked;
+  }
   NotationFlow::setNoteLocked(note, lock);
   flow->setSelectedNode(note);
   flow->reflow(true);
   return true;
 }
 
-// Nothing was stored: undo sets the opposite of the performed value.
 bool UndoToggleLockNote::undo()
 {
   if (flow == nullptr || note == nullptr)
     return false;
-  NotationFlow::setNoteLocked(note, !lock);
+  NotationFlow::setNoteLocked(note, previous);
   flow->setSelectedNode(note);
   flow->reflow(true);
   return true;
@@ -120,6 +124,7 @@ bool UndoToggleNoteToRest::perform()
   if (!recorded)
   {
     recorded = true;
+    wasRest = note->raw.isRest();
     for (graph::ChordToken* chord : ScoreWalk::chordsOf(ScoreWalk::islandOf(note)))
       for (graph::NoteNode* each : ScoreWalk::notesOf(chord))
       {
@@ -132,7 +137,7 @@ bool UndoToggleNoteToRest::perform()
   }
   else
   {
-    flow->toggleRest(note, false);
+    setRest(note, !wasRest);
     placeRests(offsetsAfter);
   }
   return finish(flow, note);
@@ -142,7 +147,7 @@ bool UndoToggleNoteToRest::undo()
 {
   if (flow == nullptr || note == nullptr)
     return false;
-  flow->toggleRest(note, false);
+  setRest(note, wasRest);
   placeRests(offsetsBefore);
   return finish(flow, note);
 }

@@ -32,6 +32,14 @@ public:
   NotationFlow* flow;     // not owned
   graph::NoteNode* note;  // not owned
   bool lock;
+
+private:
+  // The note's flag before the first perform. The side panel's lock switch
+  // can lag the note by one refresh and set the flag the note already has;
+  // undoing by the opposite of the performed value then unlocked a note
+  // that had been locked all along.
+  bool recorded = false;
+  bool previous = false;
 };
 
 class UndoToggleLockVoice : public juce::UndoableAction
@@ -62,6 +70,10 @@ public:
   graph::NoteNode* note;
 
 private:
+  // Whether the note was a rest before the first perform: undo and redo set
+  // that flag and its opposite rather than toggling whatever the note holds
+  // by then.
+  bool wasRest = false;
   // The toggle places the rests of the note's island again. The offsets of
   // the island's notes before the first perform and after it: undo and redo
   // give each back, so a rest placed by hand returns to its place.

@@ -161,17 +161,35 @@ TEST_F(NotationFlowTest, CollectingActionsStoreTheirNotesAndEarlierFlags)
     EXPECT_EQ(noteAt(flow, i, 1)->locked, i == 2) << i;
 }
 
-TEST_F(NotationFlowTest, NoteLockUndoSetsTheOppositeOfThePerformedValue)
+TEST_F(NotationFlowTest, NoteLockUndoRestoresTheFlagTheNoteHadBefore)
 {
   NotationFlow& flow = addFlow(phrase);
   graph::NoteNode* note = noteAt(flow, 0, 1);
-  note->locked = true;
+  // The lock switch a refresh behind sets the flag the note already has:
+  // undo leaves it as it was, locked or not.
+  for (const bool flag : {true, false})
+  {
+    note->locked = flag;
+    flow.setNoteLock(note, flag);
+    EXPECT_EQ(note->locked, flag);
+    document->undo();
+    EXPECT_EQ(note->locked, flag) << "undo of a step that changed nothing";
+    document->redo();
+    EXPECT_EQ(note->locked, flag);
+  }
+
+  // "l" then the switch within one refresh: two steps, the second a no-op;
+  // undoing both returns to the unlocked note.
+  note->locked = false;
+  flow.toggleLockNote(note);
   flow.setNoteLock(note, true);
+  document->undo();
   EXPECT_TRUE(note->locked);
   document->undo();
-  EXPECT_FALSE(note->locked) << "nothing was stored";
+  EXPECT_FALSE(note->locked);
   document->redo();
   EXPECT_TRUE(note->locked);
+  note->locked = true;
 
   // The toggle takes the opposite of the note's flag; the action selects but
   // marks neither the document nor a graphic.
@@ -195,6 +213,17 @@ TEST_F(NotationFlowTest, RestActionsEndWithSelectionMarkAndDirty)
   EXPECT_EQ(flow.counter, counter + 1) << "the rest's graphic took the next serial";
   document->undo();
   EXPECT_FALSE(note->raw.isRest());
+
+  // The note's own earlier flag comes back, not the opposite of what it
+  // holds by then: made a note again by hand, redo and undo still give the
+  // rest and the note.
+  document->redo();
+  flow.noteChordToNotes(note, false);
+  document->undo();
+  EXPECT_FALSE(note->raw.isRest());
+  document->redo();
+  EXPECT_TRUE(note->raw.isRest());
+  document->undo();
 
   // The whole score from a button: notes change, nothing is selected and
   // the action leaves the document unmarked.
