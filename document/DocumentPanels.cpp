@@ -52,7 +52,10 @@ void Document::placeTaskView(TaskView& view)
   juce::Component* frame = window != nullptr ? window->getFrameComponent() : nullptr;
   if (frame == nullptr)
     return;
-  view.setTopLeftPosition((window->getContentWidth() - view.getWidth()) / 2, window->getTopBarBottom());
+  // A box wider than the page area of a narrow window starts at its left
+  // edge: centred, its title and the start of every line were cut off.
+  view.setTopLeftPosition(juce::jmax(0, (window->getContentWidth() - view.getWidth()) / 2),
+                          window->getTopBarBottom());
   frame->addAndMakeVisible(view);
   view.toFront(false);
 }

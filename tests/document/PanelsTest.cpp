@@ -55,6 +55,12 @@ TEST_F(DocumentTest, PanelsOpenUnderTheTopBarByTypeAndRole)
   EXPECT_EQ(document.getPanelContent(1), views[0]->getContentComponent());
   EXPECT_FALSE(document.isPanelOpen(2));
 
+  // Wider than the page area of a narrow window: the box starts at the left
+  // edge, its title and the start of its text in view.
+  document.openPanel(2, sized(1100, 50));
+  EXPECT_EQ(document.findPanel(2)->getPosition(), juce::Point<int>(0, 48));
+  document.closePanel(2, true);
+
   document.closePanel(9, true);
   EXPECT_FALSE(document.isPanelOpen(9));
   document.closeAllPanels(true);
