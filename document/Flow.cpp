@@ -1,6 +1,7 @@
 #include "document/Flow.h"
 
 #include "document/Annotation.h"
+#include "document/Content.h"
 #include "document/Document.h"
 #include "document/FlowObject.h"
 #include "document/Page.h"
@@ -529,7 +530,36 @@ void Flow::scrollToCursor(const BlinkingCursor& cursor)
   group->pageFocalFraction = prim::planar::Vector(cursor.bottom.x / size.x, cursor.bottom.y / size.y);
   group->focalPageIndex = cursor.page;
   group->updateLayout(true);
-  getDocument().refresh(false);
+  Document& document = getDocument();
+  document.refresh(false);
+
+  // In the window the Content is the whole workspace inside a scrolled view,
+  // so the focus above places the pages in the Content and leaves the view
+  // where it was: a caret below the view (after the window grew and zoomed
+  // the pages, or after a scroll) took the typing out of sight. A caret the
+  // view does not show is brought to its middle; one it shows stays put, so
+  // the view does not jump at every key.
+  WindowHost* window = document.getWindow();
+  juce::Viewport* view = window != nullptr ? window->getViewport() : nullptr;
+  const Content* content = document.getContent();
+  const Page* page = group->getPage(cursor.page);
+  if (view == nullptr || content == nullptr || page == nullptr || view->getViewedComponent() != content)
+    return;
+  const prim::planar::IntVector low = group->toPixelPosition(*page, cursor.bottom);
+  const prim::planar::IntVector high = group->toPixelPosition(*page, cursor.top);
+  // Workspace pixels count upwards from the Content's bottom edge.
+  const int flip = content->getHeight() - 1;
+  const juce::Rectangle<int> caret = juce::Rectangle<int>::leftTopRightBottom(
+      int(std::min(low.x, high.x)), flip - int(std::max(low.y, high.y)), int(std::max(low.x, high.x)) + 1,
+      flip - int(std::min(low.y, high.y)) + 1);
+  const juce::Rectangle<int> shown = view->getViewArea();
+  if (shown.contains(caret))
+    return;
+  // Each direction moves only when the caret is out of view along it.
+  const bool across = caret.getX() >= shown.getX() && caret.getRight() <= shown.getRight();
+  const bool along = caret.getY() >= shown.getY() && caret.getBottom() <= shown.getBottom();
+  view->setViewPosition(across ? shown.getX() : caret.getCentreX() - shown.getWidth() / 2,
+                        along ? shown.getY() : caret.getBottom() - shown.getHeight() / 2);
 }
 
 void Flow::showSelection(prim::int64 start, prim::int64 end, prim::int32 kind)

@@ -339,6 +339,43 @@ TEST_F(TextEditTest, CaretOverlayRunsFromBelowTheLineToNearItsTop)
   EXPECT_NE(caret(), nullptr);
 }
 
+TEST_F(TextEditTest, TypingBringsACaretOutOfTheWindowsViewIntoIt)
+{
+  // Lines of one inch, well past the 656-pixel view of the window.
+  juce::String text = "ab";
+  for (int i = 0; i < 30; ++i)
+    text << "\nab";
+  TextBox& box = addBox(text);
+  juce::Viewport& view = host(document).frame.pageView;
+  document.refresh(true);
+  ASSERT_GT(document.getContent()->getHeight(), 3 * view.getViewHeight());
+  // Where the caret's bottom point lies in the Content.
+  const auto caretPoint = [&] {
+    const BlinkingCursor* cursor = caret();
+    const Page* page = cursor != nullptr ? document.getPageGroup()->getPage(cursor->page) : nullptr;
+    if (page == nullptr)
+      return juce::Point<int>(-1, -1);
+    const prim::planar::IntVector p = document.getPageGroup()->toPixelPosition(*page, cursor->bottom);
+    return juce::Point<int>(int(p.x), document.getContent()->getHeight() - 1 - int(p.y));
+  };
+
+  const struct
+  {
+    const char* name;
+    int cursor;
+    bool moves;
+  } cases[] = {{"a caret far below the view", int(text.length()), true},
+               {"a caret the view shows", 1, false}};
+  for (const auto& c : cases)
+  {
+    view.setViewPosition(0, 0);
+    box.setCursor(c.cursor);
+    type("x");
+    EXPECT_TRUE(view.getViewArea().contains(caretPoint())) << c.name;
+    EXPECT_EQ(view.getViewPosition() != juce::Point<int>(0, 0), c.moves) << c.name;
+  }
+}
+
 TEST_F(TextEditTest, PointsInNoCharacterFindTheirOwnLine)
 {
   // The tab stretches to the stop at 1.5 inches but has no glyph: a point

@@ -33,6 +33,7 @@ public:
   int getContentWidth() const override { return frame.getWidth(); }
   int getTopBarBottom() const override { return frame.topBar.getBottom(); }
   juce::Point<int> getViewPosition() const override { return frame.pageView.getViewPosition(); }
+  juce::Viewport* getViewport() override { return &frame.pageView; }
   void updatePageGroupWidth() override { ++pageGroupWidthUpdates; }
   void showEditor(int kind) override { editorKind = kind; }
   // As the framework's: each runs the document's timer display.
