@@ -678,6 +678,39 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
   }
 }
 
+namespace
+{
+// What a tie needs to know of the noteheads of one of its chords: the
+// chord's lowest and highest notes, and whether a second in it puts a
+// notehead beside the stem (right of an up stem, left of a down one).
+struct TiedChordHeads
+{
+  prim::int64 lowest = 0, highest = 0;
+  bool found = false, beside = false;
+};
+
+TiedChordHeads tiedChordHeads(graph::ChordToken* chord)
+{
+  TiedChordHeads heads;
+  prim::Array<graph::NoteNode*> notes;
+  chord->getNotes(notes);
+  std::vector<prim::int64> positions;
+  for (graph::NoteNode* n : notes)
+    if (!n->raw.isRest())
+      positions.push_back(notePosition(n));
+  std::sort(positions.begin(), positions.end());
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    heads.beside = heads.beside || (i > 0 && positions[i] - positions[i - 1] == 1);
+  if (!positions.empty())
+  {
+    heads.found = true;
+    heads.lowest = positions.front();
+    heads.highest = positions.back();
+  }
+  return heads;
+}
+} // namespace
+
 void Piece::engraveCurves(const Instant& instant, double right, std::vector<std::string>* log)
 {
   const juce::Array<int>& directions = graph->voiceDirections;
@@ -726,10 +759,44 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
           continue;
         const double xP = sp->placedX(), xN = sn->placedX();
         const double oP = pChord->offset, oN = nChord->offset;
-        const double yP = double(notePosition(p)) / 2, yN = double(notePosition(n)) / 2;
-        auto curve = [&](Stamp* into, graph::ChordToken* deciding, Vector from, Vector to) {
+        const prim::int64 positionP = notePosition(p), positionN = notePosition(n);
+        const double yP = double(positionP) / 2, yN = double(positionN) / 2;
+        // A tie under or over a note that another note of either chord lies
+        // beyond (an inner note of a tied chord) runs between the noteheads,
+        // from after the first chord's heads and dots to before the second
+        // chord's heads, close to its note: from the middle of the heads it
+        // crossed the neighbouring noteheads and their ties.
+        const TiedChordHeads headsP = tiedChordHeads(pChord), headsN = tiedChordHeads(nChord);
+        auto inner = [&](bool down) {
+          auto beyond = [&](const TiedChordHeads& heads, prim::int64 position) {
+            return heads.found && (down ? heads.lowest < position : heads.highest > position);
+          };
+          return beyond(headsP, positionP) || beyond(headsN, positionN);
+        };
+        const double half = house->NoteheadWidthPrecise / 2, column = house->NoteheadWidthPrecise - house->StemWidth;
+        constexpr double innerGap = 0.2, innerRise = 0.25;
+        auto afterHeads = [&]() {
+          double x = oP + half + (headsP.beside && pChord->direction > 0 ? column : 0.0);
+          const lumo::Path* dot = shapes != nullptr ? &(*shapes)[NotationShapeTable::RhythmicDot] : nullptr;
+          for (const StampGraphic* g : sp->graphics)
+            if (g->node == pChord && dot != nullptr && g->glyph == dot)
+              if (const Box b = g->bounds(Affine()); !b.IsEmpty())
+                x = std::max(x, b.Right());
+          return x + innerGap;
+        };
+        const double beforeHeads = oN - half - (headsN.beside && nChord->direction < 0 ? column : 0.0) - innerGap;
+        auto curve = [&](Stamp* into, graph::ChordToken* deciding, Vector from, Vector to, bool fromStart,
+                         bool toEnd) {
           const bool down = below(deciding);
-          const double d = down ? -0.65 : 0.65;
+          double d = down ? -0.65 : 0.65;
+          if (inner(down))
+          {
+            d = down ? -innerRise : innerRise;
+            if (fromStart)
+              from.x += afterHeads() - oP;
+            if (toEnd)
+              to.x = beforeHeads;
+          }
           StampGraphic* g = into->addOverlay();
           g->node = p;
           addCurve(*g, Vector(from.x, from.y + d), Vector(to.x, to.y + d), 1, down ? -0.11 : 0.11, 0.5, 0.2, 0.06f,
@@ -739,11 +806,11 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
         bool down;
         int halves = 1;
         if (xP <= xN)
-          down = curve(sn, pChord, Vector(oP - std::abs(xN - xP), yP), Vector(oN, yN));
+          down = curve(sn, pChord, Vector(oP - std::abs(xN - xP), yP), Vector(oN, yN), true, true);
         else
         {
-          down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(right - xP, 4.0), yN));
-          curve(sn, nChord, Vector(oP - 4, yP), Vector(oN, yN));
+          down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(right - xP, 4.0), yN), true, false);
+          curve(sn, nChord, Vector(oP - 4, yP), Vector(oN, yN), false, true);
           halves = 2;
         }
         if (log != nullptr)

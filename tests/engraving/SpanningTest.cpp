@@ -1,4 +1,5 @@
 #include "engraving/EngravingSupport.h"
+#include "engraving/OutlineClearance.h"
 #include "engraving/Spanning.h"
 #include "primitives/Random.h"
 #include "tests/engraving/PieceFixture.h"
@@ -506,6 +507,78 @@ TEST(Ties, SideHalvesAndShift)
   const double xP = s.stampOf(chords[0])->placement.e, xN = end->placement.e;
   EXPECT_NEAR(endOf(end->overlays[0], 0).x, -1.4f - (xN - xP), 1e-6);
   EXPECT_NEAR(endOf(end->overlays[0], 1).x, -1.4f, 1e-6);
+}
+
+// The inner ties of a tied chord stay clear of every notehead and dot of
+// both chords: they run between the noteheads, where from the middle of
+// their heads they crossed their neighbours'; the outer note's tie keeps its
+// place under (or over) the middle of its heads.
+TEST(Ties, TiesOfAChordClearTheNoteheads)
+{
+  struct Case
+  {
+    const char* name;
+    std::initializer_list<int> directions;
+    const char* score;
+    int outer; // the note (from the bottom) whose tie stays under or over its heads
+  };
+  const Case cases[] = {
+      {"a close triad, ties below", {0, 1}, "chordal 4/4 | C4~ E4~ G4~ | C4 E4 G4 | D4", 0},
+      {"a close triad, ties above", {0, -1}, "chordal 4/4 | C5~ E5~ G5~ | C5 E5 G5 | D5", 2},
+      {"seconds beside the stem", {0, 1}, "chordal 4/4 | F4~ G4~ A4~ | F4 G4 A4 | D4", 0},
+      {"seconds on the other side of a down stem", {0, -1}, "chordal 4/4 | F4~ G4~ B4~ | F4 G4 B4 | D4", 2},
+      {"dotted halves", {0, 1}, "chordal 4/4 | C4:3/4~ E4:3/4~ G4:3/4~ | C4:1/4 E4:1/4 G4:1/4 | D4", 0},
+      {"only the middle note tied", {0, 1}, "chordal 4/4 | C4 E4~ G4 | C4 E4 G4 | D4", -1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s(c.score, c.directions);
+    s.layOut();
+    auto chords = s.chords();
+    ASSERT_GE(chords.size(), 2u);
+    modern::Stamp* sp = s.stampOf(chords[0]);
+    modern::Stamp* sn = s.stampOf(chords[1]);
+    const double shift = sp->placement.e - sn->placement.e;
+    // The heads and dots of both chords, in the coordinates of the stamp
+    // the ties are drawn in.
+    const modern::NotationShapeTable& shapes = *s.piece->shapes;
+    std::vector<lumo::Path> marks;
+    for (auto [stamp, dx] : {std::make_pair(sp, shift), std::make_pair(sn, 0.0)})
+      for (const modern::StampGraphic* g : stamp->graphics)
+        for (int shape : {modern::NotationShapeTable::Notehead, modern::NotationShapeTable::HalfNotehead,
+                          modern::NotationShapeTable::RhythmicDot})
+          if (g->glyph == &shapes[shape])
+          {
+            marks.emplace_back();
+            marks.back().AddTransformedPath(*g->glyph, prim::planar::Affine::Translate(Vector(dx, 0)) * g->transform);
+          }
+    ASSERT_GE(marks.size(), 6u);
+    prim::Array<graph::NoteNode*> tied;
+    chords[0]->getNotes(tied);
+    int ties = 0;
+    for (const modern::StampGraphic* tie : sn->overlays)
+    {
+      auto* from = dynamic_cast<graph::NoteNode*>(tie->node);
+      if (from == nullptr)
+        continue;
+      ++ties;
+      // Which of the chord's notes, counted from the bottom, this tie is of.
+      int below = 0;
+      for (graph::NoteNode* n : tied)
+        below += modern::notePosition(n) < modern::notePosition(from) ? 1 : 0;
+      if (below == c.outer)
+      {
+        EXPECT_NEAR(endOf(tie, 0).x, shift, 1e-9) << "the outer tie starts under the middle of its heads";
+        continue;
+      }
+      EXPECT_GT(endOf(tie, 0).x, shift + s.piece->house->NoteheadWidthPrecise / 2) << "after the heads";
+      for (std::size_t k = 0; k < marks.size(); ++k)
+        EXPECT_FALSE(modern::outlinesOverlap(tie->outline, marks[k])) << "tie from " << modern::notePosition(from)
+                                                                       << " over mark " << k;
+    }
+    EXPECT_EQ(ties, c.outer < 0 ? 1 : 3);
+  }
 }
 
 TEST(Ties, AcrossASystemBreakInTwoHalves)
