@@ -2,10 +2,8 @@
 #include "app/TokenEditorPlace.h"
 
 #include "services/Globals.h"
-#include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
-#include "document/Flow.h"
 #include "document/GradeReportTexts.h"
 #include "document/Page.h"
 
@@ -44,72 +42,6 @@ FieldShortcuts& fieldShortcuts()
   static FieldShortcuts shortcuts;
   return shortcuts;
 }
-
-// What the page view shows, kept in view while a resized window refits the
-// pages: the view kept its pixel offset into the rescaled Content, so a
-// window made larger scrolled the text caret and the lines being typed out
-// of sight. The caret when the view shows it, else the middle of the view,
-// is taken as a point of its page before the refit and put back at the same
-// place in the view after it (in the middle of a view now too small for
-// that place).
-class ViewPlace
-{
-public:
-  ViewPlace(Document& document, juce::Viewport& view) : document(document), view(view)
-  {
-    PageGroup* group = document.getPageGroup();
-    const Content* content = document.getContent();
-    if (group == nullptr || content == nullptr || view.getViewedComponent() != content)
-      return;
-    const juce::Rectangle<int> shown = view.getViewArea();
-    juce::Point<int> at = shown.getCentre();
-    if (const Flow* flow = document.getFlow())
-      for (prim::count i = 0; i < flow->getAnnotationCount(); ++i)
-        if (const auto* caret = dynamic_cast<const BlinkingCursor*>(flow->getAnnotation(i)))
-        {
-          if (const Page* page = group->getPage(caret->page))
-          {
-            const juce::Point<int> point = inContent(*content, group->toPixelPosition(*page, caret->bottom));
-            if (shown.contains(point))
-              at = point;
-          }
-          break;
-        }
-    // Workspace pixels count upwards from the Content's bottom edge.
-    const prim::planar::IntVector workspace(at.x, content->getHeight() - 1 - at.y);
-    pageIndex = group->findPageAt(workspace);
-    if (pageIndex < 0)
-      return;
-    onPage = group->toPagePosition(*group->getPage(pageIndex), workspace);
-    inView = at - shown.getPosition();
-  }
-
-  void restore()
-  {
-    PageGroup* group = document.getPageGroup();
-    const Content* content = document.getContent();
-    const Page* page = group != nullptr && pageIndex >= 0 ? group->getPage(pageIndex) : nullptr;
-    if (page == nullptr || content == nullptr || view.getViewedComponent() != content)
-      return;
-    const juce::Point<int> at = inContent(*content, group->toPixelPosition(*page, onPage));
-    juce::Point<int> offset = inView;
-    if (offset.x >= view.getViewWidth() || offset.y >= view.getViewHeight())
-      offset = {view.getViewWidth() / 2, view.getViewHeight() / 2};
-    view.setViewPosition(at - offset);
-  }
-
-private:
-  static juce::Point<int> inContent(const Content& content, prim::planar::IntVector workspace)
-  {
-    return {int(workspace.x), content.getHeight() - 1 - int(workspace.y)};
-  }
-
-  Document& document;
-  juce::Viewport& view;
-  prim::int64 pageIndex = -1;
-  prim::planar::Vector onPage;
-  juce::Point<int> inView;
-};
 } // namespace
 
 Framework::Framework(Document& document, Globals& globals, Content* content)
@@ -230,14 +162,12 @@ void Framework::updatePageGroupSize()
 {
   zoomMode = 2;
   TokenEditorPlace editor(getDocument());
-  ViewPlace shown(getDocument(), *pageView);
   const prim::int64 room = 4 * getGlobals().workspaceMargin + pageView->getScrollBarThickness();
   if (PageGroup* group = getDocument().getPageGroup())
     group->zoomToFit(prim::int32(juce::jmax<prim::int64>(1, getContentWidth() - room)),
                      prim::int32(juce::jmax<prim::int64>(1, getHeight() - TopBar::height - room)));
   editor.restore();
   layoutViewport();
-  shown.restore();
 }
 
 void Framework::updatePageGroupWidth()
@@ -246,7 +176,6 @@ void Framework::updatePageGroupWidth()
   // of the page and the scroll bar.
   zoomMode = 3;
   TokenEditorPlace editor(getDocument());
-  ViewPlace shown(getDocument(), *pageView);
   if (PageGroup* group = getDocument().getPageGroup())
   {
     const prim::int64 width =
@@ -255,7 +184,6 @@ void Framework::updatePageGroupWidth()
   }
   editor.restore();
   layoutViewport();
-  shown.restore();
 }
 
 void Framework::layoutViewport()

@@ -12,9 +12,7 @@
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Event.h"
-#include "document/Annotation.h"
 #include "document/Flow.h"
-#include "document/FlowBreaks.h"
 #include "document/Page.h"
 #include "tests/support/ComponentTesting.h"
 #include "tests/support/document/DesktopSession.h"
@@ -237,67 +235,6 @@ TEST_F(FrameTest, ZoomModesFollowResizing)
   frame.setSize(1700, 1000);
   EXPECT_DOUBLE_EQ(pages.getZoom(), 1.0);
   EXPECT_EQ(frame.getViewport().getX(), left + 200);
-}
-
-TEST_F(FrameTest, AResizeKeepsWhatTheViewShowedInView)
-{
-  Framework& frame = openFrame();
-  frame.setEditPanelVisible(false);
-  frame.setSize(1024, 704);
-  frame.updatePageGroupWidth();
-  Flow& flow = *document->getFlow();
-  for (int i = 0; i < 3; ++i)
-    flow.addObject(new FlowPageBreak(*document));
-  flow.layout();
-  document->refresh(true);
-  juce::Viewport& view = frame.getViewport();
-  PageGroup& pages = *document->getPageGroup();
-  // The caret, then the view's middle, as points of the Content.
-  const auto caret = [&] {
-    for (prim::count i = 0; i < flow.getAnnotationCount(); ++i)
-      if (const auto* cursor = dynamic_cast<const BlinkingCursor*>(flow.getAnnotation(i)))
-      {
-        const prim::planar::IntVector p = pages.toPixelPosition(*pages.getPage(cursor->page), cursor->bottom);
-        return juce::Point<int>(int(p.x), document->getContent()->getHeight() - 1 - int(p.y));
-      }
-    return juce::Point<int>(-1, -1);
-  };
-  // After the second page break: the top of the third page.
-  flow.placeCursor(FlowGap(1, true), false);
-  const juce::Point<int> start = caret();
-  ASSERT_GT(start.y, 2 * view.getViewHeight());
-  view.setViewPosition(0, start.y - view.getViewHeight() + 40);
-  ASSERT_TRUE(view.getViewArea().contains(start));
-
-  // Wider, narrower, taller, and the whole page in view: the caret stays in
-  // view, at its place in the view while the view has room for it there.
-  const struct
-  {
-    int width, height;
-    bool fitPage;
-  } sizes[] = {{1800, 704, false}, {700, 500, false}, {1024, 1000, false}, {1024, 704, true}};
-  for (const auto& size : sizes)
-  {
-    SCOPED_TRACE(juce::String(size.width) + " x " + juce::String(size.height));
-    if (size.fitPage)
-      frame.updatePageGroupSize();
-    frame.setSize(size.width, size.height);
-    EXPECT_TRUE(view.getViewArea().contains(caret())) << caret().toString() << " in " << view.getViewArea().toString();
-  }
-
-  // With the caret scrolled away, the middle of the view keeps its place on
-  // its page.
-  frame.updatePageGroupWidth();
-  view.setViewPosition(0, view.getViewHeight());
-  const juce::Point<int> middle = view.getViewArea().getCentre();
-  const prim::planar::IntVector workspace(middle.x, document->getContent()->getHeight() - 1 - middle.y);
-  const prim::int64 index = pages.findPageAt(workspace);
-  ASSERT_GE(index, 0);
-  const prim::planar::Vector point = pages.toPagePosition(*pages.getPage(index), workspace);
-  frame.setSize(1600, 704);
-  const prim::planar::IntVector after = pages.toPixelPosition(*pages.getPage(index), point);
-  const juce::Point<int> now(int(after.x), document->getContent()->getHeight() - 1 - int(after.y));
-  EXPECT_LE(std::abs(now.y - view.getViewArea().getCentreY()), 2);
 }
 
 TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
