@@ -67,10 +67,20 @@ void ImageFlow::makeRegions(prim::planar::Vector, prim::planar::Vector pageSpace
   // negative height, which the line and page arithmetic cannot place.
   if (!(size.x > 0) || !(size.y > 0))
     size = prim::planar::Vector();
+  // Below a region taller than a page no height is left on it (the space
+  // is negative): shrunk to that, the picture turned to a negative size,
+  // drawn mirrored above its line. It goes to the next page, so it fits the
+  // height of a whole page.
+  double height = pageSpace.y;
+  if (!(height > 0))
+  {
+    const Flow* flow = getDocument().getFlow();
+    height = flow != nullptr ? flow->getFullPageHeight() : 0;
+  }
   if (size.x > pageSpace.x && size.x > 0)
     size = size * (pageSpace.x / size.x);
-  if (size.y > pageSpace.y && size.y > 0)
-    size = size * (pageSpace.y / size.y);
+  if (size.y > height && size.y > 0 && height > 0)
+    size = size * (height / size.y);
   region->setSize({pageSpace.x, size.y});
 }
 

@@ -47,6 +47,7 @@ TEST_F(ImageFlowTest, ShownAtItsScaleShrunkToTheLineAndThePageAndJustified)
     double scale;
     prim::int64 justification;
     double width, height, offset;
+    prim::int64 page = 0;
   };
   const Case cases[] = {
       {0, 1.0, 1, 6.5, 3.25, 0.0},   // wider than the line
@@ -57,6 +58,10 @@ TEST_F(ImageFlowTest, ShownAtItsScaleShrunkToTheLineAndThePageAndJustified)
       {8, 0.5, 1, 2.0, 1.0, 2.25},   // shrunk to the inch left on the page
       {0, 0.1, 1, 1.0, 0.5, 2.75},   // never enlarged
       {0, 1e300, 1, 6.5, 3.25, 0.0}, // huge but finite
+      // Below a spacer taller than the page no height is left: the image
+      // goes whole to the next page.
+      {12, 0.5, 1, 5.0, 2.5, 0.75, 1},
+      {12, 1.0, 1, 6.5, 3.25, 0.0, 1},
   };
   for (const Case& c : cases)
   {
@@ -76,7 +81,7 @@ TEST_F(ImageFlowTest, ShownAtItsScaleShrunkToTheLineAndThePageAndJustified)
     EXPECT_NEAR(region.getSize().x, 6.5, 1e-9) << "the full content width";
     EXPECT_NEAR(region.getSize().y, c.height, 1e-9);
     EXPECT_NEAR(image->getOffset(region.getSize().x), c.offset, 1e-9);
-    EXPECT_EQ(region.getPage(), 0);
+    EXPECT_EQ(region.getPage(), c.page);
   }
 }
 
