@@ -3,6 +3,7 @@
 #include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
 #include "document/Page.h"
 #include "services/Globals.h"
@@ -183,7 +184,14 @@ void Flow::layout()
   {
     FlowObject* object = objects[i];
     object->deleteRegions();
-    if (space.y == 0)
+    // A page break ends a page that content has filled exactly (a picture
+    // shrunk to the space left) where it stands, with no height: starting
+    // a new page for it left that page blank and put what follows on the
+    // page after. A page break right after another one still makes a blank
+    // page, as asked.
+    const bool endsFullPage = space.y == 0 && k >= 0 && dynamic_cast<FlowPageBreak*>(object) != nullptr &&
+                              dynamic_cast<FlowPageBreak*>(objects[i - 1]) == nullptr;
+    if (space.y == 0 && !endsFullPage)
       newPage();
     object->makeRegions(line, space);
     for (prim::count j = 0; j < object->regions.size(); ++j)

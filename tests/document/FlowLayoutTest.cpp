@@ -314,3 +314,44 @@ TEST_F(FlowLayoutTest, BadSizesStayBoundedAndThePageCountFollowsTheRegions)
   }
   document.refresh(true);
 }
+
+TEST_F(FlowLayoutTest, APageBreakEndsAPageFilledExactlyWithoutLeavingTheNextOneBlank)
+{
+  // Each object: a page break (empty size) or a line break of the size
+  // given. The letter page's content area is 6.5 by 9 inches.
+  struct Case
+  {
+    std::vector<prim::planar::Vector> objects;
+    prim::int64 pages;     // pages the flow uses
+    prim::int64 lastPage;  // page of the last object
+  };
+  const prim::planar::Vector pageBreak;
+  const Case cases[] = {
+      // Content filling the page to its bottom, then a page break: what
+      // follows starts on the next page.
+      {{{6.5, 9}, pageBreak, {3, 1}}, 2, 1},
+      {{{6.5, 5}, {6.5, 4}, pageBreak, {3, 1}}, 2, 1},
+      // Two page breaks in a row still leave a blank page between.
+      {{{6.5, 9}, pageBreak, pageBreak, {3, 1}}, 3, 2},
+      {{pageBreak, pageBreak, {3, 1}}, 3, 2},
+      // Room left: the page break fills it.
+      {{{6.5, 4}, pageBreak, {3, 1}}, 2, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    flow.clear();
+    for (prim::planar::Vector size : c.objects)
+      FlowTestAccess::appendObject(flow, size == pageBreak ? static_cast<FlowObject*>(new FlowPageBreak(document))
+                                                           : new FlowLineBreak(document, size.x, size.y));
+    flow.layout();
+    EXPECT_EQ(group.getPageCount(), c.pages);
+    const FlowRegion& last = *flow.getRegion(flow.getRegionCount() - 1);
+    EXPECT_EQ(last.getPage(), c.lastPage);
+    for (prim::count i = 0; i < flow.getRegionCount(); ++i)
+    {
+      const FlowRegion& region = *flow.getRegion(i);
+      EXPECT_GE(region.getPosition().y, 1.0) << "region " << i << " stays inside its page's content area";
+    }
+  }
+}
