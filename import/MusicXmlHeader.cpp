@@ -23,6 +23,17 @@ void collectNamed(const XmlElement* element, const char* name, juce::Array<XmlEl
   }
 }
 
+// A name written over several lines ("Clarinet in B♭" above "1", as a
+// score prints it beside its staff) as the one line it names: the line
+// break, kept, split every message that names the part and stood in the
+// stored part names.
+prim::String oneLine(const prim::String& text)
+{
+  juce::StringArray words = juce::StringArray::fromTokens(text.juceString(), false);
+  words.removeEmptyStrings();
+  return prim::String(words.joinIntoString(" "));
+}
+
 // The instrument code of a name as notation programs write it for one of the
 // instruments the score model knows: the name itself, or, where that is not
 // one of the table's names, the name without its player's number ("Violin 2",
@@ -33,8 +44,7 @@ int instrumentOfName(const prim::String& text)
 {
   if (const int code = getInstrumentType(text))
     return code;
-  // A name on two lines ("Violin" above "I") is one name.
-  juce::String name = juce::StringArray::fromTokens(text.juceString(), false).joinIntoString(" ");
+  juce::String name = oneLine(text).juceString();
   const int space = name.lastIndexOfChar(' ');
   if (space > 0)
   {
@@ -197,7 +207,7 @@ bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlEleme
       return false;
     }
     const prim::String id = getAttribute(scorePart, "id");
-    prim::String name = getText(partName);
+    prim::String name = oneLine(getText(partName));
     if (name.isEmpty())
       name = id;
     names.add(name.juceString());

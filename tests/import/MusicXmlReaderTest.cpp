@@ -214,6 +214,25 @@ TEST(MusicXmlReader, InstrumentsOfPartsNamedWithNumbersLongFormsAndKeys)
     EXPECT_EQ(r.score->info.instruments[i], expected[i]) << cases[i].partName;
 }
 
+// A part name printed over two lines beside its staff (written with a line
+// break in the file, or its character reference) is one name on one line:
+// kept with its break it split each message that names the part, and stood so
+// in the stored part names.
+TEST(MusicXmlReader, PartNamesWrittenOverTwoLinesAreOneLine)
+{
+  const std::string noMode = measure(attributes(1, "4", "4", 0, "") + note("C5", 4, "whole"));
+  const std::string plain = measure(attributes() + note("E5", 4, "whole"));
+  const Reading r = readText(document(
+      {{"Clarinet in B♭\n   1", noMode}, {"Violin&#10;I", plain}, {" Flute\t 2 ", plain}, {"Horn\r\nin F", plain}}));
+  ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.score->info.parts.joinIntoString("|").toStdString(), "Clarinet in B♭ 1|Violin I|Flute 2|Horn in F");
+  EXPECT_EQ(r.score->getPart(0)->getName(), prim::String("Clarinet in B♭ 1"));
+  EXPECT_EQ(r.score->info.instruments, juce::Array<int>({34, 16, 32, 49}));
+  EXPECT_EQ(r.messages, Strings{"Warning: MusicXML in part Clarinet in B♭ 1 measure 1: A key-signature element with no "
+                                "accidentals does not have a mode. You must assign modes to all key-signature "
+                                "elements."});
+}
+
 // A note without a staff element stands on the part's first staff, as the
 // format has it: a part that begins with one staff and writes staff elements
 // only once it has two (or writes them on some notes only) has no staff of
