@@ -97,8 +97,9 @@ public:
   // either way.
   void addChordTone(juce::Array<ScoreData*>& records, NoteData* chordTone, int measureStart);
   // A chord tone written longer or shorter than the note it sounds with takes
-  // that note's length, with a warning (once a measure).
-  void fitChordTone(NoteData* chordTone, const NoteData* start, int measureStart);
+  // that note's length, with a warning (once a measure); a fermata written on
+  // it goes to that note, which holds the chord's marks.
+  void fitChordTone(NoteData* chordTone, NoteData* start, int measureStart);
   int chordLengthWarnedAt = -1; // the measure start of the last such warning
   int typeLengthWarnedAt = -1;  // the measure of the last note whose type its duration overruled
   // Whether the measure being read counts its notes by their duration
@@ -154,7 +155,7 @@ private:
   {
     const juce::Array<ScoreData*>* records = nullptr;
     const NoteData* tone = nullptr;
-    const NoteData* start = nullptr;
+    NoteData* start = nullptr;
     int size = 0; // the list's length after the tone was placed
   } lastChordTone;
 

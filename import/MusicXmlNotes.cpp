@@ -723,11 +723,20 @@ void MusicXmlDocument::addChordTone(juce::Array<ScoreData*>& records, NoteData* 
   const bool atEnd = at == records.size();
   records.insert(at, chordTone);
   if (atEnd)
-    lastChordTone = {&records, chordTone, static_cast<const NoteData*>(records[start]), records.size()};
+    lastChordTone = {&records, chordTone, static_cast<NoteData*>(records[start]), records.size()};
 }
 
-void MusicXmlDocument::fitChordTone(NoteData* chordTone, const NoteData* start, int measureStart)
+void MusicXmlDocument::fitChordTone(NoteData* chordTone, NoteData* start, int measureStart)
 {
+  // A fermata holds the whole chord, and the chord's marks are those of its
+  // first note: written on another of its notes (the top one, as some
+  // programs write it), it was lost.
+  constexpr unsigned short fermata = 769;
+  if (chordTone->hasMark(fermata) && !start->hasMark(fermata))
+  {
+    chordTone->marks.removeAllInstancesOf(fermata);
+    start->addMark(fermata);
+  }
   // The voice moves on after the note that begins the chord, and the score
   // holds one length for a chord's notes: a chord is walked by its shortest
   // note. A tone of another length left the voice's next note early against

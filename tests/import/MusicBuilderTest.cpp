@@ -386,6 +386,51 @@ TEST(MusicBuilder, ChoraleFromMusicXml)
                                       graph::Forward))
       << "a fermata is an articulation mark";
 }
+
+// A fermata holds its whole chord, whichever of the chord's notes the file
+// writes it on: programs write it on the first note, the top one or every
+// one. The chord takes its marks from its first note, so one written on
+// another note was lost from the score.
+TEST(MusicBuilder, AFermataOnAnyNoteOfAChordHoldsTheChord)
+{
+  const std::string fermata = "<notations><fermata/></notations>";
+  struct Case
+  {
+    bool onTone[3]; // C4, E4, G4: the written order of the chord's notes
+    int fermatas;   // the chord's fermata marks in the graph
+  };
+  const Case cases[] = {
+      {{true, false, false}, 1}, {{false, true, false}, 1}, {{false, false, true}, 1},
+      {{true, true, true}, 1},   {{false, false, false}, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.onTone[0]) + std::to_string(c.onTone[1]) + std::to_string(c.onTone[2]));
+    const char* pitches[] = {"C4", "E4", "G4"};
+    std::string chord;
+    for (int i = 0; i < 3; i++)
+      chord += note(pitches[i], 4, "whole", 1, c.onTone[i] ? fermata : "", i > 0);
+    // The second voice's chord, after a backup, is found another way.
+    const std::string lower = "<backup><duration>4</duration></backup>" + note("C3", 4, "whole", 2) +
+                              note("G3", 4, "whole", 2, c.onTone[2] ? fermata : "", true);
+    const Reading r = readText(document(measure(attributes() + chord + lower)));
+    ASSERT_NE(r.score, nullptr);
+    menc::Music music;
+    ASSERT_TRUE(menc::buildFromScore(music, *r.score));
+    const auto rows = grid(music);
+    ASSERT_EQ(rows[0].size(), 6u) << "start, clef, key, meter, the chords, barline";
+    const auto chords = tokens<graph::ChordToken>(rows[0][4]);
+    ASSERT_EQ(chords.size(), 2u);
+    for (graph::ChordToken* chordToken : chords)
+    {
+      prim::Array<graph::ArticulationMarking*> marks;
+      graph::Node::collectLinked<graph::ArticulationMarking>(chordToken, marks, graph::MarkingLink, graph::Forward,
+                                                             false);
+      const int expected = chordToken->cachedVoiceID == 1 ? c.fermatas : (c.onTone[2] ? 1 : 0);
+      EXPECT_EQ(marks.n(), expected) << "voice " << chordToken->cachedVoiceID;
+    }
+  }
+}
 } // namespace
 
 namespace
