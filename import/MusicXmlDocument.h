@@ -124,6 +124,10 @@ public:
   std::map<int, Transposition> transpositions;
   // The key code in force on each global staff of the current part.
   std::map<int, int> keysInForce;
+  // Whether a clef, key or meter names a staff on which the part writes no
+  // note; such a staff is warned of once (its number in this set).
+  bool forStaffWithoutNotes(const XmlElement* element, const juce::Array<int>& staves);
+  std::set<int> staffWithoutNotesWarned;
   // Whether the score is written at concert pitch, its transpositions only
   // telling how the parts are written out.
   bool concertScore = false;

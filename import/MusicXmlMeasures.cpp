@@ -125,7 +125,7 @@ void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const ju
   if (concertScore)
     return;
   for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
-    if (hasNameIgnoringCase(c, "transpose"))
+    if (hasNameIgnoringCase(c, "transpose") && !forStaffWithoutNotes(c, staves))
     {
       Transposition t;
       // Numbers are cut to a range no transposition leaves, so that the
@@ -161,6 +161,29 @@ void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const ju
     }
 }
 
+// A part's staves are those its notes stand on. A staff the part declares
+// but writes no note on (a piano's left hand that rests throughout, written
+// with forwards) has no staff of its own: its clef, key and meter, counted as
+// the first staff's, stood there beside that staff's own, and the first
+// staff's notes were drawn in the other staff's clef, far off the staff.
+bool MusicXmlDocument::forStaffWithoutNotes(const XmlElement* element, const juce::Array<int>& staves)
+{
+  const int number = readInteger(getAttribute(element, "number"));
+  // A part without notes has the one staff everything stands on.
+  if (number <= 0 || staves.size() < 2)
+    return false;
+  for (int i = 1; i < staves.size(); i++)
+    if (staves[i] == number)
+      return false;
+  if (staffWithoutNotesWarned.insert(number).second)
+  {
+    prim::String text = "Staff ";
+    text << number << " holds no notes; it is left out with its clef, key and meter.";
+    reportWarning(text);
+  }
+  return true;
+}
+
 MusicXmlDocument::Transposition MusicXmlDocument::transpositionOf(int staff) const
 {
   const auto found = transpositions.find(staff);
@@ -177,6 +200,9 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
   readTranspositions(attributes, staves);
   for (const XmlElement* c = firstChild(attributes); c != nullptr; c = nextSibling(c))
   {
+    if ((hasNameIgnoringCase(c, "clef") || hasNameIgnoringCase(c, "key") || hasNameIgnoringCase(c, "time")) &&
+        forStaffWithoutNotes(c, staves))
+      continue;
     if (hasNameIgnoringCase(c, "divisions"))
     {
       const prim::String text = getText(c);
@@ -615,6 +641,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   firstClef = firstKey = firstMeter = 0;
   transpositions.clear();
   keysInForce.clear();
+  staffWithoutNotesWarned.clear();
   lastChordTone = LastChordTone();
   chordLengthWarnedAt = -1;
   typeLengthWarnedAt = -1;

@@ -929,6 +929,63 @@ TEST(MusicXmlMeasures, AStaffWithoutAClefReadsInTheTrebleClef)
     EXPECT_EQ(warned, c.warned);
   }
 }
+
+// A part's staves are those its notes stand on. A staff it declares and
+// writes no note on (a hand that rests throughout, written with forwards)
+// is left out with its clef, key and meter, and the user is told: numbered
+// as the part's first staff, its bass clef stood beside that staff's treble
+// clef and the treble staff's notes were drawn in the bass clef.
+TEST(MusicXmlMeasures, AStaffWithoutNotesIsLeftOutWithItsSignatures)
+{
+  const std::string numbered = "<attributes><divisions>1</divisions><key number=\"1\"><fifths>0</fifths><mode>major"
+                               "</mode></key><key number=\"2\"><fifths>0</fifths><mode>major</mode></key><time "
+                               "number=\"1\"><beats>4</beats><beat-type>4</beat-type></time><time number=\"2\"><beats>"
+                               "4</beats><beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G"
+                               "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                               "</attributes>";
+  const std::string rest2 = backup(4) + "<forward><duration>4</duration><voice>2</voice><staff>2</staff></forward>";
+  const std::string rest1 = "<forward><duration>4</duration><voice>1</voice><staff>1</staff></forward>" + backup(4);
+  const std::string bass = "<Clef type: bass-clef part: 1 staff: 1>";
+  const std::string left = "Warning: MusicXML in part S measure 1: Staff ";
+  const std::string leftOut = " holds no notes; it is left out with its clef, key and meter.";
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+    Strings voice; // the records of the part's one voice
+    Strings messages;
+  };
+  const Case cases[] = {
+      {"the lower staff rests throughout",
+       measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + rest2) +
+           measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + rest2),
+       {clef, cMajor, fourFour, "<Note beat: 0/1 dur: 1/1 note: E5 part: 1 staff: 1 voice: 1>", barline,
+        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>", barline},
+       {left + "2" + leftOut}},
+      {"the upper staff rests throughout",
+       measure(numbered + rest1 + note("C3", 4, "whole", 2, "<staff>2</staff>")),
+       {bass, cMajor, fourFour, "<Note beat: 0/1 dur: 1/1 note: C3 part: 1 staff: 1 voice: 1>", barline},
+       {left + "1" + leftOut}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(c.measures));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    EXPECT_EQ(r.score->getPart(0)->getNumStaves(), 1);
+    EXPECT_EQ(r.voice(0, 0), c.voice);
+    EXPECT_EQ(r.messages, c.messages);
+  }
+
+  // A staff whose notes begin later keeps its place and its signatures.
+  const Reading later = readText(document(measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + rest2) +
+                                          measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + backup(4) +
+                                                  note("C3", 4, "whole", 2, "<staff>2</staff>"))));
+  ASSERT_NE(later.score, nullptr);
+  EXPECT_EQ(later.score->getPart(0)->getNumStaves(), 2);
+  EXPECT_EQ(later.voice(0, 0)[1], "<Clef type: bass-clef part: 1 staff: 2>");
+  EXPECT_EQ(later.messages, Strings{});
+}
 } // namespace
 
 namespace
