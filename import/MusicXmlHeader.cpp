@@ -24,9 +24,10 @@ void collectNamed(const XmlElement* element, const char* name, juce::Array<XmlEl
 }
 
 // A name written over several lines ("Clarinet in B♭" above "1", as a
-// score prints it beside its staff) as the one line it names: the line
-// break, kept, split every message that names the part and stood in the
-// stored part names.
+// score prints it beside its staff, or a title above its subtitle) as the
+// one line it names: the line break, kept, split every message that names
+// the part and stood in the stored names, and the import page's one-line
+// header fields showed the first line with the second cut in half.
 prim::String oneLine(const prim::String& text)
 {
   juce::StringArray words = juce::StringArray::fromTokens(text.juceString(), false);
@@ -139,15 +140,15 @@ void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
   prim::String note;
   if (const XmlElement* e = findChild(root, "movement-title"))
   {
-    header.title = getText(e);
+    header.title = oneLine(getText(e));
   }
   else if (const XmlElement* w = findChild(root, "work/work-title"))
   {
-    header.title = getText(w);
+    header.title = oneLine(getText(w));
   }
   else if (const XmlElement* c = findChild(root, "credit/credit-words"))
   {
-    header.title = getText(c);
+    header.title = oneLine(getText(c));
     note = "Used first credit-word element as the title.";
   }
   else
@@ -163,9 +164,9 @@ void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
   }
 
   if (const XmlElement* e = findChild(root, "movement-number"))
-    header.number = getText(e);
+    header.number = oneLine(getText(e));
   else if (const XmlElement* w = findChild(root, "work/work-number"))
-    header.number = getText(w);
+    header.number = oneLine(getText(w));
 
   const XmlElement* identification = findChild(root, "identification");
   for (const XmlElement* c = firstChild(identification); c != nullptr; c = nextSibling(c))
@@ -173,11 +174,11 @@ void MusicXmlDocument::readHeader(const XmlElement* root, Header& header)
     if (hasNameIgnoringCase(c, "creator"))
     {
       if (getAttribute(c, "type").juceString().equalsIgnoreCase("composer"))
-        header.composer = getText(c);
+        header.composer = oneLine(getText(c));
     }
     else if (hasNameIgnoringCase(c, "rights"))
     {
-      header.rights = getText(c);
+      header.rights = oneLine(getText(c));
     }
     else if (hasNameIgnoringCase(c, "miscellaneous"))
     {

@@ -215,16 +215,26 @@ TEST(MusicXmlReader, InstrumentsOfPartsNamedWithNumbersLongFormsAndKeys)
 }
 
 // A part name printed over two lines beside its staff (written with a line
-// break in the file, or its character reference) is one name on one line:
-// kept with its break it split each message that names the part, and stood so
-// in the stored part names.
-TEST(MusicXmlReader, PartNamesWrittenOverTwoLinesAreOneLine)
+// break in the file, or its character reference), and a title, number,
+// composer or copyright written over several lines, is one text on one line:
+// kept with its break, a part name split each message that names the part,
+// and the import page's one-line fields showed a header text's first line
+// with the second cut in half.
+TEST(MusicXmlReader, NamesAndHeaderTextsWrittenOverSeveralLinesAreOneLine)
 {
   const std::string noMode = measure(attributes(1, "4", "4", 0, "") + note("C5", 4, "whole"));
   const std::string plain = measure(attributes() + note("E5", 4, "whole"));
+  const std::string header = "<work><work-number>Op. 2\nNo. 1</work-number><work-title>Sonata\n  in C</work-title>"
+                             "</work><identification><creator type=\"composer\">J. Smith&#10;(1700-1750)</creator>"
+                             "<rights>© 2020\r\nAll rights reserved</rights></identification>";
   const Reading r = readText(document(
-      {{"Clarinet in B♭\n   1", noMode}, {"Violin&#10;I", plain}, {" Flute\t 2 ", plain}, {"Horn\r\nin F", plain}}));
+      {{"Clarinet in B♭\n   1", noMode}, {"Violin&#10;I", plain}, {" Flute\t 2 ", plain}, {"Horn\r\nin F", plain}},
+      header));
   ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.score->info.title, juce::String("Sonata in C"));
+  EXPECT_EQ(r.score->info.number, juce::String("Op. 2 No. 1"));
+  EXPECT_EQ(r.score->info.composer, juce::String("J. Smith (1700-1750)"));
+  EXPECT_EQ(r.score->info.copyright.toStdString(), "© 2020 All rights reserved");
   EXPECT_EQ(r.score->info.parts.joinIntoString("|").toStdString(), "Clarinet in B♭ 1|Violin I|Flute 2|Horn in F");
   EXPECT_EQ(r.score->getPart(0)->getName(), prim::String("Clarinet in B♭ 1"));
   EXPECT_EQ(r.score->info.instruments, juce::Array<int>({34, 16, 32, 49}));
