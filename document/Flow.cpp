@@ -45,15 +45,37 @@ void Flow::addObject(FlowObject* object)
   getDocument().setChanged();
 }
 
+namespace
+{
+// An object coming in at the index, in front of the selected object, moves
+// that one on by one: the selection stays with it (an undone deletion put
+// back before the object selected since).
+void keepSelectionAbove(Document& document, prim::int64 index, prim::count objectCount)
+{
+  const prim::int64 selected = document.getSelectedIndex();
+  if (selected >= index && selected < objectCount)
+    document.enterObjectMode(selected + 1);
+}
+} // namespace
+
 FlowObject* Flow::takeObject(prim::int64 index)
 {
   if (index < 0 || index >= objects.size())
     return nullptr;
   FlowObject* object = objects[index];
+  // The selected object leaving the flow (an insert or a paste undone, a
+  // deletion redone) takes the selection with it: the keys would otherwise go
+  // to whatever object moved to its index, and its editor would edit that.
+  Document& document = getDocument();
+  const prim::int64 selected = document.getSelectedIndex();
+  if (selected == index)
+    document.enterCursorMode();
   // Its in-place editor goes with it (a score's theory-line editor): left on
   // the page it would edit an object that the undo history may delete.
   object->hideEditor();
   objects.removeAt(index);
+  if (selected > index && document.getSelectedIndex() == selected)
+    document.enterObjectMode(selected - 1);
   return object;
 }
 
@@ -62,6 +84,7 @@ void Flow::putObject(prim::int64 index, FlowObject* object)
   if (object == nullptr)
     return;
   index = juce::jlimit<prim::int64>(0, objects.size(), index);
+  keepSelectionAbove(getDocument(), index, objects.size());
   prim::List<FlowObject*> reordered;
   for (prim::count i = 0; i < objects.size(); ++i)
   {
@@ -92,6 +115,7 @@ prim::int64 Flow::insertObject(const FlowGap& cursor, FlowObject* object)
     prim::console << "Warning: ObjectIndex < 0\n";
     return index;
   }
+  keepSelectionAbove(getDocument(), index, objects.size());
   prim::List<FlowObject*> reordered;
   for (prim::count i = 0; i < objects.size(); ++i)
   {

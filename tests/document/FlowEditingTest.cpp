@@ -670,3 +670,87 @@ TEST_F(FlowEditingTest, BackspaceInAnEmptyTextBoxTakesTheBoxAsAnObject)
   }
 }
 } // namespace
+
+// The selection follows the object it names while undo and redo take objects
+// out of the flow and put them back: an index left behind sent the keys to
+// the object that moved into its place.
+TEST_F(FlowEditingTest, TheSelectionStaysWithItsObjectThroughUndoAndRedo)
+{
+  {
+    // A selected new text box undone: nothing is selected, and a key typed
+    // next starts a box at the cursor instead of going into the box that
+    // took the removed one's index.
+    Document& document = makeDocument();
+    Flow& flow = *document.getFlow();
+    captured([&] {
+      document.addTextAtCursor("Alpha", false, false);
+      setCursor(document, 0, false);
+      document.addTextAtCursor("New", true, false);
+    });
+    ASSERT_EQ(texts(document), "New;Alpha;");
+    captured([&] { document.undo(); });
+    EXPECT_TRUE(document.isCursorMode());
+    EXPECT_EQ(document.getSelectedFlowObject(), nullptr);
+    // As a key comes from the window: through the event stack, the flow
+    // first.
+    captured([&] { document.getEventStack()->dispatch(InputEvent('x', false, 0)); });
+    EXPECT_EQ(texts(document), "x;Alpha;");
+    captured([&] {
+      document.undo();
+      document.redo();
+    });
+    EXPECT_EQ(document.getSelectedFlowObject(), flow.getObject(0));
+  }
+
+  // A document of boxes A, B, C (indices 0 to 2), an edit, a selection made
+  // after it, then the edit undone (or undone and redone): the object
+  // selected at the end, if any.
+  struct Case
+  {
+    const char* what;
+    std::function<void(Document&)> edit;
+    int selectAfterwards; // the box (0 to 2 for A to C) selected after the edit
+    bool undo;            // undo the edit, else redo it
+    int stillSelected;    // the box selected at the end, -1 for none
+  };
+  const Case cases[] = {
+      {"an insert before the selection undone",
+       [](Document& d) {
+         setCursor(d, 0, false);
+         d.addTextAtCursor("new", true, false);
+       },
+       2, true, 2},
+      {"a deletion before the selection undone",
+       [](Document& d) {
+         setCursor(d, 0, false);
+         d.setSelectionRange(0, 1);
+         d.getContent()->deleteSelectedObjects();
+       },
+       2, true, 2},
+      {"the deletion of the object selected since redone",
+       [](Document& d) {
+         setCursor(d, 0, false);
+         d.setSelectionRange(1, 2);
+         d.getContent()->deleteSelectedObjects();
+         d.undo();
+       },
+       1, false, -1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& document = documentOfBoxes(3);
+    Flow& flow = *document.getFlow();
+    const std::vector<FlowObject*> boxes = {flow.getObject(0), flow.getObject(1), flow.getObject(2)};
+    captured([&] {
+      c.edit(document);
+      document.selectFlowObject(boxes[size_t(c.selectAfterwards)]);
+      if (c.undo)
+        document.undo();
+      else
+        document.redo();
+    });
+    EXPECT_EQ(document.getSelectedFlowObject(), c.stillSelected < 0 ? nullptr : boxes[size_t(c.stillSelected)]);
+    EXPECT_EQ(document.isCursorMode(), c.stillSelected < 0);
+  }
+}
