@@ -2,12 +2,17 @@
 #include "app/TokenEditorPlace.h"
 
 #include "services/Globals.h"
+#include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
+#include "document/Flow.h"
 #include "document/GradeReportTexts.h"
 #include "document/Page.h"
+#include "assessment/NotationFlow.h"
 
 #include "primitives/String.h"
+
+#include <optional>
 
 namespace
 {
@@ -42,6 +47,108 @@ FieldShortcuts& fieldShortcuts()
   static FieldShortcuts shortcuts;
   return shortcuts;
 }
+
+// The spot a person is working at, kept in sight while a resized window
+// refits the pages: the view keeps its pixel offset into the rescaled
+// Content, so a window made larger pushed the caret being typed at, or the
+// note being moved, below the view. It is the element selected in the
+// current score, else the text caret. Only a spot the view showed before
+// the resize and no longer shows after it moves the view, back to where the
+// spot stood in the view (or to the middle of a view too small for that):
+// at start-up, and whenever the spot stays in sight or was out of sight
+// already, the view keeps its offset.
+class WorkInView
+{
+public:
+  WorkInView(Document& document, juce::Viewport& view) : document(document), view(view)
+  {
+    const auto spot = find();
+    const juce::Rectangle<int> shown = view.getViewArea();
+    if (spot && shown.intersects(*spot))
+      inView = spot->getPosition() - shown.getPosition();
+  }
+
+  void restore()
+  {
+    if (!inView)
+      return;
+    const auto spot = find();
+    if (!spot)
+      return;
+    const juce::Rectangle<int> shown = view.getViewArea();
+    const bool across = inSight(spot->getX(), spot->getWidth(), shown.getX(), shown.getWidth());
+    const bool along = inSight(spot->getY(), spot->getHeight(), shown.getY(), shown.getHeight());
+    if (across && along)
+      return;
+    // Each direction moves only when the spot is out of view along it.
+    const auto place = [](int at, int size, int offset, int length) {
+      return offset >= 0 && offset + size <= length ? at - offset : at + size / 2 - length / 2;
+    };
+    view.setViewPosition(across ? shown.getX() : place(spot->getX(), spot->getWidth(), inView->x, shown.getWidth()),
+                         along ? shown.getY() : place(spot->getY(), spot->getHeight(), inView->y, shown.getHeight()));
+  }
+
+private:
+  // Wholly in view along one direction, or, for a spot longer than the
+  // view (the caret beside a page-high object), reaching into it.
+  static bool inSight(int at, int size, int start, int length)
+  {
+    if (size > length)
+      return at < start + length && at + size > start;
+    return at >= start && at + size <= start + length;
+  }
+
+  // The spot's box in the Content's pixels as the pages lie now.
+  std::optional<juce::Rectangle<int>> find() const
+  {
+    PageGroup* group = document.getPageGroup();
+    const Content* content = document.getContent();
+    if (group == nullptr || content == nullptr || view.getViewedComponent() != content)
+      return std::nullopt;
+    // Workspace pixels count upwards from the Content's bottom edge.
+    const int flip = content->getHeight() - 1;
+    const auto box = [&](prim::int64 pageIndex, const prim::planar::Box& onPage) -> std::optional<juce::Rectangle<int>> {
+      const Page* page = pageIndex >= 0 && pageIndex < group->getPageCount() ? group->getPage(pageIndex) : nullptr;
+      if (page == nullptr || onPage.IsEmpty())
+        return std::nullopt;
+      const prim::planar::IntVector a = group->toPixelPosition(*page, onPage.a);
+      const prim::planar::IntVector b = group->toPixelPosition(*page, onPage.b);
+      return juce::Rectangle<int>::leftTopRightBottom(int(std::min(a.x, b.x)), flip - int(std::max(a.y, b.y)),
+                                                      int(std::max(a.x, b.x)) + 1, flip - int(std::min(a.y, b.y)) + 1);
+    };
+    if (const auto* score = dynamic_cast<const NotationFlow*>(document.getSelectedFlowObject());
+        score != nullptr && score->selectedNode != nullptr)
+    {
+      // The graphics of the selected element as the last painting placed
+      // them on their page.
+      prim::planar::Box drawn;
+      prim::int64 page = -1;
+      for (prim::count i = 0; i < score->paintedGraphics.n(); ++i)
+      {
+        const modern::StampGraphic* graphic = score->paintedGraphics[i];
+        if (graphic == nullptr || graphic->node != score->selectedNode || graphic->paintedBounds.IsEmpty())
+          continue;
+        if (page < 0)
+          page = graphic->paintedPage;
+        if (graphic->paintedPage == page)
+          drawn = drawn + graphic->paintedBounds;
+      }
+      if (auto found = box(page, drawn))
+        return found;
+    }
+    if (const Flow* flow = document.getFlow())
+      for (prim::count i = 0; i < flow->getAnnotationCount(); ++i)
+        if (const auto* caret = dynamic_cast<const BlinkingCursor*>(flow->getAnnotation(i)))
+        {
+          return box(caret->page, prim::planar::Box() + caret->bottom + caret->top);
+        }
+    return std::nullopt;
+  }
+
+  Document& document;
+  juce::Viewport& view;
+  std::optional<juce::Point<int>> inView;
+};
 } // namespace
 
 Framework::Framework(Document& document, Globals& globals, Content* content)
@@ -100,6 +207,7 @@ int Framework::getContentWidth() const
 void Framework::resized()
 {
   const juce::ScopedLock hold(getGlobals().lock);
+  WorkInView work(getDocument(), *pageView);
   const int w = getWidth();
   const int h = getHeight();
   topBar->setBounds(0, 0, w, TopBar::height);
@@ -113,6 +221,7 @@ void Framework::resized()
     updatePageGroupSize();
   else
     layoutViewport();
+  work.restore();
   if (coverText != nullptr)
     coverText->setBounds(pageView->getLocalBounds());
 }

@@ -9,12 +9,18 @@
 #include "app/Window.h"
 #include "services/Globals.h"
 #include "services/Links.h"
+#include "assessment/NotationFlow.h"
+#include "assessment/NotationServices.h"
+#include "document/Annotation.h"
 #include "document/Content.h"
 #include "document/Document.h"
 #include "document/Event.h"
 #include "document/Flow.h"
+#include "document/FlowBreaks.h"
 #include "document/Page.h"
+#include "tests/engraving/PieceFixture.h"
 #include "tests/support/ComponentTesting.h"
+#include "tests/support/ScoreText.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
 #include "tests/support/document/ScriptedMessageBoxes.h"
@@ -146,6 +152,7 @@ protected:
   Globals globals;
   WindowShell shell;
   ScriptedMessageBoxes boxes;
+  std::unique_ptr<NotationServices> services;
   Document* document = nullptr;
 };
 
@@ -235,6 +242,145 @@ TEST_F(FrameTest, ZoomModesFollowResizing)
   frame.setSize(1700, 1000);
   EXPECT_DOUBLE_EQ(pages.getZoom(), 1.0);
   EXPECT_EQ(frame.getViewport().getX(), left + 200);
+}
+
+TEST_F(FrameTest, AResizeKeepsTheSpotBeingWorkedAtInSight)
+{
+  snvtest::addBoxFaces(globals.typefaces);
+  services = std::make_unique<NotationServices>(globals);
+  globals.assessments = services.get();
+  Framework& frame = openFrame();
+  frame.setEditPanelVisible(false);
+  Flow& flow = *document->getFlow();
+  juce::Viewport& view = frame.getViewport();
+  const struct
+  {
+    int width, height;
+  } sizes[] = {{1800, 704}, {700, 500}, {1024, 1000}, {1400, 900}};
+
+  // A new window: the caret at the top of the empty page. Every size keeps
+  // the page's top in sight, as it was.
+  frame.setSize(1024, 704);
+  frame.updatePageGroupWidth();
+  flow.placeCursor(FlowGap(), false);
+  ASSERT_TRUE(flow.showsBlinkingCursor());
+  view.setViewPosition(0, 0);
+  for (const auto& size : sizes)
+  {
+    frame.setSize(size.width, size.height);
+    EXPECT_EQ(view.getViewPosition(), juce::Point<int>(0, 0)) << size.width << " x " << size.height;
+  }
+
+  for (int i = 0; i < 3; ++i)
+    flow.addObject(new FlowPageBreak(*document));
+  auto* score = new NotationFlow(*document, snvtest::scoreFromText("4/4 | C4 | D4 | E4 | F4"));
+  flow.addObject(score);
+  PageGroup& pages = *document->getPageGroup();
+  const auto inContent = [&](prim::int64 page, const prim::planar::Box& box) {
+    const prim::planar::IntVector a = pages.toPixelPosition(*pages.getPage(page), box.a);
+    const prim::planar::IntVector b = pages.toPixelPosition(*pages.getPage(page), box.b);
+    const int flip = document->getContent()->getHeight() - 1;
+    return juce::Rectangle<int>::leftTopRightBottom(int(std::min(a.x, b.x)), flip - int(std::max(a.y, b.y)),
+                                                    int(std::max(a.x, b.x)) + 1, flip - int(std::min(a.y, b.y)) + 1);
+  };
+  const auto caret = [&] {
+    for (prim::count i = 0; i < flow.getAnnotationCount(); ++i)
+      if (const auto* cursor = dynamic_cast<const BlinkingCursor*>(flow.getAnnotation(i)))
+        return inContent(cursor->page, prim::planar::Box() + cursor->bottom + cursor->top);
+    return juce::Rectangle<int>();
+  };
+  // The selected note's head as the last painting placed it.
+  const auto note = [&] {
+    prim::planar::Box drawn;
+    prim::int64 page = -1;
+    for (prim::count i = 0; i < score->paintedGraphics.n(); ++i)
+      if (const modern::StampGraphic* g = score->paintedGraphics[i]; g->node == score->selectedNode)
+      {
+        drawn = drawn + g->paintedBounds;
+        page = g->paintedPage;
+      }
+    return page >= 0 ? inContent(page, drawn) : juce::Rectangle<int>();
+  };
+  const struct
+  {
+    const char* what;
+    bool selectNote;
+    prim::int64 gap;        // the caret's place: after this many page breaks
+    bool scrolledToSpot;    // the view shows the spot near its bottom, else the view is at the top
+    bool fitPage;
+  } cases[] = {
+      {"the caret on the third page, out of sight", false, 2, false, false},
+      {"the caret on the third page in sight", false, 2, true, false},
+      {"the caret in sight, the whole page fitted", false, 2, true, true},
+      {"a selected note on the fourth page in sight", true, 0, true, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    frame.setSize(1024, 704);
+    if (c.fitPage)
+      frame.updatePageGroupSize();
+    else
+      frame.updatePageGroupWidth();
+    flow.layout();
+    document->refresh(true);
+    score->setSelectedNode(nullptr);
+    document->selectFlowObject(nullptr);
+    flow.placeCursor(FlowGap(c.gap, c.gap > 0), false);
+    view.setViewPosition(0, 0);
+    std::function<juce::Rectangle<int>()> spot = caret;
+    if (c.selectNote)
+    {
+      ASSERT_GE(flow.getFirstRegionIndex(score), 0);
+      prim::Array<graph::Node*> nodes;
+      prim::Array<graph::Link*> links;
+      score->graph->numberNodes(nodes, links);
+      graph::NoteNode* first = nullptr;
+      for (graph::Node* node : nodes)
+        if ((first = dynamic_cast<graph::NoteNode*>(node)) != nullptr)
+          break;
+      ASSERT_NE(first, nullptr);
+      document->selectFlowObject(score);
+      score->setSelectedNode(first);
+      spot = note;
+    }
+    if (c.scrolledToSpot || c.selectNote)
+    {
+      // The spot's page in view, painted so that the selected note's
+      // graphics know their places.
+      view.setViewPosition(0, 0);
+      const int target = c.selectNote ? [&] {
+        const FlowRegion* r = flow.getRegion(flow.getFirstRegionIndex(score));
+        return inContent(r->getPage(), prim::planar::Box() + r->getPosition() + (r->getPosition() + r->getSize()))
+            .getBottom();
+      }()
+                                      : caret().getBottom();
+      view.setViewPosition(0, target - view.getViewHeight() + 30);
+      document->getContent()->createComponentSnapshot(view.getViewArea());
+      ASSERT_FALSE(spot().isEmpty());
+      ASSERT_TRUE(view.getViewArea().contains(spot())) << spot().toString() << " in " << view.getViewArea().toString();
+    }
+    for (const auto& size : sizes)
+    {
+      SCOPED_TRACE(juce::String(size.width) + " x " + juce::String(size.height));
+      const juce::Point<int> before = view.getViewPosition();
+      const bool shown = view.getViewArea().intersects(spot());
+      frame.setSize(size.width, size.height);
+      if (shown)
+      {
+        EXPECT_TRUE(view.getViewArea().contains(spot())) << spot().toString() << " in " << view.getViewArea().toString();
+        // A spot the view still shows keeps the view where it was.
+        if (!c.scrolledToSpot)
+        {
+          EXPECT_EQ(view.getViewPosition(), before);
+        }
+      }
+      else
+      {
+        EXPECT_EQ(view.getViewPosition(), before);
+      }
+    }
+  }
 }
 
 TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
