@@ -247,7 +247,11 @@ void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce:
       {
         const int staff = readStaffNumber(findChild(c, "staff"));
         appendNew(voices, voiceKey(readNoteVoice(findChild(c, "voice")), staff, splitVoices));
-        appendNew(staves, staff);
+        // A staff whose notes are all hidden prints nothing but its lines;
+        // read, it stood without them, its clef and meter alone in the
+        // system. It goes with the staves that hold no notes.
+        if (!getAttribute(c, "print-object").juceString().equalsIgnoreCase("no"))
+          appendNew(staves, staff);
       }
   // Staff 1 is the top staff of a part, whichever staff its first note is
   // on: a piano part whose first notes stand in the left hand, or whose

@@ -162,8 +162,8 @@ void MusicXmlDocument::readTranspositions(const XmlElement* attributes, const ju
 }
 
 // A part's staves are those its notes stand on. A staff the part declares
-// but writes no note on (a piano's left hand that rests throughout, written
-// with forwards) has no staff of its own: its clef, key and meter, counted as
+// but writes no shown note on (a piano's left hand that rests throughout,
+// written with forwards or hidden rests) has no staff of its own: its clef, key and meter, counted as
 // the first staff's, stood there beside that staff's own, and the first
 // staff's notes were drawn in the other staff's clef, far off the staff.
 bool MusicXmlDocument::forStaffWithoutNotes(const XmlElement* element, const juce::Array<int>& staves)
@@ -178,7 +178,7 @@ bool MusicXmlDocument::forStaffWithoutNotes(const XmlElement* element, const juc
   if (staffWithoutNotesWarned.insert(number).second)
   {
     prim::String text = "Staff ";
-    text << number << " holds no notes; it is left out with its clef, key and meter.";
+    text << number << " shows no notes; it is left out with its clef, key and meter.";
     reportWarning(text);
   }
   return true;

@@ -931,10 +931,11 @@ TEST(MusicXmlMeasures, AStaffWithoutAClefReadsInTheTrebleClef)
 }
 
 // A part's staves are those its notes stand on. A staff it declares and
-// writes no note on (a hand that rests throughout, written with forwards)
-// is left out with its clef, key and meter, and the user is told: numbered
-// as the part's first staff, its bass clef stood beside that staff's treble
-// clef and the treble staff's notes were drawn in the bass clef.
+// shows no note on (a hand that rests throughout, written with forwards or
+// hidden rests) is left out with its clef, key and meter, and the user is
+// told: numbered as the part's first staff, its bass clef stood beside that
+// staff's treble clef and the treble staff's notes were drawn in the bass
+// clef; with hidden rests it stood without its lines.
 TEST(MusicXmlMeasures, AStaffWithoutNotesIsLeftOutWithItsSignatures)
 {
   const std::string numbered = "<attributes><divisions>1</divisions><key number=\"1\"><fifths>0</fifths><mode>major"
@@ -945,9 +946,11 @@ TEST(MusicXmlMeasures, AStaffWithoutNotesIsLeftOutWithItsSignatures)
                                "</attributes>";
   const std::string rest2 = backup(4) + "<forward><duration>4</duration><voice>2</voice><staff>2</staff></forward>";
   const std::string rest1 = "<forward><duration>4</duration><voice>1</voice><staff>1</staff></forward>" + backup(4);
+  const std::string hidden2 = backup(4) + "<note print-object=\"no\"><rest/><duration>4</duration><voice>2</voice>"
+                                          "<type>whole</type><staff>2</staff></note>";
   const std::string bass = "<Clef type: bass-clef part: 1 staff: 1>";
   const std::string left = "Warning: MusicXML in part S measure 1: Staff ";
-  const std::string leftOut = " holds no notes; it is left out with its clef, key and meter.";
+  const std::string leftOut = " shows no notes; it is left out with its clef, key and meter.";
   struct Case
   {
     const char* what;
@@ -959,6 +962,12 @@ TEST(MusicXmlMeasures, AStaffWithoutNotesIsLeftOutWithItsSignatures)
       {"the lower staff rests throughout",
        measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + rest2) +
            measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + rest2),
+       {clef, cMajor, fourFour, "<Note beat: 0/1 dur: 1/1 note: E5 part: 1 staff: 1 voice: 1>", barline,
+        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>", barline},
+       {left + "2" + leftOut}},
+      {"the lower staff's rests are all hidden",
+       measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + hidden2) +
+           measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + hidden2),
        {clef, cMajor, fourFour, "<Note beat: 0/1 dur: 1/1 note: E5 part: 1 staff: 1 voice: 1>", barline,
         "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>", barline},
        {left + "2" + leftOut}},
@@ -978,7 +987,7 @@ TEST(MusicXmlMeasures, AStaffWithoutNotesIsLeftOutWithItsSignatures)
   }
 
   // A staff whose notes begin later keeps its place and its signatures.
-  const Reading later = readText(document(measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + rest2) +
+  const Reading later = readText(document(measure(numbered + note("E5", 4, "whole", 1, "<staff>1</staff>") + hidden2) +
                                           measure(note("D5", 4, "whole", 1, "<staff>1</staff>") + backup(4) +
                                                   note("C3", 4, "whole", 2, "<staff>2</staff>"))));
   ASSERT_NE(later.score, nullptr);
