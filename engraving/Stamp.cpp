@@ -310,24 +310,11 @@ bool sameBits(const T& a, const T& b)
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool samePath(const lumo::Path& a, const lumo::Path& b)
-{
-  const std::vector<lumo::Instruction>& x = a.Instructions();
-  const std::vector<lumo::Instruction>& y = b.Instructions();
-  if (x.size() != y.size())
-    return false;
-  for (std::size_t i = 0; i < x.size(); ++i)
-    if (x[i].kind != y[i].kind || !sameBits(x[i].control1, y[i].control1) ||
-        !sameBits(x[i].control2, y[i].control2) || !sameBits(x[i].end, y[i].end))
-      return false;
-  return true;
-}
-
 bool sameDrawing(const StampGraphic& a, const StampGraphic& b)
 {
   return a.selectionKey == 0 && b.selectionKey == 0 && a.glyph == b.glyph && a.node == b.node &&
          a.hasOwnColor == b.hasOwnColor && sameBits(a.color, b.color) && sameBits(a.ownColor, b.ownColor) &&
-         sameBits(a.transform, b.transform) && sameBits(a.strokeWidth, b.strokeWidth) && samePath(a.outline, b.outline);
+         sameBits(a.transform, b.transform) && sameBits(a.strokeWidth, b.strokeWidth) && a.outline.SameInstructions(b.outline);
 }
 } // namespace
 

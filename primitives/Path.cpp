@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 namespace lumo
 {
@@ -23,11 +24,9 @@ void reserveMore(std::vector<T>& v, std::size_t more)
 }
 
 // How many outline points an instruction adds to its subpath's polygon.
-inline prim::count pointsOf(const Instruction& instruction)
+inline prim::count pointsOf(int kind)
 {
-  return instruction.kind == Instruction::MoveTo || instruction.kind == Instruction::LineTo ? 1
-         : instruction.kind == Instruction::CubicTo                                          ? 3
-                                                                                              : 0;
+  return kind == Instruction::MoveTo || kind == Instruction::LineTo ? 1 : kind == Instruction::CubicTo ? 3 : 0;
 }
 
 // Guards the first build of a path's derived forms, which a reader may start
@@ -54,17 +53,70 @@ Instruction Instruction::Transformed(const Instruction& instruction, const prim:
   return result;
 }
 
+Instruction Path::InstructionList::Iterator::operator*() const
+{
+  const unsigned tag = reinterpret_cast<const unsigned char*>(tags)[index % 16];
+  Instruction result;
+  result.kind = int(tag >> 3);
+  const Cell* p = points;
+  if ((tag & 1) != 0)
+    result.control1 = *p++;
+  if ((tag & 2) != 0)
+    result.control2 = *p++;
+  if ((tag & 4) != 0)
+    result.end = *p;
+  return result;
+}
+
+Path::InstructionList::Iterator& Path::InstructionList::Iterator::operator++()
+{
+  const unsigned tag = reinterpret_cast<const unsigned char*>(tags)[index % 16];
+  points += (tag & 1) + (tag >> 1 & 1) + (tag >> 2 & 1);
+  if (++index % 16 == 0)
+  {
+    // The next group's kind bytes come right after this group's points.
+    tags = points;
+    ++points;
+  }
+  return *this;
+}
+
+Path::InstructionList::Iterator Path::InstructionList::iteratorAt(std::size_t i) const
+{
+  Iterator it = begin();
+  for (std::size_t k = 0; k < i; ++k)
+    ++it;
+  return it;
+}
+
+Instruction Path::InstructionList::operator[](std::size_t i) const { return *iteratorAt(i); }
+
+Instruction Path::InstructionList::at(std::size_t i) const
+{
+  if (i >= size())
+    throw std::out_of_range("lumo::Path: no instruction at that index");
+  return (*this)[i];
+}
+
+bool Path::SameInstructions(const Path& other) const
+{
+  // The storage is a function of the instructions' bits alone (unused kind
+  // bytes are 0), so equal storage is equal instructions.
+  return count == other.count && cells.size() == other.cells.size() &&
+         (cells.empty() || std::memcmp(cells.data(), other.cells.data(), cells.size() * sizeof(Cell)) == 0);
+}
+
 struct Path::DerivedForms
 {
   std::vector<prim::planar::Polygon> polygons;
   juce::Path framework;
 };
 
-Path::Path(const Path& source, const prim::planar::Affine& affine) { AddTransformedPath(source, affine); }
+Path::Path(const Path& source, const prim::planar::Affine& affine) : Path() { AddTransformedPath(source, affine); }
 
 Path::Path(Path&& other) noexcept
-    : instructions(std::move(other.instructions)), bounds(other.bounds),
-      polygonsBuilt(other.polygonsBuilt.load()), frameworkBuilt(other.frameworkBuilt.load()), started(other.started),
+    : cells(std::move(other.cells)), bounds(other.bounds), polygonsBuilt(other.polygonsBuilt.load()),
+      frameworkBuilt(other.frameworkBuilt.load()), count(other.count), started(other.started), tagCell(other.tagCell),
       derived(other.derived.exchange(nullptr))
 {
   other.resetToEmpty();
@@ -74,9 +126,11 @@ Path& Path::operator=(Path&& other) noexcept
 {
   if (this != &other)
   {
-    instructions = std::move(other.instructions);
+    cells = std::move(other.cells);
     bounds = other.bounds;
+    count = other.count;
     started = other.started;
+    tagCell = other.tagCell;
     delete derived.exchange(other.derived.exchange(nullptr));
     polygonsBuilt.store(other.polygonsBuilt.load());
     frameworkBuilt.store(other.frameworkBuilt.load());
@@ -92,9 +146,11 @@ void Path::resetToEmpty()
   // What a moved-from vector holds is unspecified: the path starts over. The
   // derived forms are left as they are: with their counts at 0 nothing of
   // them is read, and the next build empties them first.
-  instructions.clear();
+  cells.clear();
   bounds = prim::planar::Box();
-  started = false;
+  count = 0;
+  started = 0;
+  tagCell = 0;
   polygonsBuilt.store(0);
   frameworkBuilt.store(0);
 }
@@ -114,9 +170,9 @@ Path::DerivedForms& Path::derivedForms() const
 const std::vector<prim::planar::Polygon>& Path::Polygons() const
 {
   static const std::vector<prim::planar::Polygon> none;
-  if (instructions.empty())
+  if (count == 0)
     return none;
-  if (polygonsBuilt.load(std::memory_order_acquire) != instructions.size())
+  if (polygonsBuilt.load(std::memory_order_acquire) != count)
     buildPolygons();
   return derived.load(std::memory_order_acquire)->polygons;
 }
@@ -124,9 +180,9 @@ const std::vector<prim::planar::Polygon>& Path::Polygons() const
 const juce::Path& Path::getJucePath() const
 {
   static const juce::Path none;
-  if (instructions.empty())
+  if (count == 0)
     return none;
-  if (frameworkBuilt.load(std::memory_order_acquire) != instructions.size())
+  if (frameworkBuilt.load(std::memory_order_acquire) != count)
     buildFramework();
   return derived.load(std::memory_order_acquire)->framework;
 }
@@ -134,7 +190,7 @@ const juce::Path& Path::getJucePath() const
 void Path::buildPolygons() const
 {
   const std::lock_guard<std::mutex> lock(derivedFormsLock());
-  const std::size_t total = instructions.size();
+  const std::size_t total = count;
   std::size_t from = polygonsBuilt.load(std::memory_order_relaxed);
   if (from == total)
     return;
@@ -144,50 +200,53 @@ void Path::buildPolygons() const
     polygons.clear();
     from = 0;
   }
-  const Instruction* const first = instructions.data() + from;
-  const Instruction* const last = instructions.data() + total;
+  const InstructionList list = Instructions();
+  const InstructionList::Iterator first = list.iteratorAt(from), last = list.end();
 
   std::size_t subpaths = 0;
-  for (const Instruction* i = first; i != last; ++i)
-    subpaths += i->kind == Instruction::MoveTo;
+  for (InstructionList::Iterator i = first; i != last; ++i)
+    subpaths += i.kind() == Instruction::MoveTo;
   reserveMore(polygons, subpaths);
 
   // Each polygon is sized once for all the points its subpath adds: the
   // points up to the next move-to (the first run continues the last polygon).
-  const Instruction* i = first;
+  InstructionList::Iterator i = first;
   while (i != last)
   {
-    if (i->kind == Instruction::MoveTo)
+    if (i.kind() == Instruction::MoveTo)
       polygons.emplace_back();
     else if (polygons.empty())
     {
       ++i; // before any move-to: no polygon to extend
       continue;
     }
-    const Instruction* end = i + 1;
-    prim::count points = pointsOf(*i);
-    for (; end != last && end->kind != Instruction::MoveTo; ++end)
-      points += pointsOf(*end);
+    InstructionList::Iterator end = i;
+    prim::count points = pointsOf(i.kind());
+    for (++end; end != last && end.kind() != Instruction::MoveTo; ++end)
+      points += pointsOf(end.kind());
     prim::planar::Polygon& polygon = polygons.back();
     const prim::count at = polygon.n();
     if (points > 0 && polygon.Resize(at + points) != nullptr)
     {
       prim::Complex<double>* out = polygon.begin() + at;
       for (; i != end; ++i)
-        switch (i->kind)
+      {
+        const Instruction in = *i;
+        switch (in.kind)
         {
         case Instruction::MoveTo:
         case Instruction::LineTo:
-          *out++ = i->end;
+          *out++ = in.end;
           break;
         case Instruction::CubicTo:
-          *out++ = i->control1;
-          *out++ = i->control2;
-          *out++ = i->end;
+          *out++ = in.control1;
+          *out++ = in.control2;
+          *out++ = in.end;
           break;
         default:
           break;
         }
+      }
     }
     i = end;
   }
@@ -197,7 +256,7 @@ void Path::buildPolygons() const
 void Path::buildFramework() const
 {
   const std::lock_guard<std::mutex> lock(derivedFormsLock());
-  const std::size_t total = instructions.size();
+  const std::size_t total = count;
   std::size_t from = frameworkBuilt.load(std::memory_order_relaxed);
   if (from == total)
     return;
@@ -207,34 +266,37 @@ void Path::buildFramework() const
     framework.clear();
     from = 0;
   }
-  const Instruction* const first = instructions.data() + from;
-  const Instruction* const last = instructions.data() + total;
+  const InstructionList list = Instructions();
+  const InstructionList::Iterator first = list.iteratorAt(from), last = list.end();
 
   // The framework path stores a marker and two floats per point; a line-to
   // or cubic on an empty framework path first gets a move-to there.
   prim::count coordinates = 0;
   bool empty = framework.isEmpty();
-  for (const Instruction* i = first; i != last; ++i)
+  for (InstructionList::Iterator i = first; i != last; ++i)
   {
-    const bool drawing = i->kind == Instruction::LineTo || i->kind == Instruction::CubicTo;
-    coordinates += (i->kind == Instruction::ClosePath ? 1 : 3 * pointsOf(*i)) + (empty && drawing ? 3 : 0);
-    empty = empty && !(drawing || i->kind == Instruction::MoveTo || i->kind == Instruction::ClosePath);
+    const int kind = i.kind();
+    const bool drawing = kind == Instruction::LineTo || kind == Instruction::CubicTo;
+    coordinates += (kind == Instruction::ClosePath ? 1 : 3 * pointsOf(kind)) + (empty && drawing ? 3 : 0);
+    empty = empty && !(drawing || kind == Instruction::MoveTo || kind == Instruction::ClosePath);
   }
   if (coordinates <= prim::count(std::numeric_limits<int>::max()))
     framework.preallocateSpace(int(coordinates));
 
   auto f = [](prim::Complex<double> p) { return juce::Point<float>(float(p.x), float(p.y)); };
-  for (const Instruction* i = first; i != last; ++i)
-    switch (i->kind)
+  for (InstructionList::Iterator i = first; i != last; ++i)
+  {
+    const Instruction in = *i;
+    switch (in.kind)
     {
     case Instruction::MoveTo:
-      framework.startNewSubPath(f(i->end));
+      framework.startNewSubPath(f(in.end));
       break;
     case Instruction::LineTo:
-      framework.lineTo(f(i->end));
+      framework.lineTo(f(in.end));
       break;
     case Instruction::CubicTo:
-      framework.cubicTo(f(i->control1), f(i->control2), f(i->end));
+      framework.cubicTo(f(in.control1), f(in.control2), f(in.end));
       break;
     case Instruction::ClosePath:
       framework.closeSubPath();
@@ -242,29 +304,36 @@ void Path::buildFramework() const
     default:
       break;
     }
+  }
   frameworkBuilt.store(std::uint32_t(total), std::memory_order_release);
 }
 
 void Path::reserve(prim::count moreInstructions)
 {
+  // One point and a kind byte for each.
   if (moreInstructions > 0)
-    reserveMore(instructions, std::size_t(moreInstructions));
+    reserveMore(cells, std::size_t(moreInstructions) + std::size_t(moreInstructions) / 16 + 1);
 }
 
 void Path::shrinkToFit()
 {
-  instructions.shrink_to_fit();
+  cells.shrink_to_fit();
   if (DerivedForms* forms = derived.load(std::memory_order_acquire))
     forms->polygons.shrink_to_fit();
 }
 
 void Path::AddTransformedPath(const Path& source, const prim::planar::Affine& affine)
 {
-  // Appending a path to itself reads a copy, since Add grows the vector read.
-  const std::vector<Instruction> copy = &source == this ? instructions : std::vector<Instruction>();
-  const std::vector<Instruction>& from = &source == this ? copy : source.instructions;
-  reserveMore(instructions, from.size());
-  for (const Instruction& instruction : from)
+  // Appending a path to itself reads a copy, since Add grows the storage read.
+  Path copy;
+  if (&source == this)
+  {
+    copy.cells = cells;
+    copy.count = count;
+  }
+  const Path& from = &source == this ? copy : source;
+  reserveMore(cells, from.cells.size());
+  for (const Instruction& instruction : from.Instructions())
     Add(Instruction::Transformed(instruction, affine));
 }
 

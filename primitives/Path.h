@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace lumo
@@ -57,6 +59,14 @@ struct Instruction
 // their control points; nothing is flattened) and the framework's path (what a
 // screen painter fills). Paths grow only through Add.
 //
+// The instructions are kept compact: a point of 16 bytes for each point an
+// instruction uses that is not (+0, +0), and one byte for its kind and which
+// points it holds, in cells of 16 bytes where each cell of such bytes comes
+// before the points of its 16 instructions. A stem or beam drawn anew at
+// every layout then writes 80 bytes instead of 280, which on a long score is
+// a cache line written back to memory less for every ~64 bytes saved. Every
+// instruction reads back bit for bit as appended, unused points included.
+//
 // The two derived forms are built when first read and brought up to date on
 // the next read after an append: most paths (the glyphs of every typeface
 // above all) are only ever copied through AddTransformedPath, so building
@@ -68,8 +78,73 @@ struct Instruction
 // safe; appending to it while another thread reads it is not.
 class Path
 {
+  using Cell = prim::Complex<double>;
+
 public:
-  Path() = default;
+  // The instructions of a path, in order, each read back from the compact
+  // storage as a whole instruction. Valid until the path changes.
+  class InstructionList
+  {
+  public:
+    class Iterator
+    {
+    public:
+      using iterator_category = std::forward_iterator_tag;
+      using value_type = Instruction;
+      using difference_type = std::ptrdiff_t;
+      using pointer = const Instruction*;
+      using reference = Instruction;
+
+      Iterator() = default;
+      Iterator(const Cell* cells, std::uint32_t index)
+          : tags(cells), points(cells != nullptr ? cells + 1 : nullptr), index(index)
+      {
+      }
+      Instruction operator*() const;
+      // The kind of the instruction, without reading its points.
+      int kind() const { return reinterpret_cast<const unsigned char*>(tags)[index % 16] >> 3; }
+      Iterator& operator++();
+      Iterator operator++(int)
+      {
+        Iterator before = *this;
+        ++*this;
+        return before;
+      }
+      bool operator==(const Iterator& other) const { return index == other.index; }
+      bool operator!=(const Iterator& other) const { return index != other.index; }
+
+    private:
+      // The cell of kind bytes of the current instruction's group, and the
+      // first point of the current instruction.
+      const Cell* tags = nullptr;
+      const Cell* points = nullptr;
+      std::uint32_t index = 0;
+    };
+
+    explicit InstructionList(const Path& path) : path(&path) {}
+    Iterator begin() const { return Iterator(path->cells.data(), 0); }
+    Iterator end() const { return Iterator(nullptr, path->count); }
+    std::size_t size() const { return path->count; }
+    bool empty() const { return path->count == 0; }
+    // The cells of 16 bytes the instructions take, and the room of the
+    // storage in cells (a cleared path keeps it).
+    std::size_t cellsUsed() const { return path->cells.size(); }
+    std::size_t capacity() const { return path->cells.capacity(); }
+    // The instruction at that index, found by reading from the first one:
+    // for checks and single looks, not for loops over the path.
+    Instruction operator[](std::size_t i) const;
+    // The same, throwing std::out_of_range past the end.
+    Instruction at(std::size_t i) const;
+    // An iterator at that index, reached the same way.
+    Iterator iteratorAt(std::size_t i) const;
+    Instruction front() const { return *begin(); }
+    Instruction back() const { return (*this)[size() - 1]; }
+
+  private:
+    const Path* path;
+  };
+
+  Path() : count(0), started(0) {}
   // An empty path followed by AddTransformedPath (source, affine).
   Path(const Path& source, const prim::planar::Affine& affine);
   Path(Path&& other) noexcept;
@@ -84,11 +159,11 @@ public:
   // reaches the framework path.
   void Add(const Instruction& instruction)
   {
-    instructions.push_back(instruction);
+    store(instruction);
     switch (instruction.kind)
     {
     case Instruction::MoveTo:
-      started = true;
+      started = 1;
       extendBounds(instruction.end);
       break;
     case Instruction::LineTo:
@@ -122,7 +197,10 @@ public:
   void AddBox(const prim::planar::Box& box, bool counterClockwise);
 
   prim::planar::Box Bounds() const { return bounds; }
-  const std::vector<Instruction>& Instructions() const { return instructions; }
+  InstructionList Instructions() const { return InstructionList(*this); }
+  // Whether both paths hold the same instructions, every coordinate of every
+  // point (unused ones included) the same bit for bit.
+  bool SameInstructions(const Path& other) const;
   const std::vector<prim::planar::Polygon>& Polygons() const;
 
   // The framework's copy of the path (single-precision points, nonzero
@@ -130,8 +208,8 @@ public:
   const juce::Path& getJucePath() const;
 
 protected:
-  // Makes room for that many more instructions, so that a path whose length
-  // is known grows without copying.
+  // Makes room for that many more instructions of one point each, so that a
+  // path whose length is known mostly grows without copying.
   void reserve(prim::count moreInstructions);
   // Releases the spare capacity of the instruction and polygon lists. A
   // polygon keeps its array's capacity class.
@@ -151,6 +229,41 @@ private:
                                prim::Max(bounds.b.y, p.y));
   }
 
+  // A point is stored unless all its bits are 0 (+0, +0), which every unused
+  // point of a constructed instruction is.
+  static bool isZero(const Cell& p)
+  {
+    std::uint64_t x, y;
+    std::memcpy(&x, &p.x, sizeof x);
+    std::memcpy(&y, &p.y, sizeof y);
+    return (x | y) == 0;
+  }
+
+  // Appends the instruction to the compact storage: its kind byte (the kind
+  // in the upper five bits, one bit for each stored point in the lower three:
+  // first control point, second control point, end point) and its points.
+  void store(const Instruction& instruction)
+  {
+    const std::uint32_t slot = count % 16;
+    if (slot == 0)
+    {
+      tagCell = std::uint32_t(cells.size());
+      cells.emplace_back();
+    }
+    const bool c1 = !isZero(instruction.control1), c2 = !isZero(instruction.control2),
+               e = !isZero(instruction.end);
+    const unsigned kind = unsigned(instruction.kind) < 32 ? unsigned(instruction.kind) : unsigned(Instruction::ClosePath);
+    const auto tag = static_cast<unsigned char>(kind << 3 | unsigned(e) << 2 | unsigned(c2) << 1 | unsigned(c1));
+    reinterpret_cast<unsigned char*>(&cells[tagCell])[slot] = tag;
+    if (c1)
+      cells.push_back(instruction.control1);
+    if (c2)
+      cells.push_back(instruction.control2);
+    if (e)
+      cells.push_back(instruction.end);
+    ++count;
+  }
+
   // Bring the derived form up to date with the instructions, appending only
   // what the instructions added since the last read.
   void buildPolygons() const;
@@ -162,14 +275,18 @@ private:
   // The block of the derived forms, made by the first build.
   DerivedForms& derivedForms() const;
 
-  std::vector<Instruction> instructions;
+  std::vector<Cell> cells;
   prim::planar::Box bounds;
   // How many instructions each derived form holds; 0 for none, whatever the
   // block still holds of before (a cleared path keeps its block). A path
-  // holds far fewer than 2^32 instructions (each is 56 bytes).
+  // holds far fewer than 2^31 instructions (each takes a byte at least).
   mutable std::atomic<std::uint32_t> polygonsBuilt{0}, frameworkBuilt{0};
-  // Whether a move-to was added: points before the first one extend nothing.
-  bool started = false;
+  // How many instructions the path holds, and whether a move-to was added
+  // (points before the first one extend nothing).
+  std::uint32_t count : 31;
+  std::uint32_t started : 1;
+  // The cell of kind bytes of the last 16 instructions or fewer.
+  std::uint32_t tagCell = 0;
   mutable std::atomic<DerivedForms*> derived{nullptr};
 };
 } // namespace lumo

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <set>
 #include <thread>
 
@@ -154,6 +156,81 @@ TEST(Path, TransformedCopyRebuildsBoundsAndKeepsKinds)
   twice.AddTransformedPath(twice, Affine::Scale(2.0));
   EXPECT_EQ(twice.Instructions().size(), 10u);
   expectBox(twice.Bounds(), 0, 0, 2, 2);
+}
+
+// Whether two instructions are the same bit for bit, unused points included.
+bool sameBits(const lumo::Instruction& a, const lumo::Instruction& b)
+{
+  return a.kind == b.kind && std::memcmp(&a.control1, &b.control1, sizeof a.control1) == 0 &&
+         std::memcmp(&a.control2, &b.control2, sizeof a.control2) == 0 &&
+         std::memcmp(&a.end, &b.end, sizeof a.end) == 0;
+}
+
+TEST(Path, InstructionsReadBackBitForBit)
+{
+  // Points of (+0, +0) take no storage; everything else must come back
+  // exactly, in groups beyond the first 16 instructions too: -0, NaN, and the
+  // unused points a transformed move-to, line-to or close-path carries (the
+  // translation), which the engraving's comparisons and fingerprints read.
+  const double nan = std::nan("");
+  const Affine shift = Affine::Translate(prim::planar::Vector(3, -2));
+  const std::vector<lumo::Instruction> kinds = {
+      lumo::Instruction(P(1, 2), true),
+      lumo::Instruction(P(0, 0), false),
+      lumo::Instruction(P(-0.0, 0), false),
+      lumo::Instruction(P(0, 1), P(0, 0), P(nan, 4)),
+      lumo::Instruction(),
+      lumo::Instruction::Transformed(lumo::Instruction(P(1, 1), true), shift),
+      lumo::Instruction::Transformed(lumo::Instruction(P(2, 2), false), shift),
+      lumo::Instruction::Transformed(lumo::Instruction(), shift),
+      lumo::Instruction(P(1e300, -1e-300), P(5, 6), P(7, 8)),
+  };
+  std::vector<lumo::Instruction> appended;
+  lumo::Path path, reused;
+  reused.AddBox(Box(0, 0, 9, 9), true);
+  reused.Add(lumo::Instruction(P(7, 7), P(7, 7), P(7, 7)));
+  reused.Clear();
+  for (int i = 0; i < 40; ++i)
+  {
+    appended.push_back(kinds[std::size_t(i) % kinds.size()]);
+    path.Add(appended.back());
+    reused.Add(appended.back());
+  }
+  const lumo::Path::InstructionList list = path.Instructions();
+  ASSERT_EQ(list.size(), appended.size());
+  std::size_t i = 0;
+  for (const lumo::Instruction& in : list)
+  {
+    EXPECT_TRUE(sameBits(in, appended[i])) << i;
+    EXPECT_TRUE(sameBits(list[i], appended[i])) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, appended.size());
+  EXPECT_THROW(list.at(appended.size()), std::out_of_range);
+
+  // A path drawn anew into kept storage holds what a new path does.
+  EXPECT_TRUE(reused.SameInstructions(path));
+  EXPECT_TRUE(path.SameInstructions(reused));
+  // One sign bit apart, or one instruction fewer, is not the same.
+  lumo::Path signApart, shorter;
+  for (std::size_t k = 0; k < appended.size(); ++k)
+  {
+    lumo::Instruction in = appended[k];
+    if (k == 20)
+      in.end.y = -in.end.y;
+    signApart.Add(in);
+    if (k + 1 < appended.size())
+      shorter.Add(appended[k]);
+  }
+  EXPECT_FALSE(signApart.SameInstructions(path));
+  EXPECT_FALSE(shorter.SameInstructions(path));
+  EXPECT_TRUE(lumo::Path().SameInstructions(lumo::Path()));
+
+  // A box drawn at every layout (a stem, a beam) takes its four corners and
+  // one cell of kinds: 80 bytes.
+  lumo::Path box;
+  box.AddBox(Box(1, 1, 2, 3), true);
+  EXPECT_EQ(box.Instructions().cellsUsed(), 5u);
 }
 
 TEST(Path, BoxWindsAsAsked)

@@ -61,7 +61,7 @@ TEST(TypefaceFile, ReadsMetricsGlyphsKerningAndOutlines)
   // the lists hold no spare room.
   EXPECT_EQ(a.Bounds().Bottom(), -0.25);
   EXPECT_EQ(a.Bounds().Top(), 0.5);
-  EXPECT_EQ(instructions.capacity(), instructions.size());
+  EXPECT_EQ(instructions.capacity(), instructions.cellsUsed());
   EXPECT_EQ(a.Polygons().capacity(), a.Polygons().size());
 
   const lumo::Glyph& space = *face.glyphs[1];

@@ -79,7 +79,7 @@ void addGraphic(Digest& d, const modern::StampGraphic& g)
   d.integer(g.glyph != nullptr);
   d.integer(g.node != nullptr ? g.node->kind : 0);
   d.integer(g.hasOwnColor);
-  const std::vector<lumo::Instruction>& path = g.drawnPath().Instructions();
+  const lumo::Path::InstructionList path = g.drawnPath().Instructions();
   d.integer(std::int64_t(path.size()));
   for (const lumo::Instruction& i : path)
   {
