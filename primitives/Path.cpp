@@ -325,15 +325,16 @@ void Path::shrinkToFit()
 void Path::AddTransformedPath(const Path& source, const prim::planar::Affine& affine)
 {
   // Appending a path to itself reads a copy, since Add grows the storage read.
-  Path copy;
   if (&source == this)
   {
+    Path copy;
     copy.cells = cells;
     copy.count = count;
+    AddTransformedPath(copy, affine);
+    return;
   }
-  const Path& from = &source == this ? copy : source;
-  reserveMore(cells, from.cells.size());
-  for (const Instruction& instruction : from.Instructions())
+  reserveMore(cells, source.cells.size());
+  for (const Instruction& instruction : source.Instructions())
     Add(Instruction::Transformed(instruction, affine));
 }
 
