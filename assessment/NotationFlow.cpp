@@ -226,7 +226,7 @@ void NotationFlow::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vec
     auto* region = new NotationFlowRegion(getDocument(), this, &system);
     regions.append(region);
     const double width = prim::Min(system.box.Width() * s + 0.3, i == 0 ? lineWidth : fullWidth);
-    const double top = system.staffHeights[0] + padding;
+    const double top = system.staffHeights[0] + padding + system.topSymbolsRaise;
     const double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5 - (i == n - 1 ? 0.0 : distance);
     region->yOffset = -bottom * s;
     region->setSize(prim::planar::Vector(width, (top - bottom) * s));

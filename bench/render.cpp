@@ -92,7 +92,7 @@ std::size_t writePdf(prim::List<modern::System>& systems, const modern::House& h
     modern::System& system = systems[i];
     if (system.box.IsEmpty() || system.staffHeights.n() == 0)
       continue;
-    const double top = system.staffHeights[0] + house.systemTopPadding;
+    const double top = system.staffHeights[0] + house.systemTopPadding + system.topSymbolsRaise;
     const double bottom =
         system.staffHeights.fromEnd(0) - 4.5 - (i == systems.size() - 1 ? 0.0 : house.systemDistance);
     const double height = (top - bottom) * house.SpaceHeight;

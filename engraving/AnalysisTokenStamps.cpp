@@ -135,6 +135,12 @@ void engraveAnalysisToken(graph::AnalysisToken* token, Stamp& stamp, EngravingCo
   }
 }
 
+namespace
+{
+// The text of a sonority number is laid out at a fifteenth of its size.
+constexpr double numberScale = 15.0;
+} // namespace
+
 void engraveSonorityNumber(graph::AnalysisToken* token, TypefaceTable* font, const House& house)
 {
   if (token == nullptr || font == nullptr)
@@ -160,9 +166,20 @@ void engraveSonorityNumber(graph::AnalysisToken* token, TypefaceTable* font, con
   const double w = path.Bounds().IsEmpty() ? 0.0 : path.Bounds().Width();
   StampGraphic* g = stamp->addGraphic();
   g->outline = std::move(path);
-  const double dx = -7.5 * w, dy = house.systemTopPadding - 1.0;
+  const double dx = -7.5 * w, dy = sonorityNumberHeight(house);
   g->transform = Affine::Translate(Vector(std::isfinite(dx) ? dx : 0.0, std::isfinite(dy) ? dy : 0.0)) *
-                 Affine::Scale(15.0);
+                 Affine::Scale(numberScale);
   g->color = house.sonorityNumberColor;
+}
+
+double sonorityNumberHeight(const House& house) { return double(house.systemTopPadding) - 1.0; }
+
+bool isSonorityNumberGraphic(const StampGraphic& g, const House&)
+{
+  // Nothing else in a staff's stamp is an outline of no node drawn at this
+  // scale. (Its colour is no sign: a click-through selection recolours it.)
+  const Affine& t = g.transform;
+  return g.node == nullptr && g.glyph == nullptr && t.a == numberScale && t.d == numberScale && t.b == 0 &&
+         t.c == 0;
 }
 } // namespace modern

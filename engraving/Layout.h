@@ -67,6 +67,10 @@ struct System
   double naturalRight = 0;
   double height = 0;
   prim::planar::Box box;
+  // How far the sonority numbers and selector diamonds over the top staff
+  // were raised clear of its notes: the system's top padding grows by as
+  // much.
+  double topSymbolsRaise = 0;
   // What joins its stamps, one line per beam group, tuplet and tie drawn.
   std::vector<std::string> parts;
   // The copies of stamps it repeats at its start, each with its original,

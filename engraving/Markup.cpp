@@ -521,6 +521,26 @@ void engraveSeventhMarkup(graph::MarkupToken* token, const House&)
 
 // -- Selector ----------------------------------------------------------------
 
+namespace
+{
+// A diamond is a square turned by an eighth of a turn.
+Affine selectorTurn() { return Affine::Rotate(-Pi / 4); }
+} // namespace
+
+double markupSelectorHeight(const House& house)
+{
+  return double(house.systemTopPadding) - (house.showSonorityNumbers ? 2.0 : 1.0);
+}
+
+bool isMarkupSelectorGraphic(const StampGraphic& g)
+{
+  // The other marks of a marking in a staff's stamp are never turned so.
+  const Affine turn = selectorTurn();
+  const Affine& t = g.transform;
+  return g.node != nullptr && g.node->kind == graph::NodeKind::Markup && g.glyph == nullptr && t.e == 0 &&
+         t.a == turn.a && t.b == turn.b && t.c == turn.c && t.d == turn.d;
+}
+
 prim::count engraveMarkupSelector(graph::MarkupTokenContainer* container, graph::Node* topIsland,
                                   const House& house)
 {
@@ -538,7 +558,7 @@ prim::count engraveMarkupSelector(graph::MarkupTokenContainer* container, graph:
     }
   const prim::count n = shown.n();
   const double step = 1.25, d = 1.25 * 0.46;
-  const double y = house.systemTopPadding - (house.showSonorityNumbers ? 2.0 : 1.0);
+  const double y = markupSelectorHeight(house);
   for (prim::count i = 0; i < n; ++i)
   {
     const double e = -double(n - 1) * step * 0.5 + double(i) * step;
@@ -548,7 +568,7 @@ prim::count engraveMarkupSelector(graph::MarkupTokenContainer* container, graph:
       g->outline.AddBox(square, true);
     else
       lumo::AddBoxOutline(g->outline, square, 0.15);
-    g->transform = Affine::Translate(Vector(0, y)) * Affine::Rotate(-Pi / 4);
+    g->transform = Affine::Translate(Vector(0, y)) * selectorTurn();
     graph::MarkupToken* token = shown[i];
     token->color = markupSeverityColor(token->annotation.getLevel(), house);
     g->node = token;

@@ -74,6 +74,10 @@ void engraveSeventhMarkup(graph::MarkupToken* token, const House& house);
 // island of the sonority; returns how many it drew.
 prim::count engraveMarkupSelector(graph::MarkupTokenContainer* container, graph::Node* topIsland,
                                   const House& house);
+// Where the selector diamonds stand over the top staff's middle line, and
+// whether a graphic of a top staff's stamp is one of them.
+double markupSelectorHeight(const House& house);
+bool isMarkupSelectorGraphic(const StampGraphic& g);
 
 // The markings of one sonority drawn while its analysis token is engraved.
 void engraveNonSpanningMarkupTokens(graph::MarkupTokenContainer* container, const House* house,

@@ -1,5 +1,6 @@
 #include "engraving/Piece.h"
 #include "engraving/Markup.h"
+#include "engraving/TheoryLine.h"
 
 #include "primitives/Shapes.h"
 
@@ -866,6 +867,100 @@ void lowerTheoryLineClearOfStaves(System& system, std::uint64_t pass)
   }
   system.box = placed;
 }
+
+// How far the sonority numbers and selector diamonds stay above what the top
+// staff draws under them, in staff spaces.
+constexpr double topSymbolsClearance = 0.5;
+
+// The sonority numbers and the markings' selector diamonds stand at a fixed
+// height over the top staff, and a very high note, its ledger lines, its
+// stem or a beam over the staff ran into them. They move up together, so
+// that they stay on one line, until everything the top staff draws under
+// any of them stays clear; the system's top padding grows by as much. They
+// are set from their own height each time, as a stamp keeps its graphics
+// from one layout to the next.
+void raiseTopSymbolsClearOfStaff(System& system, const House& house, std::uint64_t pass)
+{
+  system.topSymbolsRaise = 0;
+  struct Symbol
+  {
+    Stamp* stamp;
+    StampGraphic* graphic;
+    double height; // its own, before any raise
+  };
+  // Found first, by a look at each graphic of the top row: a system without
+  // them (a score without analysis) has its staff's marks not measured at
+  // all, since a long score pays for that at every reflow.
+  std::vector<Symbol> symbols;
+  const double numbers = sonorityNumberHeight(house), diamonds = markupSelectorHeight(house);
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    if (Stamp* stamp = instant.stamps.n() > 0 ? instant.stamps[0].get() : nullptr)
+      for (StampGraphic* g : stamp->graphics)
+      {
+        if (isSonorityNumberGraphic(*g, house))
+          symbols.push_back({stamp, g, numbers});
+        else if (isMarkupSelectorGraphic(*g))
+          symbols.push_back({stamp, g, diamonds});
+      }
+  }
+  if (symbols.empty())
+    return;
+  std::vector<Box> marks;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    const Stamp* stamp = instant.stamps.n() > 0 ? instant.stamps[0].get() : nullptr;
+    if (stamp == nullptr)
+      continue;
+    auto mark = [&](const StampGraphic* g) {
+      if (const Box b = g->bounds(stamp->placement); !b.IsEmpty())
+        marks.push_back(b);
+    };
+    for (const StampGraphic* g : stamp->graphics)
+      if (!isSonorityNumberGraphic(*g, house) && !isMarkupSelectorGraphic(*g))
+        mark(g);
+    for (const StampGraphic* g : stamp->overlays)
+      mark(g);
+  }
+  double raise = 0;
+  for (const Symbol& s : symbols)
+  {
+    const Box b = s.graphic->bounds(s.stamp->placement * Affine::Translate(Vector(0, s.height - s.graphic->transform.f)));
+    if (b.IsEmpty())
+      continue;
+    for (const Box& under : marks)
+      if (under.Left() < b.Right() && b.Left() < under.Right())
+        raise = std::max(raise, under.Top() + topSymbolsClearance - b.Bottom());
+  }
+  if (!(raise > 0) || !std::isfinite(raise))
+    raise = 0;
+  bool moved = false;
+  for (const Symbol& s : symbols)
+    if (s.graphic->transform.f != s.height + raise)
+    {
+      s.graphic->transform.f = s.height + raise;
+      s.stamp->forgetBounds();
+      moved = true;
+    }
+  system.topSymbolsRaise = raise;
+  if (!moved)
+    return;
+  const prim::count rows = system.staffHeights.n();
+  Box placed;
+  for (prim::count i = 0; i < system.instants.size(); ++i)
+  {
+    const Instant& instant = system.instants[i];
+    for (prim::count r = 0; r < instant.stamps.n() && r < rows; ++r)
+      if (const Stamp* stamp = instant.stamps[r].get())
+        placed = placed + stamp->layoutBounds(stamp->placement, pass);
+  }
+  if (placed.IsEmpty())
+    return;
+  system.box = placed;
+  system.height = placed.Height();
+}
 } // namespace
 
 void Piece::engraveWithParts(System& system, double width, bool keepContentWidth)
@@ -873,6 +968,7 @@ void Piece::engraveWithParts(System& system, double width, bool keepContentWidth
   engraveSystem(system, house->StaffDistance, house->analysisDistance, width, keepContentWidth);
   engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
   lowerTheoryLineClearOfStaves(system, boundsPass);
+  raiseTopSymbolsClearOfStaff(system, *house, boundsPass);
   system.parts = std::move(partsLog);
   partsLog.clear();
 }

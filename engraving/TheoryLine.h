@@ -94,4 +94,8 @@ void engraveAnalysisToken(graph::AnalysisToken* token, Stamp& stamp, EngravingCo
 // The token's sonority number (from 1) above the top staff of its instant,
 // in that staff's stamp.
 void engraveSonorityNumber(graph::AnalysisToken* token, TypefaceTable* font, const House& house);
+// Where the sonority numbers stand over the top staff's middle line, and
+// whether a graphic of a top staff's stamp is one of them.
+double sonorityNumberHeight(const House& house);
+bool isSonorityNumberGraphic(const StampGraphic& g, const House& house);
 } // namespace modern

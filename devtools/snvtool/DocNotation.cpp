@@ -213,7 +213,7 @@ bool runFlowCommand(NotationFlow& score, prim::int64 k, const juce::StringArray&
     line << " lines";
     for (prim::byte used : system.staffUsed)
       line << " " << prim::int64(used);
-    line << " box " << system.box.a.x << " " << system.box.a.y << " " << system.box.b.x << " " << system.box.b.y;
+    line << " raise " << system.topSymbolsRaise << " box " << system.box.a.x << " " << system.box.a.y << " " << system.box.b.x << " " << system.box.b.y;
     say(line);
   }
   else if (what == "reflow" && (words.size() == 3 || (words.size() == 4 && words[3] == "keep")))

@@ -152,7 +152,7 @@ int render(const snvtool::Args& given)
       continue;
     double w = system.box.Width() * s + 0.2 + 0.1;
     w = std::min(w, i == 0 ? first : width);
-    const double top = system.staffHeights[0] + house.systemTopPadding;
+    const double top = system.staffHeights[0] + house.systemTopPadding + system.topSymbolsRaise;
     const double bottom =
         system.staffHeights.fromEnd(0) - 4.5 - (i == systems.size() - 1 ? 0.0 : house.systemDistance);
     const double height = (top - bottom) * s;

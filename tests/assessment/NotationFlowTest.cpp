@@ -141,7 +141,7 @@ void expectRegionsFollowTheirSystems(NotationFlow& flow, double lineWidth, doubl
     ASSERT_NE(region, nullptr);
     const modern::System& system = flow.systems[i];
     EXPECT_EQ(region->system, &system);
-    const double top = system.staffHeights[0] + h.systemTopPadding;
+    const double top = system.staffHeights[0] + h.systemTopPadding + system.topSymbolsRaise;
     const double gap = i + 1 == flow.systems.size() ? 0.0 : h.systemDistance;
     const double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5 - gap;
     EXPECT_NEAR(region->yOffset, -bottom * s, 1e-9) << i;

@@ -1,6 +1,7 @@
 #include "services/TypefaceTable.h"
 #include "engraving/Markup.h"
 #include "engraving/Piece.h"
+#include "engraving/TheoryLine.h"
 #include "graph/AnalysisToken.h"
 #include "score/Music.h"
 #include "tests/support/ScoreText.h"
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -227,6 +230,89 @@ TEST(Markup, SeverityColoursAndMissingTokens)
                 modern::colorizeAllNoteNodesInSonority(&bare, house);
               }),
               "");
+  }
+}
+
+// The sonority numbers and the selector diamonds over the top staff stand on
+// one line half a space clear of everything the staff draws under them: a
+// high soprano's notes, ledger lines and stem ran into them at their own
+// height. The line moves up only as far as it must, the system takes it in
+// and its top padding grows by as much, and a layout made again sets them
+// from their own height.
+TEST(MarkupOnScore, NumbersAndDiamondsStandClearOfHighNotes)
+{
+  struct Case
+  {
+    const char* name;
+    const char* score;
+    bool raised;
+  };
+  const Case cases[] = {
+      {"notes in the staff", Parallels, false},
+      {"a soprano over many ledger lines", "4/4 key:0 grand analysis | C3 G3 E4 C7 | D3 A3 F4 D7", true},
+      {"one high note", "4/4 key:0 grand analysis | C3 G3 E4 C5 | D3 A3 F4 D5 | E3 G3 C4 C7", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Marked m(c.score);
+    // Digits for the numbers: boxes as tall as a space.
+    lumo::Typeface* text = m.table.find(0);
+    ASSERT_NE(text, nullptr);
+    text->height = text->ascender = 1;
+    for (int code = '0'; code <= '9'; ++code)
+    {
+      auto* glyph = new lumo::Typeface::Glyph;
+      glyph->codePoint = code;
+      glyph->advance = 0.5;
+      glyph->AddBox(Box(0, 0, 0.4, 0.6), true);
+      text->glyphs.Add() = glyph;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      SCOPED_TRACE(pass == 0 ? "first layout" : "laid out again");
+      m.layOut(100);
+      ASSERT_EQ(m.systems.size(), 1);
+      const modern::System& system = m.systems[0];
+      const modern::House& h = *m.piece->house;
+      std::vector<Box> symbols, marks;
+      int numbers = 0, diamonds = 0;
+      for (prim::count i = 0; i < system.instants.size(); ++i)
+        if (const modern::Stamp* stamp = system.instants[i].stamps[0].get())
+        {
+          for (const modern::StampGraphic* g : stamp->graphics)
+          {
+            const bool number = modern::isSonorityNumberGraphic(*g, h);
+            const bool diamond = modern::isMarkupSelectorGraphic(*g);
+            if (number || diamond)
+            {
+              numbers += number ? 1 : 0;
+              diamonds += diamond ? 1 : 0;
+              const double height = number ? modern::sonorityNumberHeight(h) : modern::markupSelectorHeight(h);
+              EXPECT_NEAR(g->transform.f, height + system.topSymbolsRaise, 1e-9) << "all on one line";
+              symbols.push_back(g->bounds(stamp->placement));
+            }
+            else
+              marks.push_back(g->bounds(stamp->placement));
+          }
+          for (const modern::StampGraphic* g : stamp->overlays)
+            marks.push_back(g->bounds(stamp->placement));
+        }
+      EXPECT_GE(numbers, 2);
+      EXPECT_GE(diamonds, 1);
+      EXPECT_EQ(system.topSymbolsRaise > 0, c.raised) << system.topSymbolsRaise;
+      double closest = 1e9;
+      for (const Box& symbol : symbols)
+      {
+        EXPECT_GE(system.box.Top(), symbol.Top() - 1e-9) << "the system takes it in";
+        for (const Box& mark : marks)
+          if (mark.Left() < symbol.Right() && symbol.Left() < mark.Right())
+            closest = std::min(closest, symbol.Bottom() - mark.Top());
+      }
+      EXPECT_GE(closest, 0.5 - 1e-9) << "clear of the staff's marks";
+      if (c.raised)
+        EXPECT_NEAR(closest, 0.5, 1e-9) << "raised no further than it must";
+    }
   }
 }
 
