@@ -147,7 +147,10 @@ Instant duplicateInstant(const Instant& instant)
   copy.stamps.Resize(instant.stamps.n());
   for (prim::count r = 0; r < instant.stamps.n(); ++r)
     if (instant.stamps[r].isValid())
+    {
       copy.stamps[r] = prim::CountedPointer<Stamp>::make(*instant.stamps[r].get());
+      dropKeyCancellation(*copy.stamps[r].get());
+    }
   return copy;
 }
 
@@ -200,7 +203,10 @@ Instant repeatInstant(const Instant& instant, System& system, System* before, co
           break;
         }
     if (!made.isValid())
+    {
       made = prim::CountedPointer<Stamp>::make(*original);
+      dropKeyCancellation(*made.get());
+    }
     copy.stamps[r] = made;
     system.copies.push_back({instant.stamps[r], made, original->drawingVersion(), made.get()->drawingVersion(), keyed});
   }

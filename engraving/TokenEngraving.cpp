@@ -589,9 +589,20 @@ void engraveToken(EngravingContext& context, graph::Token* token, Stamp& stamp)
   }
   else if (auto* key = dynamic_cast<graph::KeySignatureToken*>(token))
   {
-    setKeyAlterations(*context.staff, keyIndexOf(key));
+    const int index = keyIndexOf(key);
+    const int previous = context.staff->keyIndex;
+    setKeyAlterations(*context.staff, index);
     resetMeasureAlterations(*context.staff);
+    const int naturals = engraveKeyCancellation(context, stamp, key, previous);
+    const prim::count before = stamp.graphics.n();
     engraveKeySignature(context, stamp, key);
+    if (naturals > 0)
+    {
+      for (prim::count i = before; i < stamp.graphics.n(); ++i)
+        stamp.graphics[i]->transform = Affine::Translate(Vector(naturals + 0.5, 0)) * stamp.graphics[i]->transform;
+      stamp.forgetBounds();
+    }
+    context.staff->keyIndex = prim::int16(index);
   }
   else if (auto* meter = dynamic_cast<graph::MeterToken*>(token))
   {
@@ -727,6 +738,71 @@ void engraveKeySignature(EngravingContext& context, Stamp& stamp, graph::KeySign
     g->transform = Affine::Translate(Vector(i, keyAccidentalPosition(clef, index, i) / 2.0)) * Affine::Scale(4.0);
     g->node = token;
   }
+}
+
+int engraveKeyCancellation(EngravingContext& context, Stamp& stamp, graph::KeySignatureToken* token,
+                           int previousKeyIndex)
+{
+  if (token == nullptr || previousKeyIndex < 1 || previousKeyIndex > 15)
+    return 0;
+  const int index = keyIndexOf(token);
+  const int was = previousKeyIndex - 8, now = index - 8;
+  const int count = was < 0 ? -was : was;
+  // A key of the same kind keeps its first accidentals; any other key, C
+  // major included, keeps none.
+  int kept = 0;
+  if ((was < 0 && now < 0) || (was > 0 && now > 0))
+    kept = std::min(count, now < 0 ? -now : now);
+  const int clef = context.staff != nullptr ? context.staff->clef : 0;
+  lumo::Typeface::Glyph* natural = musicGlyph(context.musicTypeface, 0xE261);
+  for (int i = kept; i < count; ++i)
+  {
+    StampGraphic* g = stamp.addGraphic();
+    g->glyph = natural;
+    g->transform = Affine::Translate(Vector(i - kept, keyAccidentalPosition(clef, previousKeyIndex, i) / 2.0)) *
+                   Affine::Scale(4.0);
+    g->node = token;
+  }
+  return count - kept;
+}
+
+void dropKeyCancellation(Stamp& stamp)
+{
+  graph::KeySignatureToken* key = nullptr;
+  for (const StampGraphic* g : stamp.graphics)
+    if (auto* k = dynamic_cast<graph::KeySignatureToken*>(g->node))
+      key = k;
+  if (key == nullptr)
+    return;
+  auto isNatural = [key](const StampGraphic* g) {
+    return g->node == key && g->glyph != nullptr &&
+           static_cast<const lumo::Typeface::Glyph*>(g->glyph)->codePoint == 0xE261;
+  };
+  prim::count kept = 0;
+  double start = 0;
+  bool any = false;
+  for (prim::count i = 0; i < stamp.graphics.n(); ++i)
+  {
+    StampGraphic* g = stamp.graphics[i];
+    if (isNatural(g))
+    {
+      delete g;
+      continue;
+    }
+    if (g->node == key)
+    {
+      start = any ? std::min(start, g->transform.e) : g->transform.e;
+      any = true;
+    }
+    stamp.graphics[kept++] = g;
+  }
+  if (kept == stamp.graphics.n())
+    return;
+  stamp.graphics.Resize(kept);
+  for (StampGraphic* g : stamp.graphics)
+    if (g->node == key)
+      g->transform = Affine::Translate(Vector(-start, 0)) * g->transform;
+  stamp.forgetBounds();
 }
 
 void Meter::Engrave(EngravingContext& context, Stamp& stamp, graph::MeterToken* token)

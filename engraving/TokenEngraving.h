@@ -29,6 +29,9 @@ struct StaffEngravingState
   prim::int16 lastWrittenAlteration[7] = {-1, -1, -1, -1, -1, -1, -1};
   bool altered[7] = {};
   prim::int16 keyAlteration[7] = {-1, -1, -1, -1, -1, -1, -1};
+  // The index of the key signature in force (8 without accidentals); 0 before
+  // the staff's first, which has nothing to cancel.
+  prim::int16 keyIndex = 0;
   // The alteration last printed at each exact staff position since the reset.
   juce::HashMap<int, int> positionMap{101};
   ChordStates previousChords; // the last island that had chords
@@ -82,6 +85,17 @@ int countRhythmicDots(const prim::Rational<long>& duration, int maxDots);
 // The staff signs.
 void engraveClef(EngravingContext& context, Stamp& stamp, int clef, double size);
 void engraveKeySignature(EngravingContext& context, Stamp& stamp, graph::KeySignatureToken* token);
+// A key change first cancels, with naturals ahead of the new key, the
+// accidentals of the key before it that the new key does not keep: without
+// them a change to C major shows nothing at all, and the old sharps or flats
+// seem to hold on. The naturals are the graphics of the token with the
+// natural glyph; the new key's accidentals stand half a space after them.
+// Answers how many were drawn.
+int engraveKeyCancellation(EngravingContext& context, Stamp& stamp, graph::KeySignatureToken* token,
+                           int previousKeyIndex);
+// The key repeated at the start of a later system stands without the
+// naturals of the change it copies, moved back to where a key starts.
+void dropKeyCancellation(Stamp& stamp);
 void setKeyAlterations(StaffEngravingState& staff, int keyIndex);
 void resetMeasureAlterations(StaffEngravingState& staff);
 void engraveBarline(EngravingContext& context, Stamp& stamp, graph::BarlineToken* token);

@@ -460,6 +460,39 @@ TEST(Layout, SignsJustAfterABreak)
   }
 }
 
+// The naturals of a key change stand where the change does; the systems
+// after it repeat the new key alone, at the key's usual place.
+TEST(Layout, AKeyChangesNaturalsStandOnlyWhereItChanges)
+{
+  PieceSetup s("4/4 key:3 | C4 | D4 | key:1 | E4 | F4 | bar | G4 | A4 | bar | B4 | C5");
+  auto codes = [](const modern::Stamp* stamp) {
+    std::vector<std::pair<int, double>> found;
+    for (const modern::StampGraphic* g : stamp->graphics)
+      found.push_back({static_cast<const lumo::Typeface::Glyph*>(g->glyph)->codePoint, g->transform.e});
+    return found;
+  };
+  const std::vector<std::pair<int, double>> change = {{0xE261, 0}, {0xE261, 1}, {0xE262, 2.5}},
+                                            alone = {{0xE262, 0}};
+  for (int layout = 0; layout < 2; ++layout)
+  {
+    SCOPED_TRACE(layout == 0 ? "layout" : "reflow");
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
+    ASSERT_EQ(l.systems.size(), 3);
+    const prim::int64 key = instantWithToken(*s.piece, graph::NodeKind::KeySignatureToken, 1);
+    ASSERT_GE(key, 0);
+    EXPECT_EQ(codes(s.stamp(0, key)), change);
+    for (prim::count k = 1; k < 3; ++k)
+    {
+      const std::vector<prim::count> keys = instantsOfKind(l.systems[k], graph::NodeKind::KeySignatureToken);
+      ASSERT_EQ(keys.size(), 1u) << "system " << k;
+      const modern::Stamp* repeated = l.systems[k].instants[keys[0]].stamps[0].get();
+      EXPECT_EQ(repeated->node, s.piece->ordering.island(0, key)) << "system " << k;
+      EXPECT_EQ(codes(repeated), alone) << "system " << k;
+    }
+  }
+}
+
 TEST(Layout, ClefChangesFromTheThirdInstantAreDrawnSmallerOnce)
 {
   PieceSetup s("4/4 | C4 | D4 | clef:bass | E3 | F3");

@@ -288,6 +288,65 @@ TEST(StaffSigns, KeySignatures)
     EXPECT_EQ(staff.keyAlteration[s], 2);
 }
 
+// A key change cancels with naturals, ahead of the new key, the old key's
+// accidentals that the new one does not keep; the copy that repeats the key
+// at a later system's start shows the key alone, from x = 0.
+TEST(StaffSigns, AKeyChangeCancelsTheAccidentalsItDrops)
+{
+  struct Case
+  {
+    const char* name;
+    int clef, from, to;
+    std::vector<Vector> naturals, accidentals;
+  };
+  const Case cases[] = {
+      {"D major to C", 1, 10, 8, {{0, 2}, {1, 0.5}}, {}},
+      {"four sharps to one", 1, 12, 9, {{0, 0.5}, {1, 2.5}, {2, 1}}, {{3.5, 2}}},
+      {"two flats to two sharps", 1, 6, 10, {{0, 0}, {1, 1.5}}, {{2.5, 2}, {3.5, 0.5}}},
+      {"five flats to two", 1, 3, 6, {{0, -0.5}, {1, 1}, {2, -1}}, {{3.5, 0}, {4.5, 1.5}}},
+      {"three flats to C in the bass clef", 2, 5, 8, {{0, -1}, {1, 0.5}, {2, -1.5}}, {}},
+      {"one sharp to three", 1, 9, 11, {}, {{0, 2}, {1, 0.5}, {2, 2.5}}},
+      {"the same key again", 1, 10, 10, {}, {{0, 2}, {1, 0.5}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Engraver e;
+    e.staff.clef = prim::int16(c.clef);
+    graph::KeySignatureToken first, second;
+    first.keySignature = prim::int16(c.from);
+    second.keySignature = prim::int16(c.to);
+    e.engrave(&first);
+    const std::unique_ptr<modern::Stamp> stamp = e.engrave(&second);
+    std::vector<Vector> naturals, accidentals;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      EXPECT_EQ(g->node, &second);
+      (codeOf(g) == 0xE261 ? naturals : accidentals).push_back(Vector(g->transform.e, g->transform.f));
+      if (codeOf(g) != 0xE261)
+        EXPECT_EQ(codeOf(g), c.to < 8 ? 0xE260 : 0xE262);
+    }
+    EXPECT_EQ(naturals, c.naturals);
+    EXPECT_EQ(accidentals, c.accidentals);
+    // The new key rules the measure: no sign of the old one is left over.
+    for (int step = 0; step < 7; ++step)
+      EXPECT_EQ(e.staff.baselineAlteration[step], e.staff.keyAlteration[step]);
+
+    modern::Stamp repeated(*stamp);
+    modern::dropKeyCancellation(repeated);
+    std::vector<Vector> alone;
+    for (const modern::StampGraphic* g : repeated.graphics)
+    {
+      EXPECT_NE(codeOf(g), 0xE261);
+      alone.push_back(Vector(g->transform.e, g->transform.f));
+    }
+    std::vector<Vector> expected;
+    for (const Vector& v : c.accidentals)
+      expected.push_back(Vector(v.x - (c.naturals.empty() ? 0 : c.naturals.size() + 0.5), v.y));
+    EXPECT_EQ(alone, expected);
+  }
+}
+
 // On every clef with pitches, in every key: each accidental of
 // the signature sits on its own letter (B E A D G C F for flats, F C G D A E
 // B for sharps) no further than the space beyond the staff, and the key
