@@ -146,6 +146,11 @@ bool Piece::createStampsAndPlaces(bool restampAll)
   // Whether every island came from the walk, with its place.
   const bool placing = replay && walkPlaced;
   bool allReplayed = true, allPlaced = true, wrotePlaces = false;
+  // The link changes made by writing the flags of the walk's own top-row
+  // islands: properties of the island written to, which nothing the walk
+  // reads follows, so a walk that changed nothing else is still the walk a
+  // new one would make.
+  std::uint64_t ownFlagChanges = 0;
   auto replaying = [&] {
     return replay = replay && graph::LinkList::changeCount() == changes && k < walk.size();
   };
@@ -230,7 +235,10 @@ bool Piece::createStampsAndPlaces(bool restampAll)
         {
           graph::Node* top = nullptr;
           prim::Array<graph::Property*> properties;
+          const std::uint64_t beforeWrite = graph::LinkList::changeCount();
           writeInstantFlags(flags, island, top, properties);
+          if (top == island)
+            ownFlagChanges += graph::LinkList::changeCount() - beforeWrite;
           if (record)
           {
             WalkStep& written = recorded.back();
@@ -254,13 +262,21 @@ bool Piece::createStampsAndPlaces(bool restampAll)
     else
       row = nextIsland(row, graph::InstantWiseLink);
   }
-  const bool unchanged = graph::LinkList::changeCount() == changes;
+  const std::uint64_t ended = graph::LinkList::changeCount();
+  const bool unchanged = ended == changes;
   if (wrotePlaces)
     Stamp::notePlacingChange();
   if (record)
   {
-    // Kept only when the links stayed as they were for the whole walk.
-    walkKept = unchanged;
+    // Kept when no link changed during the walk but those of the flags it
+    // wrote itself, which it recorded as they are now: the first layout of
+    // a score, or of an edit that gave an instant new flags, writes some,
+    // and walking every island again at the next one would only find the
+    // same steps.
+    walkKept = ended - changes == ownFlagChanges;
+    // Nor do those flags make or break a cycle of rows and islands.
+    if (walkKept && acyclicGraph == graph.get() && acyclicTop == graph->getTop() && acyclicChanges == changes)
+      acyclicChanges = ended;
     walkPlaced = walkPlacesSought = false;
     walkBusySteps.clear();
     std::uint32_t rowIndex = 0;
@@ -275,7 +291,7 @@ bool Piece::createStampsAndPlaces(bool restampAll)
     walkFlags = std::move(recordedFlags);
     walkGraph = graph.get();
     walkTop = graph->getTop();
-    walkChanges = changes;
+    walkChanges = ended;
   }
   return placing && allReplayed && allPlaced && unchanged && k == walk.size();
 }

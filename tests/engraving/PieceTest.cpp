@@ -108,6 +108,42 @@ TEST(Piece, MarksTheOpeningSignsAndTheBarlines)
   EXPECT_EQ(std::count(flags.begin(), flags.end(), '2'), 2) << flags;
 }
 
+
+// The first preparation of a score writes its instants' flags; the walk it
+// made is replayed by the next ones, which reach those flags through what
+// the walk recorded of them. A flag changed in place since (no link
+// changes) is written again through that record, and the record must name
+// the properties the first walk made, not those it replaced.
+TEST(Piece, AWalkThatWroteTheFlagsRewritesThemThroughWhatItRecorded)
+{
+  PieceSetup s("4/4 key:2 | C4 | D4 | bar | E4 | bar | F4");
+  auto flagsText = [&] {
+    std::string text;
+    for (prim::int64 i = 0; i < s.piece->ordering.instantCount; ++i)
+    {
+      modern::InstantFlags read;
+      modern::readInstantFlags(read, s.piece->ordering.island(0, i));
+      text += read.n() == 0 ? "." : std::to_string(read[0]);
+    }
+    return text;
+  };
+  graph::Island* first = dynamic_cast<graph::Island*>(s.piece->graph->getTop());
+  ASSERT_NE(first, nullptr);
+  const std::uint64_t before = graph::LinkList::changeCount();
+  captured([&] { s.piece->prepareTypesetting(true); });
+  ASSERT_NE(graph::LinkList::changeCount(), before) << "the first preparation writes the flags";
+  const std::string written = flagsText();
+  ASSERT_EQ(written.substr(0, 3), "33.");
+  for (int round = 0; round < 3; ++round)
+  {
+    prim::Array<graph::Property*> properties;
+    graph::Node::collectLinked<graph::Property>(first, properties, graph::PropertyLink, graph::Forward, false);
+    ASSERT_EQ(properties.n(), 1);
+    properties[0]->value = modern::OptionalBreak;
+    captured([&] { s.piece->prepareTypesetting(false); });
+    EXPECT_EQ(flagsText(), written) << "round " << round;
+  }
+}
 TEST(Piece, Failures)
 {
   {
