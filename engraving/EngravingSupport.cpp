@@ -237,8 +237,15 @@ namespace
 // the heap) a deletion and a creation per instant.
 bool holdFlagsAlready(graph::Node* node, graph::Property* const* old, prim::count count, const InstantFlags& flags)
 {
-  const prim::count n = flags.n(), links = node->links.size();
-  if (count != n || links < n)
+  const prim::count n = flags.n();
+  if (count != n)
+    return false;
+  // No flags and no properties: most instants, whose node a long score's
+  // layout would otherwise read from memory for nothing.
+  if (n == 0)
+    return true;
+  const prim::count links = node->links.size();
+  if (links < n)
     return false;
   const lumo::Color plain;
   for (prim::count k = 0; k < n; ++k)
