@@ -197,18 +197,19 @@ private:
   // What the layout asks of an island's tokens, for every island of the
   // staff ordering's grid, kept while no list of links changes: breaking
   // and placing the systems then read one array instead of the links and
-  // tokens of every island.
+  // tokens of every island. A summary holds what is asked of every stamp,
+  // four to a line of memory; the kinds linked, asked of a few instants at
+  // the systems' starts, stand apart in summaryLinks.
   struct TokenSummary
   {
     const graph::MusicNode* island = nullptr;
-    bool hasFirst = false; // a token hangs from it
-    int firstKind = 0;     // the kind of its first token
-    // Bit k for a node of kind 1000 + k hung by a token link: of any class,
-    // and tokens only.
-    std::uint64_t linkedKinds = 0;
-    std::uint64_t tokenKinds = 0;
+    int firstKind = 0; // the kind of its first token; 0 for none
+    bool clefToken = false, chordToken = false;
   };
   std::vector<TokenSummary> summaries;
+  // By the same index: bit k for a node of kind 1000 + k hung by a token
+  // link, of any class.
+  std::vector<std::uint64_t> summaryLinks;
   GridKey summaryKey;
   // Summarises the islands of the grid unless the summaries still hold.
   void summarizeTokens();

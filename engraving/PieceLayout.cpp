@@ -52,6 +52,7 @@ void Piece::summarizeTokens()
     return;
   summaryKey = GridKey();
   summaries.clear();
+  summaryLinks.clear();
   // The grid's islands are those of the graph only while its ordering is
   // current: a preparation that stopped on a cycle leaves the grid of an
   // earlier graph, whose islands may since have been deleted. Without
@@ -59,6 +60,7 @@ void Piece::summarizeTokens()
   if (!ordering.keeps(*graph))
     return;
   summaries.assign(std::size_t(ordering.grid.n()), TokenSummary());
+  summaryLinks.assign(std::size_t(ordering.grid.n()), 0);
   for (prim::count k = 0; k < ordering.grid.n(); ++k)
   {
     graph::Island* island = ordering.grid[k];
@@ -67,14 +69,17 @@ void Piece::summarizeTokens()
     TokenSummary& s = summaries[std::size_t(k)];
     s.island = island;
     graph::Token* first = nullptr;
-    s.hasFirst = graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward);
-    s.firstKind = s.hasFirst ? first->kind : 0;
+    s.firstKind = graph::Node::findLinkedToken(island, first, graph::TokenLink, graph::Forward) ? first->kind : 0;
+    std::uint64_t& linked = summaryLinks[std::size_t(k)];
     for (prim::count i = 0; i < island->links.size(); ++i)
       if (graph::Node* other = graph::Link::follow(island, island->links[i], graph::TokenLink, graph::Forward))
       {
-        s.linkedKinds |= kindBit(other->kind);
+        linked |= kindBit(other->kind);
         if (dynamic_cast<graph::Token*>(other) != nullptr)
-          s.tokenKinds |= kindBit(other->kind);
+        {
+          s.clefToken = s.clefToken || other->kind == graph::NodeKind::ClefToken;
+          s.chordToken = s.chordToken || other->kind == graph::NodeKind::ChordToken;
+        }
       }
   }
   summaryKey = GridKey{graph.get(), graph->getTop(), changes, ordering.gridColumns};
@@ -109,7 +114,7 @@ bool Piece::instantHasToken(const Instant& instant, int kind) const
     const TokenSummary* s = bit != 0 ? summaryOf(stamp.get()) : nullptr;
     if (s != nullptr)
     {
-      if ((s->linkedKinds & bit) != 0)
+      if ((summaryLinks[std::size_t(s - summaries.data())] & bit) != 0)
         return true;
     }
     else if (graph::Island* island = islandOf(stamp))
@@ -612,8 +617,8 @@ void Piece::tokenKinds(const Stamp& stamp, bool& clef, bool& chord) const
 {
   if (const TokenSummary* s = summaryOf(&stamp))
   {
-    clef = (s->tokenKinds & kindBit(graph::NodeKind::ClefToken)) != 0;
-    chord = (s->tokenKinds & kindBit(graph::NodeKind::ChordToken)) != 0;
+    clef = s->clefToken;
+    chord = s->chordToken;
     return;
   }
   clef = chord = false;
