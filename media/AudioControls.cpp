@@ -310,6 +310,29 @@ void AudioControls::loadFile(const juce::File& file)
   play(std::move(reader));
 }
 
+namespace
+{
+// The frames of a WAV or AIFF reader's samples that the stream it reads
+// holds: its declared length, cut at the end of the stream. Other readers
+// keep their length. Reads the first frame, so only for a reader whose
+// frames the framework can step through.
+juce::int64 framesHeld(juce::AudioFormatReader& reader, juce::InputStream& stream)
+{
+  const juce::int64 declared = juce::jmax<juce::int64>(0, reader.lengthInSamples);
+  const juce::int64 bytesPerFrame = juce::int64(reader.numChannels) * reader.bitsPerSample / 8;
+  const juce::String format = reader.getFormatName();
+  if (declared == 0 || bytesPerFrame <= 0 ||
+      (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName()))
+    return declared;
+  // Reading the first frame makes the reader seek to where its samples start
+  // and read one frame's bytes from there.
+  juce::AudioBuffer<float> first(int(reader.numChannels), 1);
+  reader.read(&first, 0, 1, 0, true, true);
+  const juce::int64 start = stream.getPosition() - bytesPerFrame;
+  return juce::jlimit<juce::int64>(0, declared, (stream.getTotalLength() - start) / bytesPerFrame);
+}
+} // namespace
+
 void AudioControls::loadData(const juce::MemoryBlock& block)
 {
   reset();
@@ -321,13 +344,18 @@ void AudioControls::loadData(const juce::MemoryBlock& block)
   }
   // Each format in turn over the block itself, not a copy.
   std::unique_ptr<juce::AudioFormatReader> reader;
+  juce::MemoryInputStream* read = nullptr;
   for (int i = 0; i < formatManager.getNumKnownFormats() && reader == nullptr; ++i)
   {
     auto stream = std::make_unique<juce::MemoryInputStream>(block, false);
     reader.reset(formatManager.getKnownFormat(i)->createReaderFor(stream.get(), false));
     if (reader != nullptr)
-      stream.release();
+      read = stream.release();
   }
+  // A stored sound cut short would show the length its header declares and
+  // play on in silence up to it.
+  if (reader != nullptr && AudioResource::framesReadable(*reader))
+    reader->lengthInSamples = framesHeld(*reader, *read);
   play(std::move(reader));
 }
 

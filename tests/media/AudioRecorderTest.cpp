@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -301,6 +303,34 @@ TEST_F(DeviceTest, StoredSoundWhoseChunksRunPastItsEndIsNotPlayed)
   EXPECT_EQ(controls.getLengthLabel().getText(), "00:00");
   controls.loadData(good);
   EXPECT_EQ(controls.getLengthLabel().getText(), "00:04");
+}
+
+// A stored sound cut short keeps the length its header declares: the panel
+// showed that length and played on in silence up to it (hours for a header
+// that claims the most). The length is what the bytes hold.
+TEST_F(DeviceTest, StoredSoundCutShortShowsTheLengthItHolds)
+{
+  juce::MemoryBlock whole;
+  ASSERT_TRUE(input.loadFileAsData(whole));
+  const size_t second = 48000 * 2 * 2;
+  juce::MemoryBlock cut(whole.getData(), whole.getSize() - 3 * second + second / 4);
+  // The same cut with a data chunk that claims the largest length.
+  juce::MemoryBlock claiming = cut;
+  const char* bytes = static_cast<const char*>(claiming.getData());
+  const char* data = std::search(bytes, bytes + claiming.getSize(), "data", "data" + 4);
+  ASSERT_NE(data, bytes + claiming.getSize());
+  const auto most = juce::ByteOrder::swapIfBigEndian(juce::uint32(0xFFFFFFF0u));
+  std::memcpy(static_cast<char*>(claiming.getData()) + (data - bytes) + 4, &most, 4);
+
+  auto dialog = std::make_unique<AudioRecordingComponent>(*document);
+  AudioControls& controls = dialog->getControls();
+  const std::pair<const juce::MemoryBlock*, const char*> cases[] = {
+      {&whole, "00:04"}, {&cut, "00:01"}, {&claiming, "00:01"}};
+  for (const auto& [block, length] : cases)
+  {
+    controls.loadData(*block);
+    EXPECT_EQ(controls.getLengthLabel().getText(), length) << block->getSize() << " bytes";
+  }
 }
 
 // A stored AIFF sound of 2000 channels of 32 bits declaring ten seconds: its
