@@ -253,31 +253,11 @@ bool Document::replaceWithBody(Archive& body, const juce::String& newFileName)
   return false;
 }
 
-namespace
-{
-void showRoleCursor(Document& document)
-{
-  // Students get no cursor between objects: one placed before the role was
-  // taken would be drawn where typing does nothing. Back in the teacher's
-  // role the cursor shows again where typing inserts. A selected object
-  // keeps its own caret or outline.
-  Flow* flow = document.getFlow();
-  PageGroup* group = document.getPageGroup();
-  if (flow == nullptr || group == nullptr || document.getSelectedFlowObject() != nullptr || !document.isCursorMode())
-    return;
-  if (document.isStudentRole())
-    flow->removeBlinkingCursors();
-  else if (flow->getAnnotationCount() == 0)
-    flow->placeCursor(group->cursor, false);
-}
-} // namespace
-
 void Document::setStudentRole(bool on)
 {
   studentRole = on;
   if (on)
     timeCounter = assignmentTime;
-  showRoleCursor(*this);
   refresh(true);
 }
 
@@ -341,9 +321,6 @@ void Document::finishLoading()
   queueAssignmentInfoRefresh(false);
   if (flow != nullptr)
     flow->layout();
-  // The cursor the empty document was set up with stood before the body was
-  // read, which may have put the document in the student role.
-  showRoleCursor(*this);
   globals->recentFiles.addFile(juce::File(fileName));
   postChanged();
   if (window != nullptr)

@@ -211,30 +211,3 @@ TEST_F(CursorTest, TheCaretAndTheTextHighlightReplaceOnlyTheirOwnKind)
   EXPECT_EQ(flow.getAnnotationCount(), 2);
   EXPECT_TRUE(flow.showsBlinkingCursor());
 }
-
-// A cursor between objects stands only where typing inserts: a student's
-// document, whether it opens from a file saved in the student role or is
-// switched into that role, shows none, and the teacher's cursor comes back
-// with the teacher's role.
-TEST_F(CursorTest, StudentDocumentsShowNoCursorBetweenObjects)
-{
-  Document& saved = makeDocument();
-  saved.getFlow()->addObject(new FlowLineBreak(saved, 3, 1));
-  DocumentTestAccess::setStudentRole(saved, true);
-  juce::String path = "student";
-  juce::MemoryBlock file;
-  saved.save(path, false, &file);
-
-  Document& opened = makeDocument();
-  ASSERT_EQ(opened.load("student.snv", true, &file), &opened);
-  ASSERT_TRUE(opened.isStudentRole());
-  EXPECT_FALSE(opened.getFlow()->showsBlinkingCursor());
-
-  flow.addObject(new FlowLineBreak(document, 3, 1));
-  flow.placeCursor(FlowGap(1, false), false);
-  ASSERT_TRUE(flow.showsBlinkingCursor());
-  document.setStudentRole(true);
-  EXPECT_FALSE(flow.showsBlinkingCursor());
-  document.setStudentRole(false);
-  EXPECT_TRUE(flow.showsBlinkingCursor());
-}
