@@ -8,7 +8,9 @@
 #include "graph/MusicNode.h"
 #include "primitives/String.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -161,13 +163,29 @@ bool NotationFlow::readCourseFlag(const juce::String& name) const
 
 namespace
 {
-// Whether a system's instants, spaced again, reach further than the width it
-// was given.
-bool outgrowsWidths(const prim::List<modern::System>& systems, const juce::Array<float>& widths)
+// Whether a system's instants, spaced again, take more room than its width
+// leaves them. The breaking fills a line only up to two thirds of its width
+// (and the last system is given half as much again as its instants take),
+// so that the stretching has room to share out between them; instants that
+// grow into that room are placed edge to edge, chords against the meter and
+// numerals against each other. A system already past that share when it was
+// laid out (a measure wider than it stands alone) counts only when it grows.
+bool outgrowsWidths(const prim::List<modern::System>& systems, const juce::Array<float>& widths,
+                    const std::vector<double>& before)
 {
+  constexpr double eps = 1e-3;
   for (prim::count i = 0; i < systems.size() && i < widths.size(); ++i)
-    if (widths[int(i)] > 0 && systems[i].naturalRight > double(widths[int(i)]) + 1e-3)
+  {
+    const double width = double(widths[int(i)]);
+    if (!(width > 0))
+      continue;
+    const double natural = systems[i].naturalRight;
+    if (natural > width + eps)
       return true;
+    const double earlier = std::size_t(i) < before.size() ? before[std::size_t(i)] : 0.0;
+    if (natural > std::max(width / 1.5, earlier) + eps)
+      return true;
+  }
   return false;
 }
 } // namespace
@@ -181,14 +199,19 @@ void NotationFlow::layOutSystems(double firstWidth, double otherWidth)
     laidOut = Piece::layOutSystems(systems, instantsPerSystem, systemWidths);
   else if (mode == modern::LayoutMode::GivenWidths)
   {
+    std::vector<double> before;
+    before.reserve(std::size_t(systems.size()));
+    for (prim::count i = 0; i < systems.size(); ++i)
+      before.push_back(systems[i].naturalRight);
     laidOut = layOutWithWidths(systems, instantsPerSystem, systemWidths);
     // The systems are kept while the user types so that the score does not
     // break anew under the text; but long numerals typed on the theory line
-    // widened a full system past its line, and it ran over the right margin
-    // (and off the page) until the document was opened again. A system that
-    // no longer fits breaks anew, as it will when the score is next opened.
-    // Locked systems stay as they are.
-    if (laidOut && !house->lockSystems && outgrowsWidths(systems, systemWidths))
+    // widened a system past its line, and it ran over the right margin (and
+    // off the page), or into the room the stretching spaces it with, where
+    // chords and numerals stood edge to edge, until the document was opened
+    // again. Such a system is laid out anew, as it will be when the score is
+    // next opened. Locked systems stay as they are.
+    if (laidOut && !house->lockSystems && outgrowsWidths(systems, systemWidths, before))
       laidOut = false;
   }
   // Stored ranges that give no system break anew rather than show nothing.

@@ -286,6 +286,78 @@ TEST_F(NotationFlowTest, KeptSystemsThatOutgrowTheirWidthsBreakAnewUnlessLocked)
   }
 }
 
+// Numerals typed on the theory line that widen a system without taking it
+// past its width: kept as while typing, the system shows what the score
+// shows when it is opened again, instead of its chords and numerals pushed
+// edge to edge (the first chord onto the meter) by the width they ate up.
+TEST_F(NotationFlowTest, KeptSystemsWidenedByTypingAreSpacedAsWhenOpenedAgain)
+{
+  lumo::Typeface* text = globals.typefaces.find(0);
+  for (const char c : {'C', 'V', 'I', 'i', 'v', ':', '4', '2'})
+  {
+    auto* glyph = new lumo::Typeface::Glyph;
+    glyph->codePoint = c;
+    glyph->advance = 0.5;
+    glyph->AddBox(prim::planar::Box(0, 0, 0.4, 0.6), true);
+    text->glyphs.Add() = glyph;
+  }
+  struct Case
+  {
+    int instants;
+    double line;
+    const char* numeral;
+  };
+  // A score of one system (the last, whose width follows its content) and
+  // one of several full systems.
+  const Case cases[] = {{4, 6.5, "V42"}, {24, 4, "V7"}};
+  for (const Case& c : cases)
+  {
+    auto flow = makeFlow(chorale(c.instants).toRawUTF8());
+    flow->house->musicSpacingAlgorithm = 0;
+    flow->analyze();
+    flow->makeRegions(Vector(c.line, 0), Vector(c.line, 9));
+    const juce::Array<float> typedOver = flow->systemWidths;
+    prim::Array<graph::AnalysisToken*> tokens;
+    graph::MusicNode::collectAnalysisTokens(flow->graph->getTop(), tokens);
+    ASSERT_GT(tokens.n(), 0);
+    for (graph::AnalysisToken* token : tokens)
+    {
+      prim::String message;
+      ASSERT_TRUE(menc::SymbolParsers::parseRomanNumeral(token->overrideAnalysis, c.numeral, 0, 0, message))
+          << message;
+    }
+    flow->restamp = true;
+    flow->keepSystemWidths = true;
+    flow->makeRegions(Vector(c.line, 0), Vector(c.line, 9));
+    std::vector<std::vector<double>> kept;
+    for (prim::count s = 0; s < flow->systems.size(); ++s)
+    {
+      // No system ran past its line.
+      EXPECT_LE(flow->systems[s].naturalRight, flow->systemWidths[int(s)] + 1e-3) << c.instants << " " << s;
+      std::vector<double>& positions = kept.emplace_back();
+      for (prim::count i = 0; i < flow->systems[s].positions.size(); ++i)
+        positions.push_back(flow->systems[s].positions[i]);
+    }
+
+    // The same score opened again.
+    flow->restamp = true;
+    flow->keepSystemWidths = false;
+    flow->systemWidths.clear();
+    flow->makeRegions(Vector(c.line, 0), Vector(c.line, 9));
+    ASSERT_EQ(flow->systems.size(), prim::count(kept.size())) << c.instants;
+    for (prim::count s = 0; s < flow->systems.size(); ++s)
+    {
+      const modern::System& opened = flow->systems[s];
+      ASSERT_EQ(opened.positions.size(), prim::count(kept[std::size_t(s)].size())) << c.instants << " " << s;
+      for (prim::count i = 0; i < opened.positions.size(); ++i)
+        EXPECT_NEAR(kept[std::size_t(s)][std::size_t(i)], opened.positions[i], 1e-6)
+            << c.instants << " system " << s << " instant " << i;
+    }
+    // The widths typing started from were not already those of the numerals.
+    EXPECT_NE(typedOver, flow->systemWidths) << c.instants;
+  }
+}
+
 TEST_F(NotationFlowTest, UnusableStaffSpaceLaysOutNothing)
 {
   for (float space : {0.0f, -1.0f, NAN})
@@ -426,3 +498,4 @@ TEST_F(NotationFlowTest, PaintedPageShowsStaffLinesAndBrace)
   EXPECT_GT(brightness({origin.x - 6 * s, middle}), 0.8) << "the paper left of the brace";
 }
 } // namespace
+
