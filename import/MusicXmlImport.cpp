@@ -251,7 +251,11 @@ juce::Array<int> MusicXmlImport::rootfileEntries(juce::ZipFile& zip)
     const char next = at + 9 < text.size() ? text[at + 9] : 0;
     if (!isBlank(next) && next != '/' && next != '>')
       continue;
-    const std::size_t end = std::min(text.find('>', at), text.size());
+    // The tag ends at its '>' or, in a damaged container, where the next
+    // tag begins ('<' stands in no attribute value): taken to the next '>'
+    // alone, every rootfile left open before it would copy and search the
+    // rest of the container, and a container of many took hours.
+    const std::size_t end = std::min(text.find_first_of("<>", at + 1), text.size());
     const std::string tag = text.substr(at, end - at);
     std::size_t attribute = tag.find("full-path");
     if (attribute == std::string::npos)

@@ -226,6 +226,12 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
   for (int i = 0; i < 200000; i++)
     nearMisses += "<rootfilex";
   nearMisses += "<rootfile full-path='Scores/Song &amp; Dance.musicxml'/></container>";
+  // As many rootfile tags that a damaged container leaves open: each ends
+  // where the next begins, not at the '>' of the one that names the score.
+  std::string unclosed = "<container>";
+  for (int i = 0; i < 200000; i++)
+    unclosed += "<rootfile ";
+  unclosed += "<rootfile full-path='Scores/Song &amp; Dance.musicxml'/></container>";
 
   // A container naming the given rootfiles, and another score than the
   // one the tests expect.
@@ -249,6 +255,9 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
        xml},
       {"the named entry after many near misses",
        {{"notes.xml", decoy}, {"META-INF/container.xml", nearMisses}, {"Scores/Song & Dance.musicxml", xml}},
+       xml},
+      {"the named entry after many unclosed rootfiles",
+       {{"notes.xml", decoy}, {"META-INF/container.xml", unclosed}, {"Scores/Song & Dance.musicxml", xml}},
        xml},
       {"a UTF-16 score", {{"META-INF/container.xml", container}, {"score.xml", wide}}, wide},
       // Containers and archives as various programs write them; the other
