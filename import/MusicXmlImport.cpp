@@ -202,25 +202,40 @@ juce::String withoutEscapes(const juce::String& path)
 }
 
 // The entry a container path names: the exact name first, then the names
-// compared as normalised paths, then without regard to case.
-int entryNamed(juce::ZipFile& zip, const juce::String& path)
+// compared as normalised paths, then without regard to case. The entries'
+// names are normalised once for all the paths a container names, not again
+// for each: in an archive of many entries with long names that took half a
+// minute.
+class EntryNames
 {
-  int index = zip.getIndexOfFileName(path);
-  if (index >= 0)
-    return index;
-  const juce::String wanted = normalisedEntryPath(path);
-  if (wanted.isEmpty())
-    return -1;
-  for (const bool ignoreCase : {false, true})
-    for (int i = 0; i < zip.getNumEntries(); i++)
-      if (const juce::ZipFile::ZipEntry* entry = zip.getEntry(i))
+public:
+  explicit EntryNames(juce::ZipFile& zip) : zip(zip) {}
+
+  int find(const juce::String& path)
+  {
+    int index = zip.getIndexOfFileName(path);
+    if (index >= 0)
+      return index;
+    const juce::String wanted = normalisedEntryPath(path);
+    if (wanted.isEmpty())
+      return -1;
+    if (normalised.size() != zip.getNumEntries())
+    {
+      normalised.clear();
+      for (int i = 0; i < zip.getNumEntries(); i++)
       {
-        const juce::String name = normalisedEntryPath(entry->filename);
-        if (ignoreCase ? name.equalsIgnoreCase(wanted) : name == wanted)
-          return i;
+        const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
+        normalised.add(entry != nullptr ? normalisedEntryPath(entry->filename) : juce::String());
       }
-  return -1;
-}
+    }
+    index = normalised.indexOf(wanted);
+    return index >= 0 ? index : normalised.indexOf(wanted, true);
+  }
+
+private:
+  juce::ZipFile& zip;
+  juce::StringArray normalised;
+};
 } // namespace
 
 juce::Array<int> MusicXmlImport::rootfileEntries(juce::ZipFile& zip)
@@ -243,9 +258,13 @@ juce::Array<int> MusicXmlImport::rootfileEntries(juce::ZipFile& zip)
   static const char* const entities[][2] = {{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
   // Each "rootfile" element (not the "rootfiles" around them). A container
   // names a handful; a bound keeps a container of very many from costing a
-  // search of the archive each.
+  // search of the archive each. It counts the paths looked up, not the
+  // entries found: a container naming a missing file a hundred thousand
+  // times would search the archive for each.
   const int mostRootfiles = 16;
-  for (std::size_t at = text.find("<rootfile"); at != std::string::npos && entries.size() < mostRootfiles;
+  int looked = 0;
+  EntryNames names(zip);
+  for (std::size_t at = text.find("<rootfile"); at != std::string::npos && looked < mostRootfiles;
        at = text.find("<rootfile", at + 1))
   {
     const char next = at + 9 < text.size() ? text[at + 9] : 0;
@@ -285,9 +304,10 @@ juce::Array<int> MusicXmlImport::rootfileEntries(juce::ZipFile& zip)
         value += tag[i++];
     }
     const juce::String path = prim::TextFromUTF8(value.data(), prim::count(value.size()));
-    int index = entryNamed(zip, path);
+    looked++;
+    int index = names.find(path);
     if (index < 0 && path.containsChar('%'))
-      index = entryNamed(zip, withoutEscapes(path));
+      index = names.find(withoutEscapes(path));
     if (index >= 0)
       entries.addIfNotAlreadyThere(index);
   }

@@ -232,6 +232,17 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
   for (int i = 0; i < 200000; i++)
     unclosed += "<rootfile ";
   unclosed += "<rootfile full-path='Scores/Song &amp; Dance.musicxml'/></container>";
+  // A container naming a missing entry a hundred thousand times, in an
+  // archive of many entries: the names looked up are bounded, and the score
+  // is found by the search of every entry.
+  std::string missing = "<container><rootfiles>";
+  for (int i = 0; i < 100000; i++)
+    missing += "<rootfile full-path='Scores/missing.musicxml'/>";
+  missing += "</rootfiles></container>";
+  std::vector<std::pair<std::string, std::string>> crowded = {{"META-INF/container.xml", missing}};
+  for (int i = 0; i < 2000; i++)
+    crowded.push_back({"Parts/part" + std::to_string(i) + ".txt", ""});
+  crowded.push_back({"Scores/Song & Dance.musicxml", xml});
 
   // A container naming the given rootfiles, and another score than the
   // one the tests expect.
@@ -259,6 +270,7 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
       {"the named entry after many unclosed rootfiles",
        {{"notes.xml", decoy}, {"META-INF/container.xml", unclosed}, {"Scores/Song & Dance.musicxml", xml}},
        xml},
+      {"a score beside a container that names a missing entry very often", crowded, xml},
       {"a UTF-16 score", {{"META-INF/container.xml", container}, {"score.xml", wide}}, wide},
       // Containers and archives as various programs write them; the other
       // score stands first in the archive, where the search without the
