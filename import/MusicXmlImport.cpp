@@ -5,6 +5,7 @@
 #include "import/ScoreLibrary.h"
 #include "import/ScoreWalker.h"
 #include "primitives/RegularFile.h"
+#include "primitives/String.h"
 #include "primitives/TemporaryFolder.h"
 #include "tonal/KeyCode.h"
 
@@ -225,7 +226,10 @@ public:
       for (int i = 0; i < zip.getNumEntries(); i++)
       {
         const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
-        normalised.add(entry != nullptr ? normalisedEntryPath(entry->filename) : juce::String());
+        // The framework makes an entry's name of its bytes as they are;
+        // its string walks step past the end of a name that ends inside a
+        // character, so the name is made well-formed before it is split.
+        normalised.add(entry != nullptr ? normalisedEntryPath(prim::TextFromUTF8(entry->filename)) : juce::String());
       }
     }
     index = normalised.indexOf(wanted);

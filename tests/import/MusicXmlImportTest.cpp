@@ -310,6 +310,34 @@ TEST_F(ImportTest, CompressedMusicXmlFollowsItsContainer)
   }
 }
 
+// Entry names are bytes an archive may hold in any encoding, or broken: they
+// are compared as well-formed text, each byte outside UTF-8 taken as the
+// Latin-1 character, as the container's path is. A name ending inside a
+// character made the framework's string walk past its end.
+TEST_F(ImportTest, CompressedMusicXmlEntryNamesNeedNotBeUtf8)
+{
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  const std::string other = document({{"A", measure(attributes() + fourQuarters)}, {"B", measure(attributes() + fourQuarters)}});
+  const std::string named = "<container><rootfiles><rootfile full-path='./Scores/Caf\xE9.xml'/></rootfiles></container>";
+  const juce::File archive = zip("Latin.mxl", {{"META-INF/container.xml", named},
+                                               {"other.xml", other},
+                                               {"Scores/cover.pn#", "\x89PNG"},
+                                               {"Scores/Caf#.xml", xml}});
+  juce::MemoryBlock bytes;
+  ASSERT_TRUE(archive.loadFileAsData(bytes));
+  std::string raw(static_cast<const char*>(bytes.getData()), bytes.getSize());
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"cover.pn#", "cover.pn\xF0"}, {"Caf#.xml", "Caf\xE9.xml"}})
+    for (std::size_t at = raw.find(from); at != std::string::npos; at = raw.find(from, at + 1))
+      raw.replace(at, from.size(), to);
+  ASSERT_TRUE(archive.replaceWithData(raw.data(), raw.size()));
+
+  menc::MusicXmlImport import(temporary);
+  ASSERT_TRUE(import.loadFile(archive)) << lines(import).back();
+  juce::MemoryBlock unpacked;
+  ASSERT_TRUE(import.getFile().loadFileAsData(unpacked));
+  EXPECT_EQ(std::string(static_cast<const char*>(unpacked.getData()), unpacked.getSize()), xml);
+}
+
 TEST_F(ImportTest, ImportWritesTheScoreFileThenItsRow)
 {
   const juce::File support = work.getChildFile("support");
