@@ -34,6 +34,22 @@ menc::Interval motionOf(const juce::Array<menc::Interval>& intervals, int voice)
 {
   return juce::isPositiveAndBelow(voice, intervals.size()) ? intervals[voice] : menc::Interval(0);
 }
+
+// The motion of every note of s to its note in q. In a voiced texture a
+// voice is one line throughout. A chordal texture numbers each chord's
+// notes from its lowest, so when q sounds more or fewer notes than s the
+// same number above the bass names notes of different lines (a three-note
+// sixth chord's top note is the third of a four-note chord): those notes
+// get the placeholder of a voice that rests, and only the bass is measured.
+juce::Array<menc::Interval> motionsTo(const Sonority& s, const Sonority& q, bool voiced)
+{
+  juce::Array<menc::Interval> intervals;
+  s.getMelodicIntervals(q, intervals);
+  if (!voiced && s.getVoiceCount() != q.getVoiceCount())
+    for (int v = 1; v < intervals.size(); ++v)
+      intervals.set(v, menc::Interval(15));
+  return intervals;
+}
 } // namespace
 
 void AnalysisContext::checkChromaticChords(const Sonority& s)
@@ -66,9 +82,7 @@ void AnalysisContext::checkChromaticChords(const Sonority& s)
     addError(s, NeapolitanDoubling, ErrorLevel, rootTone, 0);
   else if (roots.size() == 1)
   {
-    juce::Array<menc::Interval> intervals;
-    s.getMelodicIntervals(*q, intervals);
-    const menc::Interval m = motionOf(intervals, roots[0]);
+    const menc::Interval m = motionOf(motionsTo(s, *q, voicedTexture), roots[0]);
     if (Sonority::isMeasuredMotion(m) && m.isAscending())
       addError(s, NeapolitanMotion, ErrorLevel, rootTone, 0);
   }
@@ -100,23 +114,25 @@ void AnalysisContext::checkAugmentedSixth(const Sonority& s, const Sonority& q)
     return;
   }
 
-  juce::Array<menc::Interval> intervals;
-  s.getMelodicIntervals(q, intervals);
+  const juce::Array<menc::Interval> intervals = motionsTo(s, q, voicedTexture);
   const menc::Interval bassMotion = motionOf(intervals, b);
   const menc::Interval sixthMotion = motionOf(intervals, x);
-  // A tone that rests or vanishes in the next chord has no motion to judge.
-  if (!Sonority::isMeasuredMotion(bassMotion) || !Sonority::isMeasuredMotion(sixthMotion))
-    return;
-  if (!(isSecondInterval(bassMotion, menc::Minor) && bassMotion.isDescending()))
+  // A tone that rests or vanishes in the next chord has no motion to judge;
+  // the other tone is judged all the same.
+  const bool bassMeasured = Sonority::isMeasuredMotion(bassMotion);
+  const bool sixthMeasured = Sonority::isMeasuredMotion(sixthMotion);
+  if (bassMeasured && !(isSecondInterval(bassMotion, menc::Minor) && bassMotion.isDescending()))
   {
     addError(s, AugmentedSixthMotion, ErrorLevel, -1, b);
     return;
   }
-  if (!(isSecondInterval(sixthMotion, menc::Minor) && sixthMotion.isAscending()))
+  if (sixthMeasured && !(isSecondInterval(sixthMotion, menc::Minor) && sixthMotion.isAscending()))
   {
     addError(s, AugmentedSixthMotion, ErrorLevel, 1, x);
     return;
   }
+  if (!bassMeasured || !sixthMeasured)
+    return;
 
   const bool toSixFour = isTonicSixFour(q.chordType);
   const bool toDominant = isDominant(q.chordType);

@@ -130,4 +130,34 @@ TEST(ChordChecks, AugmentedSixths)
   Checked chordal("4/4 key:0 chordal | C3 G3 E4 C5 | Ab2 C4 Eb4 F#4 | G2 B3 D4 G4 | C3 C4 E4 G4");
   EXPECT_EQ(chordal.findings(1), "977(4;2,0)");
 }
+
+// Chords of a keyboard texture are numbered from their lowest note, so a
+// chord that sounds more or fewer notes than the one it moves to shares only
+// its bass with it: the tones above are not judged by the note that happens
+// to stand at the same number, while the bass and whatever the chord itself
+// holds still are.
+TEST(ChordChecks, ChromaticChordsMovingToChordsOfAnotherSize)
+{
+  const Case cases[] = {
+      // Three-note Italian sixth to a four-note dominant: F#4 rises to G4,
+      // while the third note of the dominant is D4.
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 C4 F#4 | G2 B3 D4 G4 | C3 C4 Eb4 G4", 1, ""},
+      // Neapolitan sixth of three notes to a four-note dominant whose third
+      // note lies above the D flat.
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | F3 Ab3 Db4 | G2 B3 D4 G4 | C3 C4 Eb4 G4", 1, ""},
+      // French sixth of four notes to a three-note dominant.
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 C4 D4 F#4 | G2 B3 D4 | C3 C4 Eb4 G4", 1, ""},
+      // What the chord holds is judged whatever follows: its doubled bass,
+      // and a bass that does not fall a semitone.
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 Ab3 C4 F#4 | G2 B3 D4 | C3 C4 Eb4 G4", 1, "979(4;-1,0)"},
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 C4 Eb4 F#4 | A2 C4 Eb4 | G2 B3 D4 G4", 1, "523(4;-1,0)"},
+      // So is a bass that rises while the sixth's voice rests.
+      {"4/4 key:-3m | C3 G3 Eb4 C5 | Ab2 C4 Eb4 F#4 | A2 C4 Eb4 R | G2 B3 D4 G4", 1, "523(4;-1,0)"},
+      // Equal sizes are compared note by note as before.
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | F3 F4 Ab4 Db5 | G2 G4 B4 D5 | C3 G4 C5 Eb5", 1, "522(4;17,0)"},
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 C4 F#4 | G2 B3 D4 | C3 C4 Eb4", 1, "523(4;1,2)"},
+      {"4/4 key:-3m chordal | C3 Eb4 G4 C5 | Ab2 C4 D4 F#4 | G2 B3 D4 G4 | C3 C4 Eb4 G4", 1, ""},
+  };
+  expectFindings(cases);
+}
 } // namespace
