@@ -137,6 +137,11 @@ void rewriteRaisedDigits(std::string& text)
       out += char('0' + (b2 - 0xB0));
       i += 3;
     }
+    else if (b0 == 0xE2 && b1 == 0x81 && b2 == 0xBA) // ⁺, set with the sixth of "It⁺⁶"
+    {
+      out += '+';
+      i += 3;
+    }
     else if (b0 == 0xE2 && b1 == 0x82 && b2 >= 0x80 && b2 <= 0x89) // ₀-₉
     {
       out += char('0' + (b2 - 0x80));
@@ -153,9 +158,10 @@ void rewriteWrittenMarks(std::string& text)
   rewriteAccidentalSigns(text);
   rewriteRaisedDigits(text);
   // UTF-8 of the degree sign and the masculine ordinal (diminished), and of
-  // the slashed o in both cases and the diameter sign (half-diminished).
-  static const Mark marks[] = {{"\xC2\xB0", "o"},  {"\xC2\xBA", "o"},  {"\xC3\xB8", "/o"},
-                               {"\xC3\x98", "/o"}, {"\xE2\x8C\x80", "/o"}};
+  // the slashed o in both cases, the diameter sign and the empty-set sign,
+  // which symbol pickers offer for it (half-diminished).
+  static const Mark marks[] = {{"\xC2\xB0", "o"},  {"\xC2\xBA", "o"},       {"\xC3\xB8", "/o"},
+                               {"\xC3\x98", "/o"}, {"\xE2\x8C\x80", "/o"}, {"\xE2\x88\x85", "/o"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();)

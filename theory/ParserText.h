@@ -22,7 +22,8 @@ void normalizeRoman(std::string& text);
 /// every pitch, root and key the parsers read.
 void rewriteAccidentalSigns(std::string& text);
 
-/// Superscript and subscript digits written as ASCII digits.
+/// Superscript and subscript digits written as ASCII digits, and the
+/// superscript plus as '+'.
 void rewriteRaisedDigits(std::string& text);
 
 /// The other ways analysts write a chord's marks and figures, put into the

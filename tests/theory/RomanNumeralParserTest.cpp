@@ -546,6 +546,8 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {"vii\u00f87", "vii/o7", cMajor},
       {"vii\u00d84/3/V", "vii/o43/V", cMajor},
       {"ii\u23006/5", "ii/o65", cMinor},
+      {"vii\u22057", "vii/o7", cMajor},
+      {"vii\u2205\u2074\u2083/V", "vii/o43/V", cMajor},
       {"vii/\u00b07", "vii/o7", cMajor},
       {"vii\u00b07", "viio7", cMinor},
       {"vii\u00ba7/V", "viio7/V", cMajor},
@@ -555,6 +557,9 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
       {"Ger+6", "Ger65", cMajor},
       {"gr+6", "Ger65", cMinor},
       {"[Ger+6]", "[Ger65]", cMajor},
+      {"It\u207a\u2076", "It6", cMinor},
+      {"Ger\u207a\u2076", "Ger65", cMajor},
+      {"Fr\u207a\u2076", "Fr43", cMajor},
       {"C:V6/5/V", "C:V65/V", 0},
       // Figures pasted as superscripts and subscripts.
       {"V\u2076\u2085", "V65", cMajor},
@@ -589,6 +594,8 @@ TEST(RomanNumeralParser, PrintedSignsAndSlashedFiguresReadAsTheSameChord)
 
   const Case refused[] = {
       {"It+64", 0, 0, "Not a valid roman: 'It+64'."},
+      {"It\u207a\u2076\u2084", 0, 0, "Not a valid roman: 'It+64'."},
+      {"V\u207a", 0, 0, "Not a valid roman: 'V+'."},
       {"V6/5/V/V", 0, 0, "Improper context for secondary."},
       {"V6//5", 0, 0, "Improper context for secondary."},
       {"\u00f8", 0, 0, "Not a valid roman: '/o'."},
