@@ -42,16 +42,17 @@ juce::String inputAddress(const juce::String& input)
   return "file:" + juce::File::getCurrentWorkingDirectory().getChildFile(input).getFullPathName();
 }
 
-juce::String readReport(const juce::File& file)
+} // namespace
+
+juce::String readProbeReport(const juce::File& file)
 {
   juce::FileInputStream stream(file);
   if (!stream.openedOk())
     return {};
   juce::MemoryBlock bytes;
   stream.readIntoMemoryBlock(bytes, maximumReportBytes);
-  return juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), int(bytes.getSize()));
+  return prim::TextFromUTF8(bytes.getData(), prim::count(bytes.getSize()));
 }
-} // namespace
 
 juce::String getFFprobePath() { return programBesideExecutable("ffprobe"); }
 juce::String getFFmpegPath() { return programBesideExecutable("ffmpeg"); }
@@ -187,7 +188,7 @@ juce::String convertVideo(Globals& globals, const juce::String& input, juce::Str
   const pid_t probe = startChildProcess(getFFprobePath(), {inputAddress(input)}, descriptor);
   close(descriptor);
   const bool probed = waitWithProgress(probe, "Analyzing Video...");
-  const juce::String probeReport = probed ? readReport(reportFile) : juce::String();
+  const juce::String probeReport = probed ? readProbeReport(reportFile) : juce::String();
   reportFile.deleteFile();
   if (!probed)
     return cancelled();

@@ -25,6 +25,11 @@ juce::String convertVideo(Globals& globals, const juce::String& input, juce::Str
 // ratio. The positions and the field are written to standard output.
 juce::String readFrameRatio(const juce::String& probeReport);
 
+// The probe's report file as text, its first MiB at most. The report repeats
+// what the video's metadata says, in whatever bytes it holds, and the cut
+// may fall inside a character, so the text is made well-formed.
+juce::String readProbeReport(const juce::File& file);
+
 // ffprobe and ffmpeg beside the program's executable when a deployment ships
 // them there, else the system's; never a search of the path.
 juce::String getFFprobePath();

@@ -1,6 +1,11 @@
 #include "media/VideoConversion.h"
 
+#include "primitives/String.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 TEST(VideoConversion, TheFrameRatioIsTheThirdFieldAfterVideoWithoutItsRemark)
 {
@@ -39,4 +44,30 @@ TEST(VideoConversion, ProgramsAreTheSystemsWhenNoneShipsBesideTheExecutable)
 {
   EXPECT_EQ(getFFprobePath(), "/usr/bin/ffprobe");
   EXPECT_EQ(getFFmpegPath(), "/usr/bin/ffmpeg");
+}
+
+// The probe repeats the video's metadata as its bytes are, and the report is
+// cut at a MiB: a title of accented letters long enough puts the cut inside
+// a character, which the framework's string walks stepped past the end of.
+TEST(VideoConversion, AProbeReportCutInsideACharacterReadsAsWellFormedText)
+{
+  const std::string stream = "Stream #0:0: Video: h264, yuv420p, 1280x720, 25 fps\n    title           : ";
+  const std::size_t cut = std::size_t(1) << 20;
+  // An odd number of bytes from the letters to the cut puts it after an é's
+  // first byte.
+  std::string report = stream + ((cut - stream.size()) % 2 == 0 ? "x" : "");
+  while (report.size() < cut + 2)
+    report += "\xC3\xA9"; // é
+  const juce::File file = juce::File::createTempFile(".txt");
+  ASSERT_TRUE(file.replaceWithData(report.data(), report.size()));
+  const juce::String text = readProbeReport(file);
+  file.deleteFile();
+
+  const char* bytes = text.toRawUTF8();
+  ASSERT_TRUE(prim::IsWellFormedUTF8(bytes, prim::count(std::strlen(bytes))));
+  EXPECT_TRUE(text.startsWith(juce::String::fromUTF8(stream.data(), int(stream.size()))));
+  // The lone first byte is kept as the Latin-1 character of its value.
+  EXPECT_EQ(text.getLastCharacter(), juce::juce_wchar(0xC3));
+  EXPECT_EQ(readFrameRatio(text), "16:9");
+  EXPECT_TRUE(readProbeReport(juce::File("/nonexistent/report.txt")).isEmpty());
 }
