@@ -1,4 +1,5 @@
 #include "assets/Resource.h"
+#include "graph/Archive.h"
 
 #include "primitives/File.h"
 #include "primitives/RegularFile.h"
@@ -192,6 +193,23 @@ bool wavChunksLieInside(juce::InputStream& input, int kind)
         // some hundred channels; no stored sound has more than eight.
         input.skipNextBytes(2);
         if (int(juce::uint16(input.readShort())) > 8)
+          return false;
+      }
+      // The reader hands the text of these metadata chunks to the
+      // framework's XML parser, which recurses once per nested element and
+      // trusts its text to be UTF-8: a chunk nesting a few hundred thousand
+      // elements ran the stack out. Text the parser cannot be trusted with
+      // refuses the sound. It ends at a zero byte, as the reader's string
+      // does: recorders pad these chunks with zeros.
+      if ((type == chunkName("axml") || type == chunkName("iXML")) && length <= size - position - 8)
+      {
+        juce::MemoryBlock text;
+        input.setPosition(position + 8);
+        if (input.readIntoMemoryBlock(text, ssize_t(length)) != size_t(length))
+          return false;
+        const auto* bytes = static_cast<const char*>(text.getData());
+        const std::size_t n = bytes == nullptr ? 0 : strnlen(bytes, text.getSize());
+        if (!prim::IsWellFormedUTF8(bytes, prim::count(n)) || !archive_detail::XmlLooksSafe(bytes, n))
           return false;
       }
       if (type == chunkName("data"))

@@ -492,6 +492,72 @@ TEST_F(AudioVideoResourceTest, AWavOfMoreChannelsThanAStoredSoundHoldsIsRefused)
   }
 }
 
+// A mono WAV file of 16 bits with a chunk of the given type and text before
+// its samples.
+juce::MemoryBlock wavWithChunk(const char* type, const std::string& text)
+{
+  juce::MemoryOutputStream out;
+  const int frames = 100, padded = int(text.size() + (text.size() & 1));
+  out.write("RIFF", 4);
+  out.writeInt(4 + 8 + 16 + 8 + padded + 8 + frames * 2);
+  out.write("WAVEfmt ", 8);
+  out.writeInt(16);
+  out.writeShort(1);
+  out.writeShort(1);
+  out.writeInt(8000);
+  out.writeInt(16000);
+  out.writeShort(2);
+  out.writeShort(16);
+  out.write(type, 4);
+  out.writeInt(int(text.size()));
+  out.write(text.data(), text.size());
+  out.writeRepeatedByte(0, size_t(padded) - text.size());
+  out.write("data", 4);
+  out.writeInt(frames * 2);
+  out.writeRepeatedByte(0, size_t(frames) * 2);
+  return out.getMemoryBlock();
+}
+
+// The framework's WAV reader gives the text of an iXML or axml chunk to its
+// XML parser, which recurses once per nested element and walks past the end
+// of text cut inside a character: a file nesting a few hundred thousand
+// elements crashed the program. Such a file is refused before the reader
+// sees it, as a stored sound or an imported file; the metadata recorders
+// write, padded with zeros, still imports.
+TEST_F(AudioVideoResourceTest, AWavWhoseMetadataTheXmlParserCannotTakeIsRefused)
+{
+  std::string deep = "<BWFXML>";
+  for (int i = 0; i < 200000; ++i)
+    deep += "<a>";
+  const std::string recorded = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML><IXML_VERSION>1.5</IXML_VERSION>"
+                               "<PROJECT>Caf\xC3\xA9</PROJECT><SPEED><TIMECODE_RATE>25/1</TIMECODE_RATE></SPEED></BWFXML>" +
+                               std::string(64, '\0');
+  struct Case
+  {
+    const char* name;
+    juce::MemoryBlock bytes;
+    bool imports;
+  };
+  const Case cases[] = {
+      {"a recorder's iXML", wavWithChunk("iXML", recorded), true},
+      {"iXML nested 200000 deep", wavWithChunk("iXML", deep), false},
+      {"axml nested 200000 deep", wavWithChunk("axml", deep), false},
+      {"iXML declaring entities",
+       wavWithChunk("iXML", "<!DOCTYPE a [<!ENTITY e \"&#38;e;&#38;e;\">]><BWFXML>&e;</BWFXML>"), false},
+      {"iXML ending inside a character", wavWithChunk("iXML", "<BWFXML>\xE2\x82"), false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    juce::MemoryInputStream stream(c.bytes, false);
+    EXPECT_EQ(AudioResource::chunksLieInside(stream), c.imports);
+    const juce::File file = folder.getChildFile("metadata.wav");
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    AudioResource audio(nullptr);
+    EXPECT_EQ(audio.importFile(file.getFullPathName()), c.imports);
+  }
+}
+
 TEST_F(AudioVideoResourceTest, ExportsWriteFlacAndJpegAndNeverLoseAnExistingFile)
 {
   const juce::File source = writeAudio("tune.wav", juce::WavAudioFormat(), 16, 2, 5000);
