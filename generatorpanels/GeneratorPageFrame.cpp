@@ -2,6 +2,7 @@
 
 #include "primitives/String.h"
 #include "services/Globals.h"
+#include "services/MessageBoxes.h"
 #include "services/Translation.h"
 
 void GeneratorPageFrame::buttonClicked(juce::Button* button)
@@ -24,6 +25,12 @@ void GeneratorPageFrame::layOut(const std::vector<std::pair<juce::Component*, in
 void GeneratorPageFrame::report(const juce::String& message)
 {
   prim::console << "Shouldn't happen: " << message << "\n";
+}
+
+void GeneratorPageFrame::refuse(const juce::String& consoleMessage, const juce::String& warning)
+{
+  report(consoleMessage);
+  showWarningMessage("Content Generation", warning, nullptr);
 }
 
 GenAccidentalsPanel::GenAccidentalsPanel(lumo::Font& typefaces)

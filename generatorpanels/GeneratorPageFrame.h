@@ -23,6 +23,9 @@ protected:
   static void layOut(const std::vector<std::pair<juce::Component*, int>>& panelsAndHeights);
   // "Shouldn't happen: " and the message on standard output.
   static void report(const juce::String& message);
+  // A choice left empty: the console line, and a warning that tells the user
+  // why Generate inserted nothing.
+  static void refuse(const juce::String& consoleMessage, const juce::String& warning);
 };
 
 // None (natural notes only; enabled only where the page allows it), sharps

@@ -125,10 +125,10 @@ void IntervalGeneratorEditor::generate()
 {
   const juce::Array<short> clefVals = clefs.getAllowedClefs();
   if (clefVals.isEmpty())
-    return report("clefs array is empty.");
+    return refuse("clefs array is empty.", "Select allowable clefs for generating scores.");
   const juce::Array<menc::Interval> intVals = intervals.getSelectedIntervals();
   if (intVals.isEmpty())
-    return report("intervals array is empty.");
+    return refuse("intervals array is empty.", "Select allowable intervals for generating scores.");
   auto score = generateIntervalScore(clefs.getNumStaffs(), buttons.getNumItems(), accidentals.getAccidentalMode(),
                                      clefVals, clefs.getClefsEachMeasure(), intVals);
   if (score != nullptr)

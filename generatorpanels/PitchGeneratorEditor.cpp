@@ -25,7 +25,7 @@ void PitchGeneratorEditor::generate()
   const juce::Array<short> clefVals = clefs.getAllowedClefs();
   if (clefVals.isEmpty())
     // This message carries a line break of its own before the line's end.
-    return report("clefs array is empty.\n");
+    return refuse("clefs array is empty.\n", "Select allowable clefs for generating scores.");
   auto score = generatePitchScore(clefs.getNumStaffs(), buttons.getNumItems(), accidentals.getAccidentalMode(),
                                   clefVals, clefs.getClefsEachMeasure());
   if (score != nullptr)

@@ -100,13 +100,13 @@ void ScaleGeneratorEditor::generate()
 {
   const juce::Array<short> clefVals = clefs.getAllowedClefs();
   if (clefVals.isEmpty())
-    return report("clefs array is empty.");
+    return refuse("clefs array is empty.", "Select allowable clefs for generating scores.");
   const juce::Array<int> sigVals = getAllowedKeySignatures(keySigs);
   if (sigVals.isEmpty())
-    return report("sigs array is empty.");
+    return refuse("sigs array is empty.", "Select allowable key signatures for generating scores.");
   const juce::Array<short> scaleVals = scaleTypes.getSelectedScales();
   if (scaleVals.isEmpty())
-    return report("scales array is empty.");
+    return refuse("scales array is empty.", "Select allowable scale forms for generating scores.");
   auto score = generateScaleScore(clefs.getNumStaffs(), buttons.getNumItems(), clefs.getClefsEachMeasure(),
                                   formatting.getIncludeOctave(), formatting.getHideKeySigs(), formatting.getForms(),
                                   clefVals, sigVals, scaleVals);

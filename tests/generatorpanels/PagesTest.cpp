@@ -320,31 +320,59 @@ TEST_F(PagesTest, RomanAndChordPagesWarnInTheOrderOfTheirChecks)
   EXPECT_EQ(document->getFlow()->getObjectCount(), 0);
 }
 
-TEST_F(PagesTest, ScaleIntervalAndPitchPagesReportOnTheConsoleOnly)
+TEST_F(PagesTest, ScaleIntervalAndPitchPagesSayWhyNothingCame)
 {
+  // Each choice left empty, in the order the page checks them: the console
+  // line and a warning naming what to select; nothing is inserted.
   auto& scale = page<ScaleGeneratorEditor>(3);
   auto& interval = page<IntervalGeneratorEditor>(4);
   auto& pitch = page<PitchGeneratorEditor>(5);
-  for (int i = 0; i < GenScaleTypesPanel::numScales; ++i)
-    set(scale.getScaleTypes().getToggle(i), false);
-  EXPECT_EQ(generate(scale), "Shouldn't happen: scales array is empty.\n");
-  for (int i = 0; i < GenKeySigsPanel::numToggles; ++i)
-    set(scale.getKeySignatures().getToggle(i), false);
-  EXPECT_EQ(generate(scale), "Shouldn't happen: sigs array is empty.\n");
-  noClefs(scale.getClefs());
-  EXPECT_EQ(generate(scale), "Shouldn't happen: clefs array is empty.\n");
-
-  EXPECT_EQ(generate(interval), "Shouldn't happen: intervals array is empty.\n");
   EXPECT_EQ(interval.getClefs().getStaffsSlider().getMaximum(), 2.0);
   EXPECT_EQ(interval.getClefs().getNumStaffs(), 1);
-  set(interval.getIntervals().getPerfect(1, 1), true);
-  noClefs(interval.getClefs());
-  EXPECT_EQ(generate(interval), "Shouldn't happen: clefs array is empty.\n");
-
   EXPECT_TRUE(pitch.getAccidentals().getNone().isEnabled());
-  noClefs(pitch.getClefs());
-  EXPECT_EQ(generate(pitch), "Shouldn't happen: clefs array is empty.\n\n");
-  EXPECT_TRUE(boxes.shown.isEmpty());
+  struct Case
+  {
+    const char* name;
+    std::function<void()> change;
+    std::function<juce::String()> generate;
+    const char* console;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"fresh interval page", [] {}, [&] { return generate(interval); }, "intervals array is empty.\n",
+       "Select allowable intervals for generating scores."},
+      {"interval page without clefs",
+       [&] {
+         set(interval.getIntervals().getPerfect(1, 1), true);
+         noClefs(interval.getClefs());
+       },
+       [&] { return generate(interval); }, "clefs array is empty.\n", "Select allowable clefs for generating scores."},
+      {"scale page without scales",
+       [&] {
+         for (int i = 0; i < GenScaleTypesPanel::numScales; ++i)
+           set(scale.getScaleTypes().getToggle(i), false);
+       },
+       [&] { return generate(scale); }, "scales array is empty.\n", "Select allowable scale forms for generating scores."},
+      {"scale page without key signatures",
+       [&] {
+         for (int i = 0; i < GenKeySigsPanel::numToggles; ++i)
+           set(scale.getKeySignatures().getToggle(i), false);
+       },
+       [&] { return generate(scale); }, "sigs array is empty.\n",
+       "Select allowable key signatures for generating scores."},
+      {"scale page without clefs", [&] { noClefs(scale.getClefs()); }, [&] { return generate(scale); },
+       "clefs array is empty.\n", "Select allowable clefs for generating scores."},
+      {"pitch page without clefs", [&] { noClefs(pitch.getClefs()); }, [&] { return generate(pitch); },
+       "clefs array is empty.\n\n", "Select allowable clefs for generating scores."},
+  };
+  for (const Case& c : cases)
+  {
+    c.change();
+    const int shown = boxes.shown.size();
+    EXPECT_EQ(c.generate(), juce::String("Shouldn't happen: ") + c.console) << c.name;
+    EXPECT_EQ(boxes.shown.size(), shown + 1) << c.name;
+    EXPECT_EQ(lastBox(), warningPrefix + c.warning + "\"") << c.name;
+  }
   EXPECT_EQ(document->getFlow()->getObjectCount(), 0);
 }
 
