@@ -16,6 +16,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace menc
 {
@@ -106,6 +107,9 @@ public:
   // elements where their written types say otherwise
   // (durationsCountTheMeasure).
   bool durationsCount = false;
+  // The longest content any part writes in each measure element, by index:
+  // the length an empty measure rests for where the parts write it short.
+  std::vector<prim::Rational<long>> longestMeasures;
 
   // How a transposing instrument's written notes move to the pitches they
   // sound: letter steps and semitones (octave changes included).
@@ -246,6 +250,10 @@ prim::Rational<long> getNoteDuration(const NoteData::Marks& rhythm);
 // and put slips in the durations. divisions and measureLength are those in
 // force where the measure starts.
 bool durationsCountTheMeasure(const XmlElement* measure, int divisions, prim::Rational<long> measureLength);
+
+// How far the notes, forwards and backups of each measure element of a part
+// reach, by index; divisions are followed from measure to measure.
+std::vector<prim::Rational<long>> measureContentLengths(const XmlElement* part);
 
 // A count of divisions (a whole number, or one with a fraction part) as a
 // length in whole notes; the empty rational for no count above 0.

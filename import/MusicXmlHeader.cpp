@@ -381,6 +381,16 @@ Score* MusicXmlDocument::createScore()
   if (!readPartList(root, partElements, names, instruments))
     return nullptr;
 
+  longestMeasures.clear();
+  for (const XmlElement* element : partElements)
+  {
+    const std::vector<prim::Rational<long>> lengths = measureContentLengths(element);
+    if (lengths.size() > longestMeasures.size())
+      longestMeasures.resize(lengths.size(), prim::Rational<long>(0));
+    for (size_t i = 0; i < lengths.size(); i++)
+      if (lengths[i] > longestMeasures[i])
+        longestMeasures[i] = lengths[i];
+  }
   juce::Array<Part*> parts;
   juce::Array<int> measureCounts;
   int staffBase = 1, voiceBase = 1, partNumber = 1;

@@ -634,6 +634,44 @@ void MusicXmlDocument::addMissingClefs(juce::Array<ScoreData*>& records, int par
   }
 }
 
+std::vector<Rational> measureContentLengths(const XmlElement* part)
+{
+  std::vector<Rational> lengths;
+  int divisions = 1;
+  for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
+  {
+    Rational position(0), furthest(0);
+    for (const XmlElement* c = firstChild(measure); c != nullptr && position.IsNotEmpty(); c = nextSibling(c))
+    {
+      if (hasNameIgnoringCase(c, "attributes"))
+      {
+        if (const XmlElement* d = findChild(c, "divisions"))
+        {
+          const long long value = readLongInteger(getText(d));
+          if (value >= 1 && value <= INT_MAX)
+            divisions = static_cast<int>(value);
+        }
+        continue;
+      }
+      const bool note = hasNameIgnoringCase(c, "note");
+      const bool backup = hasNameIgnoringCase(c, "backup");
+      if (!note && !backup && !hasNameIgnoringCase(c, "forward"))
+        continue;
+      // Grace notes and chord tones take no time of their own.
+      if (note && (findChild(c, "grace") != nullptr || findChild(c, "chord") != nullptr))
+        continue;
+      const Rational length = countLength(getText(findChild(c, "duration")), divisions);
+      if (length.IsEmpty())
+        continue;
+      position = backup ? position - length : position + length;
+      if (position.IsNotEmpty() && position > furthest)
+        furthest = position;
+    }
+    lengths.push_back(furthest);
+  }
+  return lengths;
+}
+
 bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
                                 const juce::Array<int>& staves, const juce::Array<int>& voices)
 {
@@ -1049,12 +1087,25 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // programs leave it) rests for the whole measure: without a note its
     // barline stood beside the other parts' notes and the score was refused
     // as misaligned.
-    const Rational silence = highWater > Rational(0) ? highWater : measureLength;
+    Rational silence = highWater > Rational(0) ? highWater : measureLength;
+    Rational silenceStart(0);
+    // Where the other parts write the measure short (a pickup, or the last
+    // measure that completes one), it rests as long as they last, placed as
+    // their notes are: resting for the meter's length, it stood against their
+    // barline and the score was refused as misaligned.
+    if (const size_t index = static_cast<size_t>(currentMeasure);
+        !hasNotes && highWater.IsNotEmpty() && !(highWater > Rational(0)) && index < longestMeasures.size() &&
+        longestMeasures[index] > Rational(0) && longestMeasures[index] < measureLength)
+    {
+      silence = longestMeasures[index];
+      if (barlineKind == 1 && !finalMeasure && !splitBeforeImplicit)
+        silenceStart = measureLength - silence;
+    }
     if (!hasNotes && silence > Rational(0))
     {
       const int barline = records.indexOf(lastBarline);
       records.insert(barline >= measureStart ? barline : records.size(),
-                     new NoteData(Rational(0), silence, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
+                     new NoteData(silenceStart, silence, Note::rest(), {}, {}, {}, false, partNumber, firstStaff,
                                   voices[0]));
     }
 

@@ -309,19 +309,35 @@ TEST(MusicXmlMeasures, AMeasureWithoutNotesRestsThroughout)
     const char* what;
     std::string silent; // the second part's measures
     Strings notes;
+    std::string sounding; // the first part's measures, when not the two full ones
   };
   const std::string wholeRest = "<Note beat: 0/1 dur: 3/4 note: R part: 2 staff: 2 voice: 2>";
+  // A measure the other parts write short (a pickup, or the last measure
+  // that completes it) rests for as long as they last: resting for the
+  // meter's length, it stood against their barline and the score was refused
+  // as misaligned.
+  const std::string empty = measure(attributes(1, "3")) + measure("");
   const Case cases[] = {
-      {"empty measures", measure(attributes(1, "3")) + measure(""), {wholeRest, wholeRest}},
+      {"empty measures", empty, {wholeRest, wholeRest}},
       {"a direction only", measure(attributes(1, "3") + "<direction><direction-type><words>tacet</words>"
                                                         "</direction-type></direction>") + measure(""),
        {wholeRest, wholeRest}},
+      {"an empty pickup",
+       empty,
+       {"<Note beat: 1/2 dur: 1/4 note: R part: 2 staff: 2 voice: 2>", wholeRest},
+       measure(attributes(1, "3") + note("G4", 1, "quarter")) + measure(note("C5", 3, "half", 1, "<dot/>"))},
+      {"an empty last measure",
+       empty,
+       {wholeRest, "<Note beat: 0/1 dur: 1/2 note: R part: 2 staff: 2 voice: 2>"},
+       measure(attributes(1, "3") + note("C5", 3, "half", 1, "<dot/>")) + measure(note("D5", 2, "half"))},
   };
-  const std::string sounding = measure(attributes(1, "3") + note("C5", 3, "half", 1, "<dot/>")) +
-                               measure(note("D5", 1, "quarter") + note("E5", 2, "half"));
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
+    const std::string sounding =
+        !c.sounding.empty() ? c.sounding
+                            : measure(attributes(1, "3") + note("C5", 3, "half", 1, "<dot/>")) +
+                                  measure(note("D5", 1, "quarter") + note("E5", 2, "half"));
     menc::MusicXmlDocument doc;
     ASSERT_TRUE(doc.parse(prim::String(document({{"A", sounding}, {"B", c.silent}}).c_str()), false));
     std::unique_ptr<menc::Score> score(doc.createScore());
