@@ -476,6 +476,14 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
       prim::int64 first = start;
       while (first < n && !instantHasToken(instant(first), graph::NodeKind::ChordToken))
         ++first;
+      if (first >= n)
+        break; // nothing but signs is left
+      // A meter change at the break opens the new system after the repeated
+      // clef and key: dropped, the measures that follow read in the old meter.
+      prim::int64 meter = start;
+      while (meter < first && !instantHasToken(instant(meter), graph::NodeKind::MeterToken))
+        ++meter;
+      first = meter;
       for (prim::int64 j = start; j < first; ++j)
       {
         const Instant& skipped = instant(j);
@@ -483,8 +491,6 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
             instantHasToken(skipped, graph::NodeKind::KeySignatureToken))
           considerForRepeat(repeating, skipped);
       }
-      if (first >= n)
-        break; // nothing but signs is left
       start = first;
       next = std::max(next, start);
     }

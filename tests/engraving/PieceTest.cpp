@@ -453,7 +453,8 @@ std::vector<prim::count> instantsOfKind(const modern::System& system, int kind)
 } // namespace
 
 // What happens to the signs that fall at a break: a clef or key change
-// becomes the new system's repeated start, a meter change is dropped.
+// becomes the new system's repeated start; a meter change opens the new
+// system's own instants, after the repeated clef and key.
 TEST(Layout, SignsJustAfterABreak)
 {
   struct Case
@@ -468,30 +469,50 @@ TEST(Layout, SignsJustAfterABreak)
       {"4/4 | C4 | D4 | E4 | F4 | bar | clef:bass | C3 | D3 | E3 | F3", true, graph::NodeKind::ClefToken, 1, true},
       {"4/4 | C4 | D4 | E4 | F4 | bar | clef:bass | C3 | D3 | E3 | F3", false, graph::NodeKind::ClefToken, 0, false},
       {"4/4 | C4 | D4 | E4 | F4 | bar | meter:3/4 | C5 | D5 | E5", true, graph::NodeKind::MeterToken, 1, false},
+      {"4/4 | C4 | D4 | E4 | F4 | bar | key:2 | meter:3/4 | C5 | D5 | E5", true, graph::NodeKind::MeterToken, 1,
+       false},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.score + std::string(c.engraveClef ? "" : " without clefs"));
     PieceSetup s(c.score);
     s.piece->house->engraveClef = c.engraveClef;
-    Layout l;
-    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
-    ASSERT_EQ(l.systems.size(), 2);
-    const prim::int64 sign = instantWithToken(*s.piece, c.kind, 1); // the opening one is 0
-    ASSERT_GE(sign, 0);
-    // The sign is no instant of either range.
-    for (const juce::Array<int>& range : l.ranges)
-      EXPECT_FALSE(sign >= range[0] && sign < range[1]) << sign << " in " << range[0] << " " << range[1];
-    const modern::System& second = l.systems[1];
-    const std::vector<prim::count> clefs = instantsOfKind(second, graph::NodeKind::ClefToken);
-    ASSERT_EQ(int(clefs.size()), c.repeatedClefs);
-    EXPECT_TRUE(instantsOfKind(second, graph::NodeKind::MeterToken).empty()) << "meters are never repeated";
-    if (!clefs.empty())
+    for (int layout = 0; layout < 2; ++layout)
     {
-      EXPECT_EQ(clefs[0], 0) << "the clef stands in the repeated start";
-      const modern::Stamp* shown = second.instants[clefs[0]].stamps[0].get();
-      EXPECT_EQ(shown->node == s.piece->ordering.island(0, sign), c.signShown);
-      EXPECT_NE(shown, s.stamp(0, sign)) << "a repeated stamp is a copy";
+      SCOPED_TRACE(layout == 0 ? "layout" : "reflow");
+      Layout l;
+      captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
+      ASSERT_EQ(l.systems.size(), 2);
+      const prim::int64 sign = instantWithToken(*s.piece, c.kind, 1); // the opening one is 0
+      ASSERT_GE(sign, 0);
+      const modern::System& second = l.systems[1];
+      const std::vector<prim::count> clefs = instantsOfKind(second, graph::NodeKind::ClefToken);
+      ASSERT_EQ(int(clefs.size()), c.repeatedClefs);
+      const std::vector<prim::count> meters = instantsOfKind(second, graph::NodeKind::MeterToken);
+      if (c.kind == graph::NodeKind::MeterToken)
+      {
+        // Dropped, the 3/4 measures after the break read as 4/4.
+        EXPECT_EQ(l.ranges[1][0], int(sign)) << "the meter opens the second system's range";
+        ASSERT_EQ(meters.size(), 1u);
+        EXPECT_GT(meters[0], clefs.back()) << "after the repeated start";
+        EXPECT_EQ(second.instants[meters[0]].stamps[0].get()->node, s.piece->ordering.island(0, sign));
+        const std::vector<prim::count> keys = instantsOfKind(second, graph::NodeKind::KeySignatureToken);
+        for (prim::count k : keys)
+          EXPECT_LT(k, meters[0]) << "a key change at the break stands before the meter";
+      }
+      else
+      {
+        for (const juce::Array<int>& range : l.ranges)
+          EXPECT_FALSE(sign >= range[0] && sign < range[1]) << sign << " in " << range[0] << " " << range[1];
+        EXPECT_TRUE(meters.empty()) << "meters are never repeated";
+      }
+      if (!clefs.empty())
+      {
+        EXPECT_EQ(clefs[0], 0) << "the clef stands in the repeated start";
+        const modern::Stamp* shown = second.instants[clefs[0]].stamps[0].get();
+        EXPECT_EQ(shown->node == s.piece->ordering.island(0, sign), c.signShown);
+        EXPECT_NE(shown, s.stamp(0, sign)) << "a repeated stamp is a copy";
+      }
     }
   }
 }
