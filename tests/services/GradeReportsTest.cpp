@@ -328,7 +328,9 @@ TEST(GradeReports, TasksOfCancelledAttemptsNeverReachAFreedBox)
     const bool uploaded = uploadFile(globals, document, "/tmp/hw.snv", "hw.snv");
     // Cancel after a report races with the task's end: either outcome holds.
     if (boxes.cancelAfterReports != 1)
+    {
       EXPECT_EQ(uploaded, boxes.cancelAfterReports < 0);
+    }
     boxes.shown.clear();
   }
   // Let the last tasks finish before the globals go.
