@@ -87,8 +87,12 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
   // archive without a container, or whose container names nothing usable,
   // still finds its score.
   juce::Array<int> order = rootfileEntries(zip);
+  // The named entries are few: each entry is looked for among them alone,
+  // not among every entry added before it.
+  const juce::Array<int> named = order;
   for (int i = 0; i < zip.getNumEntries(); i++)
-    order.addIfNotAlreadyThere(i);
+    if (!named.contains(i))
+      order.add(i);
   // Each entry may hold up to the entry cap; an archive of many large
   // entries (pictures, or zeros that compress to nothing) would keep the
   // search inflating for minutes. A score's archive holds far less than this
