@@ -237,7 +237,7 @@ void MusicXmlControls::buttonClicked(juce::Button* button)
     // is open.
     const juce::Component::SafePointer<MusicXmlControls> self(this);
     const juce::File file =
-        browseForFileToOpen(getGlobals(), translateKey("LabelImportMusicXML"), {}, "*.xml;*.mxl");
+        browseForFileToOpen(getGlobals(), translateKey("LabelImportMusicXML"), {}, musicXmlFilePatterns);
     if (self != nullptr && file.existsAsFile())
       loadFile(file);
   }

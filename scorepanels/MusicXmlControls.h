@@ -17,6 +17,11 @@
 
 class Document;
 
+// The files the import asks for: plain MusicXML under either of its
+// extensions (".musicxml" is what current programs write) and compressed
+// MusicXML.
+inline const char* const musicXmlFilePatterns = "*.xml;*.musicxml;*.mxl";
+
 class MusicXmlControls : public DocumentHandler, public juce::TabbedComponent, public juce::Button::Listener
 {
 public:

@@ -14,7 +14,7 @@ constexpr prim::uint32 importPanel = 17, chooserPanel = 12;
 void importMusicXml(Document& document)
 {
   const juce::File file =
-      browseForFileToOpen(document.getGlobals(), translateKey("LabelImportMusicXML"), {}, "*.xml;*.mxl");
+      browseForFileToOpen(document.getGlobals(), translateKey("LabelImportMusicXML"), {}, musicXmlFilePatterns);
   if (file != juce::File())
     openImportPanel(document, file);
 }

@@ -361,7 +361,7 @@ TEST_F(MusicXmlControlsTest, TheCommandAndTheChooseButtonAskForMusicXml)
   panel->getScoreInfoEditor().chooseButton.triggerClick();
   componenttest::deliverPendingMessages();
   EXPECT_NE(panel->getScore(), nullptr);
-  const juce::String asked = translateKey("LabelImportMusicXML") + " *.xml;*.mxl";
+  const juce::String asked = translateKey("LabelImportMusicXML") + " *.xml;*.musicxml;*.mxl";
   ASSERT_EQ(chooser.asked.size(), 4);
   for (const juce::String& question : chooser.asked)
     EXPECT_EQ(question, asked);
