@@ -349,11 +349,15 @@ TEST_F(MusicXmlControlsTest, TheCommandAndTheChooseButtonAskForMusicXml)
 
   importMusicXml(*document); // cancelled
   EXPECT_FALSE(document->isPanelOpen(17));
-  chooser.answers = {fixture("minimal.xml"), fixture("four-part-chorale.xml")};
+  // A plain file under the newer ".musicxml" extension reads as ".xml" does.
+  const juce::File renamed = juce::File(temporary.path()).getChildFile("minimal.musicxml");
+  ASSERT_TRUE(fixture("minimal.xml").copyFileTo(renamed));
+  chooser.answers = {renamed, fixture("four-part-chorale.xml")};
   importMusicXml(*document);
   MusicXmlControls* panel = findImportPanel(*document);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->getScoreInfoEditor().getFile(), fixture("minimal.xml"));
+  EXPECT_EQ(panel->getScoreInfoEditor().getFile(), renamed);
+  EXPECT_NE(panel->getScore(), nullptr);
   panel->getScoreInfoEditor().chooseButton.triggerClick();
   componenttest::deliverPendingMessages();
   EXPECT_EQ(panel->getScoreInfoEditor().getFile(), fixture("four-part-chorale.xml"));
