@@ -422,6 +422,11 @@ bool SonavertApplication::perform(const InvocationInfo& info)
           if (Content* content = doc->getContent())
             content->deleteSelectedObjects();
         }
+        else if (FlowObject* object = selectedObjectToDelete(*doc))
+        {
+          if (Content* content = doc->getContent())
+            content->deleteFlowObject(*object);
+        }
         else if (box != nullptr)
         {
           if (box->hasSelection())

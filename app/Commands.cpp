@@ -4,7 +4,9 @@
 #include "services/Globals.h"
 #include "services/Links.h"
 #include "services/Translation.h"
+#include "assessment/MultipleChoiceFlow.h"
 #include "document/Document.h"
+#include "document/ImageFlow.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
 #include "assets/Resource.h"
@@ -31,6 +33,7 @@ struct State
   bool student() const { return doc != nullptr && doc->isStudentRole(); }
   bool teacherDocument() const { return doc != nullptr && !doc->isStudentRole(); }
   bool objectsSelected() const { return doc != nullptr && doc->getSelectedObjectRange().x != -1; }
+  bool objectToDelete() const { return doc != nullptr && selectedObjectToDelete(*doc) != nullptr; }
   TextBox* textBox() const { return doc != nullptr ? doc->getSelectedTextBox() : nullptr; }
   bool editableBox() const { return textBox() != nullptr && textBox()->isEditable(); }
   bool boxSelection() const { return textBox() != nullptr && textBox()->hasSelection(); }
@@ -131,7 +134,8 @@ const Row rows[] = {
        return (s.doc != nullptr && s.globals.hasClipboardObjects()) || (s.editableBox() && s.clipboardHasText());
      },
      nullptr},
-    {24, "LabelDelete", false, 0, 0, [](const State& s) { return s.objectsSelected() || (s.editableBox() && s.boxHasText()); },
+    {24, "LabelDelete", false, 0, 0,
+     [](const State& s) { return s.objectsSelected() || s.objectToDelete() || (s.editableBox() && s.boxHasText()); },
      nullptr},
     {25, "LabelSelectAll", false, 'A', command, [](const State& s) { return s.boxHasText(); }, nullptr},
     {27, "LabelStartTimer", false, 0, 0, [](const State& s) { return s.doc != nullptr && s.doc->isWaitingForCountdown(); },
@@ -317,4 +321,14 @@ void removeGradeReport(juce::XmlElement& metadata)
 {
   if (juce::XmlElement* report = metadata.getChildByName("gradereport"))
     metadata.removeChildElement(report, true);
+}
+
+FlowObject* selectedObjectToDelete(const Document& document)
+{
+  if (document.isStudentRole())
+    return nullptr;
+  FlowObject* object = document.getSelectedFlowObject();
+  if (dynamic_cast<ImageFlow*>(object) != nullptr || dynamic_cast<MultipleChoiceFlow*>(object) != nullptr)
+    return object;
+  return nullptr;
 }

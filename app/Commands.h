@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Document;
+class FlowObject;
 class Globals;
 class TaskView;
 
@@ -45,6 +46,11 @@ bool fillCommandInfo(Globals& globals, int id, juce::ApplicationCommandInfo& inf
 // The keys of a record as text: "ctrl+S", "ctrl+shift+Z", "ctrl+alt+R",
 // several separated by blanks.
 juce::String describeKeys(const juce::ApplicationCommandInfo& info);
+
+// The object that Delete takes away whole when it is selected by a click: a
+// picture or a question, outside the student role; none otherwise (a text
+// box and a score edit what they hold).
+FlowObject* selectedObjectToDelete(const Document& document);
 
 // Asks for a document or an exported PDF and loads it into the current
 // document (a new one when there is none, or a new window when it is in use).

@@ -2,6 +2,7 @@
 
 #include "services/Globals.h"
 #include "document/ChoiceLabel.h"
+#include "document/Content.h"
 #include "document/Document.h"
 #include "document/Event.h"
 #include "document/Flow.h"
@@ -428,9 +429,15 @@ void MultipleChoiceFlow::showEditor()
 
 bool MultipleChoiceFlow::respond(const InputEvent& event)
 {
+  Document& document = getDocument();
+  if (Content::isDeleteKey(event) && !document.isStudentRole())
+  {
+    if (Content* content = document.getContent())
+      content->deleteFlowObject(*this);
+    return true;
+  }
   if (event.type != InputEvent::MouseDown)
     return false;
-  Document& document = getDocument();
   document.selectFlowObject(this);
   // The flow gives the position in the region it hit; the question's
   // coordinates start at the bottom of its lowest region.

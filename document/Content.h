@@ -10,6 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class FlowObject;
+
 class Content : public Event, public juce::Component, public juce::TextInputTarget
 {
 public:
@@ -22,6 +24,13 @@ public:
   // cursor) is first widened to whole objects and shown; a selection of
   // whole objects is deleted as one transaction.
   void deleteSelectedObjects();
+  // Deletes a selected object whole, as one transaction that undo takes back
+  // (a picture or a question selected by a click, which keeps no text
+  // cursor for the delete keys to work in); the cursor is left where it
+  // stood. Nothing in the student role.
+  void deleteFlowObject(FlowObject& object);
+  // The two keys that delete: Backspace and the forward Delete key.
+  static bool isDeleteKey(const InputEvent& event);
   void paint(PageGraphics& graphics) override;
 
   void paint(juce::Graphics& g) override;

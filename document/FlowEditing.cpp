@@ -270,6 +270,28 @@ void Content::deleteSelectedObjects()
   document.perform(new UndoPostDeleteFlowObjects2(document, before));
 }
 
+void Content::deleteFlowObject(FlowObject& object)
+{
+  Document& document = getDocument();
+  Flow* flow = document.getFlow();
+  if (flow == nullptr || document.isStudentRole() || flow->getObjectIndex(&object) < 0)
+    return;
+  const prim::int64 first = flow->getFirstRegionIndex(&object);
+  if (first < 0)
+    return;
+  // The object's regions, selected whole, go as a selection of whole
+  // objects does; its editor closes with the selection.
+  document.enterCursorMode();
+  document.setSelectionRange(first, flow->getLastRegionIndex(&object) + 1);
+  deleteSelectedObjects();
+  document.markDirty();
+}
+
+bool Content::isDeleteKey(const InputEvent& event)
+{
+  return event.type == InputEvent::Key && (event.code == 127 || event.code == 0xF728);
+}
+
 //------------------------------------------------------------------------------
 // Inserting
 

@@ -131,6 +131,12 @@ bool ImageFlow::respond(const InputEvent& event)
   PageGroup* group = document.getPageGroup();
   if (group == nullptr)
     return false;
+  if (Content::isDeleteKey(event) && !document.isStudentRole())
+  {
+    if (Content* content = document.getContent())
+      content->deleteFlowObject(*this);
+    return true;
+  }
   if (event.type == InputEvent::MouseDown)
   {
     document.selectFlowObject(this);

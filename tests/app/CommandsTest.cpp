@@ -11,6 +11,7 @@
 #include "services/Translation.h"
 #include "services/TaskView.h"
 #include "document/Document.h"
+#include "document/Event.h"
 #include "document/Flow.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
@@ -420,6 +421,70 @@ TEST_F(CommandsTest, InsertImageTellsTheUserAboutAPictureItCannotRead)
   perform(77);
   EXPECT_EQ(flow.getObjectCount(), before + 1);
   EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.joinIntoString("\n");
+}
+
+// A picture or a question selected by a click goes whole with Backspace,
+// the forward Delete key or Edit > Delete, as one step that undo takes back;
+// a student deletes nothing, and a selected text box keeps itself.
+TEST_F(CommandsTest, DeleteTakesAClickedPictureOrQuestionAway)
+{
+  const juce::File picture(SNV_TEST_DATA_DIR "/fixtures/pictures/small.png");
+  struct Way
+  {
+    const char* name;
+    std::function<void(Document&)> press;
+  };
+  const auto key = [](prim::int32 code) {
+    return [code](Document& d) { d.getEventStack()->dispatch(InputEvent(code, true, 0)); };
+  };
+  const std::vector<Way> ways = {
+      {"Backspace", key(127)}, {"forward Delete", key(0xF728)}, {"Edit > Delete", [&](Document&) { perform(24); }}};
+  const std::vector<std::pair<const char*, int>> objects = {{"picture", 77}, {"question", 81}};
+  for (const auto& [object, insert] : objects)
+    for (const Way& way : ways)
+    {
+      SCOPED_TRACE(std::string(object) + ", " + way.name);
+      closeAll();
+      globals().createDocument();
+      Document& d = current();
+      current().addTextAtCursor("before", false, false);
+      chooser.answer = picture;
+      testing::internal::CaptureStdout();
+      perform(insert);
+      Flow& flow = *d.getFlow();
+      ASSERT_EQ(flow.getObjectCount(), 2);
+      FlowObject* inserted = flow.getObject(1);
+      d.selectFlowObject(inserted);
+      ASSERT_EQ(d.getSelectedFlowObject(), inserted);
+      EXPECT_TRUE(active(24));
+
+      DocumentTestAccess::setStudentRole(d, true);
+      EXPECT_FALSE(active(24));
+      way.press(d);
+      EXPECT_EQ(flow.getObjectCount(), 2);
+      DocumentTestAccess::setStudentRole(d, false);
+
+      way.press(d);
+      EXPECT_EQ(flow.getObjectCount(), 1);
+      EXPECT_TRUE(d.isCursorMode());
+      EXPECT_EQ(d.getSelectedFlowObject(), nullptr);
+      EXPECT_FALSE(active(24));
+      perform(19);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(flow.getObjectCount(), 2);
+      EXPECT_EQ(flow.getObject(1), inserted);
+    }
+
+  // A text box selected by a click takes the keys itself.
+  closeAll();
+  globals().createDocument();
+  TextBox* box = addTextBox("ab");
+  ASSERT_NE(box, nullptr);
+  box->setCursor(2);
+  current().getEventStack()->dispatch(InputEvent(0xF728, true, 0));
+  current().getEventStack()->dispatch(InputEvent(127, true, 0));
+  ASSERT_EQ(current().getFlow()->getObjectCount(), 1);
+  EXPECT_EQ(box->getPlainText(), "a");
 }
 
 TEST_F(CommandsTest, NewIsHeldBackForASecond)
