@@ -126,7 +126,8 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
   const Flow* flow = getDocument().getFlow();
   const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
   region = nullptr;
-  for (const FlowPiece& piece : cutIntoPages(textSize.y, places, pageSpace.y, pageHeight))
+  const double height = textSize.y + (isFramed() ? 2 * inset : 0);
+  for (const FlowPiece& piece : cutIntoPages(height, places, pageSpace.y, pageHeight))
   {
     auto* newRegion = new TextBoxFlowRegion(*this);
     newRegion->bottom = piece.bottom;
@@ -143,6 +144,11 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
     }
     newRegion->setSize({textSize.x + 2 * inset, piece.top - piece.bottom});
   }
+}
+
+bool TextBox::isFramed() const
+{
+  return studentCanEdit || style.backgroundColor.alpha > 0;
 }
 
 std::vector<double> TextBox::lineBottoms() const
@@ -253,11 +259,17 @@ void TextBoxFlowRegion::paint(lumo::Painter& painter)
     painter.SetFill(style.backgroundColor);
     painter.Draw(fill);
   }
-  // Students see where they may write even in a box without a frame.
+  // Students see where they may write even in a box without a frame. The
+  // region of a framed box holds both insets (TextBox::isFramed).
   if (textBox->studentCanEdit || (background && style.border > 0))
   {
+    // The line lies inside the box's edge, in the band the inset keeps free
+    // of text; centred on the edge it reached over the neighbours above and
+    // below.
+    const double thickness = textBox->studentCanEdit ? 0.01 : style.border;
+    const prim::planar::Vector half(thickness / 2, thickness / 2);
     lumo::Path frame;
-    lumo::AddBoxOutline(frame, box, textBox->studentCanEdit ? 0.01 : style.border);
+    lumo::AddBoxOutline(frame, prim::planar::Box(box.a + half, box.b - half), thickness);
     painter.SetFill(textBox->studentCanEdit ? lumo::Color(0.0f, 0.0f, 0.0f, 1.0f) : style.borderColor);
     painter.Draw(frame);
   }

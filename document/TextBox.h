@@ -41,6 +41,11 @@ public:
 
   // Typesets the characters at the box's width less both insets.
   void relayoutText();
+  // A box drawn with its frame or its fill (a student's answer box always
+  // is) holds its insets in its regions, so the frame runs round the text
+  // with the margin inside it instead of across the first line; a box that
+  // shows neither is as high as its text.
+  bool isFramed() const;
   // Mouse-downs place the caret (a double click selects a word), drags
   // select, typed characters and the editing keys change the text through
   // undoable actions. True when the event was handled.
@@ -72,7 +77,8 @@ public:
   // Marks the document dirty when the colour changed; nothing moves.
   void setBackgroundColour(bool notify, lumo::Color colour);
   void setJustification(prim::int64 justification, bool notify);
-  void setStudentCanEdit(bool on) { studentCanEdit = on; }
+  // A box that gains or loses its frame this way is laid out again.
+  void setStudentCanEdit(bool on);
   void setStudentEditId(const juce::String& id) { studentEditID = id; }
   prim::int64 getJustification() const { return style.justification; }
   lumo::Color getBackgroundColour() const { return style.backgroundColor; }

@@ -61,9 +61,21 @@ void TextBox::setTextColour(bool notify, lumo::Color colour)
 void TextBox::setBackgroundColour(bool notify, lumo::Color colour)
 {
   const bool changed = notify && !sameColour(colour, style.backgroundColor);
+  const bool wasFramed = isFramed();
   style.backgroundColor = colour;
-  if (changed)
+  // A fill that comes or goes brings or takes the room of the insets.
+  if (changed && isFramed() != wasFramed)
+    reflow();
+  else if (changed)
     getDocument().markDirty();
+}
+
+void TextBox::setStudentCanEdit(bool on)
+{
+  const bool wasFramed = isFramed();
+  studentCanEdit = on;
+  if (isFramed() != wasFramed)
+    reflow();
 }
 
 void TextBox::setJustification(prim::int64 justification, bool notify)

@@ -326,6 +326,7 @@ TEST_F(TextBoxTest, PaintsBackgroundFrameAndText)
       {"frame colour without background", clearRed, 0.02, false, {}},
       {"student", clearRed, 0.02, true, {{black, 0.01}}},
       {"student with background", red, 0.3, true, {{red, 0}, {black, 0.01}}},
+      {"thick frame", red, 0.25, false, {{red, 0}, {blue, 0.25}}},
   };
   for (const Case& c : cases)
   {
@@ -347,11 +348,23 @@ TEST_F(TextBoxTest, PaintsBackgroundFrameAndText)
       EXPECT_TRUE(d.fill.red == want.red && d.fill.green == want.green && d.fill.blue == want.blue &&
                   d.fill.alpha == want.alpha)
           << c.what << " draw " << i;
-      // A frame's round-capped lines reach half their thickness outside.
-      const double t = c.expected[i].second;
-      EXPECT_NEAR(d.bounds.Left(), -t / 2, 1e-9) << c.what;
-      EXPECT_NEAR(d.bounds.Right(), size.x + t / 2, 1e-9) << c.what;
-      EXPECT_NEAR(d.bounds.Top(), size.y + t / 2, 1e-9) << c.what;
+      // Fill and frame cover the region and stay inside it: a frame's
+      // round-capped lines lie inside its edge.
+      EXPECT_NEAR(d.bounds.Left(), 0, 1e-9) << c.what;
+      EXPECT_NEAR(d.bounds.Right(), size.x, 1e-9) << c.what;
+      EXPECT_NEAR(d.bounds.Bottom(), 0, 1e-9) << c.what;
+      EXPECT_NEAR(d.bounds.Top(), size.y, 1e-9) << c.what;
+    }
+    // A framed or filled box holds its insets: the text's top and bottom
+    // line stay clear of the frame by the margin. A box that shows neither
+    // is as high as its text.
+    const bool framed = c.student || c.background.alpha > 0;
+    const double frame = c.student ? 0.01 : c.border;
+    EXPECT_DOUBLE_EQ(size.y, ceilToLayoutGrid(box.textSize.y + (framed ? 2 * style.getInset() : 0))) << c.what;
+    if (framed)
+    {
+      EXPECT_LE(style.getInset() + box.textSize.y, size.y - frame) << c.what;
+      EXPECT_GE(style.getInset(), frame) << c.what;
     }
     // The glyph in the text colour at its origin moved by the inset.
     const DrawLog::Drawn& glyph = painter.drawn.back();
