@@ -16,6 +16,7 @@ EditPanel::EditorFactory& editorFactory()
 }
 
 const juce::Colour panelColour(118, 118, 118);
+constexpr int scrollBarThickness = 10;
 
 // One line of text centred on x with its baseline at y, in the current
 // typeface at 16 pixels, plain; the graphics' font is kept.
@@ -64,14 +65,24 @@ EditPanel::EditPanel(Document& document, Framework& frame) : DocumentHandler(doc
     // A kind the installed editors do not make keeps its place empty, so the
     // document settings stay at index 2.
     if (editor != nullptr)
-      addChildComponent(*editor);
+      holder.addChildComponent(*editor);
     editors.push_back(std::move(editor));
   }
+  holder.setInterceptsMouseClicks(false, true);
+  viewport.setViewedComponent(&holder, false);
+  viewport.setScrollBarsShown(true, false);
+  viewport.setScrollBarThickness(scrollBarThickness);
+  // A click beside the controls leaves the keys with the document.
+  viewport.setWantsKeyboardFocus(false);
+  addAndMakeVisible(viewport);
+  // Tabs and controls that come and go change what an editor needs.
+  refit.startTimer(300);
 }
 
 EditPanel::~EditPanel()
 {
   prim::console << "EditPanel destructor\n";
+  refit.stopTimer();
   current = nullptr;
   for (auto editor = editors.rbegin(); editor != editors.rend(); ++editor)
     editor->reset();
@@ -87,9 +98,63 @@ void EditPanel::paint(juce::Graphics& g)
 
 void EditPanel::resized()
 {
-  for (const auto& editor : editors)
-    if (editor != nullptr)
-      editor->setBounds(0, 0, getWidth(), getHeight());
+  viewport.setBounds(getLocalBounds());
+  fitEditors(true);
+}
+
+namespace
+{
+// How far down the visible controls of a component reach, in the
+// coordinates of top. Only a child that reaches down to its parent's bottom
+// (the page of a row of tabs, a container filling the rest) is looked into:
+// what a smaller control holds beyond its own box (a drop-down's list) is
+// cut off by it, and a scrolling or text area scrolls its own.
+int lowestBottom(const juce::Component& component, const juce::Component& top)
+{
+  int lowest = 0;
+  for (const juce::Component* child : component.getChildren())
+  {
+    if (!child->isVisible())
+      continue;
+    lowest = std::max(lowest, top.getLocalArea(&component, child->getBounds()).getBottom());
+    const bool scrolls = dynamic_cast<const juce::Viewport*>(child) != nullptr ||
+                         dynamic_cast<const juce::TextEditor*>(child) != nullptr ||
+                         dynamic_cast<const juce::ListBox*>(child) != nullptr ||
+                         dynamic_cast<const juce::TreeView*>(child) != nullptr;
+    if (!scrolls && child->getBottom() >= component.getHeight())
+      lowest = std::max(lowest, lowestBottom(*child, top));
+  }
+  return lowest;
+}
+} // namespace
+
+void EditPanel::fitEditors(bool relayout)
+{
+  const int w = getWidth(), h = getHeight();
+  int height = holder.getHeight();
+  if (relayout || height < h)
+  {
+    height = h;
+    for (const auto& editor : editors)
+      if (editor != nullptr)
+        editor->setBounds(0, 0, w, h);
+  }
+  if (current != nullptr && h > 0)
+  {
+    // Controls that reach below the editor get it that much taller, with a
+    // little room under the lowest, as the panel leaves at its sides. What
+    // only fills the editor grows with it and asks for no more.
+    const int lowest = lowestBottom(*current, *current);
+    if (lowest > height)
+      height = lowest + 8;
+  }
+  if (height != holder.getHeight() || w != holder.getWidth())
+  {
+    holder.setSize(w, height);
+    for (const auto& editor : editors)
+      if (editor != nullptr)
+        editor->setBounds(0, 0, w, height);
+  }
 }
 
 EditPanel::Editor* EditPanel::getEditor(int kind) const
@@ -152,6 +217,8 @@ void EditPanel::showEditor(int kind)
   editor->setVisible(true);
   editor->setSize(getWidth(), getHeight());
   editor->editorShown();
+  viewport.setViewPosition(0, 0);
+  fitEditors(true);
   if (editor->getInterval() > 0)
     editor->startTimer(editor->getInterval());
   if (Content* content = getDocument().getContent(); content != nullptr && (content->isShowing() || content->isOnDesktop()))

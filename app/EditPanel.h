@@ -105,9 +105,29 @@ public:
                                               juce::ChangeListener* listener);
   static void styleTextEditor(juce::TextEditor& editor);
 
+  // The height the current editor's controls reach down to (at least the
+  // panel's); beyond the panel's height the panel scrolls.
+  int getContentHeight() const { return holder.getHeight(); }
+  juce::Viewport& getViewport() { return viewport; }
+
 private:
+  // Gives the editors the panel's size, or the height the current one's
+  // controls need when that is more: a short window scrolls the panel
+  // instead of cutting its lower controls off. Shrinks back only when
+  // relayout is allowed (a resize or a switch of editors).
+  void fitEditors(bool relayout);
+
   Framework& frame;
   Editor* current = nullptr;
+  // The editors stand in a holder that a viewport scrolls.
+  juce::Viewport viewport;
+  juce::Component holder;
+  struct Refit : juce::Timer
+  {
+    EditPanel& panel;
+    explicit Refit(EditPanel& panel) : panel(panel) {}
+    void timerCallback() override { panel.fitEditors(false); }
+  } refit{*this};
   std::vector<std::unique_ptr<Editor>> editors;
 };
 

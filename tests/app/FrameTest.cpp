@@ -492,6 +492,76 @@ TEST_F(FrameTest, EditorSwitchingShowsOneEditorAndRunsOnlyItsTimer)
   EXPECT_TRUE(text.isVisible());
 }
 
+// An editor whose last control sits at a fixed place near the bottom of a
+// tall panel, inside a group as the editors place theirs.
+class TallEditor : public EditPanel::Editor
+{
+public:
+  TallEditor(Document& document, EditPanel& panel) : Editor(document, panel, 1, 150)
+  {
+    addAndMakeVisible(group);
+    group.addAndMakeVisible(last);
+    // A small control whose list lies beyond it, cut off: no room for it.
+    addAndMakeVisible(menu);
+    menu.addAndMakeVisible(list);
+  }
+  void resized() override
+  {
+    group.setBounds(8, 400, getWidth() - 16, 240);
+    last.setBounds(8, 200, 100, 24); // reaches down to 624
+    menu.setBounds(8, 100, 100, 24);
+    list.setBounds(0, 24, 100, 2000);
+  }
+  juce::GroupComponent group;
+  juce::TextButton last;
+  juce::Component menu, list;
+};
+
+TEST_F(FrameTest, AShortWindowScrollsThePanelToItsLowestControls)
+{
+  struct TallEditors
+  {
+    EditPanel::EditorFactory previous = EditPanel::installEditorFactory(
+        [](int kind, Document& document, EditPanel& panel) -> std::unique_ptr<EditPanel::Editor> {
+          if (kind != 1)
+            return nullptr;
+          return std::make_unique<TallEditor>(document, panel);
+        });
+    ~TallEditors() { EditPanel::installEditorFactory(std::move(previous)); }
+  } made;
+  Framework& frame = openFrame();
+  EditPanel& panel = frame.getEditPanel();
+  frame.showEditor(1);
+  auto& editor = *dynamic_cast<TallEditor*>(panel.getCurrentEditor());
+  struct Case
+  {
+    int height, panelHeight, contentHeight;
+  };
+  // The panel is the window less the 48-pixel bar; the controls need 648
+  // (640 and 8 below).
+  const Case cases[] = {{900, 852, 852}, {600, 552, 648}, {696, 648, 648}, {1000, 952, 952}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.height);
+    frame.setSize(1024, c.height);
+    ASSERT_EQ(panel.getHeight(), c.panelHeight);
+    EXPECT_EQ(panel.getContentHeight(), c.contentHeight);
+    EXPECT_EQ(editor.getBounds(), juce::Rectangle<int>(0, 0, 256, c.contentHeight));
+    // Scrolled to the end, the lowest control shows whole.
+    panel.getViewport().setViewPosition(0, 10000);
+    const juce::Rectangle<int> shown =
+        panel.getLocalArea(&editor.group, editor.last.getBounds()).getIntersection(panel.getLocalBounds());
+    EXPECT_EQ(shown.getHeight(), 24);
+    panel.getViewport().setViewPosition(0, 0);
+  }
+  // Another editor starts at its top.
+  frame.setSize(1024, 600);
+  panel.getViewport().setViewPosition(0, 50);
+  frame.showEditor(0);
+  frame.showEditor(1);
+  EXPECT_EQ(panel.getViewport().getViewPositionY(), 0);
+}
+
 TEST_F(FrameTest, RefreshControlsOpensTheAssignmentSettings)
 {
   EditorsOfKinds made({18});
