@@ -650,9 +650,38 @@ void engraveScaleDegreeEntry(const menc::TheoryLineEntry& e, Stamp& stamp, Typef
     engraveText(juce::String(n), stamp, font, box.Right(), box.Bottom() + 0.1, 0.7);
 }
 
+namespace
+{
+// What a student types is drawn even where the typefaces lack a character:
+// full-width letters and digits ("\uFF36") as their ordinary forms, anything
+// else as "?". Left blank, the entry would look dropped although it is kept.
+juce::String drawableText(const juce::String& raw, TypefaceTable* font)
+{
+  if (font == nullptr)
+    return raw;
+  juce::String out;
+  for (auto p = raw.getCharPointer(); !p.isEmpty();)
+  {
+    juce::juce_wchar c = p.getAndAdvance();
+    prim::int64 index = -1;
+    if (c == 0x3000)
+      c = ' ';
+    else if (c > ' ' && font->findGlyph(int(c), regularFont, index) == nullptr)
+    {
+      if (c >= 0xFF01 && c <= 0xFF5E)
+        c -= 0xFEE0;
+      else
+        c = '?';
+    }
+    out += juce::String::charToString(c);
+  }
+  return out;
+}
+} // namespace
+
 void engraveEntryText(const juce::String& raw, int style, Stamp& stamp, TypefaceTable* font)
 {
-  juce::String t = raw;
+  juce::String t = drawableText(raw, font);
   switch (style)
   {
   case ChordSymbols:

@@ -502,6 +502,39 @@ TEST(OtherNotations, RawTexts)
     modern::engraveEntryText(juce::String::fromUTF8("\xE2\x86\x91:"), 1, s, &f.table);
     expectFinite(s, "multibyte");
   }
+  {
+    // Characters the typefaces cannot draw still show: a full-width letter
+    // as its ordinary form, anything else as "?", never as nothing. The
+    // fonts hold ASCII and the arrows only.
+    struct Case
+    {
+      const char* typed;
+      const char* drawnAs;
+      int style;
+    };
+    const Case cases[] = {
+        {"\xEF\xBC\xB6", "V", 1},                 // full-width V
+        {"\xEF\xBC\xB6\xEF\xBC\x97", "V7", 1},   // full-width V and 7
+        {"\xE2\x85\xA4", "?", 1},                 // the Roman-numeral-five character
+        {"\xE2\x86\x91x", "\xE2\x86\x91x", 12}, // a drawable arrow is kept
+        {"\xEF\xBC\xA3\xE3\x80\x80m", "C m", 3},  // full-width C, ideographic space
+    };
+    for (const Case& c : cases)
+    {
+      modern::Stamp typed, expected;
+      modern::engraveEntryText(juce::String::fromUTF8(c.typed), c.style, typed, &f.table);
+      modern::engraveEntryText(juce::String::fromUTF8(c.drawnAs), c.style, expected, &f.table);
+      ASSERT_EQ(typed.graphics.n(), expected.graphics.n()) << c.drawnAs;
+      size_t ink = 0;
+      for (prim::count i = 0; i < typed.graphics.n(); ++i)
+      {
+        EXPECT_EQ(typed.graphics[i]->outline.Polygons().size(), expected.graphics[i]->outline.Polygons().size())
+            << c.drawnAs << " graphic " << i;
+        ink += typed.graphics[i]->outline.Polygons().size();
+      }
+      EXPECT_GT(ink, 0u) << c.drawnAs;
+    }
+  }
 }
 
 TEST(AnalysisTokens, RolesBoxesAndColours)
