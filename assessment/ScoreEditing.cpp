@@ -295,6 +295,14 @@ struct ScoreEditor
     return true;
   }
 
+  bool paintedOnPage(prim::int64 page) const
+  {
+    for (const modern::StampGraphic* graphic : flow.paintedGraphics)
+      if (graphic != nullptr && graphic->paintedPage == page)
+        return true;
+    return false;
+  }
+
   // The markings of one sonority take turns: pressing one brings it forward.
   void markupClick(graph::MarkupToken* marking)
   {
@@ -331,6 +339,11 @@ struct ScoreEditor
     if (!locate(event, page, point, readOnly))
       return false;
     PageGroup* group = document.getPageGroup();
+    // Every paint forgets the graphics it found, and one that reached none
+    // of this score's pages (the margin beside them, another page) leaves
+    // none here: measured now, the first press finds what the page shows.
+    if (!paintedOnPage(page))
+      flow.measureGraphics();
     modern::StampGraphic* graphic = flow.findGraphicAt(page, point, group->getZoom());
     document.selectFlowObject(&flow);
     flow.setActiveRegion(flow.findRegionAt(page, point));

@@ -7,6 +7,8 @@
 #include "assessment/AnalysisTokenEditor.h"
 #include "assessment/AnswerChecks.h"
 #include "document/Content.h"
+#include "document/Event.h"
+#include "document/Page.h"
 #include "graph/AnalysisToken.h"
 #include "tonal/KeyCode.h"
 
@@ -590,3 +592,35 @@ TEST_F(TokenEditorTest, LongControlAndMalformedTextsAreBoundedAndNeverCrash)
   }
 }
 } // namespace
+
+// A paint that reaches none of the pages (the margin beside them, bared by
+// a closing menu or panel) forgets what the last paint found; a student's
+// first press on an answer box after it still opens the editor there.
+TEST_F(TokenEditorTest, APressAfterAPaintBesideThePagesOpensTheEditorOfTheBoxPressed)
+{
+  NotationFlow& flow = score();
+  flow.assessmentType = 0x221;
+  DocumentTestAccess::setStudentRole(*document, true);
+  document->refresh(true);
+  flow.measureGraphics();
+  const modern::StampGraphic* box = nullptr;
+  for (const modern::StampGraphic* graphic : flow.paintedGraphics)
+    if (graphic->node == tokens[1] && !graphic->paintedBounds.IsEmpty())
+      box = graphic;
+  ASSERT_NE(box, nullptr);
+  PageGroup& group = *document->getPageGroup();
+  const prim::planar::Box& b = box->paintedBounds;
+  const prim::planar::IntVector pixel = group.toPixelPosition(
+      *group.getPage(box->paintedPage), prim::planar::Vector((b.Left() + b.Right()) / 2, (b.Bottom() + b.Top()) / 2));
+
+  Content& content = *document->getContent();
+  juce::Image image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
+  juce::Graphics g(image);
+  g.reduceClipRegion(0, 0, 2, 2);
+  content.paint(g);
+  ASSERT_EQ(flow.paintedGraphics.n(), 0) << "the paint must reach no page";
+
+  document->getEventStack()->dispatch(InputEvent(pixel, InputEvent::MouseDown, InputEvent::LeftButton));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(flow.selectedNode, tokens[1]);
+}
