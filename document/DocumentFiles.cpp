@@ -253,11 +253,31 @@ bool Document::replaceWithBody(Archive& body, const juce::String& newFileName)
   return false;
 }
 
+namespace
+{
+// In cursor mode the cursor between objects stands at the page group's gap
+// as the flow is laid out now. Students get none: typing inserts nothing
+// there. A selection dragged across objects collapses to the cursor, so
+// Delete never acts on a range nobody sees. A selected object keeps its own
+// outline or caret.
+void placeCursorAtGap(Document& document)
+{
+  Flow* flow = document.getFlow();
+  PageGroup* group = document.getPageGroup();
+  if (flow == nullptr || group == nullptr || !document.isCursorMode())
+    return;
+  group->anchor = group->cursor;
+  document.clearSelectionRange();
+  flow->placeCursor(group->cursor, false);
+}
+} // namespace
+
 void Document::setStudentRole(bool on)
 {
   studentRole = on;
   if (on)
     timeCounter = assignmentTime;
+  placeCursorAtGap(*this);
   refresh(true);
 }
 
@@ -321,6 +341,10 @@ void Document::finishLoading()
   queueAssignmentInfoRefresh(false);
   if (flow != nullptr)
     flow->layout();
+  // The cursor the empty document was set up with stood before the body was
+  // read: at the page's corner, and in a document the body may have put in
+  // the student role.
+  placeCursorAtGap(*this);
   globals->recentFiles.addFile(juce::File(fileName));
   postChanged();
   if (window != nullptr)

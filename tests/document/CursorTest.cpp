@@ -211,3 +211,77 @@ TEST_F(CursorTest, TheCaretAndTheTextHighlightReplaceOnlyTheirOwnKind)
   EXPECT_EQ(flow.getAnnotationCount(), 2);
   EXPECT_TRUE(flow.showsBlinkingCursor());
 }
+
+// The cursor between objects of an opened document stands at the gap the
+// page group holds, laid out as the document now is (before the first
+// region, as tall as it), not where the empty document's set-up put it; a
+// student's document, opened from a file saved in the student role or
+// switched into that role, shows none, since typing inserts nothing there.
+TEST_F(CursorTest, OpenedAndSwitchedDocumentsShowTheCursorOnlyWhereTypingInserts)
+{
+  const auto caret = [](const Flow& shown) -> const BlinkingCursor* {
+    for (prim::count i = 0; i < shown.getAnnotationCount(); ++i)
+      if (auto* found = dynamic_cast<const BlinkingCursor*>(shown.getAnnotation(i)))
+        return found;
+    return nullptr;
+  };
+  for (const bool student : {false, true})
+  {
+    SCOPED_TRACE(student ? "saved in the student role" : "saved in the teacher's role");
+    Document& saved = makeDocument();
+    saved.getFlow()->addObject(new FlowLineBreak(saved, 3, 1));
+    saved.getFlow()->addObject(new FlowLineBreak(saved, 2, 1));
+    DocumentTestAccess::setStudentRole(saved, student);
+    juce::String name = "saved";
+    juce::MemoryBlock file;
+    saved.save(name, false, &file);
+
+    Document& opened = makeDocument();
+    ASSERT_EQ(opened.load("saved.snv", true, &file), &opened);
+    ASSERT_EQ(opened.isStudentRole(), student);
+    const Flow& shown = *opened.getFlow();
+    const BlinkingCursor* line = caret(shown);
+    if (student)
+    {
+      EXPECT_EQ(line, nullptr);
+      continue;
+    }
+    ASSERT_NE(line, nullptr);
+    const FlowRegion* first = shown.getRegion(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(opened.getPageGroup()->cursor.index(), 0);
+    EXPECT_EQ(line->bottom, first->getPosition());
+    EXPECT_EQ(line->top, first->getPosition() + prim::planar::Vector(0, first->getSize().y));
+  }
+
+  // Switched into the student role the cursor goes, and a drag selection
+  // with it; back in the teacher's role the cursor stands at its gap again
+  // and no unseen selection is left for Delete to act on.
+  flow.addObject(new FlowLineBreak(document, 3, 1));
+  flow.addObject(new FlowLineBreak(document, 2, 1));
+  group.cursor = FlowGap(1, false);
+  group.anchor = FlowGap(0, false);
+  flow.showSelection(0, 1, 0);
+  document.setSelectionRange(0, 1);
+  document.setStudentRole(true);
+  EXPECT_EQ(flow.getAnnotationCount(), 0);
+  EXPECT_FALSE(flow.showsBlinkingCursor());
+  document.setStudentRole(false);
+  const BlinkingCursor* back = caret(flow);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(flow.getAnnotationCount(), 1);
+  EXPECT_EQ(back->bottom, flow.getRegion(1)->getPosition());
+  EXPECT_EQ(document.getSelectedObjectRange(), prim::planar::IntVector(-1, -1));
+
+  // A selected object keeps its outline through both switches.
+  auto* picked = new EditedBreak(document, 1, 1);
+  flow.addObject(picked);
+  document.selectFlowObject(picked);
+  for (const bool on : {true, false})
+  {
+    document.setStudentRole(on);
+    ASSERT_EQ(lassos().size(), 1u) << on;
+    EXPECT_EQ(lassos()[0]->kind, 1);
+    EXPECT_FALSE(flow.showsBlinkingCursor());
+  }
+}
