@@ -39,17 +39,20 @@ struct JoinChord
 };
 
 // 16 bytes, one per island of the grid. The chords of the whole index are
-// far fewer than 2^30 (each record of one is 24 bytes).
+// far fewer than 2^29 (each record of one is 16 bytes).
 struct JoinIsland
 {
   graph::Island* island = nullptr;
   std::uint32_t firstChord = 0;
-  std::uint32_t endChord : 30;
+  std::uint32_t endChord : 29;
   std::uint32_t barlineFollows : 1;
   // Whether the instant's analysis token was sought down from the island:
   // for the islands of the top row only, which the piece keeps it for.
   std::uint32_t analysisSought : 1;
-  JoinIsland() : endChord(0), barlineFollows(0), analysisSought(0) {}
+  // Whether a note of its chords is tied from before: the ties of an island
+  // without are drawn without reading its chords and notes.
+  std::uint32_t tiesInto : 1;
+  JoinIsland() : endChord(0), barlineFollows(0), analysisSought(0), tiesInto(0) {}
 };
 
 class JoinIndex

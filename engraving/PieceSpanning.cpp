@@ -40,6 +40,9 @@ struct Placed
 
 bool isRest(const Placed& p)
 {
+  // Known from the engraving of the chord's stamp when it was engraved.
+  if (p.chord->engravedNotes != 0)
+    return p.chord->engravedNotes == 2;
   for (const JoinNote* n = p.notesBegin; n != p.notesEnd; ++n)
     if (!n->note->raw.isRest())
       return false;
@@ -479,6 +482,7 @@ JoinIsland JoinIndex::add(graph::Island* island)
   JoinIsland record;
   record.island = island;
   record.firstChord = std::uint32_t(chords.size());
+  const std::size_t firstTie = ties.size();
   prim::Array<graph::ChordToken*> tokens;
   graph::Node::collectLinked<graph::ChordToken>(island, tokens, graph::TokenLink, graph::Forward, false);
   prim::Array<graph::NoteNode*> chordNotes;
@@ -512,6 +516,7 @@ JoinIsland JoinIndex::add(graph::Island* island)
   }
   record.endChord = std::uint32_t(chords.size());
   record.barlineFollows = barlineFollows(island);
+  record.tiesInto = firstTie != ties.size();
   return record;
 }
 
@@ -613,7 +618,8 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
     graph::ChordToken* chord = p.chord;
     if (isRest(p))
       continue;
-    chord->middlePosition = float(midpointWithoutRests(p));
+    if (chord->engravedNotes == 0)
+      chord->middlePosition = float(midpointWithoutRests(p));
     chord->beamedDirection = chord->direction;
     if (beamStyle == 2)
       chord->stemScore = chord->cachedVoiceID == 1 || chord->cachedVoiceID == 3 ? 100 : -100;
@@ -740,6 +746,8 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
       record = followed.add(island);
       index = &followed;
     }
+    if (!record.tiesInto)
+      continue;
     for (const JoinChord* c = index->chordsBegin(record); c != index->chordsEnd(record); ++c)
     {
       graph::ChordToken* nChord = c->chord;

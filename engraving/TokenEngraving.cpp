@@ -535,6 +535,23 @@ void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stam
 {
   ChordEngravingState state;
   fillChordEngravingState(state, token);
+  // The joining of chords at every layout asks whether the chord has a note
+  // other than a rest and where their middle is; answered here, where the
+  // notes are read anyway, it need not read every note of a long score.
+  {
+    bool found = false;
+    prim::int64 lowest = 0, highest = 0;
+    for (prim::count i = 0; i < state.entries.size(); ++i)
+      if (const ChordEntry& e = state.entries[i]; !e.rest)
+      {
+        lowest = !found ? e.position : std::min(lowest, e.position);
+        highest = !found ? e.position : std::max(highest, e.position);
+        found = true;
+      }
+    token->engravedNotes = found ? 1 : 2;
+    if (found)
+      token->middlePosition = float(double(lowest + highest) / 2.0);
+  }
   const StepsWritten mixed = stepsWrittenTwoWays(*context.staff, token);
   for (prim::count i = 0; i < state.entries.size(); ++i)
   {

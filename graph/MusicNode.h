@@ -198,6 +198,12 @@ public:
   bool tupletNumbered = false;
   bool startTuplet = false;
   bool endTuplet = false;
+  // What the engraving of the chord last found of its notes, so that the
+  // joining reads none of them again: 0 before any engraving, 1 with a note
+  // other than a rest (middlePosition then holds their midpoint), 2 with
+  // rests alone or no notes. The notes are only engraved again when they
+  // change. Never stored.
+  prim::uint8 engravedNotes = 0;
   prim::Rational<long> duration;
   prim::Rational<long> beat;
   juce::Array<prim::uint16> beams; // level in the high byte, state in the low byte

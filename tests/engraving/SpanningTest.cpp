@@ -402,6 +402,45 @@ TEST(Beams, StemVotes)
   }
 }
 
+TEST(Beams, AnEditToANoteBetweenLayoutsIsBeamedAsTheNoteNowIs)
+{
+  // The joining reads what the engraving found of a chord's notes; an edit,
+  // which engraves the stamps again, must be seen at the next layout.
+  Spanned s("4/4 | B4:1/8 | B4:1/8 | B4:1/8");
+  auto c = s.chords();
+  setBeams(c[0], {entry(0, Begin)});
+  setBeams(c[1], {entry(0, Continue)});
+  setBeams(c[2], {entry(0, End)});
+  prim::Array<graph::NoteNode*> notes;
+  c[1]->getNotes(notes);
+  ASSERT_EQ(notes.n(), 1);
+  graph::NoteNode* middle = notes[0];
+  const menc::Note pitch = middle->raw;
+  struct Step
+  {
+    const char* name;
+    menc::Note raw;
+    int middleStems; // the middle chord's stem (a rest under a beam has none)
+  };
+  menc::Note higher = pitch;
+  higher.setOctave(pitch.getOctave() + 1);
+  const Step steps[] = {
+      {"a note", pitch, 1},
+      {"turned into a rest", menc::Note::rest(), 0},
+      {"a note again, an octave higher", higher, 1},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    middle->raw = step.raw;
+    s.piece->restamp = true;
+    ASSERT_EQ(s.layOut().size(), 1u);
+    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), step.middleStems);
+    if (!step.raw.isRest())
+      EXPECT_EQ(c[1]->middlePosition, float(middle->getSignedField()));
+  }
+}
+
 TEST(Tuplets, NumberOverABeamOrInABracket)
 {
   const modern::House& h = modern::House();
