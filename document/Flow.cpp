@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/FlowBreaks.h"
 #include "document/FlowObject.h"
+#include "document/MediaServices.h"
 #include "document/Page.h"
 #include "services/Globals.h"
 #include "services/PageGraphics.h"
@@ -76,6 +77,8 @@ FlowObject* Flow::takeObject(prim::int64 index)
   objects.removeAt(index);
   if (selected > index && document.getSelectedIndex() == selected)
     document.enterObjectMode(selected - 1);
+  if (MediaServices* media = document.getGlobals().media)
+    media->objectRemoved(document, *object);
   return object;
 }
 

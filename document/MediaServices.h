@@ -6,6 +6,7 @@
 
 class AudioResource;
 class Document;
+class FlowObject;
 class VideoResource;
 
 class MediaServices
@@ -25,4 +26,8 @@ public:
     juce::ignoreUnused(document, kind);
     return nullptr;
   }
+  // The object has just left the document's flow (its insertion undone,
+  // deleted, cut). A score still playing stops: its editor, and with it the
+  // only transport that could stop it, goes with it.
+  virtual void objectRemoved(Document& document, FlowObject& object) { juce::ignoreUnused(document, object); }
 };

@@ -1,5 +1,6 @@
 #include "media/MediaPanels.h"
 
+#include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "media/AskAudioVideoResource.h"
 #include "media/AudioControls.h"
@@ -7,6 +8,7 @@
 #include "media/VideoViewer.h"
 #include "assets/Resource.h"
 #include "primitives/String.h"
+#include "services/Globals.h"
 
 namespace
 {
@@ -72,4 +74,14 @@ juce::Component* MediaPanels::makePanel(Document& document, int kind)
   if (kind == 10)
     return new AudioRecordingComponent(document);
   return nullptr;
+}
+
+void MediaPanels::objectRemoved(Document& document, FlowObject& object)
+{
+  Globals& globals = document.getGlobals();
+  const juce::ScopedLock application(globals.lock);
+  AudioMidiService* player = globals.audioMidiManager.get();
+  auto* score = dynamic_cast<NotationFlow*>(&object);
+  if (player != nullptr && score != nullptr && player->isPlayingSource(score->getMusic()))
+    player->rewind();
 }

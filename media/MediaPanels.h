@@ -11,4 +11,6 @@ public:
   // The recording dialog (10), the import dialog for video (15) and audio
   // (16) and the resource inspector (21).
   juce::Component* makePanel(Document& document, int kind) override;
+  // A score leaving the flow stops playing.
+  void objectRemoved(Document& document, FlowObject& object) override;
 };
