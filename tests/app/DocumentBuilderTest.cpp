@@ -435,7 +435,9 @@ TEST_F(BuilderTest, TheAssignmentTutorialsSaveAsExercisesToAnswer)
     ASSERT_NE(read, nullptr) << n;
     ASSERT_NE(read, built) << n;
     if (n > 1)
+    {
       EXPECT_EQ(kindsOf(*read), kinds[n]) << n;
+    }
     EXPECT_EQ(read->isStudentRole(), n >= 4) << n;
     if (n == 4)
     {

@@ -451,7 +451,9 @@ TEST_F(FrameTest, EditorSwitchingShowsOneEditorAndRunsOnlyItsTimer)
     const bool made = i == 0 || EditPanel::placeKinds[i] == 1 || EditPanel::placeKinds[i] == 22;
     EXPECT_EQ(editor != nullptr, made) << i;
     if (editor != nullptr)
+    {
       EXPECT_EQ(editor->getKind(), EditPanel::placeKinds[i]);
+    }
   }
   auto& text = *dynamic_cast<CountingEditor*>(panel.getEditor(1));
   auto& question = *dynamic_cast<CountingEditor*>(panel.getEditor(22));

@@ -63,7 +63,9 @@ TEST(TranslationText, EveryKeyHasTextAndTheChosenTextsAreListed)
   {
     const juce::String key = line.fromFirstOccurrenceOf(" ", false, false).trim();
     if (key.isNotEmpty())
+    {
       EXPECT_NE(translateKey(key), key) << key;
+    }
   }
   juce::StringArray missing;
   missing.addLines(fixture("missing-texts.txt"));
@@ -168,7 +170,9 @@ TEST(TranslationText, EveryKeyTheCodeShowsHasText)
       {
         const juce::String key((*m)[1].str());
         if (shownAsKeys.count(key) == 0)
+        {
           EXPECT_EQ(known.count(key.toLowerCase()), 1u) << key << " in " << source.getFullPathName();
+        }
       }
     }
   }

@@ -119,6 +119,8 @@ TEST_F(TextBoxFileTest, BoxesComeBackWithTheirCharactersStyleAndAttachments)
   saved.setSavingForUpload(false);
   for (const Entry& e : entries(upload.document))
     if (e.keys == boxKeys)
+    {
       EXPECT_EQ(e.payloads[0], std::vector<std::uint8_t>{0});
+    }
   EXPECT_EQ(first->attachments.n(), 2);
 }

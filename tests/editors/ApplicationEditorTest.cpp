@@ -98,7 +98,9 @@ TEST_F(ApplicationEditorTest, ColoursChangeThroughTheSelectorAndGoBackToTheDefau
   EXPECT_EQ(e.colourButtons[7].findColour(juce::TextButton::textColourOffId), chosen);
   for (int slot = 0; slot < 13; ++slot)
     if (slot != 11)
+    {
       EXPECT_EQ(globals.colours[slot], before[slot]) << slot;
+    }
 
   e.resetColours.triggerClick();
   componenttest::deliverPendingMessages();

@@ -319,7 +319,9 @@ TEST_F(AssessmentOptionsTest, ThePaneHasARowPerErrorOfTheType)
       EXPECT_EQ(slider->findColour(juce::Slider::textBoxTextColourId), juce::Colour(0xFFFF0000u));
     }
     if (c.rows == 1)
+    {
       EXPECT_EQ(pane.sliders[0]->getX(), (250 - 80) / 2);
+    }
     if (c.rows == 15)
     {
       // The odd last row stands alone at the left.

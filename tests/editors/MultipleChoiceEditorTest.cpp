@@ -174,7 +174,9 @@ TEST_F(SideEditorTest, LayoutsFollowThePanelWidth)
       {
         titles.add(group->getText());
         if (titles.size() <= 2)
+        {
           EXPECT_EQ(group->getBounds(), juce::Rectangle<int>(c.groupX, 32 + 60 * (titles.size() - 1), c.groupWidth, 48));
+        }
       }
     EXPECT_EQ(titles.joinIntoString("|"), "Image Justification|Image Size|Media Attachments");
   }

@@ -311,7 +311,9 @@ TEST(MarkupOnScore, NumbersAndDiamondsStandClearOfHighNotes)
       }
       EXPECT_GE(closest, 0.5 - 1e-9) << "clear of the staff's marks";
       if (c.raised)
+      {
         EXPECT_NEAR(closest, 0.5, 1e-9) << "raised no further than it must";
+      }
     }
   }
 }

@@ -264,7 +264,9 @@ TEST(Beams, GroupGeometry)
     EXPECT_NE(parts[0].find("chords 2"), std::string::npos) << parts[0];
     EXPECT_EQ(s.stampOf(c[1])->overlays.n(), 2) << "its stem and the beam";
     if (c.size() > 2)
+    {
       EXPECT_EQ(s.stampOf(c[2])->overlays.n(), 0) << "the rest";
+    }
   }
   {
     SCOPED_TRACE("a sixteenth and an eighth");

@@ -324,7 +324,9 @@ TEST(StaffSigns, AKeyChangeCancelsTheAccidentalsItDrops)
       EXPECT_EQ(g->node, &second);
       (codeOf(g) == 0xE261 ? naturals : accidentals).push_back(Vector(g->transform.e, g->transform.f));
       if (codeOf(g) != 0xE261)
+      {
         EXPECT_EQ(codeOf(g), c.to < 8 ? 0xE260 : 0xE262);
+      }
     }
     EXPECT_EQ(naturals, c.naturals);
     EXPECT_EQ(accidentals, c.accidentals);

@@ -349,7 +349,9 @@ TEST(Path, MovedFromOrClearedPathStartsOver)
     EXPECT_TRUE(source.getJucePath().isEmpty());
     EXPECT_TRUE(source.Bounds().IsEmpty());
     if (cleared)
+    {
       EXPECT_EQ(source.Instructions().capacity(), capacity) << "the storage is kept";
+    }
     source.Add(lumo::Instruction(P(7, 7), false));
     EXPECT_TRUE(source.Polygons().empty()) << "no move-to yet";
     source.AddBox(Box(3, 3, 4, 4), true);
