@@ -1062,14 +1062,29 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // piece begins on the downbeat, the second is pushed to the end.
     const bool splitBeforeImplicit = firstElement > 0 && nextSibling(measure) != nullptr &&
                                      textIs(getAttribute(nextSibling(measure), "implicit"), "yes");
+    const bool pushedToBarline = barlineKind == 1 && !finalMeasure && !splitBeforeImplicit;
     Rational contentStart(0);
-    if (highWater < measureLength && barlineKind == 1 && !finalMeasure && !splitBeforeImplicit)
+    if (highWater < measureLength && pushedToBarline)
     {
       contentStart = measureLength - highWater;
       for (int i = measureStart; i < records.size(); i++)
         if (auto* note = dynamic_cast<NoteData*>(records[i]))
           note->setBeat(note->getBeat() + contentStart);
     }
+    // A short measure that another part writes longer (one part's pickup a
+    // quarter, another's a half) lasts as long as the longest: this part
+    // rests for the difference, before its notes where they are pushed to
+    // the barline and after them where they start on the downbeat. Left
+    // short, it stood at its barline while the other part still sounded, and
+    // the score was refused as misaligned.
+    Rational measureEnd = highWater;
+    if (const size_t index = static_cast<size_t>(currentMeasure);
+        firstElement == currentMeasure && highWater > Rational(0) && highWater < measureLength &&
+        index < longestMeasures.size() && longestMeasures[index] > highWater &&
+        !(longestMeasures[index] > measureLength))
+      measureEnd = longestMeasures[index];
+    const bool restsBefore = pushedToBarline && highWater < measureLength;
+    const Rational restStart = restsBefore ? measureLength - measureEnd : Rational(0);
     // Hidden notes or a forward element at the start leave the measure's
     // first notes late; a rest in the voice of the first note accounts for
     // that time (the voice separation fills the other voices from it). A
@@ -1079,16 +1094,31 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       if (auto* first = dynamic_cast<NoteData*>(records[i]))
       {
         hasNotes = true;
-        if (first->getBeat() > contentStart)
-          records.insert(i, new NoteData(contentStart, first->getBeat() - contentStart, Note::rest(), {}, {}, {},
-                                         false, partNumber, first->getStaff(), first->getVoice()));
+        if (first->getBeat() > restStart)
+          records.insert(i, new NoteData(restStart, first->getBeat() - restStart, Note::rest(), {}, {}, {}, false,
+                                         partNumber, first->getStaff(), first->getVoice()));
       }
+    if (hasNotes && measureEnd > highWater && !restsBefore)
+    {
+      // The rest follows the voice that ends last; the voice separation
+      // fills the others up to it.
+      const NoteData* last = nullptr;
+      for (int i = measureStart; i < records.size(); i++)
+        if (auto* n = dynamic_cast<const NoteData*>(records[i]);
+            n != nullptr && !n->isChordTone() && n->getBeat() + n->getDuration() == highWater)
+          last = n;
+      const int barline = records.indexOf(lastBarline);
+      records.insert(barline >= measureStart ? barline : records.size(),
+                     new NoteData(highWater, measureEnd - highWater, Note::rest(), {}, {}, {}, false, partNumber,
+                                  last != nullptr ? last->getStaff() : firstStaff,
+                                  last != nullptr ? last->getVoice() : voices[0]));
+    }
     // A measure that writes nothing at all (a silent part's, as some
     // programs leave it) rests for the whole measure: without a note its
     // barline stood beside the other parts' notes and the score was refused
     // as misaligned.
-    Rational silence = highWater > Rational(0) ? highWater : measureLength;
-    Rational silenceStart(0);
+    Rational silence = highWater > Rational(0) ? measureEnd : measureLength;
+    Rational silenceStart = highWater > Rational(0) ? restStart : Rational(0);
     // Where the other parts write the measure short (a pickup, or the last
     // measure that completes one), it rests as long as they last, placed as
     // their notes are: resting for the meter's length, it stood against their
@@ -1098,7 +1128,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         longestMeasures[index] > Rational(0) && longestMeasures[index] < measureLength)
     {
       silence = longestMeasures[index];
-      if (barlineKind == 1 && !finalMeasure && !splitBeforeImplicit)
+      if (pushedToBarline)
         silenceStart = measureLength - silence;
     }
     if (!hasNotes && silence > Rational(0))

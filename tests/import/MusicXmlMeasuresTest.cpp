@@ -365,6 +365,72 @@ TEST(MusicXmlMeasures, AShortLastMeasureStartsOnTheDownbeat)
                             "<Note beat: 0/1 dur: 1/2 note: B4 part: 1 staff: 1 voice: 1>"}));
 }
 
+// Parts that write a short measure at different lengths (one pickup a
+// quarter, another a half) last as long as the longest: the shorter part
+// rests for the difference where its notes leave room, before a pickup's and
+// after a last measure's. Left short, the part stood at its barline while
+// the other still sounded, and the score was refused as misaligned.
+TEST(MusicXmlMeasures, ShortMeasuresOfDifferentLengthsInTwoPartsLineUp)
+{
+  struct Case
+  {
+    const char* what;
+    std::string shorter, longer; // the first measure of each part, after the attributes
+    Strings notes;               // every voice of the shorter part: beat, length and note
+    std::string last = measure(note("C5", 3, "half", 1, "<dot/>")); // the second measure of each part
+  };
+  const std::string halfPickup = note("G3", 2, "half");
+  const Case cases[] = {
+      {"a quarter pickup beside a half", note("G4", 1, "quarter"), halfPickup,
+       {"beat: 1/4 dur: 1/4 note: R", "beat: 1/2 dur: 1/4 note: G4", "beat: 0/1 dur: 3/4 note: C5"}},
+      {"a two-voice quarter pickup beside a half",
+       note("G4", 1, "quarter", 1) + backup(1) + note("E4", 1, "quarter", 2), halfPickup,
+       {"beat: 1/4 dur: 1/4 note: R", "beat: 1/2 dur: 1/4 note: G4", "beat: 0/1 dur: 3/4 note: C5", "|",
+        "beat: 1/4 dur: 1/4 note: R", "beat: 1/2 dur: 1/4 note: E4", "beat: 0/1 dur: 3/4 note: R"}},
+      {"a pickup beside a whole measure's rest", note("G4", 1, "quarter"), note("R", 3, "half", 1, "<dot/>"),
+       {"beat: 0/1 dur: 1/2 note: R", "beat: 1/2 dur: 1/4 note: G4", "beat: 0/1 dur: 3/4 note: C5"}},
+      {"a last measure of a half beside a dotted half", note("C5", 3, "half", 1, "<dot/>"),
+       note("C3", 3, "half", 1, "<dot/>"),
+       {"beat: 0/1 dur: 3/4 note: C5", "beat: 0/1 dur: 1/2 note: D5", "beat: 1/2 dur: 1/4 note: R"},
+       measure(note("D5", 2, "half"))},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    // The longer part's second measure is always full.
+    const std::string shorter = measure(attributes(1, "3") + c.shorter) + c.last;
+    const std::string longer = measure(attributes(1, "3") + c.longer) + measure(note("C3", 3, "half", 1, "<dot/>"));
+    for (const bool shorterFirst : {true, false})
+    {
+      SCOPED_TRACE(shorterFirst ? "the shorter part first" : "the shorter part second");
+      menc::MusicXmlDocument doc;
+      ASSERT_TRUE(doc.parse(prim::String(document(shorterFirst ? std::vector<PartXml>{{"A", shorter}, {"B", longer}}
+                                                                : std::vector<PartXml>{{"B", longer}, {"A", shorter}})
+                                             .c_str()),
+                            false));
+      std::unique_ptr<menc::Score> score(doc.createScore());
+      ASSERT_NE(score, nullptr);
+      menc::MusicXmlMomentWalker walker(doc);
+      EXPECT_TRUE(walker.walk(*score, false)) << walker.message.utf8();
+      EXPECT_EQ(doc.getNumMessages(), 0) << doc.getMessage(0);
+      const menc::Part* part = score->getPart(shorterFirst ? 0 : 1);
+      Strings notes;
+      for (int v = 0; v < part->getNumVoiceList(); v++)
+      {
+        if (v > 0)
+          notes.push_back("|");
+        for (int i = 0; i < part->getVoice(v)->size(); i++)
+          if (dynamic_cast<const menc::NoteData*>(part->getVoice(v)->getItem(i)) != nullptr)
+          {
+            const std::string text = part->getVoice(v)->getItem(i)->toString().utf8();
+            notes.push_back(text.substr(6, text.find(" part:") - 6));
+          }
+      }
+      EXPECT_EQ(notes, c.notes);
+    }
+  }
+}
+
 TEST(MusicXmlMeasures, BarlineKinds)
 {
   struct Case
