@@ -39,8 +39,24 @@ prim::String AnalysisContext::analyzeFiguredBass(const Sonority& s, int keyCode)
     bass = menc::Note(s.getThirdSpelling(), bass.getOctave());
   }
 
+  // The chord of an off-beat sonority comes from its beat, inversion and
+  // all, while its own bass may be another member (a bass that arpeggiates
+  // the chord): figure the member that sounds there, or the chord spelt
+  // from the wrong root writes accidentals the music does not have.
+  menc::ChordType chord = s.chordType;
+  if (chord.isTriad() || chord.isSeventhChord())
+  {
+    const int members = chord.isTriad() ? 3 : 4;
+    for (int m = 0; m < members; ++m)
+      if (s.memberSpellings[m] >= 0 && s.memberSpellings[m] == bass.getSpelling())
+      {
+        chord = menc::ChordType(chord.getKind(), m + 1, chord.getMissingMembers());
+        break;
+      }
+  }
+
   menc::Note notes[4];
-  const int count = menc::spellChord(s.chordType, notes, bass);
+  const int count = menc::spellChord(chord, notes, bass);
 
   // The slots hold a few characters each ("s", "7-6"): accidentals are the
   // static texts of their names, figures short strings that need no heap,
@@ -62,7 +78,6 @@ prim::String AnalysisContext::analyzeFiguredBass(const Sonority& s, int keyCode)
 
   // Figured bass leaves out what the chord implies; a cleared figure keeps
   // its accidental, which then stands alone.
-  const menc::ChordType& chord = s.chordType;
   const int inversion = chord.getInversion();
   const int structure = chord.getStructure();
   if (structure == 5 || structure == 9 || structure == 11)

@@ -56,6 +56,40 @@ TEST(FiguredBass, FiguresOfIdentifiedChords)
   }
 }
 
+TEST(FiguredBass, BassThatArpeggiatesTheBeatsChord)
+{
+  // An off-beat sonority takes its beat's chord, inversion included; its own
+  // bass, another member of that chord, is what the figures stand over.
+  struct Case
+  {
+    const char* score;
+    int sonority;
+    const char* expected;
+    int key = cMajor;
+  };
+  const Case cases[] = {
+      // C3 then E3 under a held C major triad: a 6 over E, not the sharp of
+      // an E major triad.
+      {"grand 4/4 | C3:1/8 G3 E4 C5 | E3:1/8 - - - | F3 F3 A4 C5", 1, "6"},
+      // C3 then G3: 6 over 4.
+      {"grand 4/4 | C3:1/8 G3 E4 C5 | G3:1/8 - - - | F3 F3 A4 C5", 1, "6,4"},
+      // C minor from C3 to E flat: 6, where a minor triad on E flat would
+      // have flattened its third.
+      {"grand 4/4 key:-3m | C3:1/8 G3 Eb4 C5 | Eb3:1/8 - - - | F3 F3 Ab4 C5", 1, "6", cMinor},
+      // From a first-inversion beat down to the root.
+      {"grand 4/4 | E3:1/8 G3 C4 G4 | C3:1/8 - - - | F3 F3 A3 C5", 1, ""},
+      // An alberti bass under one held note: the beat's chord without its
+      // fifth, whose fifth then comes in the bass.
+      {"grand 4/4 | C3:1/8 E5:1/4 | G3:1/8 -", 1, "6,4"},
+  };
+  for (const Case& c : cases)
+  {
+    Harmony h(c.score);
+    ASSERT_TRUE(h[c.sonority].hasChord()) << c.score;
+    EXPECT_EQ(figures(h, c.sonority, c.key), c.expected) << c.score;
+  }
+}
+
 TEST(FiguredBass, SuspensionsAndNonHarmonicBass)
 {
   // 7-6 over a first inversion: the suspension's figure above the 6.
