@@ -15,6 +15,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,7 +106,12 @@ public:
   void engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vector<std::string>* log = nullptr);
   // The ties that end at the notes of the instant; right is the right edge
   // of the instant's system box. One line per tie drawn goes to the log.
+  // The first half of a tie broken by the system ends where the staff lines
+  // of the system before end (the last engraveSystemParts measured them),
+  // or at right when no system came before in this layout.
   void engraveCurves(const Instant& instant, double right, std::vector<std::string>* log = nullptr);
+  // Where the staff lines of a system of these instants end across.
+  static double staffEnd(const Sequence<Instant>& instants);
 
   // -- Breaking and spacing.
   double placeInstant(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor);
@@ -352,6 +359,9 @@ private:
   prim::int64 laidOutInstants = -1;
   // The lines of what engraveSystemParts drew last.
   std::vector<std::string> partsLog;
+  // The staff end of the system engraveSystemParts drew last in this
+  // layout; NaN before the first.
+  double previousStaffEnd = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The layout mode the notation flow takes at each region making.

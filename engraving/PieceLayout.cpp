@@ -28,6 +28,10 @@ std::uint64_t kindBit(int kind)
 {
   return kind >= 1000 && kind < 1064 ? std::uint64_t(1) << (kind - 1000) : 0;
 }
+
+// The staff lines end this far inside the system's ink, their round caps
+// reaching its edges.
+constexpr double staffLineCap = 0.075;
 } // namespace
 
 prim::int64 Piece::GridKey::slot(const Stamp& stamp, std::size_t size) const
@@ -761,6 +765,19 @@ void Piece::engraveSystemParts(const Sequence<Instant>& instants, double, double
     engraveCurves(instant, right, &partsLog);
   }
   engraveBeamsAndTuplets(instants, &partsLog);
+  previousStaffEnd = staffEnd(instants);
+}
+
+double Piece::staffEnd(const Sequence<Instant>& instants)
+{
+  const prim::count count = instants.size();
+  Box bounds;
+  if (count > 0)
+    for (const Instant* instant : {&instants[0], &instants[count - 1]})
+      for (const prim::CountedPointer<Stamp>& stamp : instant->stamps)
+        if (stamp.isValid())
+          bounds = bounds + stamp.get()->placedBounds();
+  return bounds.IsEmpty() ? std::numeric_limits<double>::quiet_NaN() : bounds.Right() - staffLineCap;
 }
 
 void Piece::beginLayout()
@@ -771,6 +788,7 @@ void Piece::beginLayout()
   indexJoins();
   keepInstants();
   restamp = false;
+  previousStaffEnd = std::numeric_limits<double>::quiet_NaN();
   shrunkClefs.clear();
   unionsMeasured = 0;
   if (piecePass == 0)
@@ -1123,12 +1141,8 @@ void paintSystem(System& system, lumo::Painter& painter, Vector offset, ClickThr
   painter.Transform(Affine::Translate(offset));
   painter.Transform(Affine::Scale(scale));
 
-  Box bounds;
-  for (const Instant* instant : {&system.instants[0], &system.instants[count - 1]})
-    for (const prim::CountedPointer<Stamp>& stamp : instant->stamps)
-      if (stamp.isValid())
-        bounds = bounds + stamp.get()->placedBounds();
-  if (!bounds.IsEmpty())
+  const double end = Piece::staffEnd(system.instants);
+  if (std::isfinite(end))
   {
     lumo::Path lines;
     for (prim::count r = 0; r < system.staffHeights.n(); ++r)
@@ -1136,8 +1150,8 @@ void paintSystem(System& system, lumo::Painter& painter, Vector offset, ClickThr
         for (int k = -2; k <= 2; ++k)
         {
           const double y = system.staffHeights[r] + k;
-          lumo::AddThickLine(lines, prim::Complex<double>(0.075, y), prim::Complex<double>(bounds.Right() - 0.075, y),
-                             true, true, true, 0.15, 1.0);
+          lumo::AddThickLine(lines, prim::Complex<double>(staffLineCap, y), prim::Complex<double>(end, y), true, true,
+                             true, 0.15, 1.0);
         }
     painter.SetFill(lumo::Colors::black);
     painter.Draw(lines);

@@ -811,13 +811,19 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
                    2.0f);
           return down;
         };
+        // The shortest first half that still reads as a tie.
+        constexpr double minimumHalf = 2.0;
         bool down;
         int halves = 1;
         if (xP <= xN)
           down = curve(sn, pChord, Vector(oP - std::abs(xN - xP), yP), Vector(oN, yN), true, true);
         else
         {
-          down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(right - xP, 4.0), yN), true, false);
+          // The first half runs to the end of its own system's staff, as
+          // far as a last note without a barline after it allows; the end
+          // of the next system's box says nothing of where this staff ends.
+          const double end = std::isfinite(previousStaffEnd) ? previousStaffEnd : right;
+          down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(end - xP, minimumHalf), yN), true, false);
           curve(sn, nChord, Vector(oP - 4, yP), Vector(oN, yN), false, true);
           halves = 2;
         }

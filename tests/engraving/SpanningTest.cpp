@@ -622,26 +622,51 @@ TEST(Ties, TiesOfAChordClearTheNoteheads)
   }
 }
 
+// The first half of a broken tie runs to the end of its own system's staff
+// lines, whether the next system is as wide (justified) or narrower (the
+// last system at its natural width): it used to take its length from the
+// next system's box and so overran the staff, or stopped short of it.
 TEST(Ties, AcrossASystemBreakInTwoHalves)
 {
-  Spanned s("4/4 | C5 | D5 | E5 | F5~ | bar | F5 | G5 | A5 | B5 | bar | C6");
-  const auto parts = s.layOut(0.5);
-  ASSERT_GE(s.systems.size(), 2);
-  auto chords = s.chords();
-  graph::ChordToken* p = chords[3];
-  graph::ChordToken* n = chords[4];
-  bool found = false;
-  for (const std::string& part : parts)
-    found = found || part.find("halves 2") != std::string::npos;
-  EXPECT_TRUE(found);
-  modern::Stamp* sp = s.stampOf(p);
-  modern::Stamp* sn = s.stampOf(n);
-  ASSERT_EQ(sp->overlays.n(), 1);
-  ASSERT_EQ(sn->overlays.n(), 1);
-  const double right = s.systems[1].box.Right(), xP = sp->placement.e;
-  const double length = endOf(sp->overlays[0], 1).x - endOf(sp->overlays[0], 0).x;
-  EXPECT_NEAR(length, std::max(right - xP, 4.0), 1e-9);
-  EXPECT_NEAR(endOf(sn->overlays[0], 0).x, -4.0, 1e-9) << "the second half starts 4 spaces before";
+  struct Case
+  {
+    const char* name;
+    const char* score;
+  };
+  const Case cases[] = {
+      {"a full next system", "4/4 | C5 | D5 | E5 | F5~ | bar | F5 | G5 | A5 | B5 | bar | C6 | D6 | E6 | F6 | bar | G5"},
+      {"a short last system", "4/4 | C5 | D5 | E5 | F5~ | bar | F5 | G5 | A5 | B5 | bar | C6"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s(c.score);
+    const auto parts = s.layOut(2);
+    ASSERT_GE(s.systems.size(), 2);
+    auto chords = s.chords();
+    graph::ChordToken* p = chords[3];
+    graph::ChordToken* n = chords[4];
+    bool found = false;
+    for (const std::string& part : parts)
+      found = found || part.find("halves 2") != std::string::npos;
+    EXPECT_TRUE(found);
+    modern::Stamp* sp = s.stampOf(p);
+    modern::Stamp* sn = s.stampOf(n);
+    ASSERT_EQ(sp->overlays.n(), 1);
+    ASSERT_EQ(sn->overlays.n(), 1);
+    // Where the staff lines of the first system end, measured as they are
+    // drawn: the ink of its first and last instants.
+    prim::planar::Box ink;
+    const auto& first = s.systems[0].instants;
+    for (const modern::Instant* instant : {&first[0], &first[first.size() - 1]})
+      for (const prim::CountedPointer<modern::Stamp>& stamp : instant->stamps)
+        if (stamp.isValid())
+          ink = ink + stamp.get()->placedBounds();
+    const double xP = sp->placement.e;
+    const double tip = xP + std::max(endOf(sp->overlays[0], 1).x, endOf(sp->overlays[0], 0).x);
+    EXPECT_NEAR(tip, ink.Right() - 0.075, 1e-9) << "the first half ends with the staff lines";
+    EXPECT_NEAR(endOf(sn->overlays[0], 0).x, -4.0, 1e-9) << "the second half starts 4 spaces before";
+  }
 }
 
 TEST(Ties, ATieTakenAwayBetweenLayoutsIsNoLongerDrawn)
