@@ -10,7 +10,35 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <memory>
+
+// How many pixels the stored pictures read while it lives may decode
+// together. Each stored picture is small, but a document can hold any number
+// of them, and a few kilobytes of a crafted file can declare pictures of
+// many megapixels each: without a shared bound, opening one would take
+// gigabytes. A picture past the bound reads as one that does not decode
+// (its bytes are kept and saved again). Only the outermost budget of a
+// thread counts: one made while another lives leaves the count to it.
+class StoredPictureBudget
+{
+public:
+  // Room for 128 pictures of the largest size the importer stores.
+  static constexpr std::uint64_t defaultPixels = std::uint64_t(1) << 27;
+
+  explicit StoredPictureBudget(std::uint64_t pixels = defaultPixels);
+  ~StoredPictureBudget();
+  StoredPictureBudget(const StoredPictureBudget&) = delete;
+  StoredPictureBudget& operator=(const StoredPictureBudget&) = delete;
+
+  // True, with the pixels counted, when no budget lives or they fit what is
+  // left of the one that counts; false, with nothing counted, otherwise.
+  static bool take(std::uint64_t pixels);
+
+private:
+  std::uint64_t left;
+  bool counts;
+};
 
 class ImageResource : public ResourceManager::Resource
 {
@@ -37,7 +65,8 @@ public:
   juce::String getFileExtension() override;
 
   // "Uuid", "Comment", "Data"; a picture read is decoded from the stored
-  // JPEG bytes as they are, up to 4096 pixels a side.
+  // JPEG bytes as they are, up to 4096 pixels a side and within the living
+  // StoredPictureBudget.
   void serialize(Archive& archive) override;
   // The PDF image takes a copy of the stored bytes.
   void updatePdfImage();

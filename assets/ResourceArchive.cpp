@@ -9,12 +9,37 @@ namespace
 // at most 1000 pixels a side, and a few bytes of header can declare billions.
 const prim::int64 maximumStoredSide = 4096;
 
+thread_local StoredPictureBudget* countingBudget = nullptr;
+
 template <class C>
 ResourceManager::Resource* makeResource(const ArchiveConstruction& construction)
 {
   return new C(static_cast<Document*>(construction.context));
 }
 } // namespace
+
+StoredPictureBudget::StoredPictureBudget(std::uint64_t pixels) : left(pixels), counts(countingBudget == nullptr)
+{
+  if (counts)
+    countingBudget = this;
+}
+
+StoredPictureBudget::~StoredPictureBudget()
+{
+  if (counts)
+    countingBudget = nullptr;
+}
+
+bool StoredPictureBudget::take(std::uint64_t pixels)
+{
+  StoredPictureBudget* budget = countingBudget;
+  if (budget == nullptr)
+    return true;
+  if (pixels > budget->left)
+    return false;
+  budget->left -= pixels;
+  return true;
+}
 
 void OwnedBlockRecord::serialize(Archive& archive)
 {
@@ -86,10 +111,14 @@ void ImageResource::serialize(Archive& archive)
   image = juce::Image();
   size = prim::planar::IntVector(0, 0);
   const prim::planar::IntVector declared = lumo::painters::JPEGImage::FrameSize(data->getData(), data->getSize());
-  if (declared.x > 0 && declared.y > 0 && declared.x <= maximumStoredSide && declared.y <= maximumStoredSide)
+  const std::uint64_t pixels =
+      declared.x > 0 && declared.y > 0 ? std::uint64_t(declared.x) * std::uint64_t(declared.y) : 0;
+  if (declared.x > 0 && declared.y > 0 && declared.x <= maximumStoredSide && declared.y <= maximumStoredSide &&
+      StoredPictureBudget::take(pixels))
   {
-    const juce::Image picture = decodeJpeg(data->getData(), data->getSize(),
-                                           std::uint64_t(maximumStoredSide) * std::uint64_t(maximumStoredSide));
+    // The decoder's own reading of the header may not exceed what was
+    // counted.
+    const juce::Image picture = decodeJpeg(data->getData(), data->getSize(), pixels);
     if (picture.isValid())
     {
       image = picture;
@@ -125,6 +154,7 @@ void ResourceManager::serialize(Archive& archive)
   const ArchiveReadNode node = archive.TakeChild("Resources");
   if (!node.IsValid())
     return;
+  const StoredPictureBudget budget;
   while (!resources.empty())
   {
     delete resources.back();

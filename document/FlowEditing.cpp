@@ -154,6 +154,8 @@ public:
     FlowObjectClip clip;
     juce::MemoryInputStream input(bytes, false);
     Archive archive(input, &document);
+    // The pictures of one paste share one bound, as those of a document do.
+    const StoredPictureBudget budget;
     const bool read = archive.Load(clip);
     prim::Array<FlowObject*> objects;
     for (prim::count i = 0; i < clip.objects.size(); ++i)

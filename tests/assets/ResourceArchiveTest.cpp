@@ -1,6 +1,7 @@
 // Resources saved and read back through the archive: identifiers, comments,
 // bytes and the audio numbers; the upload copy; stored pictures decoded as
-// they are, and pictures whose header declares too many pixels.
+// they are, and pictures whose header declares too many pixels, alone or
+// together.
 #include "assets/ImageResource.h"
 #include "assets/ResourceArchive.h"
 #include "tests/graph/ArchiveTestUtil.h"
@@ -134,6 +135,51 @@ TEST_F(ResourceArchiveTest, StoredPicturesAreDecodedAsTheyAreOrNotAtAll)
     const prim::planar::IntVector declared = lumo::painters::JPEGImage::FrameSize(c.bytes.getData(), c.bytes.getSize());
     EXPECT_EQ(image->size.x, c.decodes ? declared.x : 0);
     EXPECT_EQ(image->size.y, c.decodes ? declared.y : 0);
+  }
+}
+
+TEST_F(ResourceArchiveTest, ThePicturesOfOneReadShareOneBoundAndEachReadStartsAfresh)
+{
+  // Each picture is small, but a crafted document holds as many as it likes.
+  const juce::MemoryBlock jpeg = fixture("baseline.jpg");
+  const prim::planar::IntVector side = lumo::painters::JPEGImage::FrameSize(jpeg.getData(), jpeg.getSize());
+  ASSERT_GT(side.x, 0);
+  const std::uint64_t pixels = std::uint64_t(side.x) * std::uint64_t(side.y);
+  ResourceManager saved(nullptr);
+  for (int i = 0; i < 3; ++i)
+    saved.addResource(withData(new ImageResource(nullptr), jpeg, ""));
+  const Bytes file = Save(saved);
+
+  struct Case
+  {
+    const char* what;
+    std::uint64_t bound; // 0: none but the read's own
+    bool decodes[3];
+  };
+  const Case cases[] = {{"room for two", 2 * pixels + pixels / 2, {true, true, false}},
+                        {"room for none", pixels - 1, {false, false, false}},
+                        {"the read's own bound", 0, {true, true, true}}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<StoredPictureBudget> outer =
+        c.bound != 0 ? std::make_unique<StoredPictureBudget>(c.bound) : nullptr;
+    // Twice: a second read of the same document decodes what the first did.
+    for (int read = 0; read < (outer == nullptr ? 2 : 1); ++read)
+    {
+      ResourceManager loaded(nullptr);
+      ASSERT_TRUE(Load(file, loaded));
+      ASSERT_EQ(loaded.getNumResources(), 3);
+      for (int i = 0; i < 3; ++i)
+      {
+        SCOPED_TRACE(i);
+        const auto* image = dynamic_cast<const ImageResource*>(loaded.getResource(i));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->image.isValid(), c.decodes[i]);
+        EXPECT_EQ(image->size.x, c.decodes[i] ? side.x : 0);
+        EXPECT_EQ(*image->data, jpeg); // kept, and saved again, either way
+      }
+    }
   }
 }
 
