@@ -78,9 +78,9 @@ std::uint64_t pdf_embedded::StreamInflateLimit(std::uint64_t length)
 {
   // Never more than the archive itself allows.
   const std::uint64_t limit = graph::qvm::InflateLimit(length);
-  if (length > (limit - StreamInflateFloorBytes) / graph::qvm::InflateMaxRatio)
+  if (length > (limit - StreamInflateFloorBytes) / StreamInflateMaxRatio)
     return limit;
-  return std::min(limit, StreamInflateFloorBytes + length * graph::qvm::InflateMaxRatio);
+  return std::min(limit, StreamInflateFloorBytes + length * StreamInflateMaxRatio);
 }
 
 bool findBytes(const char* start, const char* end, const char* needle, const char*& position)

@@ -33,12 +33,13 @@ constexpr std::uint64_t MaxFileBytes = std::uint64_t(4) << 30;
 // At most this many digits of a "/Length" are read: the value fits 64 bits.
 constexpr int MaxLengthDigits = 18;
 
-// How far one stream may inflate: its length times the archive's ratio and a
-// few kilobytes for a short one. The elements are hex text of compressed
-// bytes, which deflates about two to one, so no stream that holds one comes
-// near this; a bound as large as the archive's (64 MiB a stream at least)
-// let a file of many small streams of zeros inflate a thousand times its
-// size before it was refused.
+// How far one stream may inflate: its length times this ratio and a few
+// kilobytes for a short one, never more than the archive allows. The
+// elements are hex text of compressed bytes, which deflates about two to
+// one, so no stream that holds one comes near this. The archive's own ratio
+// (128) let a file of 17 MB whose stream is zeros take 2 GB and many
+// seconds for each such stream before it was refused.
+constexpr std::uint64_t StreamInflateMaxRatio = 16;
 constexpr std::uint64_t StreamInflateFloorBytes = 4096;
 std::uint64_t StreamInflateLimit(std::uint64_t length);
 } // namespace pdf_embedded

@@ -300,20 +300,30 @@ TEST(PdfStreamScan, HostileFilesCostBoundedTimeAndMemory)
 
 TEST(PdfStreamScan, AStreamInflatesNoFurtherThanItsRatioOfItsLength)
 {
-  // An element's stream is hex text of compressed bytes; text that deflates
-  // a thousand to one is none, and is not inflated past the bound even when
-  // the element starts it.
+  // An element's stream is hex text of compressed bytes, which deflates
+  // about two to one; text that deflates a hundred or a thousand to one is
+  // none, and is not inflated past the bound even when the element starts
+  // it.
+  juce::Random random(7);
+  Bytes hex;
+  for (int i = 0; i < 40000; ++i)
+    hex += juce::String::toHexString(random.nextInt(256)).paddedLeft('0', 2).toStdString();
   const struct
   {
-    std::size_t padding;
+    const char* what;
+    Bytes text;
     bool found;
-  } cases[] = {{0, true}, {4000, true}, {std::size_t(1) << 20, false}};
+  } cases[] = {{"short", extraData("41"), true},
+               {"within the floor", extraData("41") + Bytes(4000, ' '), true},
+               {"80,000 digits of compressed bytes", extraData(hex), true},
+               {"ten kilobytes of blanks", extraData("41") + Bytes(10000, ' '), false},
+               {"a megabyte of blanks", extraData("41") + Bytes(std::size_t(1) << 20, ' '), false}};
   for (const auto& c : cases)
   {
-    const Bytes z = archive_test::Deflate(extraData("41") + Bytes(c.padding, ' '));
-    EXPECT_EQ(scan(streamObject(flateDictionary(z.size()), z)).found, c.found) << c.padding << " bytes after it";
+    const Bytes z = archive_test::Deflate(c.text);
+    EXPECT_EQ(scan(streamObject(flateDictionary(z.size()), z)).found, c.found) << c.what;
   }
-  const std::uint64_t ratio = graph::qvm::InflateMaxRatio;
+  const std::uint64_t ratio = pdf_embedded::StreamInflateMaxRatio;
   EXPECT_EQ(pdf_embedded::StreamInflateLimit(0), pdf_embedded::StreamInflateFloorBytes);
   EXPECT_EQ(pdf_embedded::StreamInflateLimit(1000), pdf_embedded::StreamInflateFloorBytes + 1000 * ratio);
   // Never past the archive's own bound, however long the stream says it is.
