@@ -601,8 +601,23 @@ void Piece::justifySystem(System& system, double targetWidth)
   if (n < 2)
     return;
   const double extra = (targetWidth - system.naturalRight) / double(n - 1);
-  for (prim::count i = 0; i < n; ++i)
-    system.positions[i] += double(i) * extra;
+  if (extra >= 0 || !std::isfinite(extra))
+  {
+    for (prim::count i = 0; i < n; ++i)
+      system.positions[i] += double(i) * extra;
+    return;
+  }
+  // A system wider than its target (a measure that alone outgrows it) is
+  // drawn closer by narrowing every gap in proportion: taking the same
+  // amount from each would close the narrow gaps first and then turn them
+  // round, a barline coming before the notes of its measure.
+  const double first = system.positions[0], last = system.positions[n - 1];
+  const double span = last - first, tail = system.naturalRight - last;
+  if (!(span > 0))
+    return;
+  const double factor = std::clamp((targetWidth - tail - first) / span, 0.0, 1.0);
+  for (prim::count i = 1; i < n; ++i)
+    system.positions[i] = first + (system.positions[i] - first) * factor;
 }
 
 namespace

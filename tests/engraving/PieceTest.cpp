@@ -318,6 +318,24 @@ TEST(Layout, BreaksAtBarlinesWithTheOpeningRepeated)
   EXPECT_EQ(none.systems.size(), 0);
 }
 
+// A measure too wide for the width given is drawn closer, but keeps its
+// instants in their order: the barline after the last note of its measure,
+// every note after the one before it.
+TEST(Layout, AMeasureWiderThanItsSystemKeepsItsOrder)
+{
+  PieceSetup s("4/4 | C5 | D5 | E5 | F5 | bar | G5 | A5 | B5 | C6 | bar | C5");
+  Layout l;
+  captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, 0.5, 0.5); });
+  ASSERT_GT(l.systems.size(), 1);
+  for (prim::count k = 0; k < l.systems.size(); ++k)
+  {
+    const modern::System& system = l.systems[k];
+    ASSERT_LT(system.naturalRight, 100) << "system " << k;
+    for (prim::count i = 1; i < system.positions.size(); ++i)
+      EXPECT_GT(system.positions[i], system.positions[i - 1]) << "system " << k << " instant " << i;
+  }
+}
+
 TEST(Layout, ScoreWithoutBarlinesIsOneSystem)
 {
   PieceSetup s("4/4 | C4 | D4 | E4 | F4 | G4 | A4 | B4 | C5 | D5 | E5 | F5 | G5");
