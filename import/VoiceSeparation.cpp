@@ -87,6 +87,15 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
 
     ScoreData* record = records[index];
     momentStart = momentEnd;
+    // The barline stands after every voice's last note: a voice that ends
+    // early (a second voice that stops halfway through another voice's
+    // whole note) rests up to it. Filled only to the end of the shortest
+    // note of the last moment, it stood at its barline while the longer note
+    // still sounded, and the score was refused as misaligned.
+    if (dynamic_cast<BarlineData*>(record) != nullptr)
+      for (const NoteData* last : lastInVoice)
+        if (last != nullptr && endOf(last) > momentStart)
+          momentStart = endOf(last);
     // The record itself goes to the first voice, the others get copies that
     // place nothing. A clef in the middle of a measure is placed where the
     // voice holding it gets to: that is one on the clef's own staff, the one

@@ -176,4 +176,35 @@ TEST(VoiceSeparation, RestsFillWhereAVoiceIsSilent)
   score.reset();
   EXPECT_EQ(Counted::alive, 0);
 }
+// A voice that stops while another still holds a longer note started with it
+// rests up to the barline: filled only to the end of the shorter note, it
+// stood at its barline while the longer note sounded, and the score was
+// refused as misaligned.
+TEST(VoiceSeparation, AVoiceThatEndsEarlyRestsUpToTheBarline)
+{
+  const Rational h(1, 2), w(1);
+  const juce::Array<menc::ScoreData*> records{note(0, w, 1), note(0, h, 2), bar(),  // the second voice stops first
+                                              note(0, h, 1), note(0, w, 2), bar(),  // the first voice stops first
+                                              note(0, h, 1), note(0, h, 2), bar()}; // both full: nothing added
+  auto score = separate({1, 2, 3}, records);
+  const menc::Part* part = score->getPart(0);
+  const std::string barline = "<Barline type: standard-barline part: 1 staff: 0>";
+  EXPECT_EQ(texts(part->getVoice(0)), (Strings{"<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 1>",
+                                               "<Barline type: standard-barline part: 1 staff: 1>",
+                                               "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 1>",
+                                               "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 0 voice: 1>",
+                                               "<Barline type: standard-barline part: 1 staff: 1>",
+                                               "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 1>",
+                                               "<Barline type: standard-barline part: 1 staff: 1>"}));
+  EXPECT_EQ(texts(part->getVoice(1)), (Strings{"<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+                                               "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 0 voice: 2>", barline,
+                                               "<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 2>", barline,
+                                               "<Note beat: 0/1 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+                                               barline}));
+  // A voice silent throughout rests as long as the longest.
+  EXPECT_EQ(texts(part->getVoice(2)), (Strings{"<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 0 voice: 3>", barline,
+                                               "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 0 voice: 3>", barline,
+                                               "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 3>",
+                                               barline}));
+}
 } // namespace
