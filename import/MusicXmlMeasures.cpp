@@ -664,6 +664,9 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
       if (length.IsEmpty())
         continue;
       position = backup ? position - length : position + length;
+      // A backup past the measure's start goes back to the start.
+      if (position.IsNotEmpty() && position < Rational(0))
+        position = Rational(0);
       if (position.IsNotEmpty() && position > furthest)
         furthest = position;
     }
@@ -938,13 +941,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         Rational duration;
         if (!readBackupOrForward(c, divisions, duration))
           return false;
+        // A backup longer than what the measure holds so far (written as the
+        // meter's length in a pickup, or after a voice left incomplete)
+        // means the measure's start: refusing it lost a file that reads
+        // plainly.
         if (position - duration < pieceStart)
         {
-          reportError("Backup element rhythm " + RationalToString(duration) + " is larger than " +
-                      RationalToString(position - pieceStart) +
-                      ", the maximum amount of rhythm available to backup in the measure." +
-                      " This should not happen!");
-          return false;
+          reportWarning("Backup element rhythm " + RationalToString(duration) + " is larger than " +
+                        RationalToString(position - pieceStart) +
+                        ", the rhythm available to back up in the measure; it backs up to the measure's start.");
+          duration = position - pieceStart;
         }
         afterBackup = true;
         position -= duration;

@@ -246,14 +246,16 @@ TEST(MusicXmlMeasures, AnInvisibleBarlineJoinsTheMeasureToTheNext)
   ASSERT_NE(last.score, nullptr);
   EXPECT_EQ(records(last), (Strings{c5, barline}));
 
-  // A backup beyond the second piece's start is refused like one beyond a
-  // measure's start.
-  const std::string second = measure(note("D5", 2, "half") + backup(3) + note("E4", 3, "half", 2, "<dot/>"));
+  // A backup beyond the second piece's start goes back to that start, as
+  // one beyond a measure's start goes back to the measure's.
+  const std::string second = measure(note("D5", 2, "half") + backup(3) + note("E4", 2, "half", 2));
   const Reading beyond = readText(document(measure(attributes() + note("C5", 2, "half") + none) + second));
-  EXPECT_EQ(beyond.score, nullptr);
-  ASSERT_FALSE(beyond.messages.empty());
+  ASSERT_NE(beyond.score, nullptr);
+  ASSERT_EQ(beyond.messages.size(), 1u);
   EXPECT_NE(beyond.messages[0].find("Backup element rhythm 3/4 is larger than 1/2"), std::string::npos)
       << beyond.messages[0];
+  EXPECT_EQ(notesOf(beyond, 1), (Strings{"<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 2>",
+                                         "<Note beat: 1/2 dur: 1/2 note: E4 part: 1 staff: 1 voice: 2>"}));
 }
 
 // Some programs write a measure's attributes in several elements. Their
@@ -521,6 +523,52 @@ TEST(MusicXmlMeasures, BarlineKinds)
   }
 }
 
+// Some programs write a backup longer than the measure holds so far: the
+// meter's length in a pickup, or the whole measure after a voice they left
+// incomplete. It goes back to the measure's start, with a warning; refused,
+// the whole file was lost.
+TEST(MusicXmlMeasures, ABackupPastTheMeasureStartGoesBackToIt)
+{
+  struct Case
+  {
+    const char* what;
+    std::string content; // the first measure after its attributes, in 4/4
+    Strings notes;       // every voice of the part, voices apart by "|"
+  };
+  const Case cases[] = {
+      {"a pickup backed up by the meter's length",
+       note("G4", 1, "quarter") + backup(4) + note("E4", 1, "quarter", 2),
+       {"<Note beat: 3/4 dur: 1/4 note: G4 part: 1 staff: 1 voice: 1>", "|",
+        "<Note beat: 3/4 dur: 1/4 note: E4 part: 1 staff: 1 voice: 2>"}},
+      {"a full measure after an incomplete voice",
+       note("C5", 2, "half") + backup(4) + note("E4", 4, "whole", 2),
+       {"<Note beat: 0/1 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 0 voice: 1>", "|",
+        "<Note beat: 0/1 dur: 1/1 note: E4 part: 1 staff: 1 voice: 2>"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes() + c.content) + measure(note("C5", 4, "whole"))));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].rfind("Warning: MusicXML in part S measure 1: Backup element rhythm 1/1 is larger than ", 0),
+              0u)
+        << r.messages[0];
+    Strings notes;
+    for (int v = 0; v < r.score->getPart(0)->getNumVoiceList(); v++)
+    {
+      if (v > 0)
+        notes.push_back("|");
+      for (const std::string& t : r.voice(0, v))
+        if (t.rfind("<Note", 0) == 0 && t.find("beat: 0/1 dur: 1/1 note: C5") == std::string::npos &&
+            t.find("dur: 1/1 note: R") == std::string::npos)
+          notes.push_back(t);
+    }
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
 TEST(MusicXmlMeasures, RefusedMeasures)
 {
   struct Case
@@ -531,9 +579,6 @@ TEST(MusicXmlMeasures, RefusedMeasures)
   };
   const std::string whole = note("C5", 4, "whole");
   const Case cases[] = {
-      {"backup beyond the measure start", note("C5", 2, "half") + backup(3), "",
-       "Error: MusicXML in part S measure 1: Backup element rhythm 3/4 is larger than 1/2, the maximum amount of "
-       "rhythm available to backup in the measure. This should not happen!"},
       {"zero forward", note("C5", 2, "half") + forward(0), "",
        "Error: MusicXML in part S measure 1: Invalid duration inside a backup or forward element 0."},
       {"left barline in the first measure", leftBarline("<bar-style>heavy-light</bar-style>") + whole, "",
