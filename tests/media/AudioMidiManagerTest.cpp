@@ -517,3 +517,77 @@ TEST(ManagerWithInstrument, ANoteReleasedWhileTheDeviceChangesDoesNotSoundOn)
   out.deleteFile();
 }
 } // namespace
+
+namespace
+{
+TEST(ManagerMidiOutput, WithoutItsOutputAScorePlaysOnThroughTheInstrument)
+{
+  // The MIDI output the user had chosen is unplugged while a score plays, or
+  // is not there when the program starts: the device manager then has no
+  // output, and the score must go on sounding through the instrument, with
+  // nothing more sent to the port that went away and no note left held on it.
+  struct Case
+  {
+    const char* name;
+    bool presentAtStart;
+  };
+  for (const Case& c : {Case{"missing at start", false}, Case{"unplugged while playing", true}})
+  {
+    SCOPED_TRACE(c.name);
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File out = juce::File::createTempFile(".wav");
+    VirtualFileDeviceType* type = nullptr;
+    Globals globals;
+    StandInPort port;
+    MidiPlaybackThread::MidiMessageDestination* chosen = c.presentAtStart ? &port : nullptr;
+    AudioMidiManager::Setup setup;
+    setup.soundfont = juce::File("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    setup.addDeviceTypes = [&](juce::AudioDeviceManager& devices) {
+      auto made = std::make_unique<VirtualFileDeviceType>(juce::File(), out);
+      type = made.get();
+      devices.addAudioDeviceType(std::move(made));
+    };
+    setup.midiOutput = [&] { return chosen; };
+    juce::String text = "4/4";
+    for (int i = 0; i < 16; ++i)
+      text << " | C4:1/4 E4:1/4 G4:1/4 C5:1/4";
+    auto music = snvtest::scoreFromText(text);
+    juce::int64 switchedAt = 0;
+    {
+      AudioMidiManager manager(globals, setup);
+      ASSERT_TRUE(manager.hasSynthesizer());
+      ASSERT_NE(manager.deviceManager.getCurrentAudioDevice(), nullptr);
+      manager.play(music.get());
+      manager.setTempo(480);
+      const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 30000;
+      if (c.presentAtStart)
+      {
+        while (port.count("NoteOn") < 4 && juce::Time::getMillisecondCounter() < deadline)
+          juce::Thread::sleep(1);
+        ASSERT_GE(port.count("NoteOn"), 4);
+        chosen = nullptr;
+        manager.deviceManager.sendSynchronousChangeMessage();
+        const std::lock_guard<std::mutex> held(port.mutex);
+        port.deleted = true;
+      }
+      switchedAt = type->framesWritten();
+      while (!(manager.isAtEnd() && !manager.isPlaying()) && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(2);
+      EXPECT_TRUE(manager.isAtEnd());
+      // The last notes reach the device a block or so after they leave.
+      juce::Thread::sleep(200);
+      manager.deviceManager.closeAudioDevice();
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(out.createInputStream().release(), true));
+    ASSERT_NE(reader, nullptr);
+    juce::Range<float> range[2];
+    reader->readMaxLevels(switchedAt, reader->lengthInSamples - switchedAt, range, 2);
+    EXPECT_GT(juce::jmax(range[0].getEnd(), -range[0].getStart()), 0.01f) << "silent once the output was gone";
+    reader.reset();
+    out.deleteFile();
+    EXPECT_EQ(port.afterDeletion, 0);
+    EXPECT_TRUE(port.sounding().empty()) << port.lines.joinIntoString("\n");
+  }
+}
+} // namespace
