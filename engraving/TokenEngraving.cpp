@@ -835,27 +835,50 @@ void Meter::Engrave(EngravingContext& context, Stamp& stamp, graph::MeterToken* 
     return;
   }
   const int numerator = menc::getMeterBeats(token->meter), denominator = menc::getMeterBeatUnit(token->meter);
-  bool failed = false;
-  if (numerator > 9)
-  {
-    prim::console << "modern::Meter::Engrave: failing with meter numerator larger than 9.\n";
-    failed = true;
-  }
-  if (denominator > 9)
-  {
-    prim::console << "modern::Meter::Engrave: failing with meter denominator larger than 9.\n";
-    failed = true;
-  }
-  if (failed)
-    return;
-  const int digits[2] = {numerator, denominator};
+  // Each figure is written in time-signature digits; a figure of two digits
+  // (12/8, 6/16) has its digits side by side, a little apart (the digits'
+  // advances let them touch), and the other figure centred under or over
+  // it. Two single digits both stand at x = 0.
+  constexpr double digitGap = 0.15;
+  const int figures[2] = {numerator, denominator};
+  std::vector<int> digits[2];
+  std::vector<double> places[2];
+  double lefts[2] = {0, 0}, rights[2] = {0, 0};
   for (int k = 0; k < 2; ++k)
   {
-    StampGraphic* g = stamp.addGraphic();
-    g->glyph = musicGlyph(context.musicTypeface, 0xE080 + digits[k]);
-    g->transform = Affine::Translate(Vector(0, k == 0 ? 1 : -1)) * Affine::Scale(4.0);
-    g->node = token;
+    int n = std::max(figures[k], 0);
+    do
+    {
+      digits[k].insert(digits[k].begin(), n % 10);
+      n /= 10;
+    } while (n > 0);
+    // Each digit's ink starts where the ink of the one before ended.
+    double x = 0;
+    for (std::size_t i = 0; i < digits[k].size(); ++i)
+    {
+      const lumo::Typeface::Glyph* glyph = musicGlyph(context.musicTypeface, 0xE080 + digits[k][i]);
+      const Box ink = glyph != nullptr ? glyph->Bounds() : Box();
+      const double left = ink.IsEmpty() ? 0.0 : ink.Left() * 4.0, right = ink.IsEmpty() ? 0.0 : ink.Right() * 4.0;
+      const double place = i == 0 ? 0.0 : x + digitGap - left;
+      if (i == 0)
+        lefts[k] = left;
+      places[k].push_back(place);
+      x = place + right;
+    }
+    rights[k] = x;
   }
+  const bool single = digits[0].size() == 1 && digits[1].size() == 1;
+  const int wide = rights[0] - lefts[0] >= rights[1] - lefts[1] ? 0 : 1;
+  auto centre = [&](int k) { return (lefts[k] + rights[k]) / 2; };
+  for (int k = 0; k < 2; ++k)
+    for (std::size_t i = 0; i < digits[k].size(); ++i)
+    {
+      StampGraphic* g = stamp.addGraphic();
+      g->glyph = musicGlyph(context.musicTypeface, 0xE080 + digits[k][i]);
+      const double x = places[k][i] + (single ? 0.0 : centre(wide) - centre(k));
+      g->transform = Affine::Translate(Vector(x, k == 0 ? 1 : -1)) * Affine::Scale(4.0);
+      g->node = token;
+    }
 }
 
 void engraveBarline(EngravingContext& context, Stamp& stamp, graph::BarlineToken* token)

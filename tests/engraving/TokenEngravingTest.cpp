@@ -33,7 +33,9 @@ struct BoxTypeface : lumo::Typeface
       glyph->codePoint = code;
       // The G clef with the 8 below ends in the F clef's digit: it is made
       // wider to tell the two apart.
-      glyph->AddBox(Box(0, 0, 0.1 + (code % 16) * 0.01 + (code == 0xE052 ? 0.5 : 0.0), 0.25), true);
+      const double width = 0.1 + (code % 16) * 0.01 + (code == 0xE052 ? 0.5 : 0.0);
+      glyph->AddBox(Box(0, 0, width, 0.25), true);
+      glyph->advance = width + 0.02;
       glyphs.Add() = glyph;
     }
   }
@@ -378,18 +380,23 @@ TEST(StaffSigns, KeySignatureAccidentalsSitOnTheirLettersOnEveryPitchedClef)
     }
 }
 
+// Meters of two-digit figures (12/8, 6/16, 12/16) are drawn like the others,
+// digit beside digit, the shorter figure centred on the longer: they used to
+// draw nothing at all, a published score in 12/8 showing no meter.
 TEST(StaffSigns, Meters)
 {
   struct Case
   {
     int meter;
     std::vector<int> codes;
-    std::string output;
+    int numeratorDigits;
   };
-  const std::string numerator = "modern::Meter::Engrave: failing with meter numerator larger than 9.\n";
-  const std::string denominator = "modern::Meter::Engrave: failing with meter denominator larger than 9.\n";
-  const Case cases[] = {{7, {0xE083, 0xE084}, ""},       {14, {}, numerator}, {18, {}, denominator},
-                        {20, {}, numerator + denominator}, {1, {0xE08A}, ""},    {2, {0xE08B}, ""}};
+  const Case cases[] = {{7, {0xE083, 0xE084}, 1},
+                        {14, {0xE081, 0xE082, 0xE088}, 2},
+                        {18, {0xE086, 0xE081, 0xE086}, 1},
+                        {20, {0xE081, 0xE082, 0xE081, 0xE086}, 2},
+                        {1, {0xE08A}, 0},
+                        {2, {0xE08B}, 0}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.meter);
@@ -397,18 +404,34 @@ TEST(StaffSigns, Meters)
     graph::MeterToken meter;
     meter.meter = prim::int16(c.meter);
     std::unique_ptr<modern::Stamp> stamp;
-    EXPECT_EQ(captured([&] { stamp = e.engrave(&meter); }), c.output);
+    EXPECT_EQ(captured([&] { stamp = e.engrave(&meter); }), "");
     ASSERT_EQ(stamp->graphics.n(), prim::count(c.codes.size()));
     for (std::size_t i = 0; i < c.codes.size(); ++i)
     {
       EXPECT_EQ(codeOf(stamp->graphics[prim::count(i)]), c.codes[i]);
       EXPECT_EQ(stamp->graphics[prim::count(i)]->transform.a, 4.0);
     }
-    if (c.codes.size() == 2)
+    if (c.numeratorDigits == 0)
+      continue;
+    // The numerator on the upper half of the staff, the denominator on the
+    // lower; the figures' ink neither overlaps within a figure nor strays
+    // from a common centre.
+    const prim::count split = c.numeratorDigits, n = stamp->graphics.n();
+    prim::planar::Box figures[2];
+    for (prim::count i = 0; i < n; ++i)
     {
-      EXPECT_EQ(stamp->graphics[0]->transform.f, 1.0);
-      EXPECT_EQ(stamp->graphics[1]->transform.f, -1.0);
+      const modern::StampGraphic* g = stamp->graphics[i];
+      EXPECT_EQ(g->transform.f, i < split ? 1.0 : -1.0) << i;
+      const prim::planar::Box ink = g->bounds(prim::planar::Affine());
+      if (i > 0 && i != split)
+        EXPECT_GE(ink.Left(), stamp->graphics[i - 1]->bounds(prim::planar::Affine()).Right() - 1e-9) << i;
+      figures[i < split ? 0 : 1] = figures[i < split ? 0 : 1] + ink;
     }
+    if (c.codes.size() == 2)
+      EXPECT_EQ(stamp->graphics[1]->transform.e, 0.0) << "two single digits stand at the same x";
+    else
+      EXPECT_NEAR((figures[0].Left() + figures[0].Right()) / 2, (figures[1].Left() + figures[1].Right()) / 2, 0.15)
+          << "the figures share their centre";
   }
 }
 
