@@ -341,6 +341,15 @@ void AnalysisContext::continueHeldChord(Sonority& s, const BeatNotes& lists)
   }
   if (held < 2)
     return;
+  // A note struck with the new bass that sounds well over it but is no
+  // member of the chord before belongs to a new chord (G D under a C held
+  // from the tonic is a dominant with a suspension, not I64 with D as a
+  // neighbour).
+  for (const NoteInfo* n : lists.newNotes)
+    if (n != nullptr && n != s.bassNote && !n->note.isRest() && isConsonantWith(s.bassNote->note, n->note) &&
+        std::find(std::begin(p->memberSpellings), std::end(p->memberSpellings), n->note.getSpelling()) ==
+            std::end(p->memberSpellings))
+      return;
 
   // The chord before over the new bass: the same chord, in the position the
   // bass gives it.

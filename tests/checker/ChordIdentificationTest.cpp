@@ -94,6 +94,12 @@ TEST(ChordIdentification, HeldAndRepeatedNotes)
       // suspension to be read as its resolution (which made the beat I43).
       {"3/4 | G2:1/2 F3:1/2 B3:1/2 D5 | - - - C5 | C3 E3 C4 C5",
        "Mm 17 65 33 49 | Mm 17 65 33 87 | M~5 17 33 17 17"},
+      // A new bass with a new note that sounds well over it but is no member
+      // of the chord held above: a new chord, whose suspension (C over G D,
+      // resolving to B only after a lower neighbour on the next beat) is no
+      // six-four of the chord before.
+      {"4/4 | C3:1/2 G3:1/2 E4:1/2 C5:1/2~ | G2:1/2 G3:1/2 D4:1/2 C5:1/4 | - - - A4:1/8 | - - - B4:1/8",
+       "M 17 49 33 17 | empty 0 0 0 0 | M 17 17 49 86 | M 17 17 49 33"},
       // A bass that leaves the chord makes no chord of it.
       {"4/4 | C3 G3:1/2 E4:1/2 C5 | A2 - - D5 | G2 G3 B3 D5", "M 17 49 33 17 | empty 0 0 0 0 | M 17 17 33 49"},
       // Only one letter of the chord goes on: the tonic without its third
