@@ -31,6 +31,17 @@ menc::TheoryLineEntry& authorEntry(graph::AnalysisToken& token)
   return const_cast<menc::TheoryLineEntry&>(token.getAuthorEntry());
 }
 
+// A course that labels the cadential six-four "V64" (its theory line draws
+// it so) takes a student's V64 under one as that chord: the numeral it
+// prints for the tonic six-four before the dominant.
+bool namesCourseCadentialSixFour(const menc::TheoryLineEntry& gradee, const menc::TheoryLineEntry& authority)
+{
+  const menc::ChordType chord = gradee.getChordType();
+  return authority.getChordUsage() == 1 && gradee.getChordUsage() == 0 && gradee.getScaleDegree() == 0x52 &&
+         chord.isTriad() && chord.getTriadQuality() == 3 && chord.getInversion() == 3 &&
+         !gradee.isSecondary() && !gradee.isPivot();
+}
+
 graph::MarkupTokenContainer* containerOf(graph::AnalysisToken& token)
 {
   graph::MarkupTokenContainer* container = nullptr;
@@ -130,9 +141,27 @@ void analysisPass(NotationFlow& flow, const prim::Array<graph::AnalysisToken*>& 
     // read before anything is written into it.
     menc::TheoryLineEntry& authority = figuredBass ? token.overrideAnalysis : authorEntry(token);
     authority.setPoints(flow.pointDistribution);
+    // The student's V64 is graded as the cadential six-four it names and
+    // stays on the theory line as typed.
+    const bool courseCadential =
+        flow.cadentialSixFourLabel && !figuredBass && namesCourseCadentialSixFour(gradee, authority);
+    const prim::uint16 typedDegree = gradee.getScaleDegree();
+    const menc::ChordType typedChord = gradee.getChordType();
+    if (courseCadential)
+    {
+      gradee.setScaleDegree(authority.getScaleDegree());
+      gradee.setChordType(authority.getChordType());
+      gradee.setChordUsage(authority.getChordUsage());
+    }
     if (GradeAnalysis(gradee, authority, flow.assessmentType, flow.pointDistribution, false,
                       flow.getDocument().isIncrementalGrading()))
       items[std::size_t(i)] = &gradee;
+    if (courseCadential)
+    {
+      gradee.setScaleDegree(typedDegree);
+      gradee.setChordType(typedChord);
+      gradee.setChordUsage(0);
+    }
 
     graph::MarkupTokenContainer* container = containerOf(token);
     const int findings = gradee.getNumAnnotations();

@@ -496,3 +496,42 @@ TEST_F(NotationGradingTest, DamagedMarkingsAndPointsAreRebuiltByGrading)
   EXPECT_EQ(markup(flow), "2: 1327/4/1, shown 0\n") << "the correct position's junk container is gone";
 }
 } // namespace
+
+TEST_F(NotationGradingTest, ACourseThatLabelsTheCadentialSixFourV64TakesAStudentsV64UnderIt)
+{
+  const char* cadence = "4/4 key:0 grand analysis | C3 G3 E4 C5 | F2 A3 F4 C5 | G2 G3 C4 E5 | G2 G3 B3 D5";
+  struct Case
+  {
+    bool courseLabel;
+    const char* answer;  // the teacher's third chord
+    const char* student; // the student's
+    const char* achieved;
+  };
+  const Case cases[] = {
+      // The course's own name for the chord, and the usual ones.
+      {true, "Cad64", "V64", "4.00"},
+      {true, "Cad64", "Cad64", "4.00"},
+      {true, "Cad64", "I64", "4.00"},
+      // Without the course's label V64 names the dominant.
+      {false, "Cad64", "V64", "3.50"},
+      // Only the cadential six-four goes by that name: a tonic six-four the
+      // answer does not call cadential, and another inversion, stay wrong.
+      {true, "I64", "V64", "3.50"},
+      {true, "Cad64", "V6", "3.00"},
+  };
+  for (const Case& c : cases)
+  {
+    NotationFlow& flow = assignment(0x111, cadence, {"C:I", "IV", c.answer, "V"});
+    answer(flow, {"C:I", "IV", c.student, "V"});
+    flow.cadentialSixFourLabel = c.courseLabel;
+    const std::string report = grade(flow);
+    EXPECT_NE(report.find(std::string("points-achieved=\"") + c.achieved + "\" percent"), std::string::npos)
+        << c.answer << " / " << c.student << (c.courseLabel ? " labelled V64: " : ": ") << report;
+    // What the student typed stays on the theory line.
+    const menc::TheoryLineEntry& third = tokensOf(flow)[2]->studentAnalysis;
+    const menc::TheoryLineEntry asTyped = typed(c.student, true);
+    EXPECT_EQ(third.getScaleDegree(), asTyped.getScaleDegree()) << c.student;
+    EXPECT_EQ(third.getChordType().getWord(), asTyped.getChordType().getWord()) << c.student;
+    EXPECT_EQ(third.getChordUsage(), asTyped.getChordUsage()) << c.student;
+  }
+}
