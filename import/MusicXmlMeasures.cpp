@@ -1104,20 +1104,30 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           records.insert(i, new NoteData(restStart, first->getBeat() - restStart, Note::rest(), {}, {}, {}, false,
                                          partNumber, first->getStaff(), first->getVoice()));
       }
-    if (hasNotes && measureEnd > highWater && !restsBefore)
+    // Where the measure's notes end before it does (a voice that closes with
+    // a hidden rest, or a short measure that another part writes longer),
+    // the voice that ends last rests up to the end, and the voice separation
+    // fills the others up to it. Without the rest the part stood at its
+    // barline while the other parts still sounded.
+    if (hasNotes)
     {
-      // The rest follows the voice that ends last; the voice separation
-      // fills the others up to it.
+      const Rational end = restsBefore ? measureLength : measureEnd;
       const NoteData* last = nullptr;
+      Rational reached(0);
       for (int i = measureStart; i < records.size(); i++)
         if (auto* n = dynamic_cast<const NoteData*>(records[i]);
-            n != nullptr && !n->isChordTone() && n->getBeat() + n->getDuration() == highWater)
+            n != nullptr && !n->isChordTone() && !(n->getBeat() + n->getDuration() < reached))
+        {
+          reached = n->getBeat() + n->getDuration();
           last = n;
-      const int barline = records.indexOf(lastBarline);
-      records.insert(barline >= measureStart ? barline : records.size(),
-                     new NoteData(highWater, measureEnd - highWater, Note::rest(), {}, {}, {}, false, partNumber,
-                                  last != nullptr ? last->getStaff() : firstStaff,
-                                  last != nullptr ? last->getVoice() : voices[0]));
+        }
+      if (last != nullptr && reached < end)
+      {
+        const int barline = records.indexOf(lastBarline);
+        records.insert(barline >= measureStart ? barline : records.size(),
+                       new NoteData(reached, end - reached, Note::rest(), {}, {}, {}, false, partNumber,
+                                    last->getStaff(), last->getVoice()));
+      }
     }
     // A measure that writes nothing at all (a silent part's, as some
     // programs leave it) rests for the whole measure: without a note its

@@ -2,6 +2,7 @@
 
 #include "graph/ScoreNames.h"
 #include "import/ScoreWalker.h"
+#include "score/BarlineData.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,61 @@ TEST(MusicXmlMeasures, ShortMeasuresOfDifferentLengthsInTwoPartsLineUp)
       }
       EXPECT_EQ(notes, c.notes);
     }
+  }
+}
+
+// A measure whose last sound is a hidden rest (or hidden note) still lasts
+// to its end: the voice rests there as it does for a forward. Without the
+// rest the part stood at its barline while the other part still sounded, and
+// the score was refused as misaligned.
+TEST(MusicXmlMeasures, AMeasureEndingInHiddenNotesRestsToItsEnd)
+{
+  const std::string hiddenRest = "<note print-object=\"no\"><rest/><duration>1</duration><voice>1</voice>"
+                                 "<type>quarter</type></note>";
+  const std::string hiddenNote = "<note print-object=\"no\"><pitch><step>A</step><octave>4</octave></pitch>"
+                                 "<duration>2</duration><voice>1</voice><type>half</type></note>";
+  struct Case
+  {
+    const char* what;
+    std::string upper, lower; // the first measure of each part, after the attributes, in 3/4
+    Strings notes;            // the upper part's first voice: beat, length and note
+  };
+  const Case cases[] = {
+      {"a full measure", note("G4", 2, "half") + hiddenRest, note("C3", 3, "half", 1, "<dot/>"),
+       {"beat: 0/1 dur: 1/2 note: G4", "beat: 1/2 dur: 1/4 note: R"}},
+      {"a pickup", note("G4", 1, "quarter") + hiddenRest, note("C3", 2, "half"),
+       {"beat: 1/4 dur: 1/4 note: G4", "beat: 1/2 dur: 1/4 note: R"}},
+      {"a pickup the other part writes longer", note("G4", 1, "quarter") + hiddenRest,
+       note("C3", 3, "half", 1, "<dot/>"),
+       {"beat: 0/1 dur: 1/4 note: R", "beat: 1/4 dur: 1/4 note: G4", "beat: 1/2 dur: 1/4 note: R"}},
+      {"a hidden note", note("G4", 1, "quarter") + hiddenNote,
+       note("C3", 3, "half", 1, "<dot/>"),
+       {"beat: 0/1 dur: 1/4 note: G4", "beat: 1/4 dur: 1/2 note: R"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string last = measure(note("C5", 3, "half", 1, "<dot/>"));
+    menc::MusicXmlDocument doc;
+    ASSERT_TRUE(doc.parse(prim::String(document({{"A", measure(attributes(1, "3") + c.upper) + last},
+                                                 {"B", measure(attributes(1, "3") + c.lower) + last}})
+                                           .c_str()),
+                          false));
+    std::unique_ptr<menc::Score> score(doc.createScore());
+    ASSERT_NE(score, nullptr);
+    menc::MusicXmlMomentWalker walker(doc);
+    EXPECT_TRUE(walker.walk(*score, false)) << walker.message.utf8();
+    EXPECT_EQ(doc.getNumMessages(), 0) << doc.getMessage(0);
+    Strings notes;
+    const menc::Voice* voice = score->getPart(0)->getVoice(0);
+    // The first measure's notes, up to its barline.
+    for (int i = 0; i < voice->size() && dynamic_cast<const menc::BarlineData*>(voice->getItem(i)) == nullptr; i++)
+      if (auto* n = dynamic_cast<const menc::NoteData*>(voice->getItem(i)))
+      {
+        const std::string text = n->toString().utf8();
+        notes.push_back(text.substr(6, text.find(" part:") - 6));
+      }
+    EXPECT_EQ(notes, c.notes);
   }
 }
 
