@@ -108,7 +108,9 @@ public:
   // of the instant's system box. One line per tie drawn goes to the log.
   // The first half of a tie broken by the system ends where the staff lines
   // of the system before end (the last engraveSystemParts measured them),
-  // or at right when no system came before in this layout.
+  // or at right when no system came before in this layout; the second half
+  // starts after the clef and key signature that open the system (when
+  // drawn through engraveSystemParts).
   void engraveCurves(const Instant& instant, double right, std::vector<std::string>* log = nullptr);
   // Where the staff lines of a system of these instants end across.
   static double staffEnd(const Sequence<Instant>& instants);
@@ -362,6 +364,12 @@ private:
   // The staff end of the system engraveSystemParts drew last in this
   // layout; NaN before the first.
   double previousStaffEnd = std::numeric_limits<double>::quiet_NaN();
+  // The instants of the system engraveSystemParts is drawing; null outside
+  // it. The second half of a broken tie starts after the signs they open
+  // the system with.
+  const Sequence<Instant>* partsInstants = nullptr;
+  // The right edge of the ink of the system's instants placed before x.
+  double inkBefore(double x) const;
 };
 
 // The layout mode the notation flow takes at each region making.

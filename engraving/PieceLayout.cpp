@@ -768,6 +768,7 @@ Box Piece::systemUnion(System& system, prim::count rows)
 void Piece::engraveSystemParts(const Sequence<Instant>& instants, double, double right)
 {
   partsLog.clear();
+  partsInstants = &instants;
   // The spanning theory-check markup of each instant goes before its ties.
   for (prim::count i = 0; i < instants.size(); ++i)
   {
@@ -780,7 +781,29 @@ void Piece::engraveSystemParts(const Sequence<Instant>& instants, double, double
     engraveCurves(instant, right, &partsLog);
   }
   engraveBeamsAndTuplets(instants, &partsLog);
+  partsInstants = nullptr;
   previousStaffEnd = staffEnd(instants);
+}
+
+double Piece::inkBefore(double x) const
+{
+  double right = -std::numeric_limits<double>::infinity();
+  if (partsInstants == nullptr)
+    return right;
+  for (prim::count i = 0; i < partsInstants->size(); ++i)
+  {
+    bool before = false;
+    for (const prim::CountedPointer<Stamp>& slot : (*partsInstants)[i].stamps)
+      if (const Stamp* stamp = slot.get(); stamp != nullptr && stamp->placedX() < x)
+      {
+        before = true;
+        if (const Box b = stamp->placedBounds(); !b.IsEmpty())
+          right = std::max(right, b.Right());
+      }
+    if (!before)
+      break;
+  }
+  return right;
 }
 
 double Piece::staffEnd(const Sequence<Instant>& instants)

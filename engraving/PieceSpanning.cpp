@@ -824,7 +824,12 @@ void Piece::engraveCurves(const Instant& instant, double right, std::vector<std:
           // of the next system's box says nothing of where this staff ends.
           const double end = std::isfinite(previousStaffEnd) ? previousStaffEnd : right;
           down = curve(sp, pChord, Vector(oP, yP), Vector(oP + std::max(end - xP, minimumHalf), yN), true, false);
-          curve(sn, nChord, Vector(oP - 4, yP), Vector(oN, yN), false, true);
+          // The second half starts after the signs that open this system
+          // (drawn from 4 spaces before the note it ran through the clef or
+          // key signature), and never closer to its note than the first.
+          const double gap = 0.4;
+          const double start = std::min(std::max(oP - 4, inkBefore(xN) + gap - xN), oN - minimumHalf);
+          curve(sn, nChord, Vector(start, yP), Vector(oN, yN), false, true);
           halves = 2;
         }
         if (log != nullptr)

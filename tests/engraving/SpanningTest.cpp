@@ -625,7 +625,9 @@ TEST(Ties, TiesOfAChordClearTheNoteheads)
 // The first half of a broken tie runs to the end of its own system's staff
 // lines, whether the next system is as wide (justified) or narrower (the
 // last system at its natural width): it used to take its length from the
-// next system's box and so overran the staff, or stopped short of it.
+// next system's box and so overran the staff, or stopped short of it. The
+// second half starts after the signs that open the next system: from 4
+// spaces before its note it ran through the clef.
 TEST(Ties, AcrossASystemBreakInTwoHalves)
 {
   struct Case
@@ -665,7 +667,19 @@ TEST(Ties, AcrossASystemBreakInTwoHalves)
     const double xP = sp->placement.e;
     const double tip = xP + std::max(endOf(sp->overlays[0], 1).x, endOf(sp->overlays[0], 0).x);
     EXPECT_NEAR(tip, ink.Right() - 0.075, 1e-9) << "the first half ends with the staff lines";
-    EXPECT_NEAR(endOf(sn->overlays[0], 0).x, -4.0, 1e-9) << "the second half starts 4 spaces before";
+    // The second half starts after the clef that opens the next system,
+    // not inside it, and still before its note.
+    const double xN = sn->placement.e;
+    prim::planar::Box signs;
+    const auto& next = s.systems[1].instants;
+    for (prim::count i = 0; i < next.size(); ++i)
+      for (const prim::CountedPointer<modern::Stamp>& stamp : next[i].stamps)
+        if (stamp.isValid() && stamp.get()->placedX() < xN)
+          signs = signs + stamp.get()->placedBounds();
+    ASSERT_FALSE(signs.IsEmpty());
+    const double start = xN + std::min(endOf(sn->overlays[0], 0).x, endOf(sn->overlays[0], 1).x);
+    EXPECT_GT(start, signs.Right()) << "the second half starts after the opening signs";
+    EXPECT_LT(start, xN - 1) << "and runs up to its note";
   }
 }
 
