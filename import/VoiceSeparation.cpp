@@ -102,11 +102,14 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
     // that reaches the clef first, as the first voice may be on another staff
     // and still in a long note.
     int holder = 0;
-    if (dynamic_cast<ClefData*>(record) != nullptr && record->getStaff() != 0)
+    // A clef or tempo mark inside a measure stands before the notes that
+    // start at its time, which may be inside the last notes before it
+    // (another voice holding a longer note): the voices are filled up to
+    // that time, no further. Filled to the end of the last notes, a voice
+    // rested past the start of its own next note and the score was refused
+    // as misaligned.
+    if (dynamic_cast<BarlineData*>(record) == nullptr)
     {
-      // A clef stands before the notes that start at its time, which may be
-      // inside the last notes before it (another voice holding a longer
-      // note): the voices are filled up to that time, no further.
       if (nextNote <= index)
         for (nextNote = index + 1; nextNote < records.size() && dynamic_cast<NoteData*>(records[nextNote]) == nullptr &&
                                    dynamic_cast<BarlineData*>(records[nextNote]) == nullptr;
@@ -116,6 +119,9 @@ void createVoices(Part& part, const juce::Array<ScoreData*>& records)
       if (auto* next = nextNote < records.size() ? dynamic_cast<NoteData*>(records[nextNote]) : nullptr;
           next != nullptr && next->getBeat() < momentStart)
         momentStart = next->getBeat();
+    }
+    if (dynamic_cast<ClefData*>(record) != nullptr && record->getStaff() != 0)
+    {
       auto reaches = [&](int v) { return juce::jmax(endOf(lastInVoice[v]), momentStart); };
       int found = -1;
       for (int v = 0; v < voices.size(); v++)

@@ -3,6 +3,7 @@
 
 #include "graph/ScoreNames.h"
 #include "score/BarlineData.h"
+#include "score/TempoData.h"
 
 #include <gtest/gtest.h>
 
@@ -206,5 +207,27 @@ TEST(VoiceSeparation, AVoiceThatEndsEarlyRestsUpToTheBarline)
                                                "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 0 voice: 3>", barline,
                                                "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 3>",
                                                barline}));
+}
+// A tempo mark inside a measure fills the voices up to its time, not past
+// the next note of a voice: filled to the end of the notes before it, the
+// first voice rested past the start of its next note, and the score was
+// refused as misaligned.
+TEST(VoiceSeparation, ATempoMarkInsideAMeasureFillsNoFurtherThanTheNextNote)
+{
+  const Rational q(1, 4), h(1, 2), dottedQuarter(3, 8);
+  const juce::Array<menc::ScoreData*> records{note(0, q, 1), note(q, dottedQuarter, 2),
+                                              new menc::TempoData("rit.", 1, 1, 60), note(h, q, 1), bar()};
+  auto score = separate({1, 2}, records);
+  const menc::Part* part = score->getPart(0);
+  EXPECT_EQ(texts(part->getVoice(0)), (Strings{"<Note beat: 0/1 dur: 1/4 note: C4 part: 1 staff: 1 voice: 1>",
+                                               "<Note beat: 1/4 dur: 1/4 note: R part: 1 staff: 0 voice: 1>",
+                                               "<Tempo type: 60.0 marking: 'rit.' part: 1 staff: 1>",
+                                               "<Note beat: 1/2 dur: 1/4 note: C4 part: 1 staff: 1 voice: 1>",
+                                               "<Barline type: standard-barline part: 1 staff: 1>"}));
+  EXPECT_EQ(texts(part->getVoice(1)), (Strings{"<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 0 voice: 2>",
+                                               "<Note beat: 1/4 dur: 3/8 note: C4 part: 1 staff: 1 voice: 2>",
+                                               "<Tempo type: 60.0 marking: 'rit.' part: 1 staff: 0>",
+                                               "<Note beat: 5/8 dur: 1/8 note: R part: 1 staff: 0 voice: 2>",
+                                               "<Barline type: standard-barline part: 1 staff: 0>"}));
 }
 } // namespace
