@@ -70,7 +70,13 @@ FlowObject* Flow::takeObject(prim::int64 index)
   Document& document = getDocument();
   const prim::int64 selected = document.getSelectedIndex();
   if (selected == index)
+  {
     document.enterCursorMode();
+    // Its side-panel editor goes too: left on show it would stand greyed
+    // for an object that is no longer there.
+    if (WindowHost* window = document.getWindow())
+      window->showEditor(0);
+  }
   // Its in-place editor goes with it (a score's theory-line editor): left on
   // the page it would edit an object that the undo history may delete.
   object->hideEditor();

@@ -10,6 +10,7 @@
 #include "document/FlowObject.h"
 #include "document/ImageFlow.h"
 #include "document/TextBox.h"
+#include "document/ShellServices.h"
 #include "document/TextStyle.h"
 #include "graph/Archive.h"
 #include "score/Music.h"
@@ -281,12 +282,18 @@ void Content::deleteFlowObject(FlowObject& object)
   const prim::int64 first = flow->getFirstRegionIndex(&object);
   if (first < 0)
     return;
+  const bool selected = document.getSelectedFlowObject() == &object;
   // The object's regions, selected whole, go as a selection of whole
-  // objects does; its editor closes with the selection.
+  // objects does.
   document.enterCursorMode();
   document.setSelectionRange(first, flow->getLastRegionIndex(&object) + 1);
   deleteSelectedObjects();
   document.markDirty();
+  // The side panel edited the object: it now shows that nothing is
+  // selected instead of a greyed editor of an object that is gone.
+  if (selected && flow->getObjectIndex(&object) < 0)
+    if (WindowHost* window = document.getWindow())
+      window->showEditor(0);
 }
 
 bool Content::isDeleteKey(const InputEvent& event)

@@ -439,8 +439,20 @@ TEST_F(CommandsTest, DeleteTakesAClickedPictureOrQuestionAway)
   };
   const std::vector<Way> ways = {
       {"Backspace", key(127)}, {"forward Delete", key(0xF728)}, {"Edit > Delete", [&](Document&) { perform(24); }}};
-  const std::vector<std::pair<const char*, int>> objects = {{"picture", 77}, {"question", 81}};
-  for (const auto& [object, insert] : objects)
+  // Plain editors of the two kinds, so the panel has them to show.
+  EditPanel::EditorFactory previous = EditPanel::installEditorFactory(
+      [](int kind, Document& document, EditPanel& panel) -> std::unique_ptr<EditPanel::Editor> {
+        if (kind != 2 && kind != 22)
+          return nullptr;
+        return std::make_unique<EditPanel::Editor>(document, panel, kind, 0);
+      });
+  struct Object
+  {
+    const char* name;
+    int insert, editor;
+  };
+  const std::vector<Object> objects = {{"picture", 77, 2}, {"question", 81, 22}};
+  for (const auto& [object, insert, editor] : objects)
     for (const Way& way : ways)
     {
       SCOPED_TRACE(std::string(object) + ", " + way.name);
@@ -451,11 +463,14 @@ TEST_F(CommandsTest, DeleteTakesAClickedPictureOrQuestionAway)
       chooser.answer = picture;
       testing::internal::CaptureStdout();
       perform(insert);
+      testing::internal::GetCapturedStdout();
       Flow& flow = *d.getFlow();
       ASSERT_EQ(flow.getObjectCount(), 2);
       FlowObject* inserted = flow.getObject(1);
       d.selectFlowObject(inserted);
       ASSERT_EQ(d.getSelectedFlowObject(), inserted);
+      Framework& frame = *dynamic_cast<Window*>(d.getWindow())->getFramework();
+      EXPECT_TRUE(frame.isShowingEditor(editor));
       EXPECT_TRUE(active(24));
 
       DocumentTestAccess::setStudentRole(d, true);
@@ -469,11 +484,22 @@ TEST_F(CommandsTest, DeleteTakesAClickedPictureOrQuestionAway)
       EXPECT_TRUE(d.isCursorMode());
       EXPECT_EQ(d.getSelectedFlowObject(), nullptr);
       EXPECT_FALSE(active(24));
+      // The panel says nothing is selected instead of a greyed editor of
+      // the object that went.
+      EXPECT_TRUE(frame.isShowingEditor(0));
       perform(19);
-      testing::internal::GetCapturedStdout();
       ASSERT_EQ(flow.getObjectCount(), 2);
       EXPECT_EQ(flow.getObject(1), inserted);
+
+      // The object leaving while selected in another way (its insertion
+      // undone) takes its editor along as well.
+      d.selectFlowObject(inserted);
+      ASSERT_TRUE(frame.isShowingEditor(editor));
+      perform(19);
+      EXPECT_EQ(flow.getObjectCount(), 1);
+      EXPECT_TRUE(frame.isShowingEditor(0));
     }
+  EditPanel::installEditorFactory(std::move(previous));
 
   // A text box selected by a click takes the keys itself.
   closeAll();
