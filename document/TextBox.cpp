@@ -116,7 +116,8 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
   size.x = lineSpace.x > 1.0 ? (fixed != 0 ? fixed : lineSpace.x) : pageSpace.x;
   size.y = 0;
   relayoutText();
-  size.y = textSize.y + 2 * inset;
+  const double below = textOrigin().y - inset;
+  size.y = textSize.y + 2 * inset + below;
 
   // A text taller than a page would run off its page: it goes on over the
   // pages, cut between its lines.
@@ -126,7 +127,7 @@ void TextBox::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vector p
   const Flow* flow = getDocument().getFlow();
   const double pageHeight = flow != nullptr ? flow->getFullPageHeight() : 0;
   region = nullptr;
-  const double height = textSize.y + (isFramed() ? 2 * inset : 0);
+  const double height = textSize.y + (isFramed() ? 2 * inset + below : 0);
   for (const FlowPiece& piece : cutIntoPages(height, places, pageSpace.y, pageHeight))
   {
     auto* newRegion = new TextBoxFlowRegion(*this);
@@ -151,13 +152,19 @@ bool TextBox::isFramed() const
   return studentCanEdit || style.backgroundColor.alpha > 0;
 }
 
+prim::planar::Vector TextBox::textOrigin() const
+{
+  const double inset = style.getInset();
+  return {inset, inset + (isFramed() ? lastDescent : 0)};
+}
+
 std::vector<double> TextBox::lineBottoms() const
 {
   // Summed from the last line up, in the order lineBottom adds them, so that
   // a text of many lines costs no more than its lines.
   const prim::count lines = layout.lineHeights.n();
   std::vector<double> bottoms(std::size_t(std::max<prim::count>(lines, 0)));
-  double below = style.getInset();
+  double below = textOrigin().y;
   for (prim::count line = lines - 1; line >= 0; --line)
   {
     bottoms[std::size_t(line)] = below;
@@ -168,7 +175,7 @@ std::vector<double> TextBox::lineBottoms() const
 
 double TextBox::lineBottom(prim::int64 line) const
 {
-  double below = style.getInset();
+  double below = textOrigin().y;
   for (prim::count k = layout.lineHeights.n() - 1; k > line && k >= 0; --k)
     below += layout.lineHeights[k];
   return below;
@@ -180,6 +187,35 @@ void TextBox::relayoutText()
   layout.typesetCharacters(characters);
   layout.breakLines();
   textSize = layout.getSize();
+
+  // The deepest descender among the last line's letters; an empty last
+  // line has the box's own typeface.
+  lastDescent = 0;
+  lumo::Font* font = layout.font;
+  const prim::count lines = layout.lineHeights.n();
+  if (font == nullptr || lines == 0)
+    return;
+  const auto depth = [](const lumo::Typeface* typeface, double points) {
+    return typeface != nullptr ? std::max(0.0, -typeface->descender * points / 72.0) : 0.0;
+  };
+  const prim::int64 first = layout.lineFirstWords[lines - 1];
+  const prim::int64 last = std::min<prim::int64>(layout.lineLastWords[lines - 1], layout.words.n() - 1);
+  bool found = false;
+  for (prim::int64 w = std::max<prim::int64>(first, 0); w <= last; ++w)
+    for (const TextCharacter& c : layout.words[w].characters)
+    {
+      prim::int64 index = -1;
+      if (c.glyph == nullptr || font->findGlyph(c.code, c.style, index) == nullptr || index < 0 ||
+          index >= font->typefaces.n())
+        continue;
+      lastDescent = std::max(lastDescent, depth(font->typefaces[index], c.size));
+      found = true;
+    }
+  if (!found)
+  {
+    const lumo::Typeface* typeface = font->findTypeface(layout.style);
+    lastDescent = depth(typeface != nullptr ? typeface : font->findTypeface(0), layout.pointSize);
+  }
 }
 
 FlowObject* makeTextBox(const ArchiveConstruction& construction)
@@ -273,18 +309,18 @@ void TextBoxFlowRegion::paint(lumo::Painter& painter)
     painter.SetFill(textBox->studentCanEdit ? lumo::Color(0.0f, 0.0f, 0.0f, 1.0f) : style.borderColor);
     painter.Draw(frame);
   }
-  const double inset = style.getInset();
+  const prim::planar::Vector origin = textBox->textOrigin();
   if (bottom == 0 && holdsTop)
   {
-    textBox->layout.paint(painter, prim::planar::Affine::Translate(prim::planar::Vector(inset, inset)));
+    textBox->layout.paint(painter, prim::planar::Affine::Translate(origin));
     return;
   }
   // The lines of the box this region shows.
-  painter.Translate(prim::planar::Vector(inset, inset - bottom));
+  painter.Translate(prim::planar::Vector(origin.x, origin.y - bottom));
   // The band is an inch wider than the region on each side: the lines at its
   // edges are decided by holds alone.
-  const double high = holdsTop ? std::numeric_limits<double>::infinity() : top - inset + 1.0;
-  textBox->layout.paintBetween(painter, bottom - inset - 1.0, high, [&](double y) { return holds(inset + y); });
+  const double high = holdsTop ? std::numeric_limits<double>::infinity() : top - origin.y + 1.0;
+  textBox->layout.paintBetween(painter, bottom - origin.y - 1.0, high, [&](double y) { return holds(origin.y + y); });
   painter.Revert(1);
 }
 

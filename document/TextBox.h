@@ -46,6 +46,10 @@ public:
   // with the margin inside it instead of across the first line; a box that
   // shows neither is as high as its text.
   bool isFramed() const;
+  // Where the layout's origin stands in the box: the inset from the left,
+  // and from the bottom the inset and, in a framed box, the depth of the
+  // last line's descenders, which would otherwise reach into the frame.
+  prim::planar::Vector textOrigin() const;
   // Mouse-downs place the caret (a double click selects a word), drags
   // select, typed characters and the editing keys change the text through
   // undoable actions. True when the event was handled.
@@ -185,6 +189,9 @@ public:
   prim::Array<Character> characters;
   // The laid-out text's width and height.
   prim::planar::Vector textSize;
+  // How far the last line's letters reach below its baseline; set with the
+  // layout.
+  double lastDescent = 0;
   // The caret's point in box coordinates.
   prim::planar::Vector caretPoint;
   // Caret index, 0 to the character count: the caret stands before the

@@ -310,16 +310,15 @@ TextBox::Location TextBox::hitTestRegion(prim::planar::IntVector pixel, int snap
   const TextBoxFlowRegion* at = regionAt(pixel);
   if (at == nullptr)
     return {};
-  const double inset = style.getInset();
-  return hitTest(at->toBox(at->toLocalPosition(pixel)) - prim::planar::Vector(inset, inset), snap);
+  return hitTest(at->toBox(at->toLocalPosition(pixel)) - textOrigin(), snap);
 }
 
 prim::planar::Vector TextBox::getRegionPoint(Location location, bool top) const
 {
-  const double inset = style.getInset();
-  const prim::planar::Vector point = getCaretPoint(location, top) + prim::planar::Vector(inset, inset);
+  const prim::planar::Vector origin = textOrigin();
+  const prim::planar::Vector point = getCaretPoint(location, top) + origin;
   // The region of the location's line, found by the line's bottom.
-  const TextBoxFlowRegion* at = regionHolding(getCaretPoint(location, false).y + inset);
+  const TextBoxFlowRegion* at = regionHolding(getCaretPoint(location, false).y + origin.y);
   return at != nullptr ? prim::planar::Vector(at->toRegion(point) + at->getPosition()) : point;
 }
 
@@ -491,8 +490,7 @@ void TextBox::updateCaret(bool scroll)
   if (!isEditable())
     return;
   cursor = prim::int32(clampIndex(cursor));
-  const double inset = style.getInset();
-  caretPoint = getCaretPoint(locate(cursor), false) + prim::planar::Vector(inset, inset);
+  caretPoint = getCaretPoint(locate(cursor), false) + textOrigin();
   const prim::int64 line = getCaretLine();
   if (line < 0 || line >= lineCount())
     return;
@@ -525,8 +523,9 @@ void TextBox::updateSelection()
   }
   const Location s = locate(clampIndex(selection.getStart())), e = locate(clampIndex(selection.getEnd()));
   const prim::int64 lineS = getLineOf(s), lineE = getLineOf(e);
-  const TextBoxFlowRegion* regionS = regionHolding(getCaretPoint(s, false).y + style.getInset());
-  const TextBoxFlowRegion* regionE = regionHolding(getCaretPoint(e, false).y + style.getInset());
+  const double originY = textOrigin().y;
+  const TextBoxFlowRegion* regionS = regionHolding(getCaretPoint(s, false).y + originY);
+  const TextBoxFlowRegion* regionE = regionHolding(getCaretPoint(e, false).y + originY);
   if (flow != nullptr)
     flow->removeTextLassos();
   // One lasso on each region the selection reaches: a selection running on

@@ -74,8 +74,7 @@ void TextBox::mouseDown(const InputEvent& event)
   // The frame's band selects the box and leaves its caret where it was.
   if (!(border < local.x && local.x < size.x - border && border < local.y && local.y < size.y - border))
     return;
-  const double inset = style.getInset();
-  const Location location = hitTest(local - prim::planar::Vector(inset, inset), 1);
+  const Location location = hitTest(local - textOrigin(), 1);
   setCursor(getCharacterIndex(location));
   if (event.clickCount == 2)
     selectWord(location);

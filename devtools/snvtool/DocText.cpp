@@ -104,15 +104,15 @@ void printBoxes(Document& document, bool characters)
     prim::console << line.c_str() << "\n";
     if (!characters)
       continue;
-    const double inset = box->style.getInset();
+    const prim::planar::Vector origin = box->textOrigin();
     for (const TextLayout::Word& word : box->layout.words)
       for (prim::count k = 0; k < word.size(); ++k)
       {
         const TextCharacter& c = word.characters[k];
         prim::console << "char " << (word.first + k) << " U+"
                       << juce::String::toHexString(c.code).paddedLeft('0', 4).toUpperCase() << " at "
-                      << shortestNumber(c.position.x + inset).c_str() << " "
-                      << shortestNumber(c.position.y + inset).c_str() << "\n";
+                      << shortestNumber(c.position.x + origin.x).c_str() << " "
+                      << shortestNumber(c.position.y + origin.y).c_str() << "\n";
       }
   }
 }

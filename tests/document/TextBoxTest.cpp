@@ -375,6 +375,67 @@ TEST_F(TextBoxTest, PaintsBackgroundFrameAndText)
   }
 }
 
+// Letters that reach below the line (g, p, y) stay inside a framed box:
+// its bottom inset counts the last line's descent as well as the frame and
+// the margin, so a thick frame no longer runs through them, on screen and in
+// PDF alike (both paint the region). A box without a frame is unchanged.
+TEST_F(TextBoxTest, DescendersOfTheLastLineClearTheFrame)
+{
+  lumo::Typeface& regular = *globals.typefaces.typefaces[0];
+  regular.descender = -0.25;
+  auto* g = new lumo::Glyph;
+  g->codePoint = 'g';
+  g->advance = 0.5;
+  g->AddBox(prim::planar::Box(0, -0.25, 0.5, 0.5), true);
+  regular.glyphs.Add() = g;
+  regular.sorted = false;
+  const lumo::Color red(1.0f, 0.0f, 0.0f, 1.0f);
+  struct Case
+  {
+    const char* what;
+    const char* text;
+    lumo::Color background;
+    double border;
+    bool student;
+  } cases[] = {
+      {"thick frame", "ag", red, 0.25, false},
+      {"two lines", "ab\nag", red, 0.25, false},
+      {"no descender on the line", "ab", red, 0.25, false},
+      {"student", "ag", TextStyle().backgroundColor, 0.02, true},
+      {"no frame", "ag", TextStyle().backgroundColor, 0.25, false},
+  };
+  for (const Case& c : cases)
+  {
+    TextStyle style = style72();
+    style.backgroundColor = c.background;
+    style.border = c.border;
+    TextBox box(document, c.text, style);
+    box.studentCanEdit = c.student;
+    box.makeRegions({3, 0}, {6.5, 9});
+    DrawLog painter;
+    box.region->paint(painter);
+    const bool framed = c.student || c.background.alpha > 0;
+    const double inset = style.getInset(), below = framed ? 0.25 : 0;
+    EXPECT_DOUBLE_EQ(box.region->getSize().y, ceilToLayoutGrid(box.textSize.y + (framed ? 2 * inset + below : 0)))
+        << c.what;
+    EXPECT_EQ(box.textOrigin(), Vector(inset, inset + below)) << c.what;
+    // The glyphs of the text are the last draws; the lowest reaches down to
+    // the inset and no further.
+    double lowest = std::numeric_limits<double>::infinity();
+    const auto glyphs = std::size_t(juce::String(c.text).removeCharacters("\n").length());
+    ASSERT_GE(painter.drawn.size(), glyphs) << c.what;
+    for (std::size_t i = painter.drawn.size() - glyphs; i < painter.drawn.size(); ++i)
+    {
+      const DrawLog::Drawn& d = painter.drawn[i];
+      lowest = std::min(lowest, d.transform.f + d.bounds.Bottom() * d.transform.d);
+    }
+    const bool descends = juce::String(c.text).endsWith("g");
+    EXPECT_NEAR(lowest, descends ? inset + below - 0.25 : inset + below, 1e-9) << c.what;
+    if (framed)
+      EXPECT_GE(lowest, inset - 1e-9) << c.what;
+  }
+}
+
 TEST_F(TextBoxTest, LaysOutInTheFlow)
 {
   Flow& flow = *document.getFlow();
