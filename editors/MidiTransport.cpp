@@ -214,6 +214,13 @@ void MidiTransport::sliderValueChanged(juce::Slider* slider)
     m->setTempo(tempoSlider.getValue());
 }
 
+void MidiTransport::refreshWithoutScore()
+{
+  AudioMidiService* m = manager();
+  if (playPause.getToggleState() && (m == nullptr || !m->isPlayingSource(started)))
+    playPause.setToggleState(false, juce::dontSendNotification);
+}
+
 void MidiTransport::refresh(NotationFlow* flow)
 {
   AudioMidiService* m = manager();

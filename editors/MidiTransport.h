@@ -31,6 +31,12 @@ public:
   // Brings the enabled state and the toggle in line with the flow (none
   // when no score is active) and the manager.
   void refresh(NotationFlow* flow);
+  // With no score active the page is greyed out and leaves the player alone
+  // (a score plays on after a click beside it), but the toggle is on only
+  // while the score this transport started still plays: one that left the
+  // document stopped with it, and the toggle would show it playing still
+  // once it came back.
+  void refreshWithoutScore();
 
   juce::DrawableButton playPause{"Play/Pause", juce::DrawableButton::ImageOnButtonBackground};
   juce::DrawableButton rewindButton{"Rewind", juce::DrawableButton::ImageOnButtonBackground};

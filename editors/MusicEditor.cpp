@@ -39,6 +39,11 @@ AssessmentEditor* MusicEditor::getAssessmentEditor() const
   return dynamic_cast<AssessmentEditor*>(tabs->getTabContentComponent(2));
 }
 
+void MusicEditor::editorShown()
+{
+  timerCallback();
+}
+
 void MusicEditor::refreshCurrentPage(juce::Component* page)
 {
   auto* flow = dynamic_cast<NotationFlow*>(getDocument().getActiveNotationFlow());

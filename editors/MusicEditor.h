@@ -22,6 +22,11 @@ public:
   AnalysisPage* getAnalysisPage() const;
   AssessmentEditor* getAssessmentEditor() const;
 
+  // The page is brought up to date as it comes on show, not a tick later:
+  // it would first show what it showed when it was hidden (a play toggle
+  // still on for a score that stopped meanwhile).
+  void editorShown() override;
+
 protected:
   void refreshCurrentPage(juce::Component* page) override;
 };

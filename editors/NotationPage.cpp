@@ -149,6 +149,7 @@ void NotationPage::refresh(NotationFlow* flow)
 {
   if (flow == nullptr || flow->house == nullptr)
   {
+    transport.refreshWithoutScore();
     setEnabled(false);
     return;
   }

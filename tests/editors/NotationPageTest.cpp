@@ -5,11 +5,15 @@
 #include "tests/editors/AssessmentEditorFixture.h"
 
 #include "assessment/ScoreWalks.h"
+#include "document/Content.h"
 #include "document/Event.h"
 #include "editors/AnalysisPage.h"
 #include "editors/NoteAlterationsPalette.h"
 #include "editors/SearchControls.h"
 #include "engraving/House.h"
+#include "tests/editors/RecordedPlayback.h"
+
+#include <functional>
 
 namespace
 {
@@ -280,6 +284,69 @@ TEST_F(NotationPageTest, PaletteAndPlaybackLeaveTheKeysWithThePage)
   {
     EXPECT_FALSE(control->getWantsKeyboardFocus()) << control->getName();
     EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << control->getName();
+  }
+}
+
+// The play toggle shows whether the score it started plays. A score that
+// leaves the document while it plays is stopped with it (by the media
+// services; here by hand), and its panel hidden: the toggle is off when the
+// score comes back and is selected again, at once and not a tick later. With
+// no score selected the transport leaves a playing score alone.
+TEST_F(NotationPageTest, ThePlayToggleFollowsAScoreThatLeavesAndComesBack)
+{
+  auto recorded = std::make_unique<RecordedPlayback>();
+  RecordedPlayback& playback = *recorded;
+  globals.audioMidiManager = std::move(recorded);
+  struct Way
+  {
+    const char* name;
+    std::function<void(NotationFlow&)> leave;
+    std::function<void()> back;
+  };
+  const auto deleteScore = [this](NotationFlow& flow) {
+    Flow& objects = *document->getFlow();
+    document->setSelectionRange(objects.getFirstRegionIndex(&flow), objects.getLastRegionIndex(&flow) + 1);
+    document->getContent()->deleteSelectedObjects();
+  };
+  const Way ways[] = {
+      {"insertion undone, then redone", [this](NotationFlow&) { document->undo(); }, [this] { document->redo(); }},
+      {"deleted, then undone", deleteScore, [this] { document->undo(); }},
+  };
+  for (const Way& way : ways)
+  {
+    SCOPED_TRACE(way.name);
+    auto* flow = new NotationFlow(*document, snvtest::scoreFromText(chorale().toRawUTF8()));
+    document->beginNewTransaction();
+    document->perform(new UndoAddScoreAtCursor(*document, flow, true));
+    document->selectFlowObject(flow);
+    showTab(0);
+    MidiTransport& strip = notation().transport;
+    click(strip.playPause);
+    ASSERT_TRUE(strip.playPause.getToggleState());
+    ASSERT_TRUE(playback.isPlayingSource(flow->getMusic()));
+
+    way.leave(*flow);
+    ASSERT_EQ(document->getFlow()->getObjectIndex(flow), -1);
+    playback.rewind();
+    way.back();
+    ASSERT_GE(document->getFlow()->getObjectIndex(flow), 0);
+    document->selectFlowObject(flow);
+    ASSERT_TRUE(panel().getCurrentEditor() == &music());
+    EXPECT_FALSE(strip.playPause.getToggleState());
+
+    // Played again and clicked beside: it plays on, the toggle on, until
+    // it stops.
+    click(strip.playPause);
+    document->enterCursorMode();
+    playback.take();
+    music().timerCallback();
+    EXPECT_TRUE(strip.playPause.getToggleState());
+    EXPECT_TRUE(playback.take().isEmpty());
+    playback.rewind();
+    music().timerCallback();
+    EXPECT_FALSE(strip.playPause.getToggleState());
+    document->clear(true);
+    document = new Document(globals);
   }
 }
 
