@@ -75,14 +75,12 @@ EditPanel::EditPanel(Document& document, Framework& frame) : DocumentHandler(doc
   // A click beside the controls leaves the keys with the document.
   viewport.setWantsKeyboardFocus(false);
   addAndMakeVisible(viewport);
-  // Tabs and controls that come and go change what an editor needs.
-  refit.startTimer(300);
 }
 
 EditPanel::~EditPanel()
 {
   prim::console << "EditPanel destructor\n";
-  refit.stopTimer();
+  refit.watch(nullptr);
   current = nullptr;
   for (auto editor = editors.rbegin(); editor != editors.rend(); ++editor)
     editor->reset();
@@ -157,6 +155,61 @@ void EditPanel::fitEditors(bool relayout)
   }
 }
 
+EditPanel::Refit::~Refit()
+{
+  forget();
+}
+
+void EditPanel::Refit::watch(juce::Component* editor)
+{
+  forget();
+  cancelPendingUpdate();
+  root = editor;
+  if (editor != nullptr)
+    add(*editor);
+}
+
+void EditPanel::Refit::add(juce::Component& component)
+{
+  component.addComponentListener(this);
+  watched.add(&component);
+  for (juce::Component* child : component.getChildren())
+    add(*child);
+}
+
+void EditPanel::Refit::forget()
+{
+  for (auto& component : watched)
+    if (component != nullptr)
+      component->removeComponentListener(this);
+  watched.clear();
+}
+
+void EditPanel::Refit::componentChildrenChanged(juce::Component&)
+{
+  // The new children are watched too, from the next update on.
+  rewatch = true;
+  triggerAsyncUpdate();
+}
+
+void EditPanel::Refit::componentBeingDeleted(juce::Component& component)
+{
+  component.removeComponentListener(this);
+}
+
+void EditPanel::Refit::handleAsyncUpdate()
+{
+  if (rewatch)
+  {
+    rewatch = false;
+    juce::Component* editor = root;
+    forget();
+    if (editor != nullptr)
+      add(*editor);
+  }
+  panel.fitEditors(false);
+}
+
 EditPanel::Editor* EditPanel::getEditor(int kind) const
 {
   for (const auto& editor : editors)
@@ -206,6 +259,7 @@ void EditPanel::showEditor(int kind)
     // The hidden editor is no longer on show: a later request for its kind
     // must show it again, also after a kind that has no editor.
     current = nullptr;
+    refit.watch(nullptr);
     setName({});
   }
   Editor* editor = getEditor(kind);
@@ -219,6 +273,7 @@ void EditPanel::showEditor(int kind)
   editor->editorShown();
   viewport.setViewPosition(0, 0);
   fitEditors(true);
+  refit.watch(editor);
   if (editor->getInterval() > 0)
     editor->startTimer(editor->getInterval());
   if (Content* content = getDocument().getContent(); content != nullptr && (content->isShowing() || content->isOnDesktop()))

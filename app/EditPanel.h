@@ -122,13 +122,37 @@ private:
   // The editors stand in a holder that a viewport scrolls.
   juce::Viewport viewport;
   juce::Component holder;
-  struct Refit : juce::Timer
+  // Watches the shown editor and every component inside it: a control that
+  // moves, grows, shows or hides, or a page that comes or goes (a switch of
+  // tabs), fits the panel again once the messages of the moment are handled.
+  class Refit : juce::ComponentListener, juce::AsyncUpdater
   {
-    EditPanel& panel;
+  public:
     explicit Refit(EditPanel& panel) : panel(panel) {}
-    void timerCallback() override { panel.fitEditors(false); }
-  } refit{*this};
+    ~Refit() override;
+    Refit(const Refit&) = delete;
+    Refit& operator=(const Refit&) = delete;
+    // Watches the editor's tree instead of the one watched so far (none:
+    // nothing).
+    void watch(juce::Component* editor);
+
+  private:
+    void add(juce::Component& component);
+    void forget();
+    void componentMovedOrResized(juce::Component&, bool, bool) override { triggerAsyncUpdate(); }
+    void componentVisibilityChanged(juce::Component&) override { triggerAsyncUpdate(); }
+    void componentChildrenChanged(juce::Component&) override;
+    void componentBeingDeleted(juce::Component& component) override;
+    void handleAsyncUpdate() override;
+
+    EditPanel& panel;
+    juce::Component::SafePointer<juce::Component> root;
+    juce::Array<juce::Component::SafePointer<juce::Component>> watched;
+    bool rewatch = false;
+  };
   std::vector<std::unique_ptr<Editor>> editors;
+  // Declared last: it stops watching before the editors go.
+  Refit refit{*this};
 };
 
 // The colour selectors an editor opens from its colour buttons, each in a

@@ -506,6 +506,8 @@ public:
     // A small control whose list lies beyond it, cut off: no room for it.
     addAndMakeVisible(menu);
     menu.addAndMakeVisible(list);
+    // A control that shows later (a tab's page, an option's extra field).
+    addChildComponent(later);
   }
   void resized() override
   {
@@ -513,10 +515,12 @@ public:
     last.setBounds(8, 200, 100, 24); // reaches down to 624
     menu.setBounds(8, 100, 100, 24);
     list.setBounds(0, 24, 100, 2000);
+    later.setBounds(8, 700, 100, 24);
   }
   juce::GroupComponent group;
   juce::TextButton last;
   juce::Component menu, list;
+  juce::TextButton later;
 };
 
 TEST_F(FrameTest, AShortWindowScrollsThePanelToItsLowestControls)
@@ -562,6 +566,23 @@ TEST_F(FrameTest, AShortWindowScrollsThePanelToItsLowestControls)
   frame.showEditor(0);
   frame.showEditor(1);
   EXPECT_EQ(panel.getViewport().getViewPositionY(), 0);
+
+  // A control that shows in the editor on show, or one added to it, makes
+  // room for itself as soon as the messages of the moment are handled.
+  ASSERT_EQ(panel.getContentHeight(), 648);
+  editor.later.setVisible(true);
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(panel.getContentHeight(), 732);
+  juce::Component field;
+  field.setBounds(8, 760, 100, 24);
+  editor.addAndMakeVisible(field);
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(panel.getContentHeight(), 792);
+  // And a control added since moving lower.
+  field.setTopLeftPosition(8, 900);
+  componenttest::deliverPendingMessages();
+  EXPECT_EQ(panel.getContentHeight(), 932);
+  editor.removeChildComponent(&field);
 }
 
 TEST_F(FrameTest, RefreshControlsOpensTheAssignmentSettings)
