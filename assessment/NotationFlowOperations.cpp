@@ -82,11 +82,9 @@ bool NotationFlow::reflow(bool keep)
   flow->layout();
   if (regions.size() == 0)
     return false;
-  if (document.getSelectedFlowObject() == this)
-  {
-    const prim::int64 first = flow->getFirstRegionIndex(this);
-    flow->showSelection(first, flow->getLastRegionIndex(this) + 1, 1);
-  }
+  // The layout moves whatever follows the score: the selected object, this
+  // score or another, is outlined where it now stands.
+  document.outlineSelectedObject();
   document.refresh(true);
   return true;
 }

@@ -388,6 +388,19 @@ void Document::selectFlowObject(FlowObject* object)
   markDirty();
 }
 
+void Document::outlineSelectedObject()
+{
+  FlowObject* object = getSelectedFlowObject();
+  if (object == nullptr)
+    return;
+  auto* box = dynamic_cast<TextBox*>(object);
+  const prim::int64 first = flow->getFirstRegionIndex(object);
+  flow->showSelection(first, first < 0 ? first : flow->getLastRegionIndex(object) + 1, box != nullptr ? 2 : 1);
+  if (box != nullptr && isTextEditing())
+    box->updateSelection();
+  markDirty();
+}
+
 prim::planar::IntVector Document::getSelectedObjectRange() const
 {
   prim::int64 start = selectionRange.x, end = selectionRange.y;

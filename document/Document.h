@@ -163,6 +163,10 @@ public:
   // Selects the object and outlines its regions (none: only closes the old
   // object's editor).
   void selectFlowObject(FlowObject* object);
+  // Outlines the selected object again where the last layout put it (the
+  // outlines keep the place they were drawn at); a text box being edited
+  // gets its caret or text selection back. Nothing in cursor mode.
+  void outlineSelectedObject();
 
   // Inserting at the cursor (FlowEditing.cpp): each makes the object and
   // performs one undoable action in a transaction of its own.

@@ -6,6 +6,9 @@
 #include "graph/AnalysisToken.h"
 #include "graph/MarkupToken.h"
 #include "graph/MusicNode.h"
+#include "assessment/MultipleChoiceFlow.h"
+#include "document/Annotation.h"
+#include "document/TextBox.h"
 
 namespace
 {
@@ -47,6 +50,75 @@ TEST_F(NotationFlowTest, ReflowLaysOutTheDocumentAndKeepsWidthsOnlyWhenAsked)
   // A flow whose staff space lays nothing out has no regions to show.
   flow.house->SpaceHeight = 0;
   EXPECT_FALSE(flow.reflow(false));
+}
+
+// Grading reflows the scores while the student's last answer stays
+// selected: an object below a score that grows is outlined where it moved
+// to, not where it stood before.
+TEST_F(NotationFlowTest, ReflowOutlinesTheSelectedObjectWhereItMoved)
+{
+  struct Case
+  {
+    const char* name;
+    FlowObject* (*make)(Document&, TypefaceTable&);
+    prim::int32 kind;
+  };
+  const Case cases[] = {
+      {"question",
+       [](Document& d, TypefaceTable& faces) -> FlowObject* {
+         auto* question = new MultipleChoiceFlow(d, "Key?", faces, makeDefaultTextStyle());
+         question->addChoice("G major", true, "", false);
+         return question;
+       },
+       1},
+      {"text box",
+       [](Document& d, TypefaceTable&) -> FlowObject* { return new TextBox(d, "Name:", makeDefaultTextStyle()); },
+       2},
+  };
+  for (const Case& c : cases)
+  {
+    Flow& flow = *document->getFlow();
+    flow.clear();
+    NotationFlow& score = addFlow(fourChords);
+    FlowObject* below = c.make(*document, globals.typefaces);
+    flow.addObject(below);
+    document->selectFlowObject(below);
+    const auto outline = [&]() {
+      const SelectionLasso* lasso = nullptr;
+      for (prim::count i = 0; i < flow.getAnnotationCount(); ++i)
+      {
+        auto* shown = dynamic_cast<SelectionLasso*>(flow.getAnnotation(i));
+        if (shown != nullptr && shown->kind == c.kind)
+          lasso = lasso == nullptr ? shown : nullptr;
+      }
+      if (lasso == nullptr)
+        return std::string("none");
+      const prim::planar::Box& o = lasso->outer;
+      return std::to_string(o.a.x) + "," + std::to_string(o.a.y) + " " + std::to_string(o.b.x) + "," +
+             std::to_string(o.b.y);
+    };
+    const std::string before = outline();
+    ASSERT_NE(before, "none") << c.name;
+
+    score.house->SpaceHeight *= 2;
+    ASSERT_TRUE(score.reflow(false)) << c.name;
+    const std::string after = outline();
+    EXPECT_NE(after, before) << c.name << ": the taller score moved it down";
+    document->selectFlowObject(below);
+    EXPECT_EQ(after, outline()) << c.name << ": outlined as a fresh selection outlines it";
+    EXPECT_EQ(document->getSelectedFlowObject(), below) << c.name;
+
+    // A text box being typed into keeps its caret through the reflow.
+    if (auto* box = dynamic_cast<TextBox*>(below))
+    {
+      document->setTextEditing(true);
+      box->updateSelection();
+      ASSERT_TRUE(flow.showsBlinkingCursor());
+      ASSERT_TRUE(score.reflow(false));
+      EXPECT_TRUE(flow.showsBlinkingCursor()) << "the caret is back in the box";
+      document->setTextEditing(false);
+    }
+  }
 }
 
 TEST_F(NotationFlowTest, DisplayStylesSuitingEachAnalysisType)
