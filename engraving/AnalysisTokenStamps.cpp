@@ -174,7 +174,7 @@ void engraveSonorityNumber(graph::AnalysisToken* token, TypefaceTable* font, con
 
 double sonorityNumberHeight(const House& house) { return double(house.systemTopPadding) - 1.0; }
 
-bool isSonorityNumberGraphic(const StampGraphic& g, const House&)
+bool isSonorityNumberGraphic(const StampGraphic& g)
 {
   // Nothing else in a staff's stamp is an outline of no node drawn at this
   // scale. (Its colour is no sign: a click-through selection recolours it.)

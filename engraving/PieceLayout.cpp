@@ -459,10 +459,22 @@ void Piece::breakSystemsWithRepeats(prim::List<System>& systems, juce::Array<juc
   std::swap(replacedStarts, systemStarts);
   systemStarts.clear();
   std::size_t searched = 0;
+  const std::size_t keptRows = keptInstants.empty() ? 0 : keptStamps.size() / keptInstants.size();
   auto instant = [&](prim::int64 j) -> Instant& {
     while (prim::int64(instants.size()) <= j)
     {
       const prim::int64 i = prim::int64(instants.size());
+      // The breaking reaches the stamps in the order of the instants, and on
+      // a long score each one's lines come from memory: asked for a few
+      // instants ahead, they arrive while the ones before are placed.
+      if (const std::size_t ahead = std::size_t(i) + 6; ahead < keptInstants.size())
+        for (std::size_t r = 0; r < keptRows; ++r)
+          if (const char* s = reinterpret_cast<const char*>(keptStamps[ahead * keptRows + r]))
+          {
+            __builtin_prefetch(s, 1);
+            __builtin_prefetch(s + 64, 1);
+            __builtin_prefetch(s + 128, 1);
+          }
       if (Instant* shown = before != nullptr ? replacedInstant(*before, replacedStarts, i, searched) : nullptr)
         instants.push_back(std::move(*shown));
       else
@@ -961,18 +973,20 @@ void raiseTopSymbolsClearOfStaff(System& system, const House& house, std::uint64
     StampGraphic* graphic;
     double height; // its own, before any raise
   };
-  // Found first, by a look at each graphic of the top row: a system without
-  // them (a score without analysis) has its staff's marks not measured at
-  // all, since a long score pays for that at every reflow.
+  // Found first, among the graphics of the top row's stamps that note
+  // holding any: a system without them (a score without analysis) has
+  // neither its graphics read nor its staff's marks measured, since a long
+  // score pays for that at every reflow.
   std::vector<Symbol> symbols;
   const double numbers = sonorityNumberHeight(house), diamonds = markupSelectorHeight(house);
   for (prim::count i = 0; i < system.instants.size(); ++i)
   {
     const Instant& instant = system.instants[i];
-    if (Stamp* stamp = instant.stamps.n() > 0 ? instant.stamps[0].get() : nullptr)
+    Stamp* stamp = instant.stamps.n() > 0 ? instant.stamps[0].get() : nullptr;
+    if (stamp != nullptr && stamp->mayHoldTopSymbols(pass))
       for (StampGraphic* g : stamp->graphics)
       {
-        if (isSonorityNumberGraphic(*g, house))
+        if (isSonorityNumberGraphic(*g))
           symbols.push_back({stamp, g, numbers});
         else if (isMarkupSelectorGraphic(*g))
           symbols.push_back({stamp, g, diamonds});
@@ -992,7 +1006,7 @@ void raiseTopSymbolsClearOfStaff(System& system, const House& house, std::uint64
         marks.push_back(b);
     };
     for (const StampGraphic* g : stamp->graphics)
-      if (!isSonorityNumberGraphic(*g, house) && !isMarkupSelectorGraphic(*g))
+      if (!isSonorityNumberGraphic(*g) && !isMarkupSelectorGraphic(*g))
         mark(g);
     for (const StampGraphic* g : stamp->overlays)
       mark(g);

@@ -599,6 +599,11 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
   for (const Entry& e : entries)
     for (const JoinChord* c = e.index->chordsBegin(e.record); c != e.index->chordsEnd(e.record); ++c)
     {
+      // Each chord's token is read by every step below, the first of them
+      // one chord at a time: asked for all at once here, the system's
+      // tokens come from memory side by side rather than one after another.
+      __builtin_prefetch(c->chord, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(c->chord) + 64, 1);
       chords.push_back({c->chord, e.stamp, e.island, e.index->notesBegin(*c), e.index->notesEnd(*c)});
       barlines.push_back(e.record.barlineFollows);
     }

@@ -1,5 +1,8 @@
 #include "engraving/Stamp.h"
 
+#include "engraving/Markup.h"
+#include "engraving/TheoryLine.h"
+
 #include "services/TypefaceTable.h"
 #include "text/TextLayout.h"
 #include "graph/MarkupToken.h"
@@ -384,11 +387,13 @@ void Stamp::copyBoxes(std::uint64_t pass) const
   if (boundsPass == pass)
     return;
   measured.clear();
+  topSymbols = false;
   for (const StampGraphic* g : graphics)
   {
     const Box box = g->drawnPath().Bounds();
     if (!box.IsEmpty())
       measured.push_back({box, g->transform});
+    topSymbols = topSymbols || isSonorityNumberGraphic(*g) || isMarkupSelectorGraphic(*g);
   }
   Box unplaced;
   for (const MeasuredGraphic& g : measured)
@@ -431,6 +436,14 @@ std::uint64_t Stamp::layoutCopy(std::uint64_t pass) const
     return 0;
   copyBoxes(pass);
   return copyNumber;
+}
+
+bool Stamp::mayHoldTopSymbols(std::uint64_t pass) const
+{
+  if (pass == 0)
+    return true;
+  copyBoxes(pass);
+  return topSymbols;
 }
 
 std::uint64_t Stamp::newLayoutPass()

@@ -197,6 +197,9 @@ public:
   bool needsEngraving = true;
 
 private:
+  mutable bool topSymbols = false; // see mayHoldTopSymbols
+
+private:
   // Counts the changes to the graphics: every clear, added graphic and
   // forgotten measuring (which whoever changes a graphic in place calls).
   mutable std::uint32_t drawingChanges = 0;
@@ -278,6 +281,12 @@ public:
   // layoutBounds holds while the same stamp gives the same number. 0 for a
   // pass of 0.
   std::uint64_t layoutCopy(std::uint64_t pass) const;
+  // Whether a graphic is a sonority number or a marking's selector (drawn
+  // above the staff at a height the layout raises), found when the copy of
+  // the boxes under the pass is made: the layout asks of every stamp of the
+  // top row, and reading the graphics themselves would take them all from
+  // memory on a long score. True for a pass of 0.
+  bool mayHoldTopSymbols(std::uint64_t pass) const;
   void forgetBounds() const
   {
     boundsPass = 0;

@@ -97,5 +97,5 @@ void engraveSonorityNumber(graph::AnalysisToken* token, TypefaceTable* font, con
 // Where the sonority numbers stand over the top staff's middle line, and
 // whether a graphic of a top staff's stamp is one of them.
 double sonorityNumberHeight(const House& house);
-bool isSonorityNumberGraphic(const StampGraphic& g, const House& house);
+bool isSonorityNumberGraphic(const StampGraphic& g);
 } // namespace modern

@@ -282,7 +282,7 @@ TEST(MarkupOnScore, NumbersAndDiamondsStandClearOfHighNotes)
         {
           for (const modern::StampGraphic* g : stamp->graphics)
           {
-            const bool number = modern::isSonorityNumberGraphic(*g, h);
+            const bool number = modern::isSonorityNumberGraphic(*g);
             const bool diamond = modern::isMarkupSelectorGraphic(*g);
             if (number || diamond)
             {
