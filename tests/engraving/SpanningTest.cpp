@@ -439,7 +439,9 @@ TEST(Beams, AnEditToANoteBetweenLayoutsIsBeamedAsTheNoteNowIs)
     ASSERT_EQ(s.layOut().size(), 1u);
     EXPECT_EQ(s.stampOf(c[1])->overlays.n(), step.middleStems);
     if (!step.raw.isRest())
+    {
       EXPECT_EQ(c[1]->middlePosition, float(middle->getSignedField()));
+    }
   }
 }
 
