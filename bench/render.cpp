@@ -26,7 +26,6 @@
 #include "import/AutoBeam.h"
 #include "import/MusicXmlImport.h"
 #include "import/ScoreLibrary.h"
-#include "import/ScoreLibrary.h"
 #include "import/XercesPlatform.h"
 #include "primitives/PDFPainter.h"
 #include "primitives/TemporaryFolder.h"
@@ -52,6 +51,12 @@ using bench::importToScoreFile;
 using bench::readScore;
 
 constexpr int rounds = 5;
+// The growth's runs of a few milliseconds or less (reflows, the joining step,
+// the preparation) are tried more often: the longer a run, the likelier the
+// machine's other work interrupts it, and with five tries the long score's
+// best run was often a disturbed one while the short score's was not, which
+// inflated the growth. What is set against the peer keeps its tries.
+constexpr int quickRounds = 20;
 constexpr double pageWidth = 6.5;
 
 // Best of the rounds of f, in milliseconds.
@@ -129,7 +134,7 @@ struct Layout
 
 // Ours per file: load + layout + PDF, and the reflow.
 void measureOurs(Engraving& engraving, const std::vector<juce::MemoryBlock>& files, std::vector<double>& full,
-                 std::vector<double>& reflow)
+                 std::vector<double>& reflow, int reflowRounds = rounds)
 {
   for (const juce::MemoryBlock& bytes : files)
   {
@@ -143,7 +148,7 @@ void measureOurs(Engraving& engraving, const std::vector<juce::MemoryBlock>& fil
     auto piece = engraving.piece(readScore(bytes));
     Layout layout;
     layout.run(*piece);
-    reflow.push_back(bestMs(rounds, [&] {
+    reflow.push_back(bestMs(reflowRounds, [&] {
       layout.run(*piece);
       bench::sink = layout.systems.size();
     }));
@@ -151,7 +156,9 @@ void measureOurs(Engraving& engraving, const std::vector<juce::MemoryBlock>& fil
 }
 
 // The layout of a piece (a reflow) and, within it, the joining step alone:
-// each system's parts drawn again after its overlays are cleared.
+// each system's parts drawn again after its overlays are cleared. Only the
+// drawing is timed: within a layout the system's stamps were just placed
+// when its parts are drawn, as the clearing leaves them here.
 void stepShare(Engraving& engraving, std::unique_ptr<menc::Music> score, double& layoutMs, double& stepMs,
                double* prepareMs = nullptr)
 {
@@ -160,8 +167,11 @@ void stepShare(Engraving& engraving, std::unique_ptr<menc::Music> score, double&
   layout.run(*piece);
   layoutMs = bestMs(rounds * 2, [&] { layout.run(*piece); });
   if (prepareMs != nullptr)
-    *prepareMs = bestMs(rounds * 2, [&] { piece->prepareTypesetting(false); });
-  stepMs = bestMs(rounds * 2, [&] {
+    *prepareMs = bestMs(quickRounds, [&] { piece->prepareTypesetting(false); });
+  stepMs = 1e30;
+  for (int r = 0; r < quickRounds; ++r)
+  {
+    std::chrono::duration<double, std::milli> took{0};
     for (prim::count s = 0; s < layout.systems.size(); ++s)
     {
       modern::System& system = layout.systems[s];
@@ -169,9 +179,12 @@ void stepShare(Engraving& engraving, std::unique_ptr<menc::Music> score, double&
         for (const prim::CountedPointer<modern::Stamp>& stamp : system.instants[i].stamps)
           if (stamp.isValid())
             stamp.get()->clearOverlays();
+      const auto start = std::chrono::steady_clock::now();
       piece->engraveSystemParts(system.instants, system.box.Left(), system.box.Right());
+      took += std::chrono::steady_clock::now() - start;
     }
-  });
+    stepMs = std::min(stepMs, took.count());
+  }
 }
 
 // The median of runs of a layout anew (the restamp flag set) of one score.
@@ -286,7 +299,7 @@ int main(int argc, char** argv)
   std::vector<double> full, reflow;
   measureOurs(engraving, scoreFiles, full, reflow);
   std::vector<double> scaledFull, scaledReflow;
-  measureOurs(engraving, scaled, scaledFull, scaledReflow);
+  measureOurs(engraving, scaled, scaledFull, scaledReflow, quickRounds);
 
   // The example archive's chorales.
   const auto archive = menc::openExampleScoreArchive();
@@ -401,7 +414,8 @@ console.log('times first ' + first.join(' '));
   std::printf("The example archive's %zu chorales: load + layout + PDF %.3f ms, reflow %.3f ms (median)\n",
               archiveFull.size(), bench::median(archiveFull), bench::median(archiveReflow));
 
-  std::printf("Beams, tuplets and ties (the step that joins chords), best of %d:\n", rounds * 2);
+  std::printf("Beams, tuplets and ties (the step that joins chords), best of %d (the layout) and %d (the step):\n",
+              rounds * 2, quickRounds);
   for (const Share& s : shares)
     std::printf("  %-40s layout %.3f ms, the step %.3f ms (%.1f%%)\n", s.name, s.layout, s.step,
                 100.0 * s.step / s.layout);
@@ -418,7 +432,9 @@ console.log('times first ' + first.join(' '));
                 goals.below(scaledReflow[0] / choraleFirst, 1).c_str());
   }
 
-  std::printf("Growth with the length of a chorale (12, 48, 192 measures), best of %d at 1x, 4x, 16x:\n", rounds);
+  std::printf("Growth with the length of a chorale (12, 48, 192 measures), best of %d (load + layout + PDF) or %d "
+              "(the rest) at 1x, 4x, 16x:\n",
+              rounds, quickRounds);
   auto growth = [&](const char* what, const std::vector<double>& ms, double limit) {
     const double x4 = ms[1] / ms[0], x16 = ms[2] / ms[0];
     std::printf("  %-36s %.3f, %.3f, %.3f ms (x%.2f, x%.2f %s)\n", what, ms[0], ms[1], ms[2], x4, x16,
