@@ -112,8 +112,10 @@ public:
   // starts after the clef and key signature that open the system (when
   // drawn through engraveSystemParts).
   void engraveCurves(const Instant& instant, double right, std::vector<std::string>* log = nullptr);
-  // Where the staff lines of a system of these instants end across.
-  static double staffEnd(const Sequence<Instant>& instants);
+  // Where the staff lines of a system of these instants end across; a pass
+  // other than 0 measures the stamps by their copies of the boxes under it
+  // (see Stamp::layoutBounds).
+  static double staffEnd(const Sequence<Instant>& instants, std::uint64_t pass = 0);
 
   // -- Breaking and spacing.
   double placeInstant(const Instant& instant, prim::Array<double>& leadingEdge, double& position, double factor);

@@ -794,7 +794,9 @@ void Piece::engraveSystemParts(const Sequence<Instant>& instants, double, double
   }
   engraveBeamsAndTuplets(instants, &partsLog);
   partsInstants = nullptr;
-  previousStaffEnd = staffEnd(instants);
+  // Measured by the copies a layout keeps: on a long score every system's
+  // first and last stamps' graphics would otherwise be read from memory.
+  previousStaffEnd = staffEnd(instants, boundsPass);
 }
 
 double Piece::inkBefore(double x) const
@@ -818,7 +820,7 @@ double Piece::inkBefore(double x) const
   return right;
 }
 
-double Piece::staffEnd(const Sequence<Instant>& instants)
+double Piece::staffEnd(const Sequence<Instant>& instants, std::uint64_t pass)
 {
   const prim::count count = instants.size();
   Box bounds;
@@ -826,7 +828,7 @@ double Piece::staffEnd(const Sequence<Instant>& instants)
     for (const Instant* instant : {&instants[0], &instants[count - 1]})
       for (const prim::CountedPointer<Stamp>& stamp : instant->stamps)
         if (stamp.isValid())
-          bounds = bounds + stamp.get()->placedBounds();
+          bounds = bounds + stamp.get()->layoutBounds(stamp.get()->placement, pass);
   return bounds.IsEmpty() ? std::numeric_limits<double>::quiet_NaN() : bounds.Right() - staffLineCap;
 }
 

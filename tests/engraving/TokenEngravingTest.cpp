@@ -424,7 +424,9 @@ TEST(StaffSigns, Meters)
       EXPECT_EQ(g->transform.f, i < split ? 1.0 : -1.0) << i;
       const prim::planar::Box ink = g->bounds(prim::planar::Affine());
       if (i > 0 && i != split)
+      {
         EXPECT_GE(ink.Left(), stamp->graphics[i - 1]->bounds(prim::planar::Affine()).Right() - 1e-9) << i;
+      }
       figures[i < split ? 0 : 1] = figures[i < split ? 0 : 1] + ink;
     }
     if (c.codes.size() == 2)
