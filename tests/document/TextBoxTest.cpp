@@ -432,7 +432,9 @@ TEST_F(TextBoxTest, DescendersOfTheLastLineClearTheFrame)
     const bool descends = juce::String(c.text).endsWith("g");
     EXPECT_NEAR(lowest, descends ? inset + below - 0.25 : inset + below, 1e-9) << c.what;
     if (framed)
+    {
       EXPECT_GE(lowest, inset - 1e-9) << c.what;
+    }
   }
 }
 
