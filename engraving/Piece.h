@@ -370,7 +370,8 @@ private:
   // it. The second half of a broken tie starts after the signs they open
   // the system with.
   const Sequence<Instant>* partsInstants = nullptr;
-  // The right edge of the ink of the system's instants placed before x.
+  // The right edge of the ink of the system's instants placed before x,
+  // measured as staffEnd measures (by the layout's copies of the boxes).
   double inkBefore(double x) const;
 };
 

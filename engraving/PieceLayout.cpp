@@ -811,7 +811,7 @@ double Piece::inkBefore(double x) const
       if (const Stamp* stamp = slot.get(); stamp != nullptr && stamp->placedX() < x)
       {
         before = true;
-        if (const Box b = stamp->placedBounds(); !b.IsEmpty())
+        if (const Box b = stamp->layoutBounds(stamp->placement, boundsPass); !b.IsEmpty())
           right = std::max(right, b.Right());
       }
     if (!before)
