@@ -675,6 +675,18 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
   return lengths;
 }
 
+namespace
+{
+// Whether no note, forward or backup follows an element in its measure.
+bool nothingSoundsAfter(const XmlElement* element)
+{
+  for (const XmlElement* c = nextSibling(element); c != nullptr; c = nextSibling(c))
+    if (hasNameIgnoringCase(c, "note") || hasNameIgnoringCase(c, "forward") || hasNameIgnoringCase(c, "backup"))
+      return false;
+  return true;
+}
+} // namespace
+
 bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Array<ScoreData*>& records,
                                 const juce::Array<int>& staves, const juce::Array<int>& voices)
 {
@@ -738,6 +750,16 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     int voice = 0;
   } hidden;
   bool continued = false;
+  // Keys and meters written after the last notes of a measure, as some
+  // programs write a change that starts with the next measure: they are
+  // put at that measure's start, and the meter's length holds from there.
+  juce::Array<ScoreData*> carried;
+  Rational carriedLength(0);
+  struct DeleteCarried
+  {
+    juce::Array<ScoreData*>& records;
+    ~DeleteCarried() { deleteScoreData(records); }
+  } deleteCarried{carried};
 
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
   {
@@ -765,6 +787,15 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       voiceEnds.clear();
       hidden = HiddenNote();
     }
+    for (ScoreData* record : carried)
+    {
+      insertScoreData(records, record, false, position, measureStart);
+      keepAttributeOrder(records, record, measureStart);
+    }
+    carried.clearQuick();
+    if (carriedLength > Rational(0))
+      measureLength = carriedLength;
+    carriedLength = Rational(0);
 
     auto advance = [&](const Rational& by) {
       position += by;
@@ -799,10 +830,35 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       if (hasNameIgnoringCase(c, "attributes"))
       {
         juce::Array<ScoreData*> clefs, keys, meters;
+        const short keyBefore = firstKey, meterBefore = firstMeter;
+        const Rational lengthBefore = measureLength;
         if (!readAttributes(c, partNumber, staves, divisions, measureLength, clefs, keys, meters))
         {
           deleteAll(clefs, keys, meters);
           return false;
+        }
+        // A key or meter written after everything the measure sounds changes
+        // the next measure. Left here it stood before the barline, a change
+        // that another part writes after it stood against it and the score
+        // was refused, and the first measure's key or meter was read as the
+        // new one. A clef there stays: a clef changes before a barline.
+        if (position > Rational(0) && !(position < highWater) && nextSibling(measure) != nullptr &&
+            nothingSoundsAfter(c))
+        {
+          if (keyBefore != 0 && !keys.isEmpty())
+          {
+            carried.addArray(keys);
+            keys.clearQuick();
+            firstKey = keyBefore;
+          }
+          if (meterBefore != 0 && !meters.isEmpty())
+          {
+            carried.addArray(meters);
+            meters.clearQuick();
+            firstMeter = meterBefore;
+            carriedLength = measureLength;
+            measureLength = lengthBefore;
+          }
         }
         for (auto* list : {&clefs, &keys, &meters})
           for (ScoreData* record : *list)

@@ -1239,6 +1239,7 @@ struct Walked
   Strings first; // the first part's first voice
   bool aligned = false;
   Strings messages;
+  int key = 0, meter = 0; // the score's, as the import page offers them
 };
 
 Walked readAndWalk(const std::string& first, const std::string& second)
@@ -1255,6 +1256,8 @@ Walked readAndWalk(const std::string& first, const std::string& second)
       w.first.push_back(voice->getItem(i)->toString().utf8());
     menc::MusicXmlMomentWalker walker(doc);
     w.aligned = walker.walk(*score, false);
+    w.key = score->info.key;
+    w.meter = score->info.meter;
   }
   for (int i = 0; i < doc.getNumMessages(); i++)
     w.messages.push_back(doc.getMessage(i).utf8());
@@ -1386,5 +1389,70 @@ TEST(MusicXmlMeasures, AKeyRestatedInOnePartIsNoChange)
   EXPECT_NE(std::find(changed.first.begin(), changed.first.end(), "<Key type: D-major part: 1 staff: 1>"),
             changed.first.end())
       << ::testing::PrintToString(changed.first);
+}
+} // namespace
+
+namespace
+{
+// A key or meter written after the last notes of a measure (as some programs
+// write a change that starts with the next measure) starts the next measure:
+// it became the score's key or meter from the first measure on, and beside a
+// part that writes the change at the next measure's start the score was
+// refused.
+TEST(MusicXmlMeasures, AKeyOrMeterAfterTheLastNotesStartsTheNextMeasure)
+{
+  const std::string toD = "<attributes><key><fifths>2</fifths><mode>major</mode></key></attributes>";
+  const std::string toThree = "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
+  const std::string toBass = "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>";
+  const std::string dottedHalf = note("D5", 3, "half", 1, "<dot/>");
+  struct Case
+  {
+    const char* what;
+    std::string first, second; // the two parts' measures
+    Strings firstVoice;        // the first part's records after its clef, key and meter
+    int key, meter;
+  };
+  const Case cases[] = {
+      {"a key at the end of the first measure, the other part's at the next",
+       measure(attributes() + note("C5", 4, "whole") + toD) + measure(note("D5", 4, "whole")),
+       measure(attributes() + note("C4", 4, "whole")) + measure(toD + note("D4", 4, "whole")),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>", barline,
+        "<Key type: D-major part: 1 staff: 1>", "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>",
+        barline},
+       24, 8},
+      {"a meter at the end of the first measure in both parts",
+       measure(attributes() + note("C5", 4, "whole") + toThree) + measure(dottedHalf),
+       measure(attributes() + note("C4", 4, "whole") + toThree) + measure(note("D4", 3, "half", 1, "<dot/>")),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>", barline,
+        "<Meter type: 3/4 part: 1 staff: 1>", "<Note beat: 0/1 dur: 3/4 note: D5 part: 1 staff: 1 voice: 1>",
+        barline},
+       24, 8},
+      // A clef changes before the barline, where it is written.
+      {"a clef at the end of a measure",
+       measure(attributes() + note("C5", 4, "whole") + toBass) + measure(note("D3", 4, "whole")),
+       measure(attributes() + note("C4", 4, "whole")) + measure(note("D4", 4, "whole")),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>", "<Clef type: bass-clef part: 1 staff: 1>",
+        barline, "<Note beat: 0/1 dur: 1/1 note: D3 part: 1 staff: 1 voice: 1>", barline},
+       24, 8},
+      // With no measure after it there is nothing to carry it to.
+      {"a key after the last notes of the piece",
+       measure(attributes() + note("C5", 4, "whole")) + measure(note("D5", 4, "whole") + toD),
+       measure(attributes() + note("C4", 4, "whole")) + measure(note("D4", 4, "whole") + toD),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>", barline,
+        "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>", "<Key type: D-major part: 1 staff: 1>",
+        barline},
+       24, 8},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Walked w = readAndWalk(c.first, c.second);
+    EXPECT_TRUE(w.aligned) << ::testing::PrintToString(w.messages);
+    EXPECT_TRUE(w.messages.empty()) << ::testing::PrintToString(w.messages);
+    EXPECT_EQ(w.key, c.key);
+    EXPECT_EQ(w.meter, c.meter);
+    const Strings after(w.first.begin() + std::min<size_t>(3, w.first.size()), w.first.end());
+    EXPECT_EQ(after, c.firstVoice);
+  }
 }
 } // namespace
