@@ -145,7 +145,12 @@ void NotationFlow::setAssessmentType(int code)
       token->studentAnalysis = author;
       token->studentAnalysis.clearAnnotations();
       token->setAnalysisLocked(true);
-      token->studentAnalysis.setRedundant(0);
+      // The given numerals read as the teacher's theory line does: a position
+      // that only repeats the chord before it (a passing tone inside a beat)
+      // stays hidden, so one chord is not labelled twice, unless every
+      // position is shown.
+      if (!(author.isRedundant(true) && hideRedundant))
+        token->studentAnalysis.setRedundant(0);
     }
   }
   else if (code == 0x113)

@@ -177,7 +177,7 @@ TEST_F(AssessmentSettingTest, CompositionAfterAnalysisCopiesTheAnswersIntoLocked
     EXPECT_TRUE(tokens[i]->sonorityLocked) << i;
     EXPECT_TRUE(tokens[i]->analysisLocked) << i;
     EXPECT_EQ(student.getNumAnnotations(), 0) << i;
-    EXPECT_EQ(student.getRedundant(), 0) << i;
+    EXPECT_EQ(student.getRedundant(), i == 1 ? 2 : 0) << i << ": only the hidden repetition stays hidden";
     EXPECT_EQ(student.getScaleDegree(), author.getScaleDegree()) << i;
     EXPECT_EQ(student.getChordType().getWord(), author.getChordType().getWord()) << i;
   }
@@ -195,6 +195,27 @@ TEST_F(AssessmentSettingTest, CompositionOfAFreshScoreLeavesOnlySilentPositionsL
     EXPECT_EQ(tokens[i]->sonorityLocked, i == 2) << i;
     for (graph::NoteNode* note : tokens[i]->noteNodes)
       EXPECT_EQ(note->locked, i == 2) << i;
+  }
+}
+
+TEST_F(AssessmentSettingTest, CompositionLabelsAChordWithAPassingToneOnce)
+{
+  // vi on the second beat, its soprano passing down an eighth to IV: the
+  // teacher's theory line hides the eighth's repetition of vi, and so do the
+  // numerals the student is given, unless every position is shown.
+  const char* passing = "4/4 key:0 grand analysis | C3 G3 E4 C5 | A2 E3 C4 A4:1/8 | - - - G4:1/8 | "
+                        "F2 F3 C4 F4 | G2 D3 B3 G4 | C3 E3 C4 C5";
+  for (const bool showAll : {false, true})
+  {
+    NotationFlow& flow = addFlow(passing);
+    flow.analyze();
+    flow.house->showAllAnalysisSymbols = showAll;
+    auto tokens = tokensOf(flow);
+    ASSERT_EQ(tokens.n(), 6);
+    ASSERT_EQ(tokens[2]->getAuthorEntry().getRedundant(), 2) << "the eighth repeats vi";
+    assess(flow, 0x112);
+    for (int i = 0; i < tokens.n(); ++i)
+      EXPECT_EQ(tokens[i]->studentAnalysis.getRedundant(), i == 2 && !showAll ? 2 : 0) << i << " show all " << showAll;
   }
 }
 
