@@ -440,6 +440,15 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       v.rhythm.duration = readInteger(text);
       fractional = readFractionalCount(text, fraction);
       timeless = fractional ? !(fraction > Rational(0)) : units < 1;
+      // A note shorter than a division (a triplet's share at one or two
+      // divisions to the quarter) may have its duration rounded down to
+      // nothing: its written type tells its length. Dropped, it was missing
+      // from the melody and the measure's later notes moved out of place.
+      if (const juce::String zero = text.juceString().trim();
+          timeless && !fractional && !durationsCount && zero.isNotEmpty() && zero.containsOnly("0"))
+        if (const Rational written = writtenLength(note, divisions);
+            written.IsNotEmpty() && written > Rational(0) && written * Rational(4) * Rational(divisions) < Rational(1))
+          timeless = false;
       if (timeless && !unreadable)
         giveUp("Unrecognized note duration element " + text + ".");
     }

@@ -462,6 +462,27 @@ TEST(MusicXmlNotes, ADurationThatOverrulesItsTypeKeepsTheVoicesInTime)
         "<Note beat: 1/5 dur: 1/20 note: G5 part: 1 staff: 1 voice: 1>",
         "<Note beat: 1/4 dur: 1/4 note: A5 part: 1 staff: 1 voice: 1>"},
        {}},
+      // A share of less than a division rounded down to nothing: the type
+      // still tells the note's length.
+      {"triplet rounded down to nothing", 2,
+       note("C5", 1, "eighth", 1, tuplet(3, 2)) + note("D5", 0, "eighth", 1, tuplet(3, 2)) +
+           note("E5", 1, "eighth", 1, tuplet(3, 2)) + note("F5", 2, "quarter"),
+       {"<Note beat: 0/1 dur: 1/12 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/12 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/6 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: F5 part: 1 staff: 1 voice: 1>"},
+       {}},
+      {"quintuplet rounded down to nothing", 4,
+       note("C5", 1, "16th", 1, tuplet(5, 4)) + note("D5", 1, "16th", 1, tuplet(5, 4)) +
+           note("E5", 1, "16th", 1, tuplet(5, 4)) + note("F5", 1, "16th", 1, tuplet(5, 4)) +
+           note("R", 0, "16th", 1, tuplet(5, 4)) + note("A5", 4, "quarter"),
+       {"<Note beat: 0/1 dur: 1/20 note: C5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/20 dur: 1/20 note: D5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/10 dur: 1/20 note: E5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 3/20 dur: 1/20 note: F5 part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/5 dur: 1/20 note: R part: 1 staff: 1 voice: 1>",
+        "<Note beat: 1/4 dur: 1/4 note: A5 part: 1 staff: 1 voice: 1>"},
+       {}},
   };
   for (const Case& c : cases)
   {
