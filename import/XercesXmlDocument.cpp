@@ -135,6 +135,18 @@ bool isUndeclaredAttribute(const std::string& message)
   return message.rfind("attribute '", 0) == 0 && message.find("' is not declared for element '") != std::string::npos;
 }
 
+// A namespace declaration (xmlns, xmlns:xlink) or a schema-instance hint
+// (xsi:noNamespaceSchemaLocation) that the grammar does not declare, as the
+// parser words it. They name vocabularies and carry nothing of the score.
+bool isNamespaceAttribute(const std::string& message)
+{
+  if (!isUndeclaredAttribute(message))
+    return false;
+  const std::string name = message.substr(11, message.find('\'', 11) - 11);
+  return name == "xmlns" || name.rfind("xmlns:", 0) == 0 || name.rfind("{http://www.w3.org/2000/xmlns/}", 0) == 0 ||
+         name.rfind("{http://www.w3.org/2001/XMLSchema-instance}", 0) == 0;
+}
+
 // An attribute value outside the list the built-in grammar gives for it, as
 // the parser words it: "value 'grace-cue' for attribute 'type' does not match
 // its type's defined enumeration or notation list".
@@ -339,6 +351,11 @@ bool XercesXmlDocument::handleError(const xercesc::DOMError& error)
              "which are not read; only the built-in MusicXML 3.0 part-wise DTD is used");
     return false;
   }
+  // Programs that write the score through a general XML library often
+  // declare namespaces or a schema on its elements, whatever the version:
+  // refusing them lost a file whose music is all there.
+  if (error.getSeverity() == xercesc::DOMError::DOM_SEVERITY_ERROR && isNamespaceAttribute(text))
+    return true;
   // Newer MusicXML versions add attributes (identifiers, layout hints) to
   // elements of the 3.0 grammar, values to the lists of its attributes (the
   // size of grace cue notes, a tie that lets ring), and elements to its

@@ -283,6 +283,51 @@ TEST(XercesXmlDocument, NewerVersionsPassOverWhatTheReaderDoesNotRead)
   }
 }
 
+// Namespace declarations and schema hints name vocabularies and carry no
+// music: a score that writes them, whatever its version, is read without a
+// word. An element of another vocabulary is still refused.
+TEST(XercesXmlDocument, NamespaceDeclarationsArePassedOver)
+{
+  const auto withRoot = [](const char* version, const juce::String& attributes) {
+    return score(partwiseDoctype)
+        .replace("<score-partwise version=\"3.0\">",
+                 "<score-partwise " + attributes + " version=\"" + juce::String(version) + "\">");
+  };
+  const juce::String xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xsi:noNamespaceSchemaLocation=\"musicxml.xsd\"";
+  struct Case
+  {
+    const char* what;
+    juce::String text;
+    const char* error; // the start of the one error, or nothing when read
+  };
+  const Case cases[] = {
+      {"a default namespace", withRoot("3.0", "xmlns=\"http://www.musicxml.org/ns/musicxml\""), nullptr},
+      {"a prefix declared", withRoot("3.0", "xmlns:xlink=\"http://www.w3.org/1999/xlink\""), nullptr},
+      {"a schema hint", withRoot("3.0", xsi), nullptr},
+      {"a schema hint in a newer version", withRoot("4.0", xsi), nullptr},
+      {"an element of another vocabulary",
+       withRoot("3.0", "xmlns:x=\"urn:x\"").replace("<work>", "<x:info>i</x:info><work>"),
+       "Error: XML validation (line 4): no declaration found for element 'x:info'"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    menc::XercesXmlDocument doc;
+    EXPECT_EQ(doc.parse(c.text, false), c.error == nullptr);
+    if (c.error == nullptr)
+    {
+      EXPECT_EQ(doc.getNumMessages(), 0) << doc.getMessage(0).utf8();
+      EXPECT_NE(doc.getRootElement(), nullptr);
+    }
+    else
+    {
+      ASSERT_EQ(doc.getNumMessages(), 1);
+      EXPECT_TRUE(doc.getMessage(0).StartsWith(c.error)) << doc.getMessage(0).utf8();
+    }
+  }
+}
+
 TEST(XercesXmlDocument, EachRefusalKeepsOneErrorAndNoTree)
 {
   struct Case
