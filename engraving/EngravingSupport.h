@@ -65,6 +65,9 @@ struct ChordEngravingState
   prim::int64 staffLines = 5;
   bool restsOnly = false;
   bool hasRests = false;
+  // A rest that is its voice's only chord from barline to barline: drawn as
+  // a whole rest without dots whatever the meter.
+  bool measureRest = false;
   float restScale = 1.0f;
   prim::planar::Vector stemEnd;
   prim::Array<prim::List<ChordEntry>> clusters; // the notes in clusters of seconds

@@ -6,6 +6,7 @@
 #include "graph/AnalysisToken.h"
 #include "graph/ScoreNames.h"
 #include "primitives/Shapes.h"
+#include "score/Instant.h"
 #include "tonal/Note.h"
 
 #include <algorithm>
@@ -376,7 +377,7 @@ struct Chord
 
   void engraveRhythmicDots()
   {
-    const int n = countRhythmicDots(state.duration, house.MaxDotsToConsider);
+    const int n = state.measureRest ? 0 : countRhythmicDots(state.duration, house.MaxDotsToConsider);
     if (n < 1)
       return;
     const double d = house.RhythmicDotNoteheadDistance;
@@ -466,6 +467,11 @@ void engraveChord(ChordEngravingState& state, Stamp& stamp, const House& house, 
     return;
   Chord chord{state, stamp, house, shapes, musicTypeface, typefaces};
   chord.hasBase = baseValueExponent(state.duration, chord.baseExponent);
+  if (state.restsOnly && state.measureRest)
+  {
+    chord.hasBase = true;
+    chord.baseExponent = 0;
+  }
   chord.groupSeconds();
   if (!state.restsOnly)
   {
@@ -531,10 +537,68 @@ bool continuesTie(const ChordEntry& e)
          prim::int64(from->getValueField()) == e.alteration;
 }
 
+// Whether a chord of rests is the only chord of its voice from one barline to
+// the next and lasts the whole measure. Such a rest is written as a whole
+// rest in every meter: spelled by its length, a 12/8 measure's rest showed a
+// dotted whole rest, a 3/4 measure's a dotted half, and a 4/2 measure's none
+// at all. The rest must start at the measure's first sounding instant of the
+// staff and reach the barline, counted by the instants' durations; a measure
+// without a barline after it (the open end of a score) keeps the rest's own
+// value.
+bool restsForItsMeasure(graph::ChordToken* chord)
+{
+  graph::Node* island = chord->next(graph::TokenLink, graph::Backward);
+  if (island == nullptr)
+    return false;
+  prim::Array<graph::Token*> tokens;
+  auto scan = [&](graph::Node* i, bool& barline, bool& chordOfVoice, bool& anyChord) {
+    graph::Node::collectLinked<graph::Token>(i, tokens, graph::TokenLink, graph::Forward, false);
+    barline = chordOfVoice = anyChord = false;
+    for (graph::Token* t : tokens)
+      if (dynamic_cast<graph::BarlineToken*>(t) != nullptr)
+        barline = true;
+      else if (auto* other = dynamic_cast<graph::ChordToken*>(t))
+      {
+        anyChord = true;
+        chordOfVoice = chordOfVoice || other->cachedVoiceID == chord->cachedVoiceID;
+      }
+  };
+  bool barline = false, chordOfVoice = false, anyChord = false;
+  for (graph::Node* i = island->next(graph::PartWiseLink, graph::Backward); i != nullptr;
+       i = i->next(graph::PartWiseLink, graph::Backward))
+  {
+    scan(i, barline, chordOfVoice, anyChord);
+    if (barline)
+      break;
+    if (anyChord)
+      return false;
+  }
+  auto top = [](graph::Node* i) {
+    while (graph::Node* above = i->next(graph::InstantWiseLink, graph::Backward))
+      i = above;
+    return i;
+  };
+  prim::Rational<long> length(0);
+  for (graph::Node* i = island; i != nullptr; i = i->next(graph::PartWiseLink, graph::Forward))
+  {
+    if (i != island)
+    {
+      scan(i, barline, chordOfVoice, anyChord);
+      if (barline)
+        return length > prim::Rational<long>(0) && chord->duration >= length;
+      if (chordOfVoice)
+        return false;
+    }
+    length += menc::instantDuration(top(i));
+  }
+  return false;
+}
+
 void engraveChordToken(EngravingContext& context, graph::ChordToken* token, Stamp& stamp)
 {
   ChordEngravingState state;
   fillChordEngravingState(state, token);
+  state.measureRest = state.restsOnly && restsForItsMeasure(token);
   // The joining of chords at every layout asks whether the chord has a note
   // other than a rest and where their middle is; answered here, where the
   // notes are read anyway, it need not read every note of a long score.

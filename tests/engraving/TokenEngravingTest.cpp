@@ -1302,3 +1302,102 @@ TEST(Islands, FermatasClearTheirChords)
       EXPECT_NEAR(f[0]->transform.f, y, 1e-9) << "left where the positions put it";
   }
 }
+
+// A rest that fills its voice's measure is a whole rest in every meter; a
+// rest that shares its measure with its voice's other chords, starts after
+// the measure's first sound, ends before the barline or stands in an open
+// measure at the score's end keeps the glyph and dots of its length.
+TEST(Islands, ARestFillingItsMeasureIsAWholeRestInEveryMeter)
+{
+  // Columns of one staff, apart by spaces: "|" a barline; otherwise chords
+  // joined by "+", "R" a rest and "N" a note of voice 1, "r" and "n" of
+  // voice 2, each with its length; "=" ends the column with the time to the
+  // next column when that is not its shortest chord. The first rest of
+  // voice 1 is the one looked at.
+  struct Case
+  {
+    const char* name;
+    const char* columns;
+    int glyph;
+    int dots;
+  };
+  const Case cases[] = {
+      {"3/4 at the score's start", "R3/4 | N1/4", 0xE4E3, 0},
+      {"12/8", "| R3/2 |", 0xE4E3, 0},
+      {"4/2, whose rest had no glyph", "| R2 |", 0xE4E3, 0},
+      {"4/4", "| R1 |", 0xE4E3, 0},
+      {"3/4 beside a second voice's notes", "| R3/4+n1/4 n1/4 n1/4 |", 0xE4E3, 0},
+      {"after a note of its voice", "| N1/4 R1/2 |", 0xE4E4, 0},
+      {"before a note of its voice", "| R3/4 N1/4 |", 0xE4E4, 1},
+      {"after the other voice's first note", "| n1/4 R1/2+n1/2 |", 0xE4E4, 0},
+      {"ending before the barline", "| R1/4+n3/4=3/4 |", 0xE4E5, 0},
+      {"in the open measure at the end", "| R3/4", 0xE4E4, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const juce::StringArray columns = juce::StringArray::fromTokens(c.columns, " ", "");
+    Engraver e;
+    e.graph.voiceDirections.add(0);
+    e.graph.orderedVoicesPerStaff.add(juce::Array<int>());
+    e.graph.orderedVoicesPerStaff.add(juce::Array<int>({1, 2}));
+    auto rows = fixtures::makeGrid(e.graph, 1, columns.size());
+    graph::ChordToken* looked = nullptr;
+    graph::Island* lookedIsland = nullptr;
+    for (int i = 0; i < columns.size(); ++i)
+    {
+      graph::Island* island = rows[0][size_t(i)];
+      if (columns[i] == "|")
+      {
+        auto* barline = new graph::BarlineToken;
+        barline->barline = 1;
+        island->connect(barline, graph::TokenLink, graph::Forward);
+        continue;
+      }
+      std::vector<graph::ChordToken*> chords;
+      Q shortest;
+      const juce::String time = columns[i].fromFirstOccurrenceOf("=", false, false);
+      for (const juce::String& token :
+           juce::StringArray::fromTokens(columns[i].upToFirstOccurrenceOf("=", false, false), "+", ""))
+      {
+        const juce::String length = token.substring(1);
+        const Q d(length.upToFirstOccurrenceOf("/", false, false).getIntValue(),
+                  length.contains("/") ? length.fromFirstOccurrenceOf("/", false, false).getIntValue() : 1);
+        const bool rest = token[0] == 'R' || token[0] == 'r';
+        graph::ChordToken* chord = chordOf(*island, d, {});
+        chord->cachedVoiceID = token[0] == 'R' || token[0] == 'N' ? 1 : 2;
+        chord->staffIndexID = 1;
+        if (rest)
+          addRest(chord, 0);
+        else
+          addNote(chord, 2);
+        if (rest && chord->cachedVoiceID == 1 && looked == nullptr)
+        {
+          looked = chord;
+          lookedIsland = island;
+        }
+        shortest = shortest.IsEmpty() || d < shortest ? d : shortest;
+        chords.push_back(chord);
+      }
+      for (graph::ChordToken* chord : chords)
+        chord->instantDuration =
+            time.isEmpty() ? shortest
+                           : Q(time.upToFirstOccurrenceOf("/", false, false).getIntValue(),
+                               time.fromFirstOccurrenceOf("/", false, false).getIntValue());
+    }
+    ASSERT_NE(looked, nullptr);
+    modern::Piece piece;
+    modern::Stamp stamp(lookedIsland);
+    captured([&] { piece.engraveTokens(e.context, lookedIsland, stamp); });
+    std::vector<int> glyphs;
+    int dots = 0;
+    for (const modern::StampGraphic* g : stamp.graphics)
+      if (codeOf(g) >= 0xE4E3 && codeOf(g) <= 0xE4EA && g->node != nullptr &&
+          g->node->next(graph::NoteLink, graph::Backward) == looked)
+        glyphs.push_back(codeOf(g));
+      else if (g->glyph == &e.shapes[modern::NotationShapeTable::RhythmicDot] && g->node == looked)
+        ++dots;
+    EXPECT_EQ(glyphs, std::vector<int>({c.glyph}));
+    EXPECT_EQ(dots, c.dots);
+  }
+}
