@@ -380,6 +380,10 @@ void Document::selectFlowObject(FlowObject* object)
   if (object == nullptr)
     return;
   enterObjectMode(flow->getObjectIndex(object));
+  // The run of objects selected before (its outline is gone with the other
+  // overlays) no longer counts: left standing, Cut, Copy and Delete took
+  // those whole objects instead of the text selected in the box clicked.
+  clearSelectionRange();
   // A text box shows a bar beside it instead of an outline.
   const prim::int64 first = flow->getFirstRegionIndex(object);
   flow->showSelection(first, first < 0 ? first : flow->getLastRegionIndex(object) + 1,

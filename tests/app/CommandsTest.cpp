@@ -388,6 +388,57 @@ TEST_F(CommandsTest, TextBoxEditingCommands)
   EXPECT_EQ(empty->selection, juce::Range<int>(0, 0));
 }
 
+// Objects selected as a run, then a click into one of the text boxes and a
+// word selected there: Cut, Copy and Delete work on that word, not on the
+// run of whole objects selected before the click.
+TEST_F(CommandsTest, TextCommandsAfterAClickIntoABoxLeaveTheObjectsSelectedBefore)
+{
+  struct Case
+  {
+    const char* name;
+    int kind;
+    const char* first;    // the first box's text afterwards
+    int textClipboard;    // characters on the text clipboard afterwards
+  };
+  const Case cases[] = {{"Cut", 21, "alpha ", 4}, {"Copy", 22, "alpha beta", 4}, {"Delete", 24, "alpha ", 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    closeAll();
+    globals().createDocument();
+    Document& d = current();
+    testing::internal::CaptureStdout();
+    d.addTextAtCursor("alpha beta", false, false);
+    d.addTextAtCursor("gamma", false, false);
+    Flow& flow = *d.getFlow();
+    ASSERT_EQ(flow.getObjectCount(), 2);
+    auto* box = dynamic_cast<TextBox*>(flow.getObject(0));
+    ASSERT_NE(box, nullptr);
+    // Both boxes dragged over in the workspace.
+    d.enterCursorMode();
+    d.setSelectionRange(0, 2);
+    ASSERT_EQ(d.getSelectedObjectRange(), prim::planar::IntVector(0, 1));
+    // A click into the first box, as the window sends it.
+    const FlowRegion& region = *box->regions[0];
+    const Page& page = *d.getPageGroup()->getPage(region.getPage());
+    const prim::planar::IntVector inside =
+        d.getPageGroup()->toPixelPosition(page, region.getPosition() + region.getSize() * 0.5);
+    d.getEventStack()->dispatch(InputEvent(inside, InputEvent::MouseDown, InputEvent::LeftButton));
+    InputEvent up(inside, InputEvent::MouseUp, 0);
+    up.mouseDownPosition = inside;
+    d.getEventStack()->dispatch(up);
+    ASSERT_EQ(d.getSelectedTextBox(), box);
+    box->setSelection({6, 10});
+    globals().clearClipboards();
+    perform(c.kind);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(flow.getObjectCount(), 2);
+    EXPECT_EQ(box->getPlainText(), c.first);
+    EXPECT_EQ(globals().textClipboard.size(), c.textClipboard);
+    EXPECT_FALSE(globals().hasClipboardObjects());
+  }
+}
+
 // A picture file the insert-image command cannot read is reported in the
 // window, naming the file; one it reads is inserted without a box.
 TEST_F(CommandsTest, InsertImageTellsTheUserAboutAPictureItCannotRead)
