@@ -802,6 +802,39 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       if (position > highWater)
         highWater = position;
     };
+    // The time the file's own duration elements count from the start of the
+    // measure element, and where each count reached stands in the measure.
+    // Where a tuplet's durations are rounded (a triplet at two divisions to
+    // the quarter), its notes last what their types say while the file counts
+    // its backups and forwards by the rounded durations: a backup or forward
+    // to a point the file counted goes where that point stands. Without it a
+    // backup over a rounded triplet went back too far or not far enough, and
+    // the voice written after it stood out of time.
+    Rational fileAt(0);
+    std::map<std::pair<long, long>, Rational> fileToPosition;
+    auto fileKey = [](const Rational& r) { return std::make_pair(r.Numerator(), r.Denominator()); };
+    auto countFile = [&](const Rational& by) {
+      fileAt += by;
+      if (fileAt.IsNotEmpty())
+        fileToPosition[fileKey(fileAt)] = position;
+    };
+    // A note whose duration is a division or more away from its length is
+    // no rounding: the file then counts its time some other way (its
+    // durations slipped while its backups follow the types), and its count
+    // is not followed.
+    bool fileCountRounds = true;
+    // Where the file's count after moving by a length (negative for a
+    // backup) stands, or nothing when it counted no such point.
+    auto counted = [&](const Rational& by) -> Rational {
+      const Rational to = fileAt + by;
+      if (!fileCountRounds)
+        return Rational();
+      if (to.IsEmpty())
+        return Rational();
+      const auto found = fileToPosition.find(fileKey(to));
+      return found != fileToPosition.end() ? found->second : Rational();
+    };
+    fileToPosition[fileKey(fileAt)] = position;
     auto addTempo = [&](int tempo, const prim::String& marking) {
       if (tempo <= 0)
         return;
@@ -956,6 +989,12 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
           advance(v.duration);
           if (position > notesEnd)
             notesEnd = position;
+          const Rational written = countLength(getText(findChild(c, "duration")), divisions);
+          const Rational fileLength = written.IsNotEmpty() ? written : Rational(0);
+          const Rational apart = Abs(v.duration - fileLength) * Rational(4) * Rational(divisions);
+          if (apart.IsEmpty() || !(apart < Rational(1)))
+            fileCountRounds = false;
+          countFile(fileLength);
         }
       }
       else if (hasNameIgnoringCase(c, "sound"))
@@ -988,15 +1027,22 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         // Only time after the voice's own notes can be its rest: a forward
         // back inside them (after a backup, to place another voice) is not.
         const auto end = voiceEnds.find(f.voice);
+        const Rational fileLength = duration;
+        if (const Rational to = counted(duration); to.IsNotEmpty() && to > position)
+          f.duration = duration = to - position;
         if (end == voiceEnds.end() || end->second <= f.start)
           trailing.push_back(f);
         advance(duration);
+        countFile(fileLength);
       }
       else if (hasNameIgnoringCase(c, "backup"))
       {
         Rational duration;
         if (!readBackupOrForward(c, divisions, duration))
           return false;
+        const Rational fileLength = duration;
+        if (const Rational to = counted(-duration); to.IsNotEmpty() && !(to > position) && !(to < pieceStart))
+          duration = position - to;
         // A backup longer than what the measure holds so far (written as the
         // meter's length in a pickup, or after a voice left incomplete)
         // means the measure's start: refusing it lost a file that reads
@@ -1010,6 +1056,9 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         }
         afterBackup = true;
         position -= duration;
+        fileAt = position == pieceStart ? Rational(0) : fileAt - fileLength;
+        if (fileAt.IsNotEmpty())
+          fileToPosition.emplace(fileKey(fileAt), position);
       }
       else if (hasNameIgnoringCase(c, "barline"))
       {

@@ -1456,3 +1456,52 @@ TEST(MusicXmlMeasures, AKeyOrMeterAfterTheLastNotesStartsTheNextMeasure)
   }
 }
 } // namespace
+
+namespace
+{
+// A tuplet whose durations are rounded to whole divisions (a triplet of
+// eighths at two divisions to the quarter, written 1, 1, 1) lasts what its
+// types say, while the file counts its backups and forwards by the rounded
+// durations: they go to the point the file counted. A backup over the
+// triplet went back an eighth too far or, to the measure's start, was
+// reported as too long; a forward over it stopped an eighth late.
+TEST(MusicXmlMeasures, BackupsAndForwardsOverRoundedTupletsGoWhereTheFileCounts)
+{
+  const std::string triplet =
+      "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+  const std::string upper = note("C5", 2, "quarter") + note("D5", 1, "eighth", 1, triplet) +
+                            note("E5", 1, "eighth", 1, triplet) + note("F5", 1, "eighth", 1, triplet) +
+                            note("G5", 4, "half");
+  struct Case
+  {
+    const char* what;
+    std::string lower; // written after the upper voice
+    Strings notes;     // of the lower voice
+  };
+  const Case cases[] = {
+      {"a backup to the measure's start", backup(9) + note("C4", 8, "whole", 2),
+       {"<Note beat: 0/1 dur: 1/1 note: C4 part: 1 staff: 1 voice: 2>"}},
+      {"a backup to the triplet", backup(7) + note("C4", 4, "half", 2) + note("D4", 2, "quarter", 2),
+       {"<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 0 voice: 2>",
+        "<Note beat: 1/4 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+        "<Note beat: 3/4 dur: 1/4 note: D4 part: 1 staff: 1 voice: 2>"}},
+      {"a forward over the triplet", backup(9) + "<forward><duration>5</duration><voice>2</voice></forward>" +
+                                          note("C4", 4, "half", 2),
+       {"<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 2>",
+        "<Note beat: 1/2 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(document(measure(attributes(2) + upper + c.lower)));
+    ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages.back());
+    EXPECT_TRUE(r.messages.empty()) << r.messages[0];
+    EXPECT_EQ(notesOf(r, 0), (Strings{"<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                                      "<Note beat: 1/4 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+                                      "<Note beat: 1/3 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+                                      "<Note beat: 5/12 dur: 1/12 note: F5 part: 1 staff: 1 voice: 1>",
+                                      "<Note beat: 1/2 dur: 1/2 note: G5 part: 1 staff: 1 voice: 1>"}));
+    EXPECT_EQ(notesOf(r, 1), c.notes);
+  }
+}
+} // namespace
