@@ -199,6 +199,16 @@ struct Chord
 
   double y(prim::int64 p) const { return staffPositionY(p, state.staffLines, house); }
 
+  // The value the chord is written as: a tuplet's notes and rests are drawn
+  // as the value they stand in for (a triplet eighth, a twelfth of a whole,
+  // as an eighth), not as the nearest power of two below what they last.
+  prim::Rational<long> written() const
+  {
+    return state.tupletDenominator != 0
+               ? state.duration * prim::Rational<long>(state.tupletNumerator, state.tupletDenominator)
+               : state.duration;
+  }
+
   void groupSeconds()
   {
     entries.clear();
@@ -343,7 +353,7 @@ struct Chord
     Stamp::addText(*g, text, typefaces, 0, 0, Vector(0, 0), 86.4, 20);
     const double y2 = y(e.position % 2 == 0 ? e.position - 2 : e.position - 1);
     double x = col * house.NoteheadWidthPrecise + 1;
-    if (countRhythmicDots(state.duration, house.MaxDotsToConsider) >= 1)
+    if (countRhythmicDots(written(), house.MaxDotsToConsider) >= 1)
       x += house.RhythmicDotNoteheadDistance;
     g->transform = Affine::Translate(Vector(x, y2 + 0.11));
     g->color = house.nonHarmonicTextColor;
@@ -352,7 +362,7 @@ struct Chord
   void engraveRests()
   {
     if (state.entries.size() > 1)
-      state.restScale = state.duration > prim::Rational<long>(1, 2) ? 0.85f : 0.6f;
+      state.restScale = written() > prim::Rational<long>(1, 2) ? 0.85f : 0.6f;
     for (const ChordEntry& e : entries)
     {
       if (!e.rest)
@@ -377,7 +387,7 @@ struct Chord
 
   void engraveRhythmicDots()
   {
-    const int n = state.measureRest ? 0 : countRhythmicDots(state.duration, house.MaxDotsToConsider);
+    const int n = state.measureRest ? 0 : countRhythmicDots(written(), house.MaxDotsToConsider);
     if (n < 1)
       return;
     const double d = house.RhythmicDotNoteheadDistance;
@@ -437,11 +447,7 @@ struct Chord
 
   void engraveFlags()
   {
-    const prim::Rational<long> written =
-        state.tupletDenominator != 0
-            ? state.duration * prim::Rational<long>(state.tupletNumerator, state.tupletDenominator)
-            : state.duration;
-    const int count = flagCount(written);
+    const int count = flagCount(written());
     lumo::Typeface::Glyph* flag = musicGlyph(music, 0xE240);
     Vector p = state.stemEnd;
     graph::MusicNode* node = state.entries.size() == 1 ? static_cast<graph::MusicNode*>(state.entries[0].note)
@@ -466,7 +472,7 @@ void engraveChord(ChordEngravingState& state, Stamp& stamp, const House& house, 
   if (state.entries.size() == 0 && !state.restsOnly)
     return;
   Chord chord{state, stamp, house, shapes, musicTypeface, typefaces};
-  chord.hasBase = baseValueExponent(state.duration, chord.baseExponent);
+  chord.hasBase = baseValueExponent(chord.written(), chord.baseExponent);
   if (state.restsOnly && state.measureRest)
   {
     chord.hasBase = true;

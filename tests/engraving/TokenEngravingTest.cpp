@@ -1401,3 +1401,57 @@ TEST(Islands, ARestFillingItsMeasureIsAWholeRestInEveryMeter)
     EXPECT_EQ(dots, c.dots);
   }
 }
+
+// A tuplet's notes and rests show the value they are written as: a half-note
+// triplet a hollow head, a quarter-note triplet's rest a quarter rest, a
+// dotted eighth in a triplet its dot.
+TEST(Chords, TupletValuesAreDrawnAsWritten)
+{
+  struct Case
+  {
+    const char* name;
+    Q duration;
+    int actual, normal;
+    bool rest;
+    int shape; // notehead table entry, or the rest's code point
+    bool stem;
+    std::size_t dots;
+  };
+  const Case cases[] = {
+      {"half-note triplet", Q(1, 3), 3, 2, false, modern::NotationShapeTable::HalfNotehead, true, 0},
+      {"whole-note triplet", Q(2, 3), 3, 2, false, modern::NotationShapeTable::WholeNotehead, false, 0},
+      {"dotted eighth of a triplet", Q(1, 8), 3, 2, false, modern::NotationShapeTable::Notehead, true, 1},
+      {"quarter-note triplet rest", Q(1, 6), 3, 2, true, 0xE4E5, false, 0},
+      {"eighth-note triplet rest", Q(1, 12), 3, 2, true, 0xE4E6, false, 0},
+      {"quintuplet sixteenth rest", Q(1, 20), 5, 4, true, 0xE4E7, false, 0},
+      {"duplet eighth in 6/8", Q(3, 16), 2, 3, false, modern::NotationShapeTable::Notehead, true, 0},
+  };
+  Engraver e;
+  graph::Graph owner;
+  graph::Island& island = *fixtures::makeGrid(owner, 1, 1)[0][0];
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    graph::ChordToken* chord = chordOf(island, c.duration, c.rest ? std::initializer_list<int>{} : std::initializer_list<int>{0});
+    if (c.rest)
+      addRest(chord, 0);
+    chord->tupletNum1 = c.actual;
+    chord->tupletNum2a = c.normal;
+    auto stamp = e.engrave(chord);
+    bool stem = false;
+    int shape = -1;
+    for (const modern::StampGraphic* g : stamp->graphics)
+    {
+      stem = stem || (g->glyph == nullptr && !g->outline.Bounds().IsEmpty());
+      if (c.rest && codeOf(g) >= 0xE4E3 && codeOf(g) <= 0xE4EA)
+        shape = codeOf(g);
+      for (int k : {modern::NotationShapeTable::Notehead, modern::NotationShapeTable::HalfNotehead,
+                    modern::NotationShapeTable::WholeNotehead})
+        if (!c.rest && g->glyph == &e.shapes[k])
+          shape = k;
+    }
+    EXPECT_EQ(shape, c.shape);
+    EXPECT_EQ(stem, c.stem);
+    EXPECT_EQ(withShape(*stamp, e.shapes[modern::NotationShapeTable::RhythmicDot]).size(), c.dots);
+  }
+}
