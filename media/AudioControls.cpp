@@ -5,6 +5,7 @@
 #include "media/AudioRecorder.h"
 #include "services/Globals.h"
 #include "services/Icons.h"
+#include "services/MessageBoxes.h"
 #include "services/Translation.h"
 
 #include <cmath>
@@ -26,7 +27,9 @@ void AudioControls::AudioTransportTimer::timerCallback()
     // the button turns off below.
     c.positionSlider.setValue(length > 0 ? juce::jlimit(0.0, 1.0, p / length) : 0.0, juce::dontSendNotification);
     c.setTimeText(true, p);
-    if (p >= length)
+    // A device that stopped meanwhile no longer moves the position: Play
+    // would stay on for ever over silence.
+    if (p >= length || !c.outputRunning())
       c.playButton.setToggleState(false, juce::sendNotificationSync);
   }
   const float level = c.inputLevelMeter != nullptr ? float(c.inputLevelMeter->getCurrentLevel()) : 0.0f;
@@ -205,15 +208,42 @@ juce::File AudioControls::newTakeFile() const
   return {};
 }
 
+bool AudioControls::outputRunning() const
+{
+  juce::AudioIODevice* device = deviceManager != nullptr ? deviceManager->getCurrentAudioDevice() : nullptr;
+  return device != nullptr && device->isPlaying();
+}
+
 void AudioControls::buttonClicked(juce::Button* button)
 {
-  const juce::ScopedLock hold(getGlobals().lock);
+  juce::String refusal;
+  {
+    const juce::ScopedLock hold(getGlobals().lock);
+    refusal = clicked(button);
+  }
+  // Told once the click is over, so the box's loop runs without the
+  // application lock.
+  if (refusal.isNotEmpty())
+    showWarningMessage(translateKey("LabelAudioSettings"), refusal, &getDocument());
+}
+
+juce::String AudioControls::clicked(juce::Button* button)
+{
   if (button == &playButton)
   {
     if (playButton.getToggleState())
     {
+      const bool playable = readerSource != nullptr && readerSource->getTotalLength() != 0;
+      // Without a running device nothing pulls the sound through the
+      // transport: it would stand still at its start with Play on.
+      if (playable && !outputRunning())
+      {
+        playButton.setToggleState(false, juce::sendNotificationSync);
+        return "No audio output device is open, so the sound cannot play. Choose an output device in Audio "
+               "Settings.";
+      }
       recordButton.setEnabled(false);
-      if (readerSource != nullptr && readerSource->getTotalLength() != 0)
+      if (playable)
       {
         transportSource.start();
         if (transportSource.getLengthInSeconds() <= transportSource.getCurrentPosition())
@@ -263,9 +293,12 @@ void AudioControls::buttonClicked(juce::Button* button)
         }
         recordButton.setToggleState(false, juce::dontSendNotification);
         setPlaybackEnabled(true);
+        if (!outputRunning())
+          return "No audio device is open, so nothing can be recorded. Choose a device in Audio Settings.";
       }
     }
   }
+  return {};
 }
 
 void AudioControls::sliderValueChanged(juce::Slider* slider)

@@ -77,6 +77,12 @@ public:
 
 private:
   void play(std::unique_ptr<juce::AudioFormatReader> reader);
+  // Whether the device manager has a device that runs, and so pulls the
+  // sound through the transport and feeds the recorder.
+  bool outputRunning() const;
+  // Acts on a click under the application lock; what the user must be told
+  // when the click cannot do what it asks, else empty.
+  juce::String clicked(juce::Button* button);
   friend class AudioTransportTimer;
   // A new take's file in the run's private temporary folder; none without
   // that folder.

@@ -10,6 +10,7 @@
 #include "media/VirtualAudioDevice.h"
 #include "primitives/TemporaryFolder.h"
 #include "tests/support/document/HeadlessWindow.h"
+#include "tests/support/document/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,58 @@ TEST_F(DeviceTest, StoredSoundWhoseFramesTheReaderCannotStepThroughIsNotPlayed)
   AudioControls& controls = dialog->getControls();
   controls.loadData(wide);
   EXPECT_EQ(controls.getLengthLabel().getText(), "00:00");
+}
+
+// Without a running device nothing pulls a sound through the panel or
+// feeds its recorder: Play stayed on over silence at 00:00 and Record went
+// off without a word. Each now turns off and says why; a device that stops
+// while a sound plays turns Play off at the next tick.
+TEST_F(DeviceTest, PlayAndRecordWithoutARunningDeviceTurnOffAndSayWhy)
+{
+  juce::MemoryBlock sound;
+  ASSERT_TRUE(input.loadFileAsData(sound));
+  struct Case
+  {
+    const char* what;
+    bool record;
+    bool closeWhilePlaying;
+  };
+  const Case cases[] = {
+      {"Play with the device closed", false, false},
+      {"Record with the device closed", true, false},
+      {"the device closing while a sound plays", false, true},
+  };
+  for (const Case& c : cases)
+  {
+    devices().restartLastAudioDevice();
+    ASSERT_NE(devices().getCurrentAudioDevice(), nullptr) << c.what;
+    ScriptedMessageBoxes boxes;
+    auto dialog = std::make_unique<AudioRecordingComponent>(*document);
+    AudioControls& controls = dialog->getControls();
+    controls.loadData(sound);
+    controls.setPlaybackEnabled(true);
+    if (!c.closeWhilePlaying)
+      devices().closeAudioDevice();
+    juce::DrawableButton& button = c.record ? controls.getRecordButton() : controls.getPlayButton();
+    button.setToggleState(true, juce::sendNotificationSync);
+    if (c.closeWhilePlaying)
+    {
+      EXPECT_TRUE(controls.isPlaying()) << c.what;
+      run(100);
+      devices().closeAudioDevice();
+      controls.getTransportTimer().timerCallback();
+    }
+    EXPECT_FALSE(button.getToggleState()) << c.what;
+    EXPECT_FALSE(controls.isPlaying()) << c.what;
+    EXPECT_FALSE(controls.isRecording()) << c.what;
+    EXPECT_TRUE(controls.getRecordButton().isEnabled()) << c.what;
+    EXPECT_TRUE(dialog->getSaveButton().isEnabled() || c.record) << c.what;
+    // (The missing instrument's warning may come while messages run.)
+    int told = 0;
+    for (const juce::String& box : boxes.shown)
+      told += box.contains("No audio") ? 1 : 0;
+    EXPECT_EQ(told, c.closeWhilePlaying ? 0 : 1) << c.what << ": " << boxes.shown.joinIntoString(" | ");
+  }
 }
 
 TEST(AudioControlsTime, IsMinutesAndSecondsRoundedHalfUp)
