@@ -375,15 +375,46 @@ juce::MidiOutput* AudioMidiManager::getMidiOutput()
   return deviceManager.getDefaultMidiOutput();
 }
 
+std::unique_ptr<juce::Component> AudioMidiManager::makeAudioSettings()
+{
+  // The selector fits its height to its rows; the window keeps 500 x 450.
+  struct Holder : juce::Component
+  {
+    explicit Holder(juce::AudioDeviceManager& devices) : selector(devices, 0, 256, 0, 256, true, true, true, false)
+    {
+      addAndMakeVisible(selector);
+      setSize(500, 450);
+      selector.setBounds(getLocalBounds());
+    }
+    juce::AudioDeviceSelectorComponent selector;
+  };
+  auto holder = std::make_unique<Holder>(deviceManager);
+  // The MIDI output box lists "none" as a choice but selects nothing while
+  // no output is chosen, and so read blank, whether outputs exist or not.
+  // The box keeps this text through the refills that device changes make.
+  for (juce::Component* child : holder->selector.getChildren())
+    if (auto* label = dynamic_cast<juce::Label*>(child))
+      if (label->getText() == TRANS("MIDI Output:"))
+        if (auto* box = dynamic_cast<juce::ComboBox*>(label->getAttachedComponent()))
+          box->setTextWhenNothingSelected("<< " + TRANS("none") + " >>");
+  // The MIDI input list writes "no MIDI inputs" on its own background, which
+  // its viewport, opaque under an opaque background colour, painted over: it
+  // too read blank. A background a shade short of opaque looks the same and
+  // keeps the viewport clear through every colour change.
+  for (juce::Component* child : holder->selector.getChildren())
+    if (auto* list = dynamic_cast<juce::ListBox*>(child))
+    {
+      const juce::Colour background = list->findColour(juce::ListBox::backgroundColourId);
+      list->setColour(juce::ListBox::backgroundColourId,
+                      background.withAlpha(juce::jmin(background.getAlpha(), juce::uint8(254))));
+    }
+  return holder;
+}
+
 void AudioMidiManager::showAudioSettings()
 {
-  juce::AudioDeviceSelectorComponent selector(deviceManager, 0, 256, 0, 256, true, true, true, false);
-  // The selector fits its height to its rows; the window keeps 500 x 450.
-  juce::Component holder;
-  holder.addAndMakeVisible(selector);
-  holder.setSize(500, 450);
-  selector.setBounds(holder.getLocalBounds());
-  TaskWindow window("Audio Settings", &holder, false, false);
+  std::unique_ptr<juce::Component> content = makeAudioSettings();
+  TaskWindow window("Audio Settings", content.get(), false, false);
   window.runModal();
 }
 

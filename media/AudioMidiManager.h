@@ -75,6 +75,8 @@ public:
   juce::MidiOutput* getMidiOutput();
 
   void showAudioSettings() override;
+  // What the Audio Settings window shows: the device selector, 500 x 450.
+  std::unique_ptr<juce::Component> makeAudioSettings();
   void showSynthesizerSettings() override;
   juce::AudioDeviceManager* getDeviceManager() override { return &deviceManager; }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -59,6 +60,48 @@ protected:
   juce::MemoryOutputStream sink;
   std::unique_ptr<AudioMidiManager> manager;
 };
+
+// The MIDI output box of Audio Settings read blank while no output was
+// chosen, so the user could not tell "none chosen" from "none exists"; it
+// reads "<< none >>", also after a device change refills it.
+TEST_F(ManagerTest, AudioSettingsSayWhenNoMidiOutputIsChosenAndWhenNoInputExists)
+{
+  ASSERT_EQ(manager->getMidiOutput(), nullptr);
+  std::unique_ptr<juce::Component> settings = manager->makeAudioSettings();
+  juce::ComboBox* box = nullptr;
+  std::function<void(juce::Component&)> find = [&](juce::Component& c) {
+    if (auto* label = dynamic_cast<juce::Label*>(&c))
+      if (label->getText() == "MIDI Output:")
+        box = dynamic_cast<juce::ComboBox*>(label->getAttachedComponent());
+    for (juce::Component* child : c.getChildren())
+      find(*child);
+  };
+  find(*settings);
+  ASSERT_NE(box, nullptr);
+  // What the box draws: its item's text, else its text for no selection.
+  auto text = [&] { return box->getSelectedId() != 0 ? box->getText() : box->getTextWhenNothingSelected(); };
+  juce::StringArray shown{text()};
+  manager->deviceManager.sendSynchronousChangeMessage();
+  shown.add(text());
+  EXPECT_EQ(shown.joinIntoString("|"), "<< none >>|<< none >>");
+
+  // The MIDI input list's "none available" line was painted over: where no
+  // input exists the list must draw more than its background.
+  if (!juce::MidiInput::getAvailableDevices().isEmpty())
+    return;
+  juce::ListBox* inputs = nullptr;
+  for (juce::Component* child : settings->getChildComponent(0)->getChildren())
+    if (auto* list = dynamic_cast<juce::ListBox*>(child))
+      inputs = list;
+  ASSERT_NE(inputs, nullptr);
+  const juce::Image shot = inputs->createComponentSnapshot(inputs->getLocalBounds().reduced(2));
+  const juce::Colour background = inputs->findColour(juce::ListBox::backgroundColourId);
+  int written = 0;
+  for (int y = 0; y < shot.getHeight(); ++y)
+    for (int x = 0; x < shot.getWidth(); ++x)
+      written += std::abs(shot.getPixelAt(x, y).getBrightness() - background.getBrightness()) > 0.2f ? 1 : 0;
+  EXPECT_GT(written, 20);
+}
 
 TEST_F(ManagerTest, PlaysAScoreToItsEndAtTheLevel)
 {
