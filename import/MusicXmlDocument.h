@@ -255,6 +255,12 @@ bool durationsCountTheMeasure(const XmlElement* measure, int divisions, prim::Ra
 // reach, by index; divisions are followed from measure to measure.
 std::vector<prim::Rational<long>> measureContentLengths(const XmlElement* part);
 
+// The length a note element (neither grace note nor chord tone) takes in its
+// measure: its written type's where its duration element only rounds it to
+// whole divisions (a tuplet's share, less than a division away), else its
+// duration element's; the empty rational when neither tells one.
+prim::Rational<long> roundedNoteLength(const XmlElement* note, int divisions);
+
 // A count of divisions (a whole number, or one with a fraction part) as a
 // length in whole notes; the empty rational for no count above 0.
 prim::Rational<long> countLength(const prim::String& text, int divisions);

@@ -641,6 +641,12 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
   {
     Rational position(0), furthest(0);
+    // The file's own count of durations and where each point of it stands,
+    // followed by backups and forwards as the reader follows them.
+    Rational fileAt(0);
+    std::map<std::pair<long, long>, Rational> fileToPosition;
+    const auto fileKey = [](const Rational& r) { return std::make_pair(r.Numerator(), r.Denominator()); };
+    fileToPosition[fileKey(fileAt)] = position;
     for (const XmlElement* c = firstChild(measure); c != nullptr && position.IsNotEmpty(); c = nextSibling(c))
     {
       if (hasNameIgnoringCase(c, "attributes"))
@@ -660,13 +666,36 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
       // Grace notes and chord tones take no time of their own.
       if (note && (findChild(c, "grace") != nullptr || findChild(c, "chord") != nullptr))
         continue;
-      const Rational length = countLength(getText(findChild(c, "duration")), divisions);
-      if (length.IsEmpty())
-        continue;
-      position = backup ? position - length : position + length;
-      // A backup past the measure's start goes back to the start.
-      if (position.IsNotEmpty() && position < Rational(0))
-        position = Rational(0);
+      const Rational counted = countLength(getText(findChild(c, "duration")), divisions);
+      if (note)
+      {
+        // A tuplet's duration rounded to whole divisions lasts its type.
+        const Rational length = roundedNoteLength(c, divisions);
+        if (length.IsEmpty())
+          continue;
+        const Rational fileLength = counted.IsNotEmpty() ? counted : Rational(0);
+        position += length;
+        fileAt += fileLength;
+        if (position.IsNotEmpty() && fileAt.IsNotEmpty())
+          fileToPosition[fileKey(fileAt)] = position;
+      }
+      else
+      {
+        if (counted.IsEmpty())
+          continue;
+        const Rational to = backup ? fileAt - counted : fileAt + counted;
+        const auto found = to.IsNotEmpty() ? fileToPosition.find(fileKey(to)) : fileToPosition.end();
+        position = found != fileToPosition.end() ? found->second : backup ? position - counted : position + counted;
+        fileAt = to;
+        // A backup past the measure's start goes back to the start.
+        if (position.IsNotEmpty() && position < Rational(0))
+        {
+          position = Rational(0);
+          fileAt = Rational(0);
+        }
+        if (position.IsNotEmpty() && fileAt.IsNotEmpty())
+          fileToPosition.emplace(fileKey(fileAt), position);
+      }
       if (position.IsNotEmpty() && position > furthest)
         furthest = position;
     }

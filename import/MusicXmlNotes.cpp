@@ -204,6 +204,20 @@ Rational writtenLength(const XmlElement* note, int divisions)
 }
 } // namespace
 
+Rational roundedNoteLength(const XmlElement* note, int divisions)
+{
+  const Rational counted = countLength(getText(findChild(note, "duration")), divisions);
+  const Rational written = writtenLength(note, divisions);
+  if (written.IsNotEmpty() && written > Rational(0))
+  {
+    const Rational apart =
+        Abs(written - (counted.IsNotEmpty() ? counted : Rational(0))) * Rational(4) * Rational(divisions);
+    if (apart.IsNotEmpty() && apart < Rational(1))
+      return written;
+  }
+  return counted;
+}
+
 bool durationsCountTheMeasure(const XmlElement* measure, int divisions, Rational measureLength)
 {
   // The time reached by the durations and by the types, and where each

@@ -383,6 +383,8 @@ TEST(MusicXmlMeasures, ShortMeasuresOfDifferentLengthsInTwoPartsLineUp)
     std::string last = measure(note("C5", 3, "half", 1, "<dot/>")); // the second measure of each part
   };
   const std::string halfPickup = note("G3", 2, "half");
+  const std::string triplet =
+      "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
   const Case cases[] = {
       {"a quarter pickup beside a half", note("G4", 1, "quarter"), halfPickup,
        {"beat: 1/4 dur: 1/4 note: R", "beat: 1/2 dur: 1/4 note: G4", "beat: 0/1 dur: 3/4 note: C5"}},
@@ -396,6 +398,12 @@ TEST(MusicXmlMeasures, ShortMeasuresOfDifferentLengthsInTwoPartsLineUp)
        note("C3", 3, "half", 1, "<dot/>"),
        {"beat: 0/1 dur: 3/4 note: C5", "beat: 0/1 dur: 1/2 note: D5", "beat: 1/2 dur: 1/4 note: R"},
        measure(note("D5", 2, "half"))},
+      // The triplet's durations are rounded up to a division each: it lasts
+      // a quarter, not the three quarters its durations count.
+      {"a quarter pickup beside a triplet of rounded durations", note("G4", 1, "quarter"),
+       note("G3", 1, "eighth", 1, triplet) + note("A3", 1, "eighth", 1, triplet) +
+           note("B3", 1, "eighth", 1, triplet),
+       {"beat: 1/2 dur: 1/4 note: G4", "beat: 0/1 dur: 3/4 note: C5"}},
   };
   for (const Case& c : cases)
   {
