@@ -618,6 +618,7 @@ void SonavertApplication::showSignIn(int kind, Document* current)
     view->addToDesktop(0);
     view->setVisible(true);
   }
+  form->takeKeys();
   if (kind == 38 && user.isNotEmpty() && password.isNotEmpty())
     form->signInButton.triggerClick();
 }

@@ -63,6 +63,13 @@ juce::String SignInControls::validEmailOrEmpty(const juce::String& text)
   return {};
 }
 
+void SignInControls::takeKeys()
+{
+  juce::TextEditor& field = userField.isEmpty() ? userField : passwordField;
+  field.grabKeyboardFocus();
+  field.selectAll();
+}
+
 void SignInControls::setBackground(juce::TextEditor& field, juce::Colour colour)
 {
   field.setColour(juce::TextEditor::backgroundColourId, colour);

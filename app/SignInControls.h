@@ -23,6 +23,10 @@ public:
   int signIn(const juce::String& name, const juce::String& password, bool visitor);
   // The trimmed text when it looks like an e-mail address, else empty.
   static juce::String validEmailOrEmpty(const juce::String& text);
+  // Once the panel is on show: the keys go to the first field left to fill
+  // (the password when the name is stored), its text selected, so that what
+  // the user types lands in the panel, not in the document behind it.
+  void takeKeys();
 
   Globals* const globals;
   juce::Label userLabel;

@@ -7,9 +7,11 @@
 #include "app/SignInControls.h"
 #include "app/SonavertApplication.h"
 #include "app/Window.h"
+#include "services/Cipher.h"
 #include "services/FileChoosers.h"
 #include "services/Translation.h"
 #include "services/TaskView.h"
+#include "document/Content.h"
 #include "document/Document.h"
 #include "document/Event.h"
 #include "document/Flow.h"
@@ -645,6 +647,63 @@ TEST_F(CommandsTest, SignInWithoutAWindowIsADesktopViewThatSignsInAndCloses)
   EXPECT_TRUE(globals().network->isSignedIn());
   juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
   EXPECT_EQ(shown.getComponent(), nullptr);
+}
+
+TEST_F(CommandsTest, TheSignInFormTakesTheKeysAwayFromTheDocument)
+{
+  // Opened over a document whose page has the keys, the form took none:
+  // the address, the password and Return went into the document as a new
+  // text box. The keys go to the first field left to fill; a stored
+  // password is selected, so Return signs in and typing replaces it.
+  struct Case
+  {
+    const char* user;
+    const char* password;
+    bool window;
+    bool toPassword;
+  };
+  const Case cases[] = {
+      {"", "", true, false},
+      {"ann@example.org", "", true, true},
+      {"ann@example.org", "pw-1", true, true},
+      {"", "", false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(juce::String(c.user) + " " + c.password + (c.window ? " in the window" : " on the desktop"));
+    globals().settings->setValue("TavrikId", c.user);
+    globals().settings->setValue("Password", juce::String(c.password).isEmpty() ? juce::String()
+                                                                                 : encryptString(c.password));
+    SignInControls* form = nullptr;
+    if (c.window)
+    {
+      Document& d = current();
+      d.getContent()->grabKeyboardFocus();
+      perform(37);
+      form = dynamic_cast<SignInControls*>(d.getPanelContent(20));
+    }
+    else
+    {
+      closeAll();
+      perform(37);
+      for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* view = dynamic_cast<TaskView*>(juce::Desktop::getInstance().getComponent(i)))
+          form = dynamic_cast<SignInControls*>(view->getContentComponent());
+    }
+    ASSERT_NE(form, nullptr);
+    juce::TextEditor& expected = c.toPassword ? form->passwordField : form->userField;
+    // The window manager's answer to the focus request comes back through
+    // the message loop.
+    for (int waited = 0; waited < 10000 && !expected.hasKeyboardFocus(false); waited += 20)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(expected.hasKeyboardFocus(false));
+    EXPECT_EQ(expected.getHighlightedRegion(), juce::Range<int>(0, expected.getTotalNumChars()));
+    if (c.window)
+      current().closePanel(20, true);
+    else
+      TaskView::dismiss(dynamic_cast<TaskView*>(form->getParentComponent()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+  }
 }
 
 TEST_F(CommandsTest, WindowCommandBringsTheNthDocumentWindowToTheFront)
