@@ -644,6 +644,11 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
     else if (group.size() == 1)
       drawLoneChord(h, musicTypeface, *group.front(), log);
   };
+  // Rests without beam entries held at the end of a voice's open group: a
+  // file writes no beam on the rests a beam passes over, so they stay in the
+  // group when the voice's next chord continues or ends it, and are left
+  // out of it when that chord does not.
+  std::map<Voice, std::size_t> held;
   for (std::size_t k = 0; k < chords.size(); ++k)
   {
     const Placed& p = chords[k];
@@ -653,10 +658,28 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
     // any beam group too.
     chord->islandX = p.stamp->placedX();
     std::vector<const Placed*>& group = groups[voiceOf(chord)];
-    group.push_back(&p);
-    bool open = false;
+    std::size_t& rests = held[voiceOf(chord)];
+    bool open = false, carried = false;
     for (prim::uint16 entry : chord->beams)
+    {
       open = open || role(entry) == 1 || role(entry) == 2;
+      carried = carried || role(entry) == 2 || role(entry) == 3;
+    }
+    const bool bare = chord->beams.isEmpty() && isRest(p) && !barlines[k];
+    if (rests > 0 && !carried && !bare)
+    {
+      group.resize(group.size() - rests);
+      drawGroup(group);
+      group.clear();
+    }
+    if (!bare)
+      rests = 0;
+    group.push_back(&p);
+    if (bare && group.size() > 1)
+    {
+      ++rests;
+      continue;
+    }
     if (open && !barlines[k])
       continue;
     // A chord without beam entries (a rest a file left out of the beam)
@@ -671,7 +694,10 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
   // Groups a file left open to the end of the system, with no end entry
   // and no barline after, are drawn as they stand.
   for (auto& open : groups)
+  {
+    open.second.resize(open.second.size() - std::min(open.second.size(), held[open.first]));
     drawGroup(open.second);
+  }
 
   // 7. Brackets for the tuplets no beam group numbered.
   std::map<Voice, std::vector<const Placed*>> tuplets;

@@ -292,6 +292,54 @@ TEST(Beams, GroupGeometry)
   }
 }
 
+// A file writes no beam entries on the rests a beam passes over: such rests
+// stay under the beam when the voice's next chord continues or ends it, and
+// are left out of the group when that chord does not.
+TEST(Beams, RestsWithoutEntriesInsideAGroup)
+{
+  struct Case
+  {
+    const char* name;
+    const char* score;
+    std::vector<std::vector<prim::uint16>> beams; // per chord, left to right
+    std::vector<std::string> groups;              // "chords N" of each beam drawn
+  };
+  const std::vector<prim::uint16> none, begin = {entry(0, Begin)}, go = {entry(0, Continue)}, end = {entry(0, End)};
+  const Case cases[] = {
+      {"a rest between the ends", "4/4 | C5:1/8 | R:1/8 | E5:1/8 | F5", {begin, none, end, none}, {"chords 3"}},
+      {"two rests between the ends", "4/4 | C5:1/8 | R:1/8 | R:1/8 | E5:1/8", {begin, none, none, end},
+       {"chords 4"}},
+      {"a rest before a new group", "4/4 | C5:1/8 | D5:1/8 | R:1/8 | E5:1/8 | F5:1/8",
+       {begin, go, none, begin, end}, {"chords 2", "chords 2"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Spanned s(c.score);
+    auto chords = s.chords();
+    ASSERT_EQ(chords.size(), c.beams.size());
+    for (std::size_t i = 0; i < chords.size(); ++i)
+    {
+      chords[i]->beams.clearQuick();
+      for (prim::uint16 e : c.beams[i])
+        chords[i]->beams.add(e);
+    }
+    std::vector<std::string> groups;
+    for (const std::string& part : s.layOut())
+      if (part.rfind("beam ", 0) == 0)
+        groups.push_back(part.substr(part.find("chords "), part.find(" direction") - part.find("chords ")));
+    EXPECT_EQ(groups, c.groups);
+    for (std::size_t i = 0; i < chords.size(); ++i)
+    {
+      graph::NoteNode* note = nullptr;
+      if (graph::Node::findLinkedNote(chords[i], note, graph::NoteLink, graph::Forward) && note->raw.isRest())
+      {
+        EXPECT_EQ(s.stampOf(chords[i])->overlays.n(), 0) << "rest " << i << ": no stem, flag or beam";
+      }
+    }
+  }
+}
+
 // Stems that point back into the staff from notes outside it reach the
 // middle line. The whole beam moves out, so it keeps the slope its notes
 // give it: lengthening only the short stems tilted a beam against its notes.
