@@ -46,12 +46,29 @@ double fieldValue(const modern::House& house, int index)
   }
 }
 
+// A click on the control leaves the keys with the page: a teacher or
+// student who steps a distance or flips a switch and then types a letter or
+// an arrow moves the selected note, instead of typing into the panel.
+void leaveTheKeys(juce::Component& control)
+{
+  control.setWantsKeyboardFocus(false);
+  control.setMouseClickGrabsKeyboardFocus(false);
+}
+
 void fitToggle(juce::ToggleButton& toggle, int width)
 {
   toggle.setSize(width, 24);
   toggle.changeWidthToFitText();
 }
 } // namespace
+
+void SteppingSlider::lookAndFeelChanged()
+{
+  juce::Slider::lookAndFeelChanged();
+  for (juce::Component* child : getChildren())
+    if (dynamic_cast<juce::Button*>(child) != nullptr)
+      leaveTheKeys(*child);
+}
 
 NotationPage::NotationPage(Document& document, EditPanel::TabbedEditor& owner)
     : TabbedEditorPage(document, owner), transport(document, owner.getGlobals()),
@@ -78,7 +95,7 @@ NotationPage::NotationPage(Document& document, EditPanel::TabbedEditor& owner)
   {
     toggle->setButtonText(translateKey(juce::String("Label") + key));
     toggle->setTooltip(translateKey(juce::String("Tip") + key));
-    toggle->setWantsKeyboardFocus(false);
+    leaveTheKeys(*toggle);
     toggle->addListener(this);
     addAndMakeVisible(*toggle);
   }

@@ -12,6 +12,15 @@
 class AttachmentsMenu;
 class NotationFlow;
 
+// A slider with step buttons that leave the keys where they were: the
+// framework makes its buttons anew whenever its look changes, each one
+// taking the keys when clicked.
+class SteppingSlider : public juce::Slider
+{
+public:
+  void lookAndFeelChanged() override;
+};
+
 class NotationPage : public EditPanel::TabbedEditorPage,
                      public juce::Slider::Listener,
                      public juce::TextEditor::Listener,
@@ -46,7 +55,7 @@ public:
 
   MidiTransport transport;
   NoteAlterationsPalette palette;
-  juce::Slider sliders[SliderCount];
+  SteppingSlider sliders[SliderCount];
   juce::ToggleButton showTimeSignatures, showClefs, lockSystems;
   // In member order: staff size, spread, staff distance, system distance,
   // theory distance, system top padding, numbers and text.

@@ -287,6 +287,34 @@ TEST_F(NotationPageTest, PaletteAndPlaybackLeaveTheKeysWithThePage)
   }
 }
 
+// Stepping a distance or flipping a switch leaves the keys with the page
+// too, also after a change of look, which makes the step buttons anew:
+// clicked, they took the keys, and the letter typed next went nowhere.
+TEST_F(NotationPageTest, StepButtonsAndSwitchesLeaveTheKeysWithThePage)
+{
+  addScore(chorale());
+  showTab(0);
+  juce::LookAndFeel_V4 other;
+  for (juce::LookAndFeel* look : {static_cast<juce::LookAndFeel*>(nullptr), static_cast<juce::LookAndFeel*>(&other)})
+  {
+    if (look != nullptr)
+      notation().setLookAndFeel(look);
+    juce::Array<juce::Component*> controls{&notation().showTimeSignatures, &notation().showClefs,
+                                           &notation().lockSystems};
+    for (juce::Slider& slider : notation().sliders)
+      for (juce::Component* child : slider.getChildren())
+        if (dynamic_cast<juce::Button*>(child) != nullptr)
+          controls.add(child);
+    EXPECT_EQ(controls.size(), 3 + 2 * NotationPage::SliderCount) << "two step buttons a slider";
+    for (juce::Component* control : controls)
+    {
+      EXPECT_FALSE(control->getWantsKeyboardFocus()) << control->getName();
+      EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << control->getName();
+    }
+  }
+  notation().setLookAndFeel(nullptr);
+}
+
 // The play toggle shows whether the score it started plays. A score that
 // leaves the document while it plays is stopped with it (by the media
 // services; here by hand), and its panel hidden: the toggle is off when the
