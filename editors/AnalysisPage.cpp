@@ -61,7 +61,12 @@ AnalysisPage::AnalysisPage(Document& document, EditPanel::TabbedEditor& owner) :
     toggle->setButtonText(translateKey(text));
     if (tip != nullptr)
       toggle->setTooltip(translateKey(tip));
-    toggle->setWantsKeyboardFocus(toggle == &allowModulation || toggle == &checkLeadingTones);
+    // A display switch leaves the keys with the page, so the letter or arrow
+    // typed next still moves the selected note: not wanting them is not
+    // enough, as a click hands them to a control of the panel instead.
+    const bool takesKeys = toggle == &allowModulation || toggle == &checkLeadingTones;
+    toggle->setWantsKeyboardFocus(takesKeys);
+    toggle->setMouseClickGrabsKeyboardFocus(takesKeys);
     toggle->addListener(this);
     addAndMakeVisible(*toggle);
   }
@@ -77,11 +82,13 @@ AnalysisPage::AnalysisPage(Document& document, EditPanel::TabbedEditor& owner) :
   highlightOverrides.setButtonText(translateKey("LabelHighlightOverrides"));
   highlightOverrides.setTooltip(translateKey("TipHighlightOverrides"));
   highlightOverrides.setWantsKeyboardFocus(false);
+  highlightOverrides.setMouseClickGrabsKeyboardFocus(false);
   highlightOverrides.addListener(this);
   addAndMakeVisible(highlightOverrides);
   search.setButtonText(translateKey("LabelSearchAnalysis") + "...");
   search.setTooltip(translateKey("TipSearchAnalysis"));
   search.setWantsKeyboardFocus(false);
+  search.setMouseClickGrabsKeyboardFocus(false);
   search.addListener(this);
   addAndMakeVisible(search);
   for (const auto& [key, value] : styles)

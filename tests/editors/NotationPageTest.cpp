@@ -315,6 +315,27 @@ TEST_F(NotationPageTest, StepButtonsAndSwitchesLeaveTheKeysWithThePage)
   notation().setLookAndFeel(nullptr);
 }
 
+// The analysis page's display switches and its search leave the keys with
+// the page as well; the two analysis settings take them, as a form's fields.
+TEST_F(NotationPageTest, AnalysisDisplaySwitchesLeaveTheKeysWithThePage)
+{
+  addScore(chorale());
+  showTab(1);
+  AnalysisPage& page = analysis();
+  const juce::Button* const leaving[] = {&page.showSonorityNumbers, &page.showAllEntries, &page.showErrors,
+                                         &page.showWarnings,        &page.showRemarks,    &page.showComments,
+                                         &page.showNHTColour,       &page.showNHTLabels,  &page.showChordMembers,
+                                         &page.highlightOverrides,  &page.search};
+  for (const juce::Button* button : leaving)
+  {
+    EXPECT_FALSE(button->getWantsKeyboardFocus()) << button->getButtonText();
+    EXPECT_FALSE(button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
+  }
+  for (const juce::Button* button : {&page.allowModulation, &page.checkLeadingTones})
+    EXPECT_TRUE(button->getWantsKeyboardFocus() && button->getMouseClickGrabsKeyboardFocus())
+        << button->getButtonText();
+}
+
 // The play toggle shows whether the score it started plays. A score that
 // leaves the document while it plays is stopped with it (by the media
 // services; here by hand), and its panel hidden: the toggle is off when the
