@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,18 @@ namespace
 using Voice = std::pair<prim::int32, prim::int64>; // (staff index, voice)
 
 Voice voiceOf(const graph::ChordToken* chord) { return {chord->staffIndexID, chord->cachedVoiceID}; }
+
+// Asks, to be written, for the lines that hold an object's fields past
+// those of a base class (all that the steps below read of a chord).
+template <class Derived, class Base>
+void prefetchOwnFields(const Derived* object)
+{
+  static_assert(std::is_base_of_v<Base, Derived> && sizeof(Base) < sizeof(Derived));
+  const char* start = reinterpret_cast<const char*>(object);
+  for (std::size_t at = sizeof(Base); at < sizeof(Derived); at += 64)
+    __builtin_prefetch(start + at, 1);
+  __builtin_prefetch(start + sizeof(Derived) - 1, 1);
+}
 
 // One chord of the system with the stamp of its island and its notes.
 struct Placed
@@ -602,8 +615,9 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
       // Each chord's token is read by every step below, the first of them
       // one chord at a time: asked for all at once here, the system's
       // tokens come from memory side by side rather than one after another.
-      __builtin_prefetch(c->chord, 1);
-      __builtin_prefetch(reinterpret_cast<const char*>(c->chord) + 64, 1);
+      // The steps read and write the chord's own fields, past those of a
+      // music node.
+      prefetchOwnFields<graph::ChordToken, graph::MusicNode>(c->chord);
       chords.push_back({c->chord, e.stamp, e.island, e.index->notesBegin(*c), e.index->notesEnd(*c)});
       barlines.push_back(e.record.barlineFollows);
     }
