@@ -203,7 +203,13 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     if ((hasNameIgnoringCase(c, "clef") || hasNameIgnoringCase(c, "key") || hasNameIgnoringCase(c, "time")) &&
         forStaffWithoutNotes(c, staves))
       continue;
-    if (hasNameIgnoringCase(c, "divisions"))
+    if (hasNameIgnoringCase(c, "measure-style"))
+    {
+      for (const XmlElement* s = firstChild(c); s != nullptr; s = nextSibling(s))
+        if (hasNameIgnoringCase(s, "slash"))
+          inSlashes = textIs(getAttribute(s, "type"), "start");
+    }
+    else if (hasNameIgnoringCase(c, "divisions"))
     {
       const prim::String text = getText(c);
       // Durations are counted in divisions as read; a count beyond the int
@@ -724,6 +730,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   transpositions.clear();
   keysInForce.clear();
   staffWithoutNotesWarned.clear();
+  inSlashes = false;
   lastChordTone = LastChordTone();
   chordLengthWarnedAt = -1;
   typeLengthWarnedAt = -1;

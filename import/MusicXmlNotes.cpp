@@ -401,6 +401,11 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     // length, so the notes after them keep their place.
     if (hasNameIgnoringCase(c, "cue") || hasNameIgnoringCase(c, "unpitched"))
       silent = true;
+    // A rhythm slash tells when to play, not what: its pitch only places
+    // the slash on the staff. Read as a note, it put a melody of one pitch
+    // into the score for the analysis to judge.
+    if (inSlashes || (hasNameIgnoringCase(c, "notehead") && textIs(getText(c), "slash")))
+      silent = true;
     if (hasNameIgnoringCase(c, "chord"))
     {
       v.chord = true;

@@ -303,6 +303,34 @@ namespace
 {
 using namespace readertest;
 
+// Rhythm slashes (a slash notehead, or a measure style that shows every note
+// as a slash until it stops) tell when to play, not what: they keep their
+// time as rests. Their pitch, which only places the slash on the staff, was
+// read as a melody for the analysis to judge.
+TEST(MusicXmlNotes, RhythmSlashesAreRests)
+{
+  const std::string slashHead = "<notehead>slash</notehead>";
+  const auto style = [](const char* type) {
+    return std::string("<attributes><measure-style><slash type=\"") + type + "\"/></measure-style></attributes>";
+  };
+  const Reading r = readText(document(
+      measure(attributes() + note("B4", 1, "quarter", 1, slashHead) + note("B4", 1, "quarter", 1, slashHead) +
+              note("C5", 2, "half")) +
+      measure(style("start") + note("B4", 2, "half") + note("B4", 2, "half")) + measure(note("B4", 4, "whole")) +
+      measure(style("stop") + note("D5", 4, "whole"))));
+  ASSERT_NE(r.score, nullptr);
+  EXPECT_EQ(notesOf(r), (Strings{
+                            "<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/4 dur: 1/4 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/2 dur: 1/2 note: C5 part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 1/2 dur: 1/2 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 1 voice: 1>",
+                            "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>",
+                        }));
+  EXPECT_TRUE(r.messages.empty());
+}
+
 // A grace note that leads into a tuplet may carry the tuplet's start: the
 // grace note is left out and the note after it starts the tuplet. The start
 // was lost with the grace note, and the tuplet was drawn without its bracket
