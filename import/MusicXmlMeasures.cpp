@@ -647,7 +647,7 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
   {
     Rational position(0), furthest(0);
-    // The file's own count of durations and where each point of it stands,
+    // The file's own count of durations and where each point of it first stands,
     // followed by backups and forwards as the reader follows them.
     Rational fileAt(0);
     std::map<std::pair<long, long>, Rational> fileToPosition;
@@ -683,7 +683,7 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
         position += length;
         fileAt += fileLength;
         if (position.IsNotEmpty() && fileAt.IsNotEmpty())
-          fileToPosition[fileKey(fileAt)] = position;
+          fileToPosition.emplace(fileKey(fileAt), position);
       }
       else
       {
@@ -839,7 +839,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         highWater = position;
     };
     // The time the file's own duration elements count from the start of the
-    // measure element, and where each count reached stands in the measure.
+    // measure element, and where each count first reached stands in the measure.
     // Where a tuplet's durations are rounded (a triplet at two divisions to
     // the quarter), its notes last what their types say while the file counts
     // its backups and forwards by the rounded durations: a backup or forward
@@ -852,7 +852,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     auto countFile = [&](const Rational& by) {
       fileAt += by;
       if (fileAt.IsNotEmpty())
-        fileToPosition[fileKey(fileAt)] = position;
+        fileToPosition.emplace(fileKey(fileAt), position);
     };
     // A note whose duration is a division or more away from its length is
     // no rounding: the file then counts its time some other way (its

@@ -1480,11 +1480,18 @@ TEST(MusicXmlMeasures, BackupsAndForwardsOverRoundedTupletsGoWhereTheFileCounts)
   const std::string upper = note("C5", 2, "quarter") + note("D5", 1, "eighth", 1, triplet) +
                             note("E5", 1, "eighth", 1, triplet) + note("F5", 1, "eighth", 1, triplet) +
                             note("G5", 4, "half");
+  const Strings upperNotes = {"<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/4 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/3 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 5/12 dur: 1/12 note: F5 part: 1 staff: 1 voice: 1>",
+                              "<Note beat: 1/2 dur: 1/2 note: G5 part: 1 staff: 1 voice: 1>"};
   struct Case
   {
     const char* what;
     std::string lower; // written after the upper voice
     Strings notes;     // of the lower voice
+    int divisions = 2;
+    std::string upperVoice = "";
   };
   const Case cases[] = {
       {"a backup to the measure's start", backup(9) + note("C4", 8, "whole", 2),
@@ -1497,18 +1504,25 @@ TEST(MusicXmlMeasures, BackupsAndForwardsOverRoundedTupletsGoWhereTheFileCounts)
                                           note("C4", 4, "half", 2),
        {"<Note beat: 0/1 dur: 1/2 note: R part: 1 staff: 0 voice: 2>",
         "<Note beat: 1/2 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>"}},
+      // At one division to the quarter the triplet's durations, rounded as
+      // its notes' places are, read 0, 1, 0: the triplet's start is the
+      // first point its count reaches, not the place after its first note.
+      {"a backup to a triplet that begins with nothing", backup(3) + note("C4", 2, "half", 2) + note("D4", 1, "quarter", 2),
+       {"<Note beat: 0/1 dur: 1/4 note: R part: 1 staff: 0 voice: 2>",
+        "<Note beat: 1/4 dur: 1/2 note: C4 part: 1 staff: 1 voice: 2>",
+        "<Note beat: 3/4 dur: 1/4 note: D4 part: 1 staff: 1 voice: 2>"},
+       1,
+       note("C5", 1, "quarter") + note("D5", 0, "eighth", 1, triplet) + note("E5", 1, "eighth", 1, triplet) +
+           note("F5", 0, "eighth", 1, triplet) + note("G5", 2, "half")},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    const Reading r = readText(document(measure(attributes(2) + upper + c.lower)));
+    const Reading r =
+        readText(document(measure(attributes(c.divisions) + (c.upperVoice.empty() ? upper : c.upperVoice) + c.lower)));
     ASSERT_NE(r.score, nullptr) << (r.messages.empty() ? "" : r.messages.back());
     EXPECT_TRUE(r.messages.empty()) << r.messages[0];
-    EXPECT_EQ(notesOf(r, 0), (Strings{"<Note beat: 0/1 dur: 1/4 note: C5 part: 1 staff: 1 voice: 1>",
-                                      "<Note beat: 1/4 dur: 1/12 note: D5 part: 1 staff: 1 voice: 1>",
-                                      "<Note beat: 1/3 dur: 1/12 note: E5 part: 1 staff: 1 voice: 1>",
-                                      "<Note beat: 5/12 dur: 1/12 note: F5 part: 1 staff: 1 voice: 1>",
-                                      "<Note beat: 1/2 dur: 1/2 note: G5 part: 1 staff: 1 voice: 1>"}));
+    EXPECT_EQ(notesOf(r, 0), upperNotes);
     EXPECT_EQ(notesOf(r, 1), c.notes);
   }
 }
