@@ -88,12 +88,6 @@ juce::Array<XmlElement*> childrenNamed(const XmlElement* element, const char* na
   return found;
 }
 
-void appendNew(juce::Array<int>& numbers, int number)
-{
-  if (!numbers.contains(number))
-    numbers.add(number);
-}
-
 // Every voice of a part holds its own copy of each clef, key, meter, tempo
 // mark and barline, and every staff is a row of the score's graph, so the
 // work of an import grows with voices or staves times measures. No score
@@ -241,17 +235,24 @@ bool MusicXmlDocument::readPartList(const XmlElement* root, juce::Array<XmlEleme
 void scanVoicesAndStaves(const XmlElement* part, juce::Array<int>& voices, juce::Array<int>& staves,
                          const juce::Array<int>& splitVoices)
 {
+  // A file may name a new voice or staff at every note: the numbers seen are
+  // looked up in sets, so the scan stays linear in the notes.
+  std::set<int> seenVoices, seenStaves;
+  const auto add = [](std::set<int>& seen, juce::Array<int>& numbers, int number) {
+    if (seen.insert(number).second)
+      numbers.add(number);
+  };
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
       if (hasName(c, "note"))
       {
         const int staff = readStaffNumber(findChild(c, "staff"));
-        appendNew(voices, voiceKey(readNoteVoice(findChild(c, "voice")), staff, splitVoices));
+        add(seenVoices, voices, voiceKey(readNoteVoice(findChild(c, "voice")), staff, splitVoices));
         // A staff whose notes are all hidden prints nothing but its lines;
         // read, it stood without them, its clef and meter alone in the
         // system. It goes with the staves that hold no notes.
         if (!getAttribute(c, "print-object").juceString().equalsIgnoreCase("no"))
-          appendNew(staves, staff);
+          add(seenStaves, staves, staff);
       }
   // Staff 1 is the top staff of a part, whichever staff its first note is
   // on: a piano part whose first notes stand in the left hand, or whose
@@ -267,26 +268,35 @@ juce::Array<int> findVoicesSharedByStaves(const XmlElement* part)
   // used by two staves at once (some programs number the voices of each
   // staff from 1). A voice that only moves to the other staff for a while
   // goes on without a backup and stays one voice.
+  // Past the bound of voices in a part the list stops growing: every voice
+  // in it is at least one voice of the part, so the part is refused anyway,
+  // and each note's voice is looked up in the list.
   juce::Array<int> shared;
-  for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
+  std::set<int> found;
+  for (const XmlElement* measure = firstChild(part); measure != nullptr && found.size() <= std::size_t(MaxVoicesPerPart);
+       measure = nextSibling(measure))
   {
-    std::map<int, int> staffOf;  // voice number -> staff of its last note in the measure
-    std::set<int> backedUp;      // voices whose last note came before a backup
+    struct Last
+    {
+      int staff = 0;
+      int backups = 0; // the backups of the measure before the voice's last note
+    };
+    std::map<int, Last> last; // voice number -> its last note in the measure
+    int backups = 0;
     for (const XmlElement* c = firstChild(measure); c != nullptr; c = nextSibling(c))
       if (hasName(c, "backup"))
       {
-        for (const auto& entry : staffOf)
-          backedUp.insert(entry.first);
+        backups++;
       }
       else if (hasName(c, "note"))
       {
         const int voice = readNoteVoice(findChild(c, "voice"));
         const int staff = readStaffNumber(findChild(c, "staff"));
-        const auto found = staffOf.find(voice);
-        if (found != staffOf.end() && found->second != staff && backedUp.count(voice) != 0)
-          appendNew(shared, voice);
-        staffOf[voice] = staff;
-        backedUp.erase(voice);
+        const auto before = last.find(voice);
+        if (before != last.end() && before->second.staff != staff && before->second.backups < backups &&
+            found.insert(voice).second)
+          shared.add(voice);
+        last[voice] = {staff, backups};
       }
   }
   return shared;

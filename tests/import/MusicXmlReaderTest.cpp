@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace
 {
 using namespace readertest;
@@ -320,6 +322,58 @@ TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
   EXPECT_EQ(staves.score, nullptr);
   EXPECT_EQ(staves.messages, Strings{"Error: MusicXML in part A measure 1: Found 65 staves in one part. Sonavert will "
                                      "not import parts with more than 64 staves."});
+}
+
+// A part that names a new voice at every note is refused for its voices; the
+// scan that counts them must not take time that grows with the voices times
+// the notes (20,000 voices took 8 s where their parse takes half a second). The read is
+// timed against the parse of the same text, so a slow machine or a sanitizer
+// build slows both.
+TEST(MusicXmlReader, PartsOfTensOfThousandsOfVoicesAreRefusedInTimeOfTheirParse)
+{
+  const int n = 20000;
+  struct Case
+  {
+    const char* what;
+    std::string measures;
+  };
+  std::string everyNote, crossing;
+  for (int v = 1; v <= n; v++)
+  {
+    const std::string backup = "<backup><duration>4</duration></backup>";
+    everyNote += note("C5", 4, "whole", v) + backup;
+    // Each voice comes back on the other staff after a backup: a voice of
+    // both staves.
+    crossing += note("C5", 4, "whole", v, "<staff>1</staff>") + backup + note("C3", 4, "whole", v, "<staff>2</staff>") +
+                backup;
+  }
+  const std::string twoStaves = "<attributes><divisions>1</divisions><key><fifths>0</fifths><mode>major</mode></key>"
+                                "<time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+                                "<clef number=\"1\"><sign>G</sign><line>2</line></clef>"
+                                "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
+  const std::vector<Case> cases = {
+      {"a new voice at every note", measure(attributes() + everyNote)},
+      {"every voice on both staves", measure(twoStaves + crossing)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string xml = document(c.measures);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    {
+      menc::MusicXmlDocument parsed;
+      ASSERT_TRUE(parsed.parse(prim::String(xml.c_str()), false));
+    }
+    const auto parsed = Clock::now();
+    const Reading r = readText(xml);
+    const auto read = Clock::now();
+    EXPECT_EQ(r.score, nullptr);
+    EXPECT_TRUE(contains(r.messages, "Sonavert will not import parts with more than 64 voices."))
+        << ::testing::PrintToString(r.messages);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_LT(ms(read - parsed), 3 * ms(parsed - start) + 1000);
+  }
 }
 
 // The bounds per part leave the product of parts, voices and measures open:
