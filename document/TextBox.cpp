@@ -86,6 +86,11 @@ void readCharacters(Archive& archive, const ArchiveReadNode& node, prim::Array<T
       reader.slots.Add() = n++;
   }
   characters.Clear();
+  if (!archive.TakeTextCharacters(std::uint64_t(n)))
+  {
+    archive.Fail("Qvm archive holds more text than a document may");
+    return;
+  }
   if (n > 0 && characters.Resize(n) == nullptr)
   {
     archive.Fail("Qvm archive needs more memory than there is");
@@ -252,6 +257,11 @@ void TextBox::serialize(Archive& archive)
   // and colour.
   juce::String text;
   archive.LegacyField("Text", text);
+  if (!archive.TakeTextCharacters(std::uint64_t(text.length())))
+  {
+    archive.Fail("Qvm archive holds more text than a document may");
+    return;
+  }
   layout.makeCharacters(text, characters);
 }
 

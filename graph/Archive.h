@@ -238,6 +238,22 @@ public:
   // A check already following this archive's bytes, which answers for
   // their digest when it covers exactly them (read mode, before Load).
   void UseDigestCheck(std::unique_ptr<graph::qvm::DigestCheck> check) { knownDigest = std::move(check); }
+
+  // The characters of text that the objects read from one archive may hold
+  // together. Each character read grows to a few hundred bytes once laid
+  // out, and a body of highly compressible text inflates to far more
+  // characters than any document is written with: past this the archive is
+  // refused rather than taking gigabytes and minutes to open.
+  static constexpr std::uint64_t MaxTextCharacters = std::uint64_t(1) << 20;
+  // True, with the characters counted, while they fit what is left; false,
+  // with nothing counted, otherwise.
+  bool TakeTextCharacters(std::uint64_t characters)
+  {
+    if (characters > textCharactersLeft)
+      return false;
+    textCharactersLeft -= characters;
+    return true;
+  }
   // Told as the body inflates (read mode, before Load).
   void WatchInflation(graph::qvm::InflateProgress watcher) { inflationWatcher = std::move(watcher); }
 
@@ -622,6 +638,7 @@ private:
   bool checkRest(ArchiveCursor rest, const char* failure);
   ArchiveReadNode takeChild(std::string_view name);
   std::uint64_t entryBudget = 0;
+  std::uint64_t textCharactersLeft = MaxTextCharacters;
   std::unordered_map<const void*, std::uint32_t> createdIndex; // built by the first Claim
   bool createdIndexBuilt = false;
   struct Orphan

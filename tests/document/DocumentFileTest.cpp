@@ -6,6 +6,8 @@
 #include "document/FlowArchive.h"
 #include "document/FlowBreaks.h"
 #include "document/Page.h"
+#include "document/TextBox.h"
+#include "document/TextStyle.h"
 #include "document/DocumentFile.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/graph/ArchiveTestUtil.h"
@@ -421,6 +423,56 @@ TEST_F(DocumentFileTest, DamagedFilesLeaveTheDocumentAsItWas)
       document.getFlow()->addObject(new FlowLineSpacer(document, 3));
     ASSERT_EQ(document.getFlow()->getObjectCount(), 1);
     EXPECT_NE(dynamic_cast<FlowLineSpacer*>(document.getFlow()->getObject(0)), nullptr);
+  }
+}
+
+// Text inflates from a small file to characters that each take a few
+// hundred bytes once laid out: a file of 4 MB held ten million characters in
+// one box and took minutes and gigabytes to open. The text of a document's
+// boxes together is bounded, and a file past it leaves the document as it was.
+TEST_F(DocumentFileTest, TextPastTheBoundOfADocumentIsRefused)
+{
+  const int half = int(Archive::MaxTextCharacters / 2);
+  struct Case
+  {
+    const char* what;
+    int first, second;
+    bool loads;
+  };
+  const Case cases[] = {{"two boxes holding the bound together", half, half, true},
+                        {"two boxes one character past it", half, half + 1, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Document& saved = makeDocument();
+    for (const int n : {c.first, c.second})
+      saved.getFlow()->addObject(new TextBox(saved, prim::String(std::string(std::size_t(n), 'a').c_str()),
+                                             makeDefaultTextStyle()));
+    juce::String path = "long";
+    juce::MemoryBlock file;
+    saved.save(path, false, &file);
+    saved.clear(true);
+
+    Document& document = makeDocument();
+    document.getFlow()->addObject(new FlowLineSpacer(document, 3));
+    Document* result = document.load("long.snv", true, &file);
+    if (c.loads)
+    {
+      ASSERT_EQ(result, &document);
+      ASSERT_EQ(document.getFlow()->getObjectCount(), 2);
+      EXPECT_EQ(dynamic_cast<TextBox*>(document.getFlow()->getObject(1))->getPlainText().length(), c.second);
+    }
+    else
+    {
+      // Untouched, or emptied when the body broke after it was emptied,
+      // as any damaged body leaves it.
+      EXPECT_EQ(result, nullptr);
+      EXPECT_FALSE(document.hasFile());
+      const prim::count objects = document.getFlow()->getObjectCount();
+      EXPECT_TRUE(objects == 0 ||
+                  (objects == 1 && dynamic_cast<FlowLineSpacer*>(document.getFlow()->getObject(0)) != nullptr));
+    }
+    document.clear(true);
   }
 }
 
