@@ -135,9 +135,10 @@ public:
   // Whether the score is written at concert pitch, its transpositions only
   // telling how the parts are written out.
   bool concertScore = false;
-  // Whether the current part is in a passage of rhythm slashes (a measure
-  // style that shows its notes as slashes, until it is stopped).
-  bool inSlashes = false;
+  // The staves (as the part numbers them, 0 for all of them) of the current
+  // part that are in a passage of rhythm slashes: a measure style that shows
+  // their notes as slashes, until it is stopped.
+  std::set<int> slashStaves;
   // The voices of the current part that are counted once per staff.
   juce::Array<int> splitVoices;
   // The numbers of the tuplets each voice (voiceKey) of the current part has

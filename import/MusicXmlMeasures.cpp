@@ -207,7 +207,13 @@ bool MusicXmlDocument::readAttributes(const XmlElement* attributes, int partNumb
     {
       for (const XmlElement* s = firstChild(c); s != nullptr; s = nextSibling(s))
         if (hasNameIgnoringCase(s, "slash"))
-          inSlashes = textIs(getAttribute(s, "type"), "start");
+        {
+          const int staff = readInteger(getAttribute(c, "number"));
+          if (textIs(getAttribute(s, "type"), "start"))
+            slashStaves.insert(staff);
+          else
+            slashStaves.erase(staff);
+        }
     }
     else if (hasNameIgnoringCase(c, "divisions"))
     {
@@ -730,7 +736,7 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
   transpositions.clear();
   keysInForce.clear();
   staffWithoutNotesWarned.clear();
-  inSlashes = false;
+  slashStaves.clear();
   lastChordTone = LastChordTone();
   chordLengthWarnedAt = -1;
   typeLengthWarnedAt = -1;

@@ -404,7 +404,7 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
     // A rhythm slash tells when to play, not what: its pitch only places
     // the slash on the staff. Read as a note, it put a melody of one pitch
     // into the score for the analysis to judge.
-    if (inSlashes || (hasNameIgnoringCase(c, "notehead") && textIs(getText(c), "slash")))
+    if (hasNameIgnoringCase(c, "notehead") && textIs(getText(c), "slash"))
       silent = true;
     if (hasNameIgnoringCase(c, "chord"))
     {
@@ -538,6 +538,8 @@ MusicXmlDocument::NoteReading MusicXmlDocument::readNote(const XmlElement* note,
       }
     }
   }
+  if (slashStaves.count(0) > 0 || slashStaves.count(v.staff) > 0)
+    silent = true;
   // The file counts its time by the duration elements, its backups and
   // forwards included: a note it gives no time takes none, whatever its type
   // says. Read as a rest of its type, it pushed the voice's later notes, and

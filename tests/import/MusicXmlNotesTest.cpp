@@ -329,6 +329,16 @@ TEST(MusicXmlNotes, RhythmSlashesAreRests)
                             "<Note beat: 0/1 dur: 1/1 note: D5 part: 1 staff: 1 voice: 1>",
                         }));
   EXPECT_TRUE(r.messages.empty());
+
+  // A style for one staff of a piano part leaves the other staff's notes.
+  const std::string slashBass = "<attributes><measure-style number=\"2\"><slash type=\"start\"/></measure-style>"
+                                "</attributes>";
+  const Reading piano = readText(document(measure(
+      attributes() + slashBass + note("C5", 4, "whole", 1, "<staff>1</staff>") + "<backup><duration>4</duration></backup>" +
+      note("D3", 4, "whole", 2, "<staff>2</staff>"))));
+  ASSERT_NE(piano.score, nullptr);
+  EXPECT_EQ(notesOf(piano, 0), Strings{"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>"});
+  EXPECT_EQ(notesOf(piano, 1), Strings{"<Note beat: 0/1 dur: 1/1 note: R part: 1 staff: 2 voice: 2>"});
 }
 
 // A grace note that leads into a tuplet may carry the tuplet's start: the
