@@ -130,7 +130,7 @@ void DistributionPane::addRow(int slot, const juce::String& labelKey, const juce
   label->setFont(juce::Font(12.0f, juce::Font::plain));
   addAndMakeVisible(label);
 
-  auto* slider = sliders.add(new juce::Slider(juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft));
+  auto* slider = sliders.add(new SteppingSlider(juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft));
   slider->setTooltip(tip);
   slider->setRange(minimum, maximum, interval);
   slider->setColour(juce::Slider::textBoxTextColourId, juce::Colour(0xFFFF0000u));
@@ -197,6 +197,7 @@ GradingPage::GradingPage(Document& document, EditPanel::TabbedEditor& owner) : T
   additive.setTooltip(translateKey("TipAdditiveGrading"));
   additive.setRadioGroupId(100);
   additive.setWantsKeyboardFocus(false);
+  additive.setMouseClickGrabsKeyboardFocus(false);
   additive.addListener(this);
 
   pointsLabel.setText(translateKey("LabelPointsPerItem") + ":", juce::dontSendNotification);
@@ -212,6 +213,7 @@ GradingPage::GradingPage(Document& document, EditPanel::TabbedEditor& owner) : T
   subtractive.setTooltip(translateKey("TipSubtractiveGrading"));
   subtractive.setRadioGroupId(100);
   subtractive.setWantsKeyboardFocus(false);
+  subtractive.setMouseClickGrabsKeyboardFocus(false);
   subtractive.addListener(this);
   subtractive.setEnabled(false);
 

@@ -3,6 +3,7 @@
 // points per item, or (only for flows stored that way) subtractive grading
 // with its total points, and the pop-up pane of the deduction charged for
 // each error category. The values live in the flow.
+#include "editors/SteppingSlider.h"
 #include "editors/TabbedEditor.h"
 
 class FlowObject;
@@ -77,7 +78,7 @@ public:
 
   juce::ToggleButton additive;
   juce::Label pointsLabel;
-  juce::Slider points{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
+  SteppingSlider points{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
   juce::ToggleButton subtractive;
   juce::TextEditor explanation;
   juce::TextButton deductions;

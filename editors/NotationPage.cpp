@@ -62,14 +62,6 @@ void fitToggle(juce::ToggleButton& toggle, int width)
 }
 } // namespace
 
-void SteppingSlider::lookAndFeelChanged()
-{
-  juce::Slider::lookAndFeelChanged();
-  for (juce::Component* child : getChildren())
-    if (dynamic_cast<juce::Button*>(child) != nullptr)
-      leaveTheKeys(*child);
-}
-
 NotationPage::NotationPage(Document& document, EditPanel::TabbedEditor& owner)
     : TabbedEditorPage(document, owner), transport(document, owner.getGlobals()),
       palette(document, owner.getGlobals()), attachments(std::make_unique<AttachmentsMenu>(document)),

@@ -7,19 +7,11 @@
 // again; a geometry that no longer fits steps back until it does.
 #include "editors/MidiTransport.h"
 #include "editors/NoteAlterationsPalette.h"
+#include "editors/SteppingSlider.h"
 #include "editors/TabbedEditor.h"
 
 class AttachmentsMenu;
 class NotationFlow;
-
-// A slider with step buttons that leave the keys where they were: the
-// framework makes its buttons anew whenever its look changes, each one
-// taking the keys when clicked.
-class SteppingSlider : public juce::Slider
-{
-public:
-  void lookAndFeelChanged() override;
-};
 
 class NotationPage : public EditPanel::TabbedEditorPage,
                      public juce::Slider::Listener,

@@ -66,6 +66,7 @@ RandomTranspositionConfig::RandomTranspositionConfig(Document& document)
   apply.setButtonText(translateKey("LabelApplyRandom"));
   apply.setTooltip(translateKey("InfoRandomKeys"));
   apply.setWantsKeyboardFocus(false);
+  apply.setMouseClickGrabsKeyboardFocus(false);
   apply.addListener(this);
 
   semitonesLabel.setText(translateKey("LabelWithinSemitones"), juce::dontSendNotification);
@@ -187,6 +188,7 @@ RomanConfigPage::RomanConfigPage(Document& document, EditPanel::TabbedEditor& ow
   playback.setSize(24, 24);
   playback.changeWidthToFitText();
   playback.setWantsKeyboardFocus(false);
+  playback.setMouseClickGrabsKeyboardFocus(false);
   playback.addListener(this);
 
   draggablesGroup.setText(translateKey("LabelDraggables"));

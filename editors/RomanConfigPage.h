@@ -6,6 +6,7 @@
 // entry is treated; and at the bottom the random transposition. Which
 // groups show follows the kind of the type, which buttons work follows what
 // is selected in the score.
+#include "editors/SteppingSlider.h"
 #include "editors/TabbedEditor.h"
 
 class NotationFlow;
@@ -34,9 +35,9 @@ public:
 
   juce::ToggleButton apply;
   juce::Label semitonesLabel;
-  juce::Slider semitones{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
+  SteppingSlider semitones{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
   juce::Label accidentalsLabel;
-  juce::Slider accidentals{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
+  SteppingSlider accidentals{juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft};
   juce::Label possibleKeys;
   bool keysOutOfDate = true;
 };

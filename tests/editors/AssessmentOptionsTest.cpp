@@ -108,6 +108,40 @@ TEST_F(AssessmentOptionsTest, TheSelectionsButtonsLeaveTheKeysWithThePage)
   }
 }
 
+// The settings beside them leave the keys with the page too: a switch, a
+// slider's step buttons (the points, the deductions, the random
+// transposition's range) clicked, and the letter typed next at the score
+// went into the panel instead of moving the selected note.
+TEST_F(AssessmentOptionsTest, TheSettingsSwitchesAndStepsLeaveTheKeysWithThePage)
+{
+  NotationFlow& flow = converted(0x112);
+  juce::Array<juce::Component*> controls{&options().playback, &random().apply, &grading().additive,
+                                         &grading().subtractive};
+  juce::Array<juce::Slider*> sliders{&random().semitones, &random().accidentals, &grading().points};
+  DistributionPane& pane = openPane(flow);
+  for (int slot = 0; slot < 256; ++slot)
+    if (juce::Slider* deduction = pane.getSliderForSlot(slot))
+      sliders.add(deduction);
+  EXPECT_GT(sliders.size(), 3) << "the deductions' sliders";
+  for (juce::Slider* slider : sliders)
+  {
+    int buttons = 0;
+    for (juce::Component* child : slider->getChildren())
+      if (dynamic_cast<juce::Button*>(child) != nullptr)
+      {
+        controls.add(child);
+        ++buttons;
+      }
+    EXPECT_EQ(buttons, 2) << slider->getTooltip();
+  }
+  for (juce::Component* control : controls)
+  {
+    EXPECT_FALSE(control->getWantsKeyboardFocus()) << control->getName();
+    EXPECT_FALSE(control->getMouseClickGrabsKeyboardFocus()) << control->getName();
+  }
+  grading().closePane();
+}
+
 TEST_F(AssessmentOptionsTest, RandomTranspositionWritesTheSlidersAndMarksTheDocument)
 {
   NotationFlow& flow = converted(0x112);
