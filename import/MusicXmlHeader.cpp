@@ -95,6 +95,10 @@ juce::Array<XmlElement*> childrenNamed(const XmlElement* element, const char* na
 // millions of records out of a few hundred kilobytes.
 constexpr int MaxVoicesPerPart = 64;
 constexpr int MaxStavesPerPart = 64;
+// The engraving lays out at most 64 staff rows: a score of more staves would
+// be read and stored whole (100,000 parts took half a minute and more than a
+// gigabyte) only to show nothing.
+constexpr int MaxStavesPerScore = 64;
 
 // The clefs, keys, meters, tempo marks and barlines of a part's measures.
 juce::int64 countMeasureRecords(const juce::Array<ScoreData*>& records)
@@ -437,6 +441,16 @@ Score* MusicXmlDocument::createScore()
     juce::Array<int> globalStaves, globalVoices;
     for (int i = 0; i < juce::jmax(1, foundStaves.size()); i++)
       globalStaves.add(staffBase + i);
+    if (staffBase - 1 + globalStaves.size() > MaxStavesPerScore)
+    {
+      currentPart = prim::String();
+      prim::String text = "The score has more than ";
+      text << MaxStavesPerScore << " staves. Sonavert will not import scores with more than " << MaxStavesPerScore
+           << " staves.";
+      reportError(text);
+      deleteScoreData(records);
+      break;
+    }
     for (int i = 0; i < juce::jmax(1, foundVoices.size()); i++)
       globalVoices.add(voiceBase + i);
     // The per-part bounds leave the product open: many parts of many voices

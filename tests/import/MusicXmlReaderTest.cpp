@@ -324,6 +324,49 @@ TEST(MusicXmlReader, PartsWithTooManyVoicesOrStavesAreRefused)
                                      "not import parts with more than 64 staves."});
 }
 
+// No layout draws more than 64 staves: a score of more is refused at the
+// part that passes the bound, however its staves are shared among parts.
+TEST(MusicXmlReader, ScoresOfMoreStavesThanALayoutDrawsAreRefused)
+{
+  const auto parts = [](int count, int staves) {
+    std::string notes;
+    for (int s = 1; s <= staves; s++)
+      notes += note("C5", 4, "whole", s, "<staff>" + std::to_string(s) + "</staff>") +
+               "<backup><duration>4</duration></backup>";
+    std::vector<PartXml> list;
+    for (int i = 0; i < count; i++)
+      list.push_back({"S" + std::to_string(i + 1), measure(attributes() + notes + "<forward><duration>4</duration></forward>")});
+    return document(list);
+  };
+  struct Case
+  {
+    const char* what;
+    int parts, stavesEach;
+    bool read;
+  };
+  const Case cases[] = {{"64 parts of one staff", 64, 1, true},
+                        {"65 parts of one staff", 65, 1, false},
+                        {"two parts of 32 staves", 2, 32, true},
+                        {"one staff after two parts of 32", 3, 32, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const Reading r = readText(parts(c.parts, c.stavesEach));
+    if (c.read)
+    {
+      ASSERT_NE(r.score, nullptr) << ::testing::PrintToString(r.messages);
+      EXPECT_EQ(r.score->getNumParts(), c.parts);
+    }
+    else
+    {
+      EXPECT_EQ(r.score, nullptr);
+      EXPECT_TRUE(contains(r.messages, "Error: MusicXML: The score has more than 64 staves. Sonavert will not import "
+                                       "scores with more than 64 staves."))
+          << ::testing::PrintToString(r.messages);
+    }
+  }
+}
+
 // A part that names a new voice at every note is refused for its voices; the
 // scan that counts them must not take time that grows with the voices times
 // the notes (20,000 voices took 8 s where their parse takes half a second). The read is
