@@ -829,8 +829,13 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       voiceEnds.clear();
       hidden = HiddenNote();
     }
+    // The meters carried here: the same meter written again where the
+    // measure starts adds nothing.
+    std::vector<std::pair<int, int>> carriedMeters;
     for (ScoreData* record : carried)
     {
+      if (const auto* meter = dynamic_cast<const MeterData*>(record))
+        carriedMeters.emplace_back(meter->getType(), meter->getStaff());
       insertScoreData(records, record, false, position, measureStart);
       keepAttributeOrder(records, record, measureStart);
     }
@@ -935,6 +940,12 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
             measureLength = lengthBefore;
           }
         }
+        if (position == pieceStart)
+          for (int i = meters.size(); --i >= 0;)
+            if (std::find(carriedMeters.begin(), carriedMeters.end(),
+                          std::make_pair(int(static_cast<MeterData*>(meters[i])->getType()), meters[i]->getStaff())) !=
+                carriedMeters.end())
+              delete meters.removeAndReturn(i);
         for (auto* list : {&clefs, &keys, &meters})
           for (ScoreData* record : *list)
           {

@@ -1435,6 +1435,14 @@ TEST(MusicXmlMeasures, AKeyOrMeterAfterTheLastNotesStartsTheNextMeasure)
         "<Meter type: 3/4 part: 1 staff: 1>", "<Note beat: 0/1 dur: 3/4 note: D5 part: 1 staff: 1 voice: 1>",
         barline},
        24, 8},
+      // Written again where the next measure starts, it is still one change.
+      {"a meter at the end of the first measure and again at the next",
+       measure(attributes() + note("C5", 4, "whole") + toThree) + measure(toThree + dottedHalf),
+       measure(attributes() + note("C4", 4, "whole")) + measure(toThree + note("D4", 3, "half", 1, "<dot/>")),
+       {"<Note beat: 0/1 dur: 1/1 note: C5 part: 1 staff: 1 voice: 1>", barline,
+        "<Meter type: 3/4 part: 1 staff: 1>", "<Note beat: 0/1 dur: 3/4 note: D5 part: 1 staff: 1 voice: 1>",
+        barline},
+       24, 8},
       // A clef changes before the barline, where it is written.
       {"a clef at the end of a measure",
        measure(attributes() + note("C5", 4, "whole") + toBass) + measure(note("D3", 4, "whole")),
