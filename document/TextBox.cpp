@@ -290,7 +290,12 @@ TextBoxFlowRegion::TextBoxFlowRegion(TextBox& textBox)
 
 bool TextBoxFlowRegion::holds(double y) const
 {
-  return y >= bottom && (y < top || holdsTop);
+  // The region ends at a line's bottom, and a line's glyphs stand on that
+  // bottom as the layout summed it, which may differ in the last bits: a
+  // line cut to the region above was drawn there, past that region's edge,
+  // and missing from its own page.
+  constexpr double rounding = 1e-6;
+  return y >= bottom - rounding && (y < top - rounding || holdsTop);
 }
 
 void TextBoxFlowRegion::paint(lumo::Painter& painter)

@@ -941,3 +941,23 @@ TEST_F(TextEditTest, LinesTallerThanAPageStandAloneOnTheirPages)
   ASSERT_NE(caret(), nullptr);
   EXPECT_EQ(caret()->page, 1);
 }
+
+// Each page of a text cut over pages draws its own lines and only them, also
+// where the line bottoms summed over many lines differ in their last bits
+// from the heights the glyphs were placed at.
+TEST_F(TextEditTest, EachPageOfATallTextDrawsItsOwnLines)
+{
+  const double pageHeight = document.getFlow()->getFullPageHeight();
+  TextStyle style = makeDefaultTextStyle();
+  style.size = 72 * (pageHeight + 1);
+  style.width = 0;
+  auto* tall = new TextBox(document, "a\nb\nc\nd\ne", style);
+  document.getFlow()->addObject(tall);
+  ASSERT_EQ(tall->regions.size(), 5);
+  for (prim::count k = 0; k < tall->regions.size(); ++k)
+  {
+    DrawCounter painter;
+    tall->regions[k]->paint(painter);
+    EXPECT_EQ(painter.transforms.size(), 1u) << k;
+  }
+}
