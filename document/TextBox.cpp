@@ -107,6 +107,9 @@ TextBox::TextBox(Document& document, const prim::String& text, const TextStyle& 
     : FlowObject(document), style(style),
       layout(&getGlobals().typefaces, style.fontStyle, style.size, 0.0, style.textColor, style.justification, tabStop)
 {
+  // A word no line holds (a long link, a run without spaces) goes on over
+  // several lines rather than past the page's edge, where it was cut off.
+  layout.cutsWideWords = true;
   layout.makeCharacters(text, characters);
 }
 
@@ -247,6 +250,7 @@ void TextBox::serialize(Archive& archive)
   // The layout takes the style over whether or not the archive held one.
   layout = TextLayout(&getGlobals().typefaces, style.fontStyle, style.size, style.width, style.textColor,
                       style.justification, tabStop);
+  layout.cutsWideWords = true;
   const ArchiveReadNode node = archive.TakeChild("AttrText");
   if (node.IsValid())
   {

@@ -193,17 +193,21 @@ void TextLayout::breakLines()
   openLine(0, -1);
   height = 0;
   double x = 0;
-  for (prim::count i = 0; i < words.n(); ++i)
-  {
-    Word& word = words[i];
-    double wordHeight = 0;
-    const double w = measureWord(word, wordHeight);
-    if (i > 0 && isLineBreak(words[i - 1]))
+  // Cutting words wider than the line puts the words as laid (whole words and
+  // pieces) into a new sequence that replaces the old one at the end.
+  const bool cutting = cutsWideWords && width > 0;
+  prim::Array<Word> laid;
+  prim::count at = 0;
+  bool afterLineBreak = false;
+  const auto lay = [&](Word& word, double w, double wordHeight) {
+    const prim::count i = at++;
+    if (afterLineBreak)
     {
       x = 0;
       openLine(i, i);
       ++line;
     }
+    afterLineBreak = isLineBreak(word);
     if (isSpace(word) || isTab(word) || isLineBreak(word))
     {
       double used = w;
@@ -219,7 +223,7 @@ void TextLayout::breakLines()
       wordWidths.Add() = used;
       wordLines.Add() = line;
       lineLastWords[line] = i;
-      continue;
+      return;
     }
     if (x + w > width && x > 0)
     {
@@ -233,7 +237,41 @@ void TextLayout::breakLines()
     lineHeights[line] = std::max(lineHeights[line], wordHeight);
     lineWidths[line] = x;
     lineLastWords[line] = i;
+  };
+  for (prim::count i = 0; i < words.n(); ++i)
+  {
+    Word& word = words[i];
+    double wordHeight = 0;
+    const double w = measureWord(word, wordHeight);
+    if (!cutting || w <= width || isSpace(word) || isTab(word) || isLineBreak(word))
+    {
+      lay(word, w, wordHeight);
+      if (cutting)
+        laid.Add() = std::move(word);
+      continue;
+    }
+    // A word no line holds goes in pieces, each as many characters as fill a
+    // line (one at least), each on a line of its own.
+    for (prim::count start = 0; start < word.size();)
+    {
+      const double left = word.characters[start].position.x;
+      prim::count end = start + 1;
+      while (end < word.size() &&
+             word.characters[end].position.x + word.characters[end].extent.x - left <= width)
+        ++end;
+      Word& piece = laid.Add();
+      piece.first = word.first + start;
+      piece.characters.Resize(end - start);
+      for (prim::count j = start; j < end; ++j)
+        piece.characters[j - start] = word.characters[j];
+      double pieceHeight = 0;
+      const double pieceWidth = measureWord(piece, pieceHeight);
+      lay(piece, pieceWidth, pieceHeight);
+      start = end;
+    }
   }
+  if (cutting)
+    words = std::move(laid);
   if (words.n() > 0 && isLineBreak(words.fromEnd(0)))
   {
     ++line;

@@ -71,6 +71,9 @@ public:
   lumo::Color colour;
   prim::int64 justification;
   double tabStop;
+  // A word wider than the line is cut into pieces that each fill a line;
+  // otherwise it stands alone on its line and runs past its end.
+  bool cutsWideWords = false;
   // The sum of the line heights after breakLines.
   double height = 0;
   prim::Array<Word> words;

@@ -251,8 +251,9 @@ TEST_F(TextBoxTest, TakesTheWidthTheLineOffers)
   struct Case
   {
     double line, styleWidth, expected;
+    double lines = 1; // "ab" is a little wider than a box of 1.0625 inches holds
   } cases[] = {
-      {5, 0, 5}, {5, 3, 3}, {1.0625, 0, 1.0625}, {1.0, 3, 6.5}, {0.5, 0, 6.5}, {0, 2, 6.5},
+      {5, 0, 5}, {5, 3, 3}, {1.0625, 0, 1.0625, 2}, {1.0, 3, 6.5}, {0.5, 0, 6.5}, {0, 2, 6.5},
       // Stored widths no editor writes: wider than the page's content area
       // (the text ran past the margin and off the paper), and below zero.
       {5, 9, 6.5}, {5, -1, 5},
@@ -267,11 +268,11 @@ TEST_F(TextBoxTest, TakesTheWidthTheLineOffers)
     ASSERT_EQ(box.regions[0], box.region);
     EXPECT_EQ(box.size.x, c.expected) << c.line << " " << c.styleWidth;
     EXPECT_DOUBLE_EQ(box.textSize.x, c.expected - 0.12);
-    EXPECT_EQ(box.textSize.y, 1.0);
-    EXPECT_DOUBLE_EQ(box.size.y, 1.12); // the text and both insets
+    EXPECT_EQ(box.textSize.y, c.lines);
+    EXPECT_DOUBLE_EQ(box.size.y, c.lines + 0.12); // the text and both insets
     // The region is as high as the text alone, on the layout grid.
     EXPECT_EQ(box.region->getSize().x, ceilToLayoutGrid(c.expected));
-    EXPECT_EQ(box.region->getSize().y, 1.0);
+    EXPECT_EQ(box.region->getSize().y, c.lines);
   }
 }
 

@@ -632,12 +632,17 @@ TEST_F(TextEditTest, ActionsOfABoxThatLeftTheFlowDoNothing)
 
 TEST_F(TextEditTest, HugeWordsAndManyLineFeeds)
 {
+  // The word goes on over many lines; Down and Shift+Up take the caret one
+  // line down and select that line's run back to where it started.
   TextBox& word = addBox(juce::String::repeatedString("a", 100000));
   word.setCursor(50000);
   key(down);
+  const int below = word.cursor;
+  EXPECT_GT(below, 50000);
   key(up, shift);
+  EXPECT_EQ(word.selection, juce::Range<int>(50000, below));
   type("b");
-  EXPECT_EQ(word.characters.n(), 100001);
+  EXPECT_EQ(word.characters.n(), 100000 - (below - 50000) + 1);
   EXPECT_EQ(word.cursor, 50001);
   key(end, command);
   EXPECT_EQ(word.cursor, word.characters.n());
@@ -916,12 +921,14 @@ TEST_F(TextEditTest, LinesTallerThanAPageStandAloneOnTheirPages)
   document.getFlow()->addObject(tall);
   TextBox& next = addBox("ef");
 
-  ASSERT_EQ(tall->regions.size(), 2);
-  EXPECT_EQ(tall->regions[0]->getPage(), 0);
-  EXPECT_EQ(tall->regions[1]->getPage(), 1);
+  // Two letters are wider than the page at that size: each line goes on as
+  // two, one letter on each, and each stands on a page of its own.
+  ASSERT_EQ(tall->regions.size(), 4);
+  for (prim::count k = 0; k < 4; ++k)
+    EXPECT_EQ(tall->regions[k]->getPage(), k);
   ASSERT_EQ(next.regions.size(), 1);
-  EXPECT_EQ(next.regions[0]->getPage(), 2);
-  EXPECT_EQ(document.getPageGroup()->getPageCount(), 3);
+  EXPECT_EQ(next.regions[0]->getPage(), 4);
+  EXPECT_EQ(document.getPageGroup()->getPageCount(), 5);
 
   // Each glyph is drawn once.
   std::size_t glyphs = 0;
@@ -929,17 +936,17 @@ TEST_F(TextEditTest, LinesTallerThanAPageStandAloneOnTheirPages)
   {
     DrawCounter painter;
     tall->regions[k]->paint(painter);
-    EXPECT_EQ(painter.transforms.size(), 2u) << k;
+    EXPECT_EQ(painter.transforms.size(), 1u) << k;
     glyphs += painter.transforms.size();
   }
   EXPECT_EQ(glyphs, 4u);
   EXPECT_EQ(tall->getPlainText(), "ab\ncd");
 
-  // The caret at its end stands on the second line's page.
+  // The caret at its end stands on the last line's page.
   document.selectFlowObject(tall);
   run([&] { tall->setCursor(5); });
   ASSERT_NE(caret(), nullptr);
-  EXPECT_EQ(caret()->page, 1);
+  EXPECT_EQ(caret()->page, 3);
 }
 
 // Each page of a text cut over pages draws its own lines and only them, also

@@ -143,6 +143,77 @@ TEST(TextLayout, WordsLinesAndWidths)
   }
 }
 
+// With cutting on, a word no line holds goes in pieces of as many characters
+// as fill a line, each piece on a line of its own; every other word is laid
+// as before.
+TEST(TextLayout, WideWordsCutIntoLines)
+{
+  struct Case
+  {
+    const char* what;
+    const char* text;
+    double width;
+    std::string words;
+    std::vector<prim::int64> lineFirstWords;
+    std::vector<double> wordWidths;
+    std::vector<prim::int64> firsts; // each word's index in the source
+  };
+  const Case cases[] = {
+      {"a wide first word; the next word wraps behind its last piece", "aaaaaaaa b", 1, "aaaa|aaaa| |b",
+       {0, 1, 3}, {1, 1, 0.125, 0.25}, {0, 4, 8, 9}},
+      {"a wide word after a short one starts a new line", "b aaaaaaaa", 1, "b| |aaaa|aaaa", {0, 2, 3},
+       {0.25, 0.125, 1, 1}, {0, 1, 2, 6}},
+      {"the last piece holds what is left", "aaaaaaaaa", 1, "aaaa|aaaa|a", {0, 1, 2}, {1, 1, 0.25}, {0, 4, 8}},
+      {"a character wider than the line stands alone", "AA", 0.3, "A|A", {0, 1}, {0.5, 0.5}, {0, 1}},
+      {"a word that fits stays whole", "aaaa b", 1, "aaaa| |b", {0, 2}, {1, 0.125, 0.25}, {0, 4, 5}},
+      {"no width cuts nothing", "aaaa", 0, "aaaa", {0}, {1}, {0}},
+      {"after a line feed", "a\naaaaaa", 1, "a|\n|aaaa|aa", {0, 2, 3}, {0.25, 0, 1, 0.5}, {0, 1, 2, 6}},
+  };
+  Table table;
+  TextLayout maker(&table.font, 0, 72.0, 0.0, lumo::Color(), 0, 0.5);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    prim::Array<TextCharacter> characters;
+    maker.makeCharacters(prim::String(c.text), characters);
+    TextLayout layout(&table.font, 0, 72.0, 0.0, lumo::Color(), 0, 0.5);
+    layout.cutsWideWords = true;
+    layout.typesetCharacters(characters);
+    layout.setWidth(c.width);
+    layout.breakLines();
+    const prim::planar::Vector size = layout.getSize();
+    EXPECT_EQ(words(layout), c.words);
+    EXPECT_EQ(values(layout.lineFirstWords), c.lineFirstWords);
+    EXPECT_EQ(values(layout.wordWidths), c.wordWidths);
+    std::vector<prim::int64> firsts;
+    for (const TextLayout::Word& word : layout.getWords())
+      firsts.push_back(word.first);
+    EXPECT_EQ(firsts, c.firsts);
+    EXPECT_EQ(size.y, 1.25 * double(c.lineFirstWords.size()));
+    // Every piece starts at its line's left edge.
+    for (prim::int64 first : c.lineFirstWords)
+      EXPECT_EQ(layout.getWords()[first].characters[0].position.x, 0.0);
+  }
+
+  // Laid again at a width that holds the whole word, the pieces stand side by
+  // side on one line.
+  prim::Array<TextCharacter> characters;
+  maker.makeCharacters(prim::String("aaaaaaaa"), characters);
+  TextLayout layout(&table.font, 0, 72.0, 0.0, lumo::Color(), 0, 0.5);
+  layout.cutsWideWords = true;
+  layout.typesetCharacters(characters);
+  layout.setWidth(1);
+  layout.breakLines();
+  layout.getSize();
+  layout.clearLines();
+  layout.setWidth(10);
+  layout.breakLines();
+  layout.getSize();
+  EXPECT_EQ(values(layout.lineFirstWords), (std::vector<prim::int64>{0}));
+  EXPECT_EQ(layout.lineWidths[0], 2.0);
+  EXPECT_EQ(layout.getWords()[1].characters[0].position.x, 1.0);
+}
+
 TEST(TextLayout, FinalLineFeedLines)
 {
   Table table;
