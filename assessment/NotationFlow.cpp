@@ -250,7 +250,14 @@ void NotationFlow::makeRegions(prim::planar::Vector lineSpace, prim::planar::Vec
     regions.append(region);
     const double width = prim::Min(system.box.Width() * s + 0.3, i == 0 ? lineWidth : fullWidth);
     const double top = system.staffHeights[0] + padding + system.topSymbolsRaise;
-    const double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5 - (i == n - 1 ? 0.0 : distance);
+    // 4.5 spaces under the theory line hold what it draws on its baseline;
+    // the figured-bass display puts the numerals under the figures, lower
+    // than that, and the region reaches a space under the system's lowest
+    // mark so that they neither cross its outline nor meet what follows.
+    double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5;
+    if (!system.box.IsEmpty())
+      bottom = prim::Min(bottom, system.box.Bottom() - 1.0);
+    bottom -= i == n - 1 ? 0.0 : distance;
     region->yOffset = -bottom * s;
     region->setSize(prim::planar::Vector(width, (top - bottom) * s));
   }

@@ -129,7 +129,8 @@ TEST_F(NotationFlowTest, CourseSettingsComeFromAssignmentMetadata)
 }
 
 // Each region reaches from the padding above the first staff to 4.5 spaces
-// under the last, with one system distance under every system but the last.
+// under the last, or a space under the system's lowest mark where that is
+// lower, with one system distance under every system but the last.
 void expectRegionsFollowTheirSystems(NotationFlow& flow, double lineWidth, double fullWidth)
 {
   const modern::House& h = *flow.house;
@@ -143,7 +144,8 @@ void expectRegionsFollowTheirSystems(NotationFlow& flow, double lineWidth, doubl
     EXPECT_EQ(region->system, &system);
     const double top = system.staffHeights[0] + h.systemTopPadding + system.topSymbolsRaise;
     const double gap = i + 1 == flow.systems.size() ? 0.0 : h.systemDistance;
-    const double bottom = system.staffHeights[system.staffHeights.n() - 1] - 4.5 - gap;
+    const double bottom =
+        std::min(system.staffHeights[system.staffHeights.n() - 1] - 4.5, system.box.Bottom() - 1.0) - gap;
     EXPECT_NEAR(region->yOffset, -bottom * s, 1e-9) << i;
     EXPECT_NEAR(region->getSize().y, (top - bottom) * s, 1.0 / 1024) << i;
     const double width = std::min(system.box.Width() * s + 0.3, i == 0 ? lineWidth : fullWidth);
@@ -171,6 +173,47 @@ TEST_F(NotationFlowTest, RegionsFollowTheSystems)
   one->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
   ASSERT_EQ(one->regions.size(), 1);
   expectRegionsFollowTheirSystems(*one, 6.5, 6.5);
+}
+
+TEST_F(NotationFlowTest, AFiguredBassRegionHoldsTheNumeralsUnderTheFigures)
+{
+  // The figured-bass display draws the figures on the theory line and the
+  // numerals (or their empty boxes) 4.75 spaces under it, below where the
+  // region used to end: the numerals crossed the score's outline and stood
+  // on the text of the next object. The region reaches under its system's
+  // lowest mark; where nothing is drawn that low it keeps its 4.5 spaces.
+  const char* const answers[][4] = {{"", "", "", ""}, {"C:I", "IV", "V65", "V7/V"}};
+  for (const auto& typed : answers)
+  {
+    SCOPED_TRACE(typed[0]);
+    auto flow = makeFlow(chorale(4).toRawUTF8());
+    testing::internal::CaptureStdout();
+    flow->analyze();
+    flow->setAssessmentType(0x113);
+    testing::internal::GetCapturedStdout();
+    prim::Array<graph::AnalysisToken*> tokens;
+    graph::MusicNode::collectAnalysisTokens(flow->graph->getTop(), tokens);
+    ASSERT_EQ(tokens.n(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+      prim::String message;
+      tokens[i]->studentAnalysis.clear();
+      if (*typed[i] != 0)
+        ASSERT_TRUE(menc::SymbolParsers::parseRomanNumeral(tokens[i]->studentAnalysis, typed[i],
+                                                           menc::StudentLayerOptions, menc::parseKeyText("C"),
+                                                           message))
+            << typed[i];
+    }
+    flow->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
+    ASSERT_EQ(flow->regions.size(), 1);
+    const modern::System& system = flow->systems[0];
+    const double s = flow->house->SpaceHeight;
+    auto* region = dynamic_cast<NotationFlowRegion*>(flow->regions[0]);
+    ASSERT_NE(region, nullptr);
+    const double bottom = -region->yOffset / s;
+    EXPECT_LT(bottom, system.box.Bottom());
+    EXPECT_LE(bottom, system.staffHeights[system.staffHeights.n() - 1] - 4.5 + 1e-9);
+  }
 }
 
 TEST_F(NotationFlowTest, LayoutRulesChooseBetweenBreakingAndKeeping)
