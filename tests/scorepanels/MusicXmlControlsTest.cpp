@@ -178,11 +178,12 @@ TEST_F(MusicXmlControlsTest, WarningsAreOrangeAndMinorKeysOfferTheirRelativeMajo
   EXPECT_EQ(comboItems(panel.getScoreInfoEditor().keyChooser), (std::vector<std::string>{"D-minor", "F-major"}));
 }
 
-TEST_F(MusicXmlControlsTest, AWarningForEachOfThousandsOfPartsListsTheFirstOnesAndCountsTheRest)
+TEST_F(MusicXmlControlsTest, MoreWarningsThanAreListedShowTheFirstOnesAndCountTheRest)
 {
-  // Each part's key signature lacks its mode: a warning per part, and one
-  // for the missing title. Listing them all one by one took minutes.
-  const int parts = 1200;
+  // Every measure of every part changes the key without giving its mode: a
+  // warning each, and one for the missing title. Listing them all one by
+  // one took minutes.
+  const int parts = 60, measures = 10;
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD "
                     "MusicXML 3.0 Partwise//EN\" \"http://www.musicxml.org/dtds/partwise.dtd\">\n"
                     "<score-partwise version=\"3.0\"><part-list>";
@@ -190,11 +191,17 @@ TEST_F(MusicXmlControlsTest, AWarningForEachOfThousandsOfPartsListsTheFirstOnesA
     xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>S" + std::to_string(p) + "</part-name></score-part>";
   xml += "</part-list>";
   for (int p = 1; p <= parts; p++)
-    xml += "<part id=\"P" + std::to_string(p) +
-           "\"><measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>0</fifths></key><time>"
-           "<beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
-           "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
-           "<type>whole</type></note></measure></part>";
+  {
+    xml += "<part id=\"P" + std::to_string(p) + "\">";
+    for (int m = 1; m <= measures; m++)
+      xml += "<measure number=\"" + std::to_string(m) + "\"><attributes>" +
+             (m == 1 ? "<divisions>1</divisions>" : "") + "<key><fifths>" + std::to_string(m % 2) + "</fifths></key>" +
+             (m == 1 ? "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+                     : "") +
+             "</attributes><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>1</voice>"
+             "<type>whole</type></note></measure>";
+    xml += "</part>";
+  }
   xml += "</score-partwise>\n";
   const juce::File file = juce::File(temporary.path()).getChildFile("many-parts.xml");
   ASSERT_TRUE(file.replaceWithData(xml.data(), xml.size()));
@@ -211,7 +218,7 @@ TEST_F(MusicXmlControlsTest, AWarningForEachOfThousandsOfPartsListsTheFirstOnesA
     }
   EXPECT_EQ(warnings, MusicXmlControls::maxListedMessages);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().text, juce::String(parts + 1 - MusicXmlControls::maxListedMessages) +
+  EXPECT_EQ(lines.back().text, juce::String(parts * measures + 1 - MusicXmlControls::maxListedMessages) +
                                    " further messages are not listed.");
   EXPECT_EQ(lines.back().colour, black);
   // The page shows what the lines say, one message to a line.
