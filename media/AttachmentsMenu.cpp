@@ -27,8 +27,27 @@ AttachmentsMenu::AttachmentsMenu(Document& document) : DocumentHandler(document,
   // The text is its own key: the translation has none, so it reads as is.
   setTextWhenNothingSelected(translateKey("A/V Resources"));
   setTooltip(translateKey("InfoAudioVideo"));
-  setWantsKeyboardFocus(false);
+  leaveTheKeys();
   addListener(this);
+}
+
+// A click leaves the keys with the page: the letter or arrow typed after
+// looking at the clips went into the panel, not to the selected note.
+void AttachmentsMenu::leaveTheKeys()
+{
+  setWantsKeyboardFocus(false);
+  setMouseClickGrabsKeyboardFocus(false);
+  for (juce::Component* child : getChildren())
+  {
+    child->setWantsKeyboardFocus(false);
+    child->setMouseClickGrabsKeyboardFocus(false);
+  }
+}
+
+void AttachmentsMenu::lookAndFeelChanged()
+{
+  juce::ComboBox::lookAndFeelChanged();
+  leaveTheKeys();
 }
 
 AttachmentsMenu::~AttachmentsMenu()

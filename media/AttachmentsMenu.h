@@ -21,4 +21,10 @@ public:
   void mouseDown(const juce::MouseEvent& event) override;
   bool keyPressed(const juce::KeyPress& key) override;
   void comboBoxChanged(juce::ComboBox* box) override;
+  void lookAndFeelChanged() override;
+
+private:
+  // The box and the label inside it, which the framework makes anew when
+  // the look changes, leave the keys where they were when clicked.
+  void leaveTheKeys();
 };

@@ -11,6 +11,7 @@
 #include "editors/NoteAlterationsPalette.h"
 #include "editors/SearchControls.h"
 #include "engraving/House.h"
+#include "media/AttachmentsMenu.h"
 #include "tests/editors/RecordedPlayback.h"
 
 #include <functional>
@@ -287,9 +288,10 @@ TEST_F(NotationPageTest, PaletteAndPlaybackLeaveTheKeysWithThePage)
   }
 }
 
-// Stepping a distance or flipping a switch leaves the keys with the page
-// too, also after a change of look, which makes the step buttons anew:
-// clicked, they took the keys, and the letter typed next went nowhere.
+// Stepping a distance, flipping a switch or choosing an attachment leaves
+// the keys with the page too, also after a change of look, which makes the
+// step buttons anew: clicked, they took the keys, and the letter typed next
+// went nowhere.
 TEST_F(NotationPageTest, StepButtonsAndSwitchesLeaveTheKeysWithThePage)
 {
   addScore(chorale());
@@ -300,12 +302,14 @@ TEST_F(NotationPageTest, StepButtonsAndSwitchesLeaveTheKeysWithThePage)
     if (look != nullptr)
       notation().setLookAndFeel(look);
     juce::Array<juce::Component*> controls{&notation().showTimeSignatures, &notation().showClefs,
-                                           &notation().lockSystems};
+                                           &notation().lockSystems, notation().attachments.get()};
+    for (juce::Component* child : notation().attachments->getChildren())
+      controls.add(child);
     for (juce::Slider& slider : notation().sliders)
       for (juce::Component* child : slider.getChildren())
         if (dynamic_cast<juce::Button*>(child) != nullptr)
           controls.add(child);
-    EXPECT_EQ(controls.size(), 3 + 2 * NotationPage::SliderCount) << "two step buttons a slider";
+    EXPECT_EQ(controls.size(), 5 + 2 * NotationPage::SliderCount) << "the box's label, two step buttons a slider";
     for (juce::Component* control : controls)
     {
       EXPECT_FALSE(control->getWantsKeyboardFocus()) << control->getName();
