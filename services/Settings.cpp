@@ -33,6 +33,11 @@ constexpr prim::count maxSettingsBytes = prim::count(64) << 20;
 // quadratic in their number; a file of this program has a few (one per
 // recent file), so a file with more is refused.
 constexpr size_t maxReferences = 10000;
+// Each value read is looked up among those read before it, in time that
+// grows with their number: a file of a million values held the start for
+// many minutes. The program writes a handful of keys, other owners a few
+// more; a file of more values than this is not one they wrote.
+constexpr int maxValues = 10000;
 
 juce::PropertiesFile::Options settingsOptions()
 {
@@ -66,7 +71,10 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument(const juce::File& file)
       size_t(std::count(bytes.begin(), bytes.end(), '&')) > maxReferences)
     return nullptr;
   juce::XmlDocument document(prim::TextFromUTF8(bytes.data(), size));
-  return document.getDocumentElementIfTagMatches(propertiesTag);
+  std::unique_ptr<juce::XmlElement> root = document.getDocumentElementIfTagMatches(propertiesTag);
+  if (root != nullptr && root->getNumChildElements() > maxValues)
+    return nullptr;
+  return root;
 }
 
 // One number with one decimal: the magnitude times ten, plus one half,

@@ -214,8 +214,15 @@ TEST(SettingsFile, AFileThatDoesNotReadGivesTheDefaultsAndIsKeptAsideFromTheSave
     deepValue += "<c>";
   for (int i = 0; i < 5000; ++i)
     deepValue += "</c>";
+  // More values than any owner writes (a million held the start for many
+  // minutes).
+  std::string manyValues = "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"3\"/>";
+  for (int i = 0; i < 10000; ++i)
+    manyValues += "<VALUE name=\"k" + std::to_string(i) + "\" val=\"v\"/>";
+  manyValues += "</PROPERTIES>";
   const std::string files[] = {
       "not xml at all",
+      manyValues,
       "<?xml version=\"1.0\"?><OTHER><VALUE name=\"LocalLanguage\" val=\"3\"/></OTHER>",
       "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"3\"/>", // never closed
       "<PROPERTIES><VALUE name=\"LocalLanguage\" val=\"\xc0\xaf\"/></PROPERTIES>",
