@@ -615,8 +615,26 @@ void Piece::justifySystem(System& system, double targetWidth)
   const double extra = (targetWidth - system.naturalRight) / double(n - 1);
   if (extra >= 0 || !std::isfinite(extra))
   {
-    for (prim::count i = 0; i < n; ++i)
-      system.positions[i] += double(i) * extra;
+    // The gaps between the signs that open the system (clef, key and time
+    // signature, before its first chord) take at most a space and a half of
+    // the room, about what a full system gives every gap; the rest goes to
+    // the gaps from there on. Shared among every gap alike, a system of a
+    // few instants (one short measure before a measure too long to join it)
+    // stood its opening signs apart across the whole line.
+    constexpr double openingStretch = 1.5;
+    prim::count first = 0;
+    while (first < n && !instantHasToken(system.instants[first], graph::NodeKind::ChordToken))
+      ++first;
+    if (extra <= openingStretch || first == n || first < 2 || !std::isfinite(extra))
+    {
+      for (prim::count i = 0; i < n; ++i)
+        system.positions[i] += double(i) * extra;
+      return;
+    }
+    const double share = (extra * double(n - 1) - openingStretch * double(first - 1)) / double(n - first);
+    for (prim::count i = 1; i < n; ++i)
+      system.positions[i] += i < first ? double(i) * openingStretch
+                                       : double(first - 1) * openingStretch + double(i - first + 1) * share;
     return;
   }
   // A system wider than its target (a measure that alone outgrows it) is

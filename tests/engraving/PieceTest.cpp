@@ -318,6 +318,35 @@ TEST(Layout, BreaksAtBarlinesWithTheOpeningRepeated)
   EXPECT_EQ(none.systems.size(), 0);
 }
 
+// A system of one short measure, whose next measure is too long to join it,
+// is stretched to its width through its music: the clef, key and time
+// signature that open it keep close together instead of standing apart
+// across the line.
+TEST(Layout, AShortSystemKeepsItsOpeningSignsTogether)
+{
+  PieceSetup s("4/4 key:2 | C5:1/2 | D5:1/2 | bar | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | C5:1/16 | D5:1/16 | E5:1/16 | F5:1/16 | bar | C5:1");
+  // Laid out at two widths, both too narrow for the long measure beside the
+  // short one: the wider line gives its music more room and its signs none.
+  std::vector<double> widths = {2.0, 2.5};
+  std::vector<std::vector<double>> positions;
+  for (double width : widths)
+  {
+    Layout l;
+    captured([&] { s.piece->layOutAutomatically(l.systems, l.ranges, l.widths, width, width); });
+    ASSERT_GE(l.systems.size(), 2);
+    const modern::System& system = l.systems[0];
+    ASSERT_EQ(l.ranges[0][1] - l.ranges[0][0], 6) << "clef, key, meter, two halves and the barline";
+    EXPECT_NEAR(system.box.Right(), l.widths[0], 1e-5) << "stretched to its width";
+    positions.emplace_back();
+    for (prim::count i = 0; i < system.positions.size(); ++i)
+      positions.back().push_back(system.positions[i]);
+  }
+  for (int i : {1, 2})
+    EXPECT_DOUBLE_EQ(positions[1][i] - positions[1][0], positions[0][i] - positions[0][0]) << "sign " << i;
+  for (int i : {3, 4, 5})
+    EXPECT_GT(positions[1][i] - positions[1][i - 1], positions[0][i] - positions[0][i - 1] + 1) << "gap " << i;
+}
+
 // A measure too wide for the width given is drawn closer, but keeps its
 // instants in their order: the barline after the last note of its measure,
 // every note after the one before it.
