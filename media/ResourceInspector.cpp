@@ -223,7 +223,12 @@ void ResourceInspector::buttonClicked(juce::Button* button)
 
 ImageViewer::ImageViewer(const juce::Image& picture) : picture(picture)
 {
-  setSize(picture.getWidth(), picture.getHeight());
+  // A picture whose stored bytes do not decode has no pixels: sized to it,
+  // the window was a speck with nothing to say.
+  if (picture.isValid())
+    setSize(picture.getWidth(), picture.getHeight());
+  else
+    setSize(360, 100);
   setVisible(true);
 }
 
@@ -231,4 +236,11 @@ void ImageViewer::paint(juce::Graphics& g)
 {
   if (picture.isValid())
     g.drawImage(picture, 0, 0, getWidth(), getHeight(), 0, 0, picture.getWidth(), picture.getHeight(), false);
+  else
+  {
+    g.setColour(juce::Colours::white);
+    g.setFont(14.0f);
+    g.drawFittedText("The picture's stored data cannot be decoded, so it cannot be shown.",
+                     getLocalBounds().reduced(10), juce::Justification::centred, 3);
+  }
 }

@@ -62,7 +62,8 @@ private:
 class ImageViewer : public juce::Component
 {
 public:
-  // Sized to the picture.
+  // Sized to the picture; a picture that did not decode gets room for a
+  // line that says so.
   explicit ImageViewer(const juce::Image& picture);
   void paint(juce::Graphics& g) override;
 
