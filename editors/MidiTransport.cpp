@@ -3,6 +3,7 @@
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "services/Globals.h"
+#include "services/MessageBoxes.h"
 #include "services/Translation.h"
 
 namespace
@@ -160,10 +161,25 @@ void MidiTransport::resized()
 
 void MidiTransport::buttonClicked(juce::Button* button)
 {
-  const juce::ScopedLock application(getGlobals().lock);
+  bool silent = false;
+  {
+    const juce::ScopedLock application(getGlobals().lock);
+    silent = clicked(button);
+  }
+  // Told once the click is over, so the box's loop runs without the
+  // application lock.
+  if (silent)
+    showWarningMessage(translateKey("LabelAudioSettings"),
+                       "No MIDI output is chosen and no audio device is open to play the instrument, so the score "
+                       "cannot be heard. Choose an output in Audio Settings.",
+                       &getDocument());
+}
+
+bool MidiTransport::clicked(juce::Button* button)
+{
   AudioMidiService* m = manager();
   if (m == nullptr)
-    return;
+    return false;
   if (button == &playPause)
   {
     auto* flow = dynamic_cast<NotationFlow*>(getDocument().getActiveNotationFlow());
@@ -171,7 +187,14 @@ void MidiTransport::buttonClicked(juce::Button* button)
     {
       m->rewind();
       playPause.setToggleState(false, juce::dontSendNotification);
-      return;
+      return false;
+    }
+    // Played where nothing can be heard, the toggle stayed on over silence
+    // to the score's end.
+    if (playPause.getToggleState() && !m->canSound())
+    {
+      playPause.setToggleState(false, juce::dontSendNotification);
+      return true;
     }
     if (playPause.getToggleState())
     {
@@ -196,6 +219,7 @@ void MidiTransport::buttonClicked(juce::Button* button)
     m->rewind();
   else if (button == &levelButton)
     levelSlider.setValue(levelButton.getToggleState() ? 1.0 : 0.0, juce::sendNotificationAsync);
+  return false;
 }
 
 void MidiTransport::sliderValueChanged(juce::Slider* slider)
@@ -233,7 +257,8 @@ void MidiTransport::refresh(NotationFlow* flow)
       return;
     if (m != nullptr && m->isPlayingSource(flow->getMusic()))
     {
-      if (m->isAtEnd())
+      // A device closed or an output let go meanwhile: nothing more is heard.
+      if (m->isAtEnd() || !m->canSound())
         playPause.setToggleState(false, juce::sendNotificationSync);
       return;
     }

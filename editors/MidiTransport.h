@@ -48,6 +48,9 @@ public:
                              juce::Colour(0xff808080)};
 
 private:
+  // Acts on a click under the application lock; true when Play was refused
+  // because nothing could be heard.
+  bool clicked(juce::Button* button);
   AudioMidiService* manager() const;
   // Stops the player when it plays the score this transport last started.
   // Every document window has a transport and all share the one player: one

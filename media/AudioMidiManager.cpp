@@ -285,6 +285,18 @@ void AudioMidiManager::getMessages(MidiPlaybackThread::MidiMessageQueue& queue,
   eventIndex = position.nextEvent;
 }
 
+bool AudioMidiManager::canSound() const
+{
+  if (midiRecorder != nullptr)
+    return true;
+  {
+    const juce::ScopedLock held(outputLock);
+    if (midiOutput != nullptr)
+      return true;
+  }
+  return synthesizerConnected && deviceWatch.running.load();
+}
+
 void AudioMidiManager::sendMessage(const juce::MidiMessage& message)
 {
   if (midiRecorder != nullptr)

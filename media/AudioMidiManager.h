@@ -59,6 +59,7 @@ public:
   double getTempo() const override { return tempo; }
   void setLevel(double newLevel) override;
   double getLevel() const override { return level.load(); }
+  bool canSound() const override;
   // The instant index of the nearest position marker at or before the event;
   // -1 outside the sequence or without one.
   int getInstantOfEvent(int eventIndex) const;

@@ -85,6 +85,9 @@ public:
   // The factor on note-on velocities, 0 to 1.
   virtual void setLevel(double) {}
   virtual double getLevel() const { return 1; }
+  // Whether what is played can be heard at all: a MIDI output is chosen, or
+  // an audio device runs the instrument.
+  virtual bool canSound() const { return true; }
   // The device manager the audio controls add their callbacks to; none
   // without audio.
   virtual juce::AudioDeviceManager* getDeviceManager() { return nullptr; }

@@ -144,6 +144,35 @@ TEST_F(MidiTransportTest, PlayPauseResumeAndTheEnd)
   EXPECT_EQ(playback->take(), juce::StringArray({"rewind", "tempo 120", "level 0.5", "resume"}));
 }
 
+// With no MIDI output and no audio device running the instrument, Play
+// stayed on over silence to the score's end. It turns off and says why; an
+// output lost while the score plays stops it at the next refresh.
+TEST_F(MidiTransportTest, PlayWhereNothingCanBeHeardTurnsOffAndSaysWhy)
+{
+  NotationFlow& flow = addFlow("4/4 | C4 | D4");
+  document->selectFlowObject(&flow);
+  MidiTransport& t = make();
+  playback->take();
+
+  playback->sounding = false;
+  click(t.playPause);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_TRUE(playback->take().isEmpty());
+  ASSERT_EQ(boxes.shown.size(), 1);
+  EXPECT_TRUE(boxes.shown[0].contains("cannot be heard")) << boxes.shown[0];
+
+  playback->sounding = true;
+  click(t.playPause);
+  EXPECT_TRUE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->source, flow.getMusic());
+  playback->take();
+  playback->sounding = false;
+  t.refresh(&flow);
+  EXPECT_FALSE(t.playPause.getToggleState());
+  EXPECT_EQ(playback->take(), juce::StringArray({"pause"}));
+  EXPECT_EQ(boxes.shown.size(), 1);
+}
+
 TEST_F(MidiTransportTest, AnotherScoreOrNoneRewinds)
 {
   NotationFlow& first = addFlow("4/4 | C4 | D4");

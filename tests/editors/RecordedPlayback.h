@@ -35,6 +35,7 @@ public:
   bool isAtEnd() const override { return atEnd; }
   void setTempo(double t) override { calls.add("tempo " + juce::String(t)); }
   void setLevel(double l) override { calls.add("level " + juce::String(l)); }
+  bool canSound() const override { return sounding; }
 
   juce::StringArray take()
   {
@@ -46,5 +47,6 @@ public:
   juce::StringArray calls;
   const menc::Music* source = nullptr;
   bool atEnd = false;
+  bool sounding = true;
 };
 

@@ -343,6 +343,8 @@ TEST(ManagerWithoutDevice, TheInstrumentIsInTheGraphBeforeAnyDeviceOpens)
     AudioMidiManager manager(globals, setup);
     EXPECT_EQ(manager.deviceManager.getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(manager.hasSynthesizer());
+    // Nothing plays it yet: the transport must not pretend to play.
+    EXPECT_FALSE(manager.canSound());
   }
   notAWav.deleteFile();
 }
@@ -367,6 +369,7 @@ TEST(ManagerWithInstrument, PlaysIntoTheDeviceThroughTheInstrument)
   {
     AudioMidiManager manager(globals, setup);
     ASSERT_TRUE(manager.hasSynthesizer());
+    EXPECT_TRUE(manager.canSound());
     manager.setTempo(600);
     manager.resume(music.get());
     const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 60000;
