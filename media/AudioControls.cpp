@@ -394,6 +394,10 @@ void AudioControls::loadData(const juce::MemoryBlock& block)
 
 void AudioControls::reset()
 {
+  // Play stays on only over a sound that plays: another sound loaded while
+  // one played showed Play on over a transport that stood still.
+  if (playButton.getToggleState())
+    playButton.setToggleState(false, juce::sendNotificationSync);
   transportSource.stop();
   transportSource.setSource(nullptr);
   readerSource.reset();

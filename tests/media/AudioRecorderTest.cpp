@@ -413,6 +413,27 @@ TEST_F(DeviceTest, PlayAndRecordWithoutARunningDeviceTurnOffAndSayWhy)
   }
 }
 
+// Another sound opened in the panel while one plays is loaded stopped: Play
+// stayed on over a transport that stood still, until pressed twice.
+TEST_F(DeviceTest, AnotherSoundLoadedWhileOnePlaysTurnsPlayOff)
+{
+  juce::MemoryBlock sound;
+  ASSERT_TRUE(input.loadFileAsData(sound));
+  AudioControls controls(*document, false);
+  controls.loadData(sound);
+  controls.getPlayButton().setToggleState(true, juce::sendNotificationSync);
+  ASSERT_TRUE(controls.isPlaying());
+  run(100);
+  controls.loadData(sound);
+  controls.getTransportTimer().timerCallback();
+  EXPECT_FALSE(controls.getPlayButton().getToggleState());
+  EXPECT_FALSE(controls.isPlaying());
+  EXPECT_EQ(controls.getCurrentTimeLabel().getText(), "00:00");
+  // One press plays the new sound.
+  controls.getPlayButton().setToggleState(true, juce::sendNotificationSync);
+  EXPECT_TRUE(controls.isPlaying());
+}
+
 TEST(AudioControlsTime, IsMinutesAndSecondsRoundedHalfUp)
 {
   const std::pair<double, const char*> cases[] = {{0, "00:00"},     {59.4, "00:59"},  {59.5, "01:00"},
