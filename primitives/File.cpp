@@ -122,6 +122,13 @@ bool writeReplacing(const char* path, const void* data, count n, int mode)
   if (path == nullptr || *path == 0 || n < 0 || (n > 0 && data == nullptr))
     return false;
   const std::string target = replacementTarget(path);
+  // The rename below would put a new file in place of one that may not be
+  // written (the folder allows it): a file the user made read-only stays as
+  // it is. Its write bits are asked too, as access() lets root write anything.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+      && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return false;
   std::string temporary;
   const int fd = createTemporaryBeside(target, temporary);
   if (fd < 0)

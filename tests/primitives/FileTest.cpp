@@ -1,4 +1,5 @@
 #include "primitives/File.h"
+#include "primitives/PrivateFile.h"
 #include "primitives/RegularFile.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,24 @@ TEST_F(FileTest, AWriteFailingPartWayIsReported)
   // The refused append adds at most the bytes that fit under the limit.
   EXPECT_EQ(read(path("keep")).substr(0, 8), "precious");
   EXPECT_EQ(entries(), std::vector<std::string>{"keep"});
+}
+
+// Replacing goes through a rename, which the folder allows whatever the
+// file's own permissions: a file made read-only must still refuse the write,
+// also through a link to it.
+TEST_F(FileTest, AReadOnlyFileIsNotReplaced)
+{
+  ASSERT_TRUE(write(path("doc"), "precious"));
+  ASSERT_EQ(symlink("doc", path("link").c_str()), 0);
+  ASSERT_EQ(chmod(path("doc").c_str(), 0444), 0);
+  EXPECT_FALSE(write(path("doc"), "x"));
+  EXPECT_FALSE(write(path("link"), "x"));
+  EXPECT_FALSE(prim::WritePrivateFile(juce::File(path("doc")), "x", 1));
+  EXPECT_EQ(read(path("doc")), "precious");
+  EXPECT_EQ(entries().size(), 2u); // no temporary left behind
+  ASSERT_EQ(chmod(path("doc").c_str(), 0644), 0);
+  EXPECT_TRUE(write(path("link"), "new"));
+  EXPECT_EQ(read(path("doc")), "new");
 }
 
 TEST_F(FileTest, ReplacingKeepsPermissionsAndFollowsLinks)
