@@ -515,6 +515,17 @@ bool saveDocument(Document& document, bool saveAs, bool pdf)
   if (chosen != juce::File())
   {
     juce::String path = chosen.getFullPathName();
+    // The dialog asked about replacing the name as typed; the extension the
+    // save adds can make it a file that is already there (perhaps the one
+    // another window shows), which is not replaced without the same question.
+    const juce::File replaced(path + wanted);
+    if (!path.endsWith(wanted) && replaced.exists()
+        && showQuestion(TRANS("File already exists"),
+                        TRANS("There's already a file called: FLNM").replace("FLNM", replaced.getFullPathName())
+                            + "\n\n" + TRANS("Are you sure you want to overwrite it?"),
+                        TRANS("Overwrite"), TRANS("Cancel"), {}, &document)
+               != 1)
+      return false;
     if (pdf)
       document.exportPdf(path);
     else

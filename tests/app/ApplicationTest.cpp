@@ -230,7 +230,11 @@ protected:
   struct Chooser : FileChooserLayer
   {
     juce::File chooseFileToOpen(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
-    juce::File chooseFileToSave(const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    juce::File chooseFileToSave(const juce::String&, const juce::File&, const juce::String&) override
+    {
+      return saveAnswer;
+    }
+    juce::File saveAnswer;
     juce::File chooseDirectory(const juce::String&, const juce::File&) override { return {}; }
   } chooser;
   FileChooserLayer* previousChooser = nullptr;
@@ -384,6 +388,55 @@ TEST_F(ApplicationTest, SaveAtQuitWritesTheOwnFileAndAFailedSaveStopsTheQuit)
   EXPECT_TRUE(app.quitRequested);
   EXPECT_TRUE(globals.documents.isEmpty());
   EXPECT_GT(folder.getChildFile("a.snv").getSize(), 0);
+}
+
+// A name typed without its extension in the save dialog is checked there as
+// typed; the file the save then writes (the name with the extension) may be
+// another document, open in another window.
+TEST_F(ApplicationTest, SaveAsANameWithoutItsExtensionAsksBeforeReplacingThatFile)
+{
+  start();
+  Document* document = app.globals->getCurrentDocument();
+  const juce::File folder = app.supportFolder.getChildFile("lessons");
+  ASSERT_TRUE(folder.createDirectory());
+  const juce::File other = folder.getChildFile("lesson.snv");
+  const juce::File otherPdf = folder.getChildFile("lesson.pdf");
+  ASSERT_TRUE(other.replaceWithText("the other window's document"));
+  ASSERT_TRUE(otherPdf.replaceWithText("an earlier export"));
+  document->addTextAtCursor("new work", true, false);
+  chooser.saveAnswer = folder.getChildFile("lesson");
+
+  const struct
+  {
+    bool pdf;
+    int answer;
+    bool replaced;
+  } cases[] = {{false, 2, false}, {false, 0, false}, {true, 2, false}, {false, 1, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "pdf " << c.pdf << " answer " << c.answer);
+    const juce::File target = c.pdf ? otherPdf : other;
+    const juce::String before = target.loadFileAsString();
+    boxes.answers = {c.answer};
+    boxes.shown.clear();
+    saveDocument(*document, !c.pdf, c.pdf);
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.joinIntoString("\n");
+    EXPECT_TRUE(boxes.shown[0].startsWith("question")) << boxes.shown[0];
+    EXPECT_TRUE(boxes.shown[0].contains(target.getFullPathName())) << boxes.shown[0];
+    EXPECT_EQ(target.loadFileAsString() != before, c.replaced);
+    EXPECT_EQ(document->hasUnsavedChanges(), !c.replaced);
+    EXPECT_FALSE(folder.getChildFile("lesson").exists());
+  }
+  EXPECT_EQ(document->getFileName(), other.getFullPathName());
+
+  // A name typed whole was asked about by the dialog itself.
+  document->addTextAtCursor(" more", true, false);
+  chooser.saveAnswer = other;
+  boxes.answers.clear();
+  boxes.shown.clear();
+  saveDocument(*document, true, false);
+  EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.joinIntoString("\n");
+  EXPECT_FALSE(document->hasUnsavedChanges());
 }
 
 TEST_F(ApplicationTest, OpenFileEventsSplitQuotedNamesAndCloseAnUntouchedFirstDocument)
