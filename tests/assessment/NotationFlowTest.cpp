@@ -199,10 +199,12 @@ TEST_F(NotationFlowTest, AFiguredBassRegionHoldsTheNumeralsUnderTheFigures)
       prim::String message;
       tokens[i]->studentAnalysis.clear();
       if (*typed[i] != 0)
+      {
         ASSERT_TRUE(menc::SymbolParsers::parseRomanNumeral(tokens[i]->studentAnalysis, typed[i],
                                                            menc::StudentLayerOptions, menc::parseKeyText("C"),
                                                            message))
             << typed[i];
+      }
     }
     flow->makeRegions(Vector(6.5, 0), Vector(6.5, 9));
     ASSERT_EQ(flow->regions.size(), 1);
