@@ -594,6 +594,37 @@ int attributeRank(const ScoreData* record)
     return 3;
   return -1;
 }
+
+// The time a measure element's own duration elements count from its start,
+// and where each point of that count first stands in the measure. Where a
+// tuplet's durations are rounded to whole divisions (a triplet at two
+// divisions to the quarter), its notes last what their types say while the
+// file counts its backups and forwards by the rounded durations: a backup or
+// forward to a point the file counted goes where that point stands.
+struct FileCount
+{
+  Rational at = Rational(0);
+  std::map<std::pair<long, long>, Rational> positions;
+
+  static std::pair<long, long> key(const Rational& r) { return {r.Numerator(), r.Denominator()}; }
+  // The count's start stands at the position.
+  void start(const Rational& position) { positions[key(at)] = position; }
+  // The point the count has reached stands at the position, unless it was
+  // reached before.
+  void reached(const Rational& position)
+  {
+    if (at.IsNotEmpty())
+      positions.emplace(key(at), position);
+  }
+  // Where the point stands, or null when the count never reached it.
+  const Rational* find(const Rational& point) const
+  {
+    if (point.IsEmpty())
+      return nullptr;
+    const auto found = positions.find(key(point));
+    return found != positions.end() ? &found->second : nullptr;
+  }
+};
 } // namespace
 
 // Several attributes elements of one measure (its divisions and key in one,
@@ -653,12 +684,9 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
   for (const XmlElement* measure = firstChild(part); measure != nullptr; measure = nextSibling(measure))
   {
     Rational position(0), furthest(0);
-    // The file's own count of durations and where each point of it first stands,
-    // followed by backups and forwards as the reader follows them.
-    Rational fileAt(0);
-    std::map<std::pair<long, long>, Rational> fileToPosition;
-    const auto fileKey = [](const Rational& r) { return std::make_pair(r.Numerator(), r.Denominator()); };
-    fileToPosition[fileKey(fileAt)] = position;
+    // Backups and forwards followed as the reader follows them.
+    FileCount file;
+    file.start(position);
     for (const XmlElement* c = firstChild(measure); c != nullptr && position.IsNotEmpty(); c = nextSibling(c))
     {
       if (hasNameIgnoringCase(c, "attributes"))
@@ -687,26 +715,26 @@ std::vector<Rational> measureContentLengths(const XmlElement* part)
           continue;
         const Rational fileLength = counted.IsNotEmpty() ? counted : Rational(0);
         position += length;
-        fileAt += fileLength;
-        if (position.IsNotEmpty() && fileAt.IsNotEmpty())
-          fileToPosition.emplace(fileKey(fileAt), position);
+        file.at += fileLength;
+        if (position.IsNotEmpty())
+          file.reached(position);
       }
       else
       {
         if (counted.IsEmpty())
           continue;
-        const Rational to = backup ? fileAt - counted : fileAt + counted;
-        const auto found = to.IsNotEmpty() ? fileToPosition.find(fileKey(to)) : fileToPosition.end();
-        position = found != fileToPosition.end() ? found->second : backup ? position - counted : position + counted;
-        fileAt = to;
+        const Rational to = backup ? file.at - counted : file.at + counted;
+        const Rational* found = file.find(to);
+        position = found != nullptr ? *found : backup ? position - counted : position + counted;
+        file.at = to;
         // A backup past the measure's start goes back to the start.
         if (position.IsNotEmpty() && position < Rational(0))
         {
           position = Rational(0);
-          fileAt = Rational(0);
+          file.at = Rational(0);
         }
-        if (position.IsNotEmpty() && fileAt.IsNotEmpty())
-          fileToPosition.emplace(fileKey(fileAt), position);
+        if (position.IsNotEmpty())
+          file.reached(position);
       }
       if (position.IsNotEmpty() && position > furthest)
         furthest = position;
@@ -849,21 +877,13 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
       if (position > highWater)
         highWater = position;
     };
-    // The time the file's own duration elements count from the start of the
-    // measure element, and where each count first reached stands in the measure.
-    // Where a tuplet's durations are rounded (a triplet at two divisions to
-    // the quarter), its notes last what their types say while the file counts
-    // its backups and forwards by the rounded durations: a backup or forward
-    // to a point the file counted goes where that point stands. Without it a
-    // backup over a rounded triplet went back too far or not far enough, and
-    // the voice written after it stood out of time.
-    Rational fileAt(0);
-    std::map<std::pair<long, long>, Rational> fileToPosition;
-    auto fileKey = [](const Rational& r) { return std::make_pair(r.Numerator(), r.Denominator()); };
+    // The file's own count: without it a backup over a rounded triplet went
+    // back too far or not far enough, and the voice written after it stood
+    // out of time.
+    FileCount file;
     auto countFile = [&](const Rational& by) {
-      fileAt += by;
-      if (fileAt.IsNotEmpty())
-        fileToPosition.emplace(fileKey(fileAt), position);
+      file.at += by;
+      file.reached(position);
     };
     // A note whose duration is a division or more away from its length is
     // no rounding: the file then counts its time some other way (its
@@ -873,15 +893,10 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
     // Where the file's count after moving by a length (negative for a
     // backup) stands, or nothing when it counted no such point.
     auto counted = [&](const Rational& by) -> Rational {
-      const Rational to = fileAt + by;
-      if (!fileCountRounds)
-        return Rational();
-      if (to.IsEmpty())
-        return Rational();
-      const auto found = fileToPosition.find(fileKey(to));
-      return found != fileToPosition.end() ? found->second : Rational();
+      const Rational* found = fileCountRounds ? file.find(file.at + by) : nullptr;
+      return found != nullptr ? *found : Rational();
     };
-    fileToPosition[fileKey(fileAt)] = position;
+    file.start(position);
     auto addTempo = [&](int tempo, const prim::String& marking) {
       if (tempo <= 0)
         return;
@@ -1109,9 +1124,8 @@ bool MusicXmlDocument::readPart(const XmlElement* part, int partNumber, juce::Ar
         }
         afterBackup = true;
         position -= duration;
-        fileAt = position == pieceStart ? Rational(0) : fileAt - fileLength;
-        if (fileAt.IsNotEmpty())
-          fileToPosition.emplace(fileKey(fileAt), position);
+        file.at = position == pieceStart ? Rational(0) : file.at - fileLength;
+        file.reached(position);
       }
       else if (hasNameIgnoringCase(c, "barline"))
       {
