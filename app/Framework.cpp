@@ -321,6 +321,11 @@ void Framework::refreshControls()
 {
   Document& document = getDocument();
   document.refreshTimerDisplay();
+  // A student meets the course, the dates and the teacher's comments as the
+  // assignment opens. Not while a timed assignment counts down: laid over
+  // the pages, the cover would hide the work the time is for.
+  if (document.isStudentRole() && document.hasAssessment() && !(document.isShowingTimer() && document.isCountingDown()))
+    document.showAssignmentInfo();
   if (EditPanel::Editor* settings = editPanel->getEditorAt(2))
     settings->refreshAssignmentPage();
   if (document.isAssignment())

@@ -17,6 +17,7 @@
 #include "document/Event.h"
 #include "document/Flow.h"
 #include "document/FlowBreaks.h"
+#include "document/FlowObject.h"
 #include "document/Page.h"
 #include "tests/engraving/PieceFixture.h"
 #include "tests/support/ComponentTesting.h"
@@ -604,6 +605,90 @@ TEST_F(FrameTest, RefreshControlsOpensTheAssignmentSettings)
   // A teacher's document: no grade button, an empty grade label.
   EXPECT_FALSE(frame.getTopBar().gradeButton.isVisible());
   EXPECT_EQ(frame.getTopBar().gradeLabel.getText(), "");
+}
+
+namespace
+{
+// Makes its document an assessment without a score to lay out.
+class GradedObject : public FlowObject
+{
+public:
+  explicit GradedObject(Document& document) : FlowObject(document) {}
+  void makeRegions(prim::planar::Vector, prim::planar::Vector) override {}
+  bool hasAssessment() override { return true; }
+};
+
+class NoEdit : public juce::UndoableAction
+{
+public:
+  bool perform() override { return true; }
+  bool undo() override { return true; }
+};
+} // namespace
+
+TEST_F(FrameTest, RefreshControlsShowsAStudentTheAssignmentInformation)
+{
+  struct Case
+  {
+    const char* name;
+    bool student, assessed;
+    prim::int32 timeAllowed, countingState;
+    bool shown;
+  } const cases[] = {
+      {"a student's assignment", true, true, 0, 0, true},
+      {"the teacher's copy", false, true, 0, 0, false},
+      {"a student's document without an assessment", true, false, 0, 0, false},
+      {"a timed assignment waiting for its start", true, true, 600, 0, true},
+      {"a timed assignment counting down", true, true, 600, 1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Framework& frame = openFrame();
+    DocumentTestAccess::setMetadata(
+        *document, juce::parseXML("<filemetadata type=\"course-assignment\"><course><title>Theory I</title>"
+                                  "<instructors><instructor><name>R. Alder</name></instructor></instructors></course>"
+                                  "<assignment><uuid>a-1</uuid><title>Chorale</title><filetype>practice</filetype>"
+                                  "<duedate>1720055107</duedate><comments>Bring a pencil.</comments></assignment>"
+                                  "</filemetadata>"));
+    DocumentTestAccess::setAssignmentType(*document, 1);
+    if (c.assessed)
+      document->getFlow()->addObject(new GradedObject(*document));
+    DocumentTestAccess::setStudentRole(*document, c.student);
+    DocumentTestAccess::setAssignmentTime(*document, c.timeAllowed);
+    DocumentTestAccess::setTimeCounter(*document, c.timeAllowed);
+    DocumentTestAccess::setCountingState(*document, c.countingState);
+    frame.refreshControls();
+    ASSERT_EQ(frame.hasCoverText(), c.shown);
+    if (c.shown)
+    {
+      // The course block, then the sections in their order.
+      const juce::String notes = frame.getCoverText()->getNotes();
+      const juce::StringArray parts = {"Course: Theory I", "Instructor: R. Alder", "Due Date: ",
+                                       "This is a practice assignment.", "Comments:\nBring a pencil."};
+      int at = 0;
+      for (const juce::String& part : parts)
+      {
+        const int found = notes.indexOf(at, part);
+        EXPECT_GE(found, at) << part << " in " << notes;
+        at = juce::jmax(at, found);
+      }
+      EXPECT_EQ(frame.getCoverText()->getTitle(), "Chorale");
+    }
+    if (c.shown && c.timeAllowed == 0)
+    {
+      // Closed with OK, it stays closed while the student works.
+      frame.getCoverText()->getOkButton()->triggerClick();
+      componenttest::deliverPendingMessages();
+      ASSERT_FALSE(frame.hasCoverText());
+      document->perform(new NoEdit);
+      document->refresh(true);
+      componenttest::deliverPendingMessages();
+      EXPECT_FALSE(frame.hasCoverText());
+    }
+    document->clear(true);
+    componenttest::deliverPendingMessages();
+  }
 }
 
 TEST_F(FrameTest, TopBarLaysOutItsGroups)
