@@ -399,11 +399,14 @@ void NotationFlow::useWithheldHouseStyle()
 
 void NotationFlow::useNewHouseStyle()
 {
-  if (newHouseStyle == nullptr)
-    return;
-  prim::console << "notation flow is using new house style\n";
-  house = std::move(newHouseStyle);
-  restamp = true;
+  if (newHouseStyle != nullptr)
+  {
+    prim::console << "notation flow is using new house style\n";
+    house = std::move(newHouseStyle);
+    restamp = true;
+  }
+  // Also without a withheld style: the markings stored with the file are
+  // chosen again by the severities the score shows now that the grade is out.
   refreshMarkupTokens();
 }
 

@@ -271,6 +271,25 @@ TEST_F(NotationFlowTest, RefreshingMarkupFollowsTheHouseStylesSeverities)
   flow->refreshMarkupTokens();
   EXPECT_EQ(container->validIndecies, juce::Array<prim::int32>({1}));
   EXPECT_EQ(container->indexToDisplay, 1);
+
+  // The grade's release chooses the markings again, with a withheld style
+  // put into use and without one.
+  for (const bool withheld : {false, true})
+  {
+    container->validIndecies.clearQuick();
+    container->indexToDisplay = -1;
+    if (withheld)
+    {
+      flow->newHouseStyle = std::make_unique<modern::House>(*flow->house);
+      flow->newHouseStyle->showRemarks = true;
+    }
+    testing::internal::CaptureStdout();
+    flow->useNewHouseStyle();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(container->validIndecies, withheld ? juce::Array<prim::int32>({0, 1}) : juce::Array<prim::int32>({1}))
+        << (withheld ? "withheld style" : "no withheld style");
+    EXPECT_NE(container->indexToDisplay, -1);
+  }
 }
 
 TEST_F(NotationFlowTest, ClearingHighlightsEmptiesEveryToken)
