@@ -3,101 +3,24 @@
 #include "assessment/NotationFlow.h"
 #include "document/Document.h"
 #include "services/Globals.h"
+#include "services/Icons.h"
 #include "services/MessageBoxes.h"
 #include "services/Translation.h"
-
-namespace
-{
-const juce::Colour grey(0xff808080);
-
-std::unique_ptr<juce::Drawable> iconOf(const juce::Path& outline)
-{
-  auto drawable = std::make_unique<juce::DrawablePath>();
-  drawable->setPath(outline);
-  drawable->setFill(juce::Colours::white);
-  return drawable;
-}
-
-juce::Path playOutline()
-{
-  juce::Path p;
-  p.addTriangle(8, 5, 8, 31, 30, 18);
-  return p;
-}
-
-juce::Path pauseOutline()
-{
-  juce::Path p;
-  p.addRectangle(9, 7, 6, 22);
-  p.addRectangle(21, 7, 6, 22);
-  return p;
-}
-
-juce::Path rewindOutline()
-{
-  juce::Path p;
-  p.addRectangle(4, 5, 3, 14);
-  p.addTriangle(20, 5, 20, 19, 8, 12);
-  return p;
-}
-
-juce::Path toEndOutline()
-{
-  juce::Path p;
-  p.addTriangle(4, 5, 4, 19, 16, 12);
-  p.addRectangle(17, 5, 3, 14);
-  return p;
-}
-
-// A speaker with one arc per third of the level; none for silence.
-juce::Path speakerOutline(double level)
-{
-  juce::Path p;
-  p.addRectangle(1, 5, 4, 6);
-  p.addTriangle(5, 5, 9, 1, 9, 15);
-  p.addTriangle(5, 11, 9, 1, 9, 15);
-  const int arcs = level <= 0 ? 0 : level < 0.34 ? 1 : level < 0.67 ? 2 : 3;
-  for (int a = 0; a < arcs; ++a)
-  {
-    juce::Path arc;
-    const float r = 3.0f + 2.0f * float(a);
-    arc.addCentredArc(9, 8, r, r, 0, 0.6f, 2.54f, true);
-    juce::PathStrokeType(1.2f).createStrokedPath(arc, arc);
-    p.addPath(arc);
-  }
-  return p;
-}
-
-void setIcons(juce::DrawableButton& button, const juce::Path& off, const juce::Path& on, juce::Colour colour)
-{
-  const auto offIcon = iconOf(off);
-  const auto onIcon = iconOf(on);
-  button.setImages(offIcon.get(), nullptr, nullptr, nullptr, onIcon.get());
-  button.setColour(juce::DrawableButton::backgroundColourId, colour);
-  button.setColour(juce::DrawableButton::backgroundOnColourId, colour);
-}
-
-void setVolumeIcon(juce::DrawableButton& button, double level)
-{
-  const auto icon = iconOf(speakerOutline(level));
-  button.setImages(icon.get());
-}
-} // namespace
 
 MidiTransport::MidiTransport(Document& document, Globals& globals) : DocumentHandler(document, globals)
 {
   playPause.setClickingTogglesState(true);
   playPause.setTooltip(translateKey("TipPlayPause"));
-  setIcons(playPause, playOutline(), pauseOutline(), grey);
+  setPlayPauseButtonIcons(playPause, colours[0], colours[1], colours[2], colours[3]);
   rewindButton.setTooltip(translateKey("TipRewind"));
-  setIcons(rewindButton, rewindOutline(), rewindOutline(), grey);
+  setTransportButtonIcon(rewindButton, colours[0], colours[2]);
   toEnd.setTooltip(translateKey("TipMoveToEnd"));
-  setIcons(toEnd, toEndOutline(), toEndOutline(), grey);
+  setToEndButtonIcon(toEnd, colours[0], colours[2]);
   toEnd.setEnabled(false);
   levelButton.setClickingTogglesState(true);
   levelButton.setToggleState(true, juce::dontSendNotification);
   levelButton.setTooltip(translateKey("TipVolume"));
-  setVolumeIcon(levelButton, 1.0);
+  setVolumeButtonIcon(levelButton, 16, colours[0], colours[2], 1.0f);
   levelSlider.setRange(0, 1, 0.05);
   levelSlider.setValue(1.0, juce::sendNotificationAsync);
   levelSlider.setTooltip(translateKey("TipVolume"));
@@ -229,7 +152,7 @@ void MidiTransport::sliderValueChanged(juce::Slider* slider)
   if (slider == &levelSlider)
   {
     const double v = levelSlider.getValue();
-    setVolumeIcon(levelButton, v);
+    setVolumeButtonIcon(levelButton, 16, colours[0], colours[2], float(v));
     levelButton.setToggleState(v != 0, juce::dontSendNotification);
     if (m != nullptr)
       m->setLevel(v);

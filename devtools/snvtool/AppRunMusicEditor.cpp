@@ -230,6 +230,7 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
                                           "pane-set", "pane-close", "status", "flow-info", "controls",
                                           "select-note", "select-token", "analysis-type", "music-refresh",
                                           "file-path", "transport", "transport-state", "transport-wait-off",
+                                          "transport-snapshot",
                                           "choose-style", "custom-nht", "note-info", "highlights", "search-type",
                                           "search-text", "search-error", "add-clause", "remove-clause",
                                           "search-state"};
@@ -446,6 +447,17 @@ bool snvtool::runMusicEditorCommand(Globals& globals, Document& document, const 
       editor->timerCallback();
     }
     deliver(globals);
+  }
+  else if (command == "transport-snapshot" && words.size() == 2)
+  {
+    // The strip as the page paints it, into a PNG file.
+    MidiTransport& transport = editor->getNotationPage()->transport;
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(words[1].unquoted());
+    const juce::Image image = transport.createComponentSnapshot(transport.getLocalBounds(), true, 1.0f);
+    juce::MemoryOutputStream bytes;
+    juce::PNGImageFormat().writeImageToStream(image, bytes);
+    if (!file.replaceWithData(bytes.getData(), bytes.getDataSize()))
+      error("cannot write " + file.getFullPathName());
   }
   else if (command == "transport-state" && words.size() == 1)
   {

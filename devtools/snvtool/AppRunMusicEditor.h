@@ -60,5 +60,6 @@ extern int scriptLine;
 //                              slider values
 //   transport-wait-off MS      refreshes until the play toggle is off, at
 //                              most MS milliseconds
+//   transport-snapshot OUT.png the transport strip painted into a PNG file
 bool runMusicEditorCommand(Globals& globals, Document& document, const juce::StringArray& words);
 } // namespace snvtool

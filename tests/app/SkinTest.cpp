@@ -38,7 +38,8 @@ TEST_F(SetterTest, TheVolumeIconFollowsTheLevelAsADouble)
 {
   // 0.7f lies below 0.7, 0.1f and 0.4f above their thresholds.
   // Off, low, medium, medium, high, high.
-  const std::pair<float, int> cases[] = {{0.0999f, 0}, {0.1f, 1}, {0.4f, 2}, {0.7f, 2}, {0.71f, 3}, {1.0f, 3}};
+  const std::pair<float, int> cases[] = {{0.0f, 0},  {0.05f, 0}, {0.0999f, 0}, {0.1f, 1},  {0.11f, 1}, {0.39f, 1},
+                                         {0.4f, 2},  {0.69f, 2}, {0.7f, 2},    {0.71f, 3}, {1.0f, 3}};
   for (const auto& [level, step] : cases)
     EXPECT_EQ(volumeStepFor(level), step) << level;
 

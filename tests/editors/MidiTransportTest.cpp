@@ -8,6 +8,8 @@
 #include "document/Flow.h"
 #include "editors/MidiTransport.h"
 #include "services/Globals.h"
+#include "services/Icons.h"
+#include "icons/IconOutline.h"
 #include "tests/editors/RecordedPlayback.h"
 #include "tests/engraving/PieceFixture.h"
 #include "tests/support/ComponentTesting.h"
@@ -269,6 +271,45 @@ TEST_F(MidiTransportTest, LevelButtonAndSlider)
   EXPECT_EQ(playback->take(), juce::StringArray({"level 0"}));
   t.tempoSlider.setValue(120, juce::sendNotificationSync);
   EXPECT_EQ(playback->take(), juce::StringArray({"tempo 120"}));
+}
+
+// The path a button shows in its normal (or normal-on) image.
+juce::Path shownPath(juce::Drawable* image)
+{
+  const auto* drawn = dynamic_cast<juce::DrawablePath*>(image);
+  return drawn != nullptr ? drawn->getPath() : juce::Path();
+}
+
+juce::Path tablePath(IconOutline table)
+{
+  juce::Path path;
+  iconToPath(table, path);
+  return path;
+}
+
+TEST_F(MidiTransportTest, ButtonsShowTheBuiltInIconsAndTheSpeakerFollowsTheLevel)
+{
+  MidiTransport& t = make();
+  EXPECT_TRUE(shownPath(t.playPause.getNormalImage()) == tablePath(IconPlay));
+  t.playPause.setToggleState(true, juce::dontSendNotification);
+  EXPECT_TRUE(shownPath(t.playPause.getCurrentImage()) == tablePath(IconPause)) << "pause while playing";
+  t.playPause.setToggleState(false, juce::dontSendNotification);
+  EXPECT_TRUE(shownPath(t.rewindButton.getNormalImage()) == tablePath(IconSkipToStart));
+  EXPECT_TRUE(shownPath(t.toEnd.getNormalImage()) == tablePath(IconSkipToEnd));
+  EXPECT_TRUE(shownPath(t.levelButton.getNormalImage()) == tablePath(IconVolumeHigh)) << "full level at the start";
+
+  // The slider's steps of 0.05, handed on as floats: 0.1f and 0.4f lie just
+  // above their thresholds, 0.7f just below.
+  const std::pair<double, IconOutline> levels[] = {
+      {0.0, IconVolumeOff},     {0.05, IconVolumeOff},    {0.1, IconVolumeLow},     {0.35, IconVolumeLow},
+      {0.4, IconVolumeMedium},  {0.65, IconVolumeMedium}, {0.7, IconVolumeMedium},  {0.75, IconVolumeHigh},
+      {1.0, IconVolumeHigh},
+  };
+  for (const auto& [level, icon] : levels)
+  {
+    t.levelSlider.setValue(level, juce::sendNotificationSync);
+    EXPECT_TRUE(shownPath(t.levelButton.getNormalImage()) == tablePath(icon)) << level;
+  }
 }
 
 TEST_F(MidiTransportTest, ClosingStopsTheScoreItPlays)
