@@ -277,11 +277,9 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   const int direction = up ? 1 : -1;
 
   // A rest under a beam takes no stem, and its place on the staff neither
-  // tilts the beam nor pushes it away; a group of rests alone keeps them all.
-  bool anyNote = false;
-  for (const Placed* p : group)
-    anyNote = anyNote || !isRest(*p);
-  auto holdsBeam = [&](const Placed* p) { return !anyNote || !isRest(*p); };
+  // tilts the beam nor pushes it away (a group is drawn with two notes at
+  // least).
+  auto holdsBeam = [&](const Placed* p) { return !isRest(*p); };
 
   // 4. Each chord's stem and the beam's slope.
   double slopeSum = 0;
@@ -410,8 +408,12 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   }
 }
 
+// underBeam tells the chords a beam was drawn over: the others reach as far
+// as an unbeamed chord's stem would, whatever beam entries they carry (the
+// beam line their entries once stood under is not drawn).
+template <class UnderBeam>
 void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vector<const Placed*>& tuplet,
-                       Stamp* stamp, std::vector<std::string>* log)
+                       const UnderBeam& underBeam, Stamp* stamp, std::vector<std::string>* log)
 {
   graph::ChordToken* f = tuplet.front()->chord;
   graph::ChordToken* l = tuplet.back()->chord;
@@ -427,7 +429,7 @@ void drawTupletBracket(const House& h, TypefaceTable* typefaces, const std::vect
     for (const JoinNote* n = p->notesBegin; n != p->notesEnd; ++n)
     {
       const double y = double(notePosition(n->note)) / 2;
-      const double tip = c->beams.isEmpty() ? y + c->beamedDirection * h.StemHeight / 2 : c->beamY;
+      const double tip = c->beams.isEmpty() || !underBeam(p) ? y + c->beamedDirection * h.StemHeight / 2 : c->beamY;
       const double m = tip + 2.5 * c->beamedDirection;
       low = std::min({low, y, m});
       high = std::max({high, y, m});
@@ -593,9 +595,11 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
   thread_local std::vector<Entry> entries;
   thread_local std::vector<Placed> chords;
   thread_local std::vector<bool> barlines; // by chord: whether a barline follows its island
+  thread_local std::vector<bool> beamed;   // by chord: whether a beam was drawn over it
   entries.clear();
   chords.clear();
   barlines.clear();
+  beamed.clear();
   for (prim::count i = 0; i < instants.size(); ++i)
     for (const prim::CountedPointer<Stamp>& slot : instants[i].stamps)
     {
@@ -620,6 +624,7 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
       prefetchOwnFields<graph::ChordToken, graph::MusicNode>(c->chord);
       chords.push_back({c->chord, e.stamp, e.island, e.index->notesBegin(*c), e.index->notesEnd(*c)});
       barlines.push_back(e.record.barlineFollows);
+      beamed.push_back(false);
     }
   const auto* music = dynamic_cast<const menc::Music*>(graph.get());
   const int beamStyle = music != nullptr ? music->beamStyle : 1;
@@ -636,7 +641,15 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
     const Placed& p = chords[k];
     graph::ChordToken* chord = p.chord;
     if (isRest(p))
+    {
+      // A rest votes for no stem and stands for none. One that was a note
+      // (a voice turned into rests) kept the note's vote and direction, and
+      // a beam group or tuplet bracket around it read them: its layout
+      // depended on what the rest had been.
+      chord->beamedDirection = 0;
+      chord->stemScore = 0;
       continue;
+    }
     if (chord->engravedNotes == 0)
       chord->middlePosition = float(midpointWithoutRests(p));
     chord->beamedDirection = chord->direction;
@@ -652,11 +665,31 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
 
   // 2 to 6. Beam groups per voice, drawn as each completes.
   std::map<Voice, std::vector<const Placed*>> groups;
+  // A beam joins the stems of two notes at least. A group that holds fewer
+  // (a voice turned into rests for the student, or one note written back
+  // into it) draws none: a beam over rests alone joins nothing, and from a
+  // lone note it ran out over a rest's empty place. Its rests stand as the
+  // rests of their value, its one note takes its flags, and the chords keep
+  // their beam entries, so the beam is drawn again once a second note is
+  // written into the group.
   auto drawGroup = [&](const std::vector<const Placed*>& group) {
-    if (group.size() >= 2)
+    const Placed* lone = nullptr;
+    std::size_t notes = 0;
+    for (const Placed* p : group)
+      if (!isRest(*p))
+      {
+        lone = p;
+        if (++notes == 2)
+          break;
+      }
+    if (notes >= 2)
+    {
       drawBeamGroup(h, typefaces, group, log);
-    else if (group.size() == 1)
-      drawLoneChord(h, musicTypeface, *group.front(), log);
+      for (const Placed* p : group)
+        beamed[std::size_t(p - chords.data())] = true;
+    }
+    else if (lone != nullptr)
+      drawLoneChord(h, musicTypeface, *lone, log);
   };
   // Rests without beam entries held at the end of a voice's open group: a
   // file writes no beam on the rests a beam passes over, so they stay in the
@@ -724,7 +757,9 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
     if (!chord->endTuplet || tuplet.empty())
       continue;
     if (!tuplet.front()->chord->tupletNumbered)
-      drawTupletBracket(h, typefaces, tuplet, p.stamp, log);
+      drawTupletBracket(
+          h, typefaces, tuplet, [&](const Placed* q) { return bool(beamed[std::size_t(q - chords.data())]); },
+          p.stamp, log);
     tuplet.clear();
   }
 }

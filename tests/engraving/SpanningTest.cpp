@@ -493,6 +493,125 @@ TEST(Beams, AnEditToANoteBetweenLayoutsIsBeamedAsTheNoteNowIs)
   }
 }
 
+namespace
+{
+// What a stamp draws, graphic by graphic and overlay by overlay: where each
+// lands, to be compared between two layouts.
+std::vector<std::string> drawing(const modern::Stamp* stamp)
+{
+  std::vector<std::string> lines;
+  auto add = [&](const char* kind, const modern::StampGraphic* g) {
+    const prim::planar::Box b = g->bounds(stamp->placement);
+    lines.push_back(std::string(kind) + " " + std::to_string(b.Left()) + " " + std::to_string(b.Bottom()) + " " +
+                    std::to_string(b.Right()) + " " + std::to_string(b.Top()));
+  };
+  for (const modern::StampGraphic* g : stamp->graphics)
+    add("graphic", g);
+  for (const modern::StampGraphic* g : stamp->overlays)
+    add("overlay", g);
+  return lines;
+}
+
+void setRaw(graph::ChordToken* chord, const menc::Note& raw)
+{
+  prim::Array<graph::NoteNode*> notes;
+  chord->getNotes(notes);
+  for (graph::NoteNode* note : notes)
+    note->raw = raw;
+}
+} // namespace
+
+// A voice turned into rests for the student keeps its beam entries. A beam
+// joins two notes at least: over rests alone none is drawn and they stand as
+// the rests of their value; one note written back takes its flag; with the
+// second the beam is back.
+TEST(Beams, AGroupWithFewerThanTwoNotesDrawsNoBeam)
+{
+  Spanned s("4/4 | D5:1/8 | F5:1/8 | G5:1/4 | A5:1/2");
+  auto c = s.chords();
+  setBeams(c[0], {entry(0, Begin)});
+  setBeams(c[1], {entry(0, End)});
+  prim::Array<graph::NoteNode*> notes;
+  c[0]->getNotes(notes);
+  const menc::Note first = notes[0]->raw;
+  c[1]->getNotes(notes);
+  const menc::Note second = notes[0]->raw, rest = menc::Note::rest();
+  struct Step
+  {
+    const char* name;
+    menc::Note raw0, raw1;
+    std::vector<std::string> parts;
+    int overlays0, overlays1; // stem, flag and beam overlays of each chord
+  };
+  const Step steps[] = {
+      {"the notes as written", first, second, {"beam staff 1 voice 1 chords 2 direction up"}, 1, 2},
+      {"both turned into rests", rest, rest, {}, 0, 0},
+      {"the second written back", rest, second, {"lone staff 1 voice 1 flags 1 direction up"}, 0, 2},
+      {"the first written back", first, rest, {"lone staff 1 voice 1 flags 1 direction up"}, 2, 0},
+      {"both written back", first, second, {"beam staff 1 voice 1 chords 2 direction up"}, 1, 2},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    setRaw(c[0], step.raw0);
+    setRaw(c[1], step.raw1);
+    s.piece->restamp = true;
+    std::vector<std::string> parts;
+    for (const std::string& part : s.layOut())
+      parts.push_back(part.substr(0, part.find(" slope")));
+    EXPECT_EQ(parts, step.parts);
+    EXPECT_EQ(s.stampOf(c[0])->overlays.n(), step.overlays0);
+    EXPECT_EQ(s.stampOf(c[1])->overlays.n(), step.overlays1);
+    EXPECT_EQ(c[0]->beams.size(), 1) << "the beam entries stay in the graph";
+    EXPECT_EQ(c[1]->beams.size(), 1);
+  }
+
+  // The rests of a group without notes are drawn where and as the same rests
+  // without beam entries are.
+  setRaw(c[0], rest);
+  setRaw(c[1], rest);
+  s.piece->restamp = true;
+  s.layOut();
+  const std::vector<std::string> beamed[] = {drawing(s.stampOf(c[0])), drawing(s.stampOf(c[1]))};
+  setBeams(c[0], {});
+  setBeams(c[1], {});
+  s.piece->restamp = true;
+  s.layOut();
+  EXPECT_EQ(beamed[0], drawing(s.stampOf(c[0])));
+  EXPECT_EQ(beamed[1], drawing(s.stampOf(c[1])));
+}
+
+// A triplet group turned into rests is numbered in a bracket, placed as for
+// rests that never were notes: the notes' beam line and stem votes are not
+// read from the rests that replaced them.
+TEST(Beams, ATripletTurnedIntoRestsIsBracketedAsRests)
+{
+  auto triplet = [](Spanned& s) {
+    auto c = s.chords();
+    setBeams(c[0], {entry(0, Begin)});
+    setBeams(c[1], {entry(0, Continue)});
+    setBeams(c[2], {entry(0, End)});
+    c[0]->startTuplet = c[2]->endTuplet = true;
+    c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
+    return c;
+  };
+  // Stems down: the beam the notes had stood below the staff.
+  Spanned converted("4/4 | C5:1/12 | D5:1/12 | E5:1/12 | F5", {0, -1, 1, 1});
+  auto c = triplet(converted);
+  ASSERT_EQ(converted.layOut().size(), 2u) << "the beam and its number";
+  for (graph::ChordToken* chord : {c[0], c[1], c[2]})
+    setRaw(chord, menc::Note::rest());
+  converted.piece->restamp = true;
+  const auto parts = converted.layOut();
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].rfind("tuplet staff 1 voice 1 text \"3\" bracket", 0), 0u) << parts[0];
+
+  Spanned rests("4/4 | R:1/12 | R:1/12 | R:1/12 | F5", {0, -1, 1, 1});
+  auto r = triplet(rests);
+  EXPECT_EQ(rests.layOut(), parts);
+  EXPECT_EQ(drawing(converted.stampOf(c[2])), drawing(rests.stampOf(r[2])));
+}
+
 TEST(Tuplets, NumberOverABeamOrInABracket)
 {
   const modern::House& h = modern::House();
@@ -839,3 +958,4 @@ TEST(StemVotes, EveryPairThatSoundsTogetherVotesOnce)
       EXPECT_EQ(chords[k]->stemScore, expected[k]) << c.name << ", chord " << k;
   }
 }
+
