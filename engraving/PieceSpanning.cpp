@@ -277,7 +277,7 @@ void drawBeamGroup(const House& h, TypefaceTable* typefaces, const std::vector<c
   const int direction = up ? 1 : -1;
 
   // A rest under a beam takes no stem, and its place on the staff neither
-  // tilts the beam nor pushes it away (a group is drawn with two notes at
+  // tilts the beam nor pushes it away (a group is drawn with a note at
   // least).
   auto holdsBeam = [&](const Placed* p) { return !isRest(*p); };
 
@@ -665,31 +665,20 @@ void Piece::engraveBeamsAndTuplets(const Sequence<Instant>& instants, std::vecto
 
   // 2 to 6. Beam groups per voice, drawn as each completes.
   std::map<Voice, std::vector<const Placed*>> groups;
-  // A beam joins the stems of two notes at least. A group that holds fewer
-  // (a voice turned into rests for the student, or one note written back
-  // into it) draws none: a beam over rests alone joins nothing, and from a
-  // lone note it ran out over a rest's empty place. Its rests stand as the
-  // rests of their value, its one note takes its flags, and the chords keep
-  // their beam entries, so the beam is drawn again once a second note is
-  // written into the group.
+  // A group of rests alone (a voice turned into rests for the student)
+  // draws no beam: its rests stand as the rests of their value. The chords
+  // keep their beam entries, so the beam is drawn again as soon as a note is
+  // written back into the group.
   auto drawGroup = [&](const std::vector<const Placed*>& group) {
-    const Placed* lone = nullptr;
-    std::size_t notes = 0;
-    for (const Placed* p : group)
-      if (!isRest(*p))
-      {
-        lone = p;
-        if (++notes == 2)
-          break;
-      }
-    if (notes >= 2)
+    const bool anyNote = std::any_of(group.begin(), group.end(), [](const Placed* p) { return !isRest(*p); });
+    if (group.size() >= 2 && anyNote)
     {
       drawBeamGroup(h, typefaces, group, log);
       for (const Placed* p : group)
         beamed[std::size_t(p - chords.data())] = true;
     }
-    else if (lone != nullptr)
-      drawLoneChord(h, musicTypeface, *lone, log);
+    else if (group.size() == 1)
+      drawLoneChord(h, musicTypeface, *group.front(), log);
   };
   // Rests without beam entries held at the end of a voice's open group: a
   // file writes no beam on the rests a beam passes over, so they stay in the

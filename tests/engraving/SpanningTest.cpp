@@ -521,11 +521,10 @@ void setRaw(graph::ChordToken* chord, const menc::Note& raw)
 }
 } // namespace
 
-// A voice turned into rests for the student keeps its beam entries. A beam
-// joins two notes at least: over rests alone none is drawn and they stand as
-// the rests of their value; one note written back takes its flag; with the
-// second the beam is back.
-TEST(Beams, AGroupWithFewerThanTwoNotesDrawsNoBeam)
+// A voice turned into rests for the student keeps its beam entries. Over
+// rests alone no beam is drawn and they stand as the rests of their value; a
+// note written back into the group brings the beam back.
+TEST(Beams, AGroupOfRestsAloneDrawsNoBeam)
 {
   Spanned s("4/4 | D5:1/8 | F5:1/8 | G5:1/4 | A5:1/2");
   auto c = s.chords();
@@ -546,8 +545,8 @@ TEST(Beams, AGroupWithFewerThanTwoNotesDrawsNoBeam)
   const Step steps[] = {
       {"the notes as written", first, second, {"beam staff 1 voice 1 chords 2 direction up"}, 1, 2},
       {"both turned into rests", rest, rest, {}, 0, 0},
-      {"the second written back", rest, second, {"lone staff 1 voice 1 flags 1 direction up"}, 0, 2},
-      {"the first written back", first, rest, {"lone staff 1 voice 1 flags 1 direction up"}, 2, 0},
+      {"the second written back", rest, second, {"beam staff 1 voice 1 chords 2 direction up"}, 0, 2},
+      {"the first written back", first, rest, {"beam staff 1 voice 1 chords 2 direction up"}, 1, 1},
       {"both written back", first, second, {"beam staff 1 voice 1 chords 2 direction up"}, 1, 2},
   };
   for (const Step& step : steps)
