@@ -254,6 +254,34 @@ def answer(window, dx, dy, what, then=lambda: False):
     return check("the box asking %s goes" % what, False)
 
 
+# The cover laid over the pages: the assignment information a student meets
+# when a course assignment opens.
+COVER = (235, 250, 250)
+
+
+def close_cover(window, what="the assignment information"):
+    """Waits for the cover over the pages and clicks its OK button, found on
+    the cover's middle column under the text (the text's height varies);
+    True once the pages show again."""
+    covered = lambda: near(pixel(window.x + 600, window.y + 600), COVER)
+    if not check("the cover with %s shows" % what, poll(covered, 30)):
+        return False
+    x = window.x + 393
+    for attempt in range(5):
+        step, _, rows = screenshot()
+        grey = [y for y in range(window.y + 80, window.y + window.h - 8)
+                if 90 <= rows[y][x * step + 2] <= 160 and rows[y][x * step + 2] == rows[y][x * step]]
+        if grey:
+            if attempt:
+                print("again: the cover's OK", flush=True)
+            xdotool("mousemove", x, (grey[0] + grey[-1]) // 2, "click", "1")
+            if poll(lambda: not covered(), 10):
+                return True
+        else:
+            time.sleep(0.5)
+    return check("OK takes the cover with %s away" % what, False)
+
+
 def chooser(title, path):
     """Types the path into the file chooser of that title and presses its
     button at the lower right; typed again while the dialog stays open."""
