@@ -224,9 +224,20 @@ int snvcloud::readOptions(const snvtool::Args& args, size_t from, Options& optio
   for (size_t i = from; i < args.size(); ++i)
   {
     const std::string& arg = args[i];
-    if ((arg == "--server" || arg == "--ca" || arg == "--timeout") && i + 1 == args.size())
+    if ((arg == "--server" || arg == "--ca" || arg == "--timeout" || arg == "--deployment") && i + 1 == args.size())
       return usage();
-    if (arg == "--server")
+    if (arg == "--deployment")
+    {
+      // The server a deployment file names, read as the program reads it.
+      const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(textArgument(args[++i]));
+      if (!readDeployment(file, options.settings))
+      {
+        say("Error: no course server in " + file.getFullPathName());
+        return 2;
+      }
+      options.haveServer = true;
+    }
+    else if (arg == "--server")
     {
       const juce::String origin = textArgument(args[++i]);
       if (!CourseServerSettings::isHttpsOrigin(origin))
@@ -270,5 +281,6 @@ SNVTOOL_COMMAND("cloud",
                 "login EMAIL [--visitor] [--print] | relogin EMAIL --times N | metadata EMAIL FILEUUID | menu EMAIL | "
                 "download EMAIL FILEUUID --docs DIR [--out FILE] [--print] [--signed-out] (password on standard input) | "
                 "pdf-insert IN.pdf OUT.pdf METADATA.xml | submit METADATA.xml | upload FILE | assignment-info UUID "
-                "(network commands take --server URL [--ca FILE] [--timeout MS]) - the course-server client",
+                "(network commands take --server URL [--ca FILE] or --deployment course-server.json, and [--timeout MS]) - "
+                "the course-server client",
                 cloud);
