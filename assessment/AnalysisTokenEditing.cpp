@@ -76,6 +76,25 @@ modern::StampGraphic* findTokenGraphic(NotationFlow& flow, graph::AnalysisToken*
   stamp = nullptr;
   return nullptr;
 }
+
+// The field takes the keys, and its window is made to remember it as the
+// component that holds them. A click that opens the editor while another
+// window of the program had the focus (a call-out box of the side panel, a
+// file chooser) makes this window the focused one; the framework hears of
+// that only after the click, and then gives the keys to the component it
+// remembered from before (the page, or the window itself), away from the
+// field the click had just given them to. Typing then went nowhere until
+// the field was clicked a second time.
+void giveFieldTheKeys(juce::TextEditor& field)
+{
+  field.grabKeyboardFocus();
+  juce::ComponentPeer* peer = field.getPeer();
+  if (peer == nullptr || !field.hasKeyboardFocus(false))
+    return;
+  // A window records the component with the keys only as it loses them.
+  peer->handleFocusLoss();
+  field.grabKeyboardFocus();
+}
 } // namespace
 
 // -- Flow object.
@@ -133,7 +152,7 @@ bool NotationFlow::openAnalysisTokenEditor(graph::AnalysisToken* token, prim::pl
   content->addAndMakeVisible(editor);
   editor->toFront(false);
   if (content->isShowing())
-    editor->getField().grabKeyboardFocus();
+    giveFieldTheKeys(editor->getField());
   return true;
 }
 
