@@ -188,8 +188,12 @@ void signOutOrIn(SonavertApplication& app, Globals& globals, Document* doc, int 
     if (askQuestion("Sign Out", "Really sign out from Sonavert Cloud?", "Yes", "No", {}, doc) != 1)
       return;
     globals.network->signOut();
-    for (Document* open : globals.documents)
-      if (WindowHost* window = open->getWindow())
+    // Through a copy: a top bar signing out takes its panel off the score
+    // generators, and nothing that follows from it may make the loop miss a
+    // window (a window made active moves its document to the end of the list).
+    const juce::Array<Document*> open = globals.documents;
+    for (Document* document : open)
+      if (WindowHost* window = globals.documents.contains(document) ? document->getWindow() : nullptr)
         window->showSignInState(false);
     return;
   }

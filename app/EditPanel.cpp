@@ -28,6 +28,19 @@ void drawCentredLine(juce::Graphics& g, const juce::String& text, int x, int bas
   g.drawSingleLineText(text, int(float(x) - textWidth / 2.0f), baseline);
   g.restoreState();
 }
+
+// Whether a window other than the one holding the page is the active one:
+// giving the page the keyboard then would pull the focus, and the current
+// document, over to the page's window.
+bool anotherWindowIsActive(const juce::Component& page)
+{
+  const juce::Component* own = page.getTopLevelComponent();
+  for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+    if (juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(i))
+      if (window != own && window->isActiveWindow())
+        return true;
+  return false;
+}
 } // namespace
 
 EditPanel::Editor::Editor(Document& document, EditPanel& panel, int kind, int interval)
@@ -276,7 +289,13 @@ void EditPanel::showEditor(int kind)
   refit.watch(editor);
   if (editor->getInterval() > 0)
     editor->startTimer(editor->getInterval());
-  if (Content* content = getDocument().getContent(); content != nullptr && (content->isShowing() || content->isOnDesktop()))
+  // Typing keeps going to the page, but only in the window the user is in:
+  // a panel switched in a window behind (a sign-out given in another one
+  // takes every window off the score generators) leaves the keyboard where
+  // it is, else that window would become the active one and its document
+  // the current one.
+  if (Content* content = getDocument().getContent();
+      content != nullptr && (content->isShowing() || content->isOnDesktop()) && !anotherWindowIsActive(*content))
     content->grabKeyboardFocus();
 }
 
@@ -409,16 +428,8 @@ void NoOpEditor::timerCallback()
   // window has become the active one meanwhile (a second document opened at
   // once, or a slow machine late with this timer): taking it then would pull
   // the focus, and the current document, back to this window.
-  if (Content* content = getDocument().getContent())
-  {
-    const juce::Component* own = content->getTopLevelComponent();
-    bool otherActive = false;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-      if (juce::TopLevelWindow* window = juce::TopLevelWindow::getTopLevelWindow(i))
-        otherActive = otherActive || (window != own && window->isActiveWindow());
-    if (!otherActive)
-      content->grabKeyboardFocus();
-  }
+  if (Content* content = getDocument().getContent(); content != nullptr && !anotherWindowIsActive(*content))
+    content->grabKeyboardFocus();
   setInterval(0);
   stopTimer();
 }

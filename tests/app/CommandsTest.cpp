@@ -1,6 +1,7 @@
 // The command identifiers, the command table's names, keys and states over
 // documents in every state, the actions that run without a dialog, the
-// save dialog's proposed names and the sign-in form without a window.
+// save dialog's proposed names, the sign-in form without a window, and
+// signing in and out across several windows.
 #include "network/CloudRecords.h"
 #include "app/Commands.h"
 #include "app/Menu.h"
@@ -17,7 +18,11 @@
 #include "document/Flow.h"
 #include "document/Page.h"
 #include "document/TextBox.h"
+#include "editors/Editors.h"
+#include "generatorpanels/GeneratorDialog.h"
+#include "generatorpanels/PGGEditor.h"
 #include "primitives/TemporaryFolder.h"
+#include "tests/support/ComponentTesting.h"
 #include "tests/support/document/BoxFlowObject.h"
 #include "tests/support/document/DesktopSession.h"
 #include "tests/support/document/DocumentTestAccess.h"
@@ -52,12 +57,19 @@ std::unique_ptr<juce::XmlElement> assignmentMetadata(bool graded)
 struct Server : CourseServer
 {
   juce::StringArray signIns;
+  // When set, a sign-in is a teacher's: the account offers the teacher menu.
+  NetworkManager* teacherOf = nullptr;
   int submitGradeReport(const juce::XmlElement&) override { return 0; }
   int getCurrentTime(juce::String&) override { return 0; }
   int uploadFile(const juce::String&, const juce::String&) override { return 0; }
   int signIn(const juce::String& user, const juce::String& password) override
   {
     signIns.add(user + ":" + password);
+    if (teacherOf != nullptr)
+    {
+      teacherOf->account = std::make_unique<UserInformation>();
+      teacherOf->account->showTeacherMenu = true;
+    }
     return 200;
   }
 };
@@ -821,4 +833,95 @@ TEST_F(CommandsTest, AShortcutTakesTheNumberBeingTypedIntoAPanelFirst)
   ASSERT_NE(saved, nullptr);
   ASSERT_NE(saved->load(copy.getFullPathName(), true), nullptr);
   EXPECT_EQ(getGradeDistributionValue(saved->getGradeDistribution(), 12), 55.0);
+}
+
+TEST_F(CommandsTest, SigningInAndOutReachesEveryWindowAlsoTheOneTheGeneratorsOpened)
+{
+  // The real side panels from here on: a teacher's second window shows the
+  // score generators, whose SATB page opens a group's models in a third.
+  struct RealEditors
+  {
+    EditPanel::EditorFactory previous = installEditors();
+    RealEditors() { installGeneratorDialog(); }
+    ~RealEditors() { EditPanel::installEditorFactory(std::move(previous)); }
+  } editors;
+  server.teacherOf = globals().network.get();
+  const auto frameOf = [](Document* d) -> Framework& { return *dynamic_cast<Window*>(d->getWindow())->getFramework(); };
+  // The activation comes back from the X server: wait on it, not a time.
+  const auto makeCurrent = [this, &frameOf](Document* d) {
+    dynamic_cast<Window*>(d->getWindow())->focusContent();
+    for (int waited = 0; waited < 10000 && globals().getCurrentDocument() != d; waited += 20)
+      juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    return globals().getCurrentDocument() == d && frameOf(d).getTopBar().isShowing();
+  };
+  const auto signIn = [this](Document* d) {
+    perform(37);
+    auto* form = dynamic_cast<SignInControls*>(d->getPanelContent(20));
+    ASSERT_NE(form, nullptr);
+    form->userField.setText("teacher@example.org");
+    form->passwordField.setText("pw");
+    form->buttonClicked(&form->signInButton);
+    componenttest::deliverPendingMessages();
+  };
+  const auto expectBars = [&](const std::vector<Document*>& windows, bool signedIn) {
+    for (Document* d : windows)
+    {
+      SCOPED_TRACE(d->getDisplayName());
+      TopBar& bar = frameOf(d).getTopBar();
+      EXPECT_EQ(bar.signInButton.getName(), signedIn ? "signout" : "signin");
+      EXPECT_EQ(bar.signInButton.getTooltip(), signedIn ? "Sign out from Sonavert's content cloud."
+                                                         : "Sign in to Sonavert's content cloud.");
+      EXPECT_EQ(bar.teacherButton.isVisible(), signedIn);
+    }
+  };
+
+  Document* first = &current();
+  Document* generators = globals().createDocument();
+  ASSERT_NE(generators, nullptr);
+  signIn(generators);
+  TopBar& generatorsBar = frameOf(generators).getTopBar();
+  generatorsBar.buttonClicked(&generatorsBar.teacherButton);
+  auto* dialog = dynamic_cast<ContentEditor*>(frameOf(generators).getEditPanel().getCurrentEditor());
+  ASSERT_NE(dialog, nullptr);
+  auto* satb = dynamic_cast<PGGEditor*>(dialog->tabs->getTabContentComponent(0));
+  ASSERT_NE(satb, nullptr);
+  satb->getCategoryBox().setSelectedId(1, juce::sendNotificationSync);
+  satb->getList().scrollToEnsureRowIsOnscreen(0);
+  auto* row = dynamic_cast<PGGListBoxModel::PGGListBoxRow*>(satb->getList().getComponentForRowNumber(0));
+  ASSERT_NE(row, nullptr);
+  testing::internal::CaptureStdout();
+  row->showButton.triggerClick();
+  componenttest::deliverPendingMessages();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(globals().documents.size(), 3);
+  Document* models = globals().documents.getLast();
+  ASSERT_NE(models, generators);
+  ASSERT_NE(models, first);
+  const std::vector<Document*> windows{first, generators, models};
+  expectBars(windows, true);
+
+  // The models' window first: signing out in the generators' window took
+  // that window's panel off the generators, which made it the active one,
+  // and the models' window kept the account.
+  for (Document* given : {models, first, generators})
+  {
+    SCOPED_TRACE("given in " + given->getDisplayName());
+    if (!globals().network->isSignedIn())
+    {
+      ASSERT_TRUE(makeCurrent(given));
+      signIn(given);
+      expectBars(windows, true);
+      generatorsBar.buttonClicked(&generatorsBar.teacherButton);
+    }
+    ASSERT_TRUE(frameOf(generators).isShowingEditor(ContentEditor::kind));
+    ASSERT_TRUE(makeCurrent(given));
+    boxes.answers = {1};
+    perform(37);
+    componenttest::deliverPendingMessages();
+    EXPECT_FALSE(globals().network->isSignedIn());
+    expectBars(windows, false);
+    EXPECT_TRUE(frameOf(generators).isShowingEditor(0));
+    // The keys stay in the window the command was given in.
+    EXPECT_EQ(globals().getCurrentDocument(), given);
+  }
 }
