@@ -900,10 +900,11 @@ TEST_F(CommandsTest, SigningInAndOutReachesEveryWindowAlsoTheOneTheGeneratorsOpe
   const std::vector<Document*> windows{first, generators, models};
   expectBars(windows, true);
 
-  // The models' window first: signing out in the generators' window took
-  // that window's panel off the generators, which made it the active one,
-  // and the models' window kept the account.
-  for (Document* given : {models, first, generators})
+  // Signed out, and then in again, from each window in turn. Taking the
+  // generators' window off the generators must not make it the active one
+  // halfway through: the sign-out then missed a window, and the keys left
+  // the one the teacher was in.
+  for (Document* given : {first, models, generators})
   {
     SCOPED_TRACE("given in " + given->getDisplayName());
     if (!globals().network->isSignedIn())
