@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,53 @@ namespace menc
 {
 namespace
 {
+std::uint32_t littleEndian32(const unsigned char* b)
+{
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+std::uint32_t littleEndian16(const unsigned char* b) { return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8; }
+
+// The headers an archive's central directory holds, counted one by one: the
+// end record's count cannot say more than 65,535. The directory is found as
+// the framework's reader finds it (the last end record within the last MiB,
+// its offset taken one header back where it points just past the
+// signature); 0 when there is none.
+juce::int64 countDirectoryEntries(juce::InputStream& input)
+{
+  const juce::int64 total = input.getTotalLength();
+  const juce::int64 tailStart = std::max<juce::int64>(0, total - (juce::int64(1) << 20));
+  juce::MemoryBlock tail;
+  input.setPosition(tailStart);
+  if (total < 22 || input.readIntoMemoryBlock(tail, ssize_t(total - tailStart)) != size_t(total - tailStart))
+    return 0;
+  const auto* t = static_cast<const unsigned char*>(tail.getData());
+  juce::int64 end = -1;
+  for (juce::int64 i = juce::int64(tail.getSize()) - 22; i >= 0 && end < 0; i--)
+    if (littleEndian32(t + i) == 0x06054b50)
+      end = i;
+  if (end < 0)
+    return 0;
+  const juce::int64 directoryEnd = tailStart + end;
+  juce::int64 at = littleEndian32(t + end + 16);
+
+  juce::BufferedInputStream in(input, 1 << 16);
+  unsigned char header[46];
+  auto headerAt = [&](juce::int64 position) {
+    return position >= 0 && position + 46 <= directoryEnd && in.setPosition(position) && in.read(header, 46) == 46 &&
+           littleEndian32(header) == 0x02014b50;
+  };
+  if (!headerAt(at) && headerAt(at - 4))
+    at -= 4;
+  juce::int64 count = 0;
+  while (headerAt(at))
+  {
+    count++;
+    at += 46 + juce::int64(littleEndian16(header + 28)) + littleEndian16(header + 30) + littleEndian16(header + 32);
+  }
+  return count;
+}
+
 prim::String plural(int n, const char* noun, const char* after)
 {
   prim::String text;
@@ -99,6 +147,7 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
   // beside its score.
   const juce::int64 searchBudget = 2 * MaxZipEntryBytes;
   juce::int64 searched = 0;
+  bool stopped = false;
   for (const int i : order)
   {
     // An entry over the cap is refused unread and costs nothing.
@@ -115,6 +164,7 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
                 << " MiB before its score; the search stopped.";
           report->addError(error);
         }
+        stopped = true;
         break;
       }
     }
@@ -135,6 +185,18 @@ juce::File MusicXmlImport::unpackCompressedMusicXml(const juce::File& archiveFil
       return {};
     return juce::File(juce::String(temporaryFolder.path())).getChildFile(name);
   }
+  // The framework's reader takes in only as many entries as the end
+  // record's count says, a 16-bit number: an archive of more entries gives
+  // it 65,535 of them (ZIP64) or the count past a multiple of 65,536 (a
+  // writer that lets it wrap). Its score may be among those left out.
+  if (!stopped && report != nullptr)
+    if (juce::FileInputStream in(archiveFile); in.openedOk())
+      if (const juce::int64 held = countDirectoryEntries(in); held > zip.getNumEntries() && held > 65535)
+      {
+        prim::String error;
+        error << "The archive holds " << prim::int64(held) << " entries, more than the 65535 that can be read.";
+        report->addError(error);
+      }
   return {};
 }
 

@@ -43,7 +43,8 @@ public:
   // ("META-INF/container.xml") names as rootfiles that holds a part-wise or
   // time-wise score, else the first entry in archive order that does (in
   // UTF-8 or UTF-16). Entries that cannot be read are reported into the
-  // document when one is given.
+  // document when one is given, and so is an archive without a score found
+  // that holds more entries than can be read (over 65535).
   juce::File unpackCompressedMusicXml(const juce::File& file, XercesXmlDocument* report = nullptr);
 
   const Score* getScore() const { return score.get(); }

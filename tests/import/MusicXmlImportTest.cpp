@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace
 {
@@ -200,6 +203,120 @@ TEST_F(ImportTest, CompressedMusicXmlSearchStopsAtItsBudget)
                                                      "Error: File does not exist."}));
   // Without the claims the same archive gives its score.
   EXPECT_TRUE(import.loadFile(zip("Few.mxl", {{"a.bin", "a"}, {"b.bin", "b"}, {"c.bin", "c"}, {"score.xml", xml}})));
+}
+
+// An archive of stored entries written byte by byte, for the end records
+// the framework's writer cannot make: with ZIP64 the classic end record
+// says 65535 where there are more and the ZIP64 record gives the count;
+// without, its 16-bit count wraps as a careless writer lets it.
+std::string storedArchive(const std::vector<std::pair<std::string, std::string>>& entries, bool zip64)
+{
+  auto put = [](std::string& to, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; i++)
+      to += char(value >> (8 * i) & 0xff);
+  };
+  std::string out, directory;
+  for (const auto& [name, bytes] : entries)
+  {
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+    const std::uint64_t offset = out.size();
+    put(out, 0x04034b50, 4);
+    put(out, 10, 2); // version needed
+    put(out, 0, 4);  // flags, stored
+    put(out, 0, 2);  // time
+    put(out, 0x5821, 2);
+    put(out, crc, 4);
+    put(out, bytes.size(), 4);
+    put(out, bytes.size(), 4);
+    put(out, name.size(), 2);
+    put(out, 0, 2);
+    out += name + bytes;
+    put(directory, 0x02014b50, 4);
+    put(directory, 20, 2); // version made by
+    put(directory, 10, 2);
+    put(directory, 0, 6); // flags, stored, time
+    put(directory, 0x5821, 2);
+    put(directory, crc, 4);
+    put(directory, bytes.size(), 4);
+    put(directory, bytes.size(), 4);
+    put(directory, name.size(), 2);
+    put(directory, 0, 12); // extra, comment, disk, attributes
+    put(directory, offset, 4);
+    directory += name;
+  }
+  const std::uint64_t count = entries.size(), directoryOffset = out.size();
+  out += directory;
+  if (zip64)
+  {
+    const std::uint64_t record = out.size();
+    put(out, 0x06064b50, 4);
+    put(out, 44, 8);
+    put(out, 45, 2);
+    put(out, 45, 2);
+    put(out, 0, 8); // disks
+    put(out, count, 8);
+    put(out, count, 8);
+    put(out, directory.size(), 8);
+    put(out, directoryOffset, 8);
+    put(out, 0x07064b50, 4);
+    put(out, 0, 4);
+    put(out, record, 8);
+    put(out, 1, 4);
+  }
+  const std::uint64_t said = zip64 && count > 0xffff ? 0xffff : count & 0xffff;
+  put(out, 0x06054b50, 4);
+  put(out, 0, 4);
+  put(out, said, 2);
+  put(out, said, 2);
+  put(out, directory.size(), 4);
+  put(out, directoryOffset, 4);
+  put(out, 0, 2);
+  return out;
+}
+
+// The framework's reader takes in only as many entries as the classic end
+// record counts. An archive of more whose score is left out says so before
+// the refusal's two lines; one whose score is read still loads, and a small
+// archive with ZIP64 records loads as a plain one does.
+TEST_F(ImportTest, CompressedMusicXmlOfMoreEntriesThanCanBeRead)
+{
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  const std::string xml = document(measure(attributes() + fourQuarters));
+  const Entries few = {{"a.txt", "a"}, {"b.txt", "b"}, {"score.xml", xml}};
+  Entries filler;
+  for (int i = 0; i < 65536; i++)
+    filler.push_back({"e" + std::to_string(i), "x"});
+  Entries scoreLast = filler, scoreFirst = {{"score.xml", xml}};
+  scoreLast.push_back({"score.xml", xml});
+  scoreFirst.insert(scoreFirst.end(), filler.begin(), filler.end());
+  const std::vector<std::string> refused = {
+      "Error: The archive holds 65537 entries, more than the 65535 that can be read.",
+      "Error: Failed to restore compressed MusicXML archive.", "Error: File does not exist."};
+  struct Case
+  {
+    const char* name;
+    const Entries& entries;
+    bool zip64;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"Plain.mxl", few, false, true},         {"SmallZip64.mxl", few, true, true},
+      {"Wrapped.mxl", scoreLast, false, false}, {"Zip64.mxl", scoreLast, true, false},
+      {"Zip64First.mxl", scoreFirst, true, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = storedArchive(c.entries, c.zip64);
+    const juce::File archive = work.getChildFile(c.name);
+    ASSERT_TRUE(archive.replaceWithData(bytes.data(), bytes.size()));
+    menc::MusicXmlImport import(temporary);
+    EXPECT_EQ(import.loadFile(archive), c.loads);
+    if (!c.loads)
+    {
+      EXPECT_EQ(lines(import), refused);
+    }
+  }
 }
 
 // The container names the score; a score written in UTF-16 is found too and
