@@ -4,6 +4,7 @@
 #include "document/Document.h"
 
 #include "services/Globals.h"
+#include "services/Links.h"
 #include "rubric/AssessmentTypes.h"
 #include "document/AssessmentServices.h"
 #include "document/Flow.h"
@@ -187,5 +188,5 @@ void Document::writeDiagnosticReport(bool openInBrowser)
                   << (file == juce::File() ? juce::String("the temporary folder") : file.getFullPathName()) << "\n";
     return;
   }
-  globals->runProgram({"xdg-open", "file://" + file.getFullPathName()});
+  openLink("file://" + file.getFullPathName());
 }

@@ -24,7 +24,8 @@ void failWritesToClosedPipes()
   sigaction(SIGPIPE, &action, nullptr);
 }
 
-pid_t startChildProcess(const juce::String& executable, const juce::StringArray& arguments, int standardError)
+pid_t startChildProcess(const juce::String& executable, const juce::StringArray& arguments, int standardError,
+                        ChildEnvironment environmentKind)
 {
   if (!juce::File::isAbsolutePath(executable) || !juce::File(executable).existsAsFile())
     return 0;
@@ -53,7 +54,8 @@ pid_t startChildProcess(const juce::String& executable, const juce::StringArray&
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment);
+  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(),
+                                 environmentKind == ChildEnvironment::inherited ? environ : environment);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : 0;
 }
@@ -68,6 +70,24 @@ bool isProcessRunning(pid_t pid)
     result = waitpid(pid, &status, WNOHANG);
   while (result < 0 && errno == EINTR);
   return result == 0;
+}
+
+std::optional<int> childExitStatus(pid_t pid)
+{
+  if (pid <= 0)
+    return -1;
+  int status = 0;
+  pid_t result;
+  do
+    result = waitpid(pid, &status, WNOHANG);
+  while (result < 0 && errno == EINTR);
+  if (result == 0)
+    return std::nullopt;
+  if (result < 0)
+    return -1;
+  if (WIFEXITED(status))
+    return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 void terminateProcess(pid_t pid)

@@ -87,15 +87,6 @@ Animation* Globals::findAnimation(Animation* animation)
   return nullptr;
 }
 
-bool Globals::runProgram(const juce::StringArray& arguments)
-{
-  if (startProgram)
-    return startProgram(arguments);
-  // No pipes: the program's output goes nowhere and it outlives the object.
-  juce::ChildProcess process;
-  return process.start(arguments, 0);
-}
-
 void Globals::writeLog(const juce::String& category, const juce::String& text)
 {
   log.write(category, text);

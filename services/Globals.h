@@ -334,10 +334,6 @@ public:
   // The program's private temporary folder, made by whoever makes the
   // Globals; pages for the browser are written there. None: nothing is.
   juce::File temporaryFolder;
-  // Starts a program with the argument vector (never through a shell); a
-  // test installs a recorder in startProgram instead.
-  std::function<bool(const juce::StringArray&)> startProgram;
-  bool runProgram(const juce::StringArray& arguments);
   juce::String version = "2.6.0 Beta";
   juce::String build = "SVN 1844";
   // Every code point of 32 or more that a loaded typeface can draw, sorted.

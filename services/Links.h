@@ -28,12 +28,25 @@ juce::String percentEncodeMailtoField(const juce::String& text);
 // mailto:ADDRESS?subject=…&body=…
 juce::String mailtoLink(const juce::String& address, const juce::String& subject, const juce::String& body);
 
-// Opens the address with xdg-open, started with an argument vector (never
-// through a shell). With a recorder installed the arguments go to it
+// Opens the address (a web address, a mailto link, a "file://" address or a
+// folder's path) with the desktop's opener, started by its absolute path with
+// an argument vector (never through a shell). Where the opener is missing or
+// cannot start, and where it ends with a failure within its first seconds, a
+// warning box says that the file, folder or link could not be opened and
+// names it. The caller never waits for the opener: its end is watched on the
+// message thread, and a failure is shown when it comes. False when the
+// opener did not start.
+//
+// With a recorder installed the arguments ("xdg-open", the address) go to it
 // instead; tests and snvtool record them.
 using LaunchRecorder = std::function<void(const juce::StringArray& arguments)>;
 LaunchRecorder installLaunchRecorder(LaunchRecorder recorder);
 bool openLink(const juce::String& address);
+
+// The opener: "/usr/bin/xdg-open", or the program a test or snvtool names in
+// its place (an absolute path). Returns the one installed before.
+constexpr const char* defaultLinkOpener = "/usr/bin/xdg-open";
+juce::String installLinkOpener(const juce::String& path);
 
 // Pop-up menus shown synchronously: the chosen item's ID, 0 when dismissed.
 // Without a layer the framework's menu is shown at the target component.

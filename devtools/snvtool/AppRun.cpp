@@ -356,7 +356,7 @@ static int appRun(const snvtool::Args& args)
   bool window = false, developer = false;
   std::deque<int> answers;
   std::deque<juce::File> choices;
-  std::string supportDir, resourcesDir, login, scriptPath, audioIn;
+  std::string supportDir, resourcesDir, login, scriptPath, audioIn, opener;
   int eula = 0;
   if (args.empty() || args[0] != "run")
     return usage();
@@ -383,6 +383,8 @@ static int appRun(const snvtool::Args& args)
       resourcesDir = args[++i];
     else if (args[i] == "--audio-in" && hasValue && audioIn.empty())
       audioIn = args[++i];
+    else if (args[i] == "--opener" && hasValue && opener.empty())
+      opener = args[++i];
     else if (args[i] == "--login" && hasValue && login.empty())
       login = args[++i];
     else if (args[i] == "--eula" && hasValue && (args[i + 1] == "accept" || args[i + 1] == "decline"))
@@ -484,9 +486,17 @@ static int appRun(const snvtool::Args& args)
       driver = std::make_unique<snvtool::WindowDriver>(app, answers);
     Harness harness{app, app.supportFolder.getChildFile("no-crash-reports"), {}, driver.get(), {}, &boxes};
     // Links and folders are recorded, never opened (with windows the driver
-    // prints them as they come).
+    // prints them as they come), unless an opener is named: that program is
+    // then started in the desktop's opener's place.
     LaunchRecorder previousLauncher;
-    if (!window)
+    juce::String previousOpener;
+    if (!opener.empty())
+    {
+      previousOpener = installLinkOpener(snvtool::fileArgument(opener).getFullPathName());
+      if (window)
+        installLaunchRecorder({});
+    }
+    else if (!window)
       previousLauncher = installLaunchRecorder(
           [&harness](const juce::StringArray& arguments) { harness.launched.add(arguments.joinIntoString(" ")); });
 
@@ -523,7 +533,9 @@ static int appRun(const snvtool::Args& args)
       app.globals->modalLoopRunning = false;
     app.shutdown();
     driver.reset();
-    if (!window)
+    if (!opener.empty())
+      installLinkOpener(previousOpener);
+    else if (!window)
       installLaunchRecorder(std::move(previousLauncher));
     if (previousEditors)
       EditPanel::installEditorFactory(std::move(*previousEditors));
@@ -534,9 +546,10 @@ static int appRun(const snvtool::Args& args)
 }
 
 SNVTOOL_COMMAND("app", "run [--window] [--developer] [--support-dir DIR] [--resources DIR] [--login NAME] "
-                       "[--audio-in IN.wav] [--answer N]... "
+                       "[--audio-in IN.wav] [--opener PROGRAM] [--answer N]... "
                        "[--choose FILE|cancel]... [--eula accept|decline] SCRIPT|- - run snvtool doc run's language "
-                       "over the application's start-up (with --developer the developer build's menu and commands, and while one of its test widgets is open widget, type TEXT, key return, choose ITEM, click NAME and dismiss: see AppRunDevTools.h), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
+                       "over the application's start-up (links and folders are recorded, or with --opener opened by "
+                       "PROGRAM in xdg-open's place) (with --developer the developer build's menu and commands, and while one of its test widgets is open widget, type TEXT, key return, choose ITEM, click NAME and dismiss: see AppRunDevTools.h), adding start [COMMAND LINE], quit, shutdown, open-event TEXT, current, "
                        "documents, activate N, find-open NAME, menus, menu NAME, modal, globals, all-commands, "
                        "info KIND[.INDEX], invoke KIND[.INDEX], perform KIND[.INDEX], launched, window-count, open-documents, "
                        "audio-state, counting on, downloaded-copy, zoom-state, register, the import panel's import FILE, "

@@ -4,6 +4,7 @@
 #include "app/TopBar.h"
 #include "app/Window.h"
 #include "services/Globals.h"
+#include "services/Links.h"
 #include "devtools/snvtool/Arguments.h"
 #include "devtools/snvtool/DocText.h"
 #include "document/Document.h"
@@ -190,14 +191,14 @@ bool snvtool::runGradingCommand(Globals& globals, Document& document, const juce
   {
     if (globals.temporaryFolder == juce::File())
       globals.temporaryFolder = juce::File(runFolder().path());
-    globals.startProgram = [](const juce::StringArray& arguments) {
+    LaunchRecorder previous = installLaunchRecorder([](const juce::StringArray& arguments) {
       juce::String line = "start";
       for (const juce::String& argument : arguments)
         line << " \"" << argument << "\"";
       say(line);
-      return true;
-    };
+    });
     document.writeDiagnosticReport(true);
+    installLaunchRecorder(std::move(previous));
   }
   else
     return false;

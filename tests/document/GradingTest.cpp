@@ -7,6 +7,7 @@
 #include "document/Grading.h"
 #include "document/TextBox.h"
 #include "primitives/TemporaryFolder.h"
+#include "services/Links.h"
 #include "tests/document/DocumentFixture.h"
 
 #include <cmath>
@@ -554,10 +555,8 @@ TEST_F(GradingTest, DiagnosticReportOfFlowObjectsAndMetadata)
 TEST_F(GradingTest, DiagnosticReportOpensOnlyAWrittenPage)
 {
   juce::StringArray started;
-  globals.startProgram = [&started](const juce::StringArray& arguments) {
-    started = arguments;
-    return true;
-  };
+  LaunchRecorder previous =
+      installLaunchRecorder([&started](const juce::StringArray& arguments) { started = arguments; });
   Document& document = makeDocument();
   globals.temporaryFolder = juce::File(folder.path());
   document.writeDiagnosticReport(true);
@@ -574,5 +573,6 @@ TEST_F(GradingTest, DiagnosticReportOpensOnlyAWrittenPage)
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(printed.rfind("Error: ", 0), 0u) << printed;
   EXPECT_TRUE(started.isEmpty());
+  installLaunchRecorder(std::move(previous));
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "primitives/TemporaryFolder.h"
 #include "services/GradeDistribution.h"
 #include "services/Links.h"
+#include "services/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,26 @@ TEST_F(DocumentEditorTest, EachReportClickWritesANewPageIntoThePrivateFolderAndO
   componenttest::deliverPendingMessages();
   EXPECT_EQ(launched.size(), 2);
   installLaunchRecorder(std::move(previous));
+}
+
+// Where the desktop cannot open the page, a box says so and names the file,
+// so that the user can open it another way.
+TEST_F(DocumentEditorTest, AReportThatCannotBeOpenedSaysSoNamingItsFile)
+{
+  const juce::String previousOpener = installLinkOpener("/nonexistent/xdg-open");
+  prim::TemporaryFolder scratch;
+  const juce::File folder(juce::String::fromUTF8(scratch.path().c_str()));
+  globals.temporaryFolder = folder;
+  setAssignment(2, gradeB);
+  refresh(1);
+  assignment().report.triggerClick();
+  componenttest::deliverPendingMessages();
+  installLinkOpener(previousOpener);
+  const juce::File page = folder.getChildFile("report.html");
+  EXPECT_TRUE(page.existsAsFile());
+  EXPECT_EQ(boxes.shown, juce::StringArray("warning \"" + translateKey("LabelError") +
+                                           "\" \"The file could not be opened:\n" + page.getFullPathName() +
+                                           "\n\n/nonexistent/xdg-open was not found.\""));
 }
 
 TEST_F(DocumentEditorTest, AFileAssignmentGradedHereShowsItsGradeAndItsReport)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,42 @@ TEST(ChildProcess, RunsTheProgramWithItsArgumentsUntouchedAndNoEnvironment)
   // sh sets PWD and the like itself; nothing of ours is passed on.
   EXPECT_FALSE(text.contains("HOME=")) << text;
   EXPECT_FALSE(text.contains("PATH=/")) << text;
+}
+
+// A desktop program is given the program's own environment, which it needs
+// to reach the display and the session.
+TEST(ChildProcess, ADesktopProgramTakesTheEnvironment)
+{
+  juce::TemporaryFile out;
+  const int fd = open(out.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const pid_t pid = startChildProcess("/bin/sh", {"-c", "env >&2"}, fd, ChildEnvironment::inherited);
+  close(fd);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitUntilEnded(pid, 5000));
+  const juce::String path(std::getenv("PATH"));
+  EXPECT_TRUE(out.getFile().loadFileAsString().contains("PATH=" + path + "\n"));
+}
+
+TEST(ChildProcess, TheExitStatusIsTheCodeOrTheSignal)
+{
+  const std::pair<const char*, int> cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"kill -TERM $$", 128 + SIGTERM}};
+  for (const auto& [script, expected] : cases)
+  {
+    SCOPED_TRACE(script);
+    const pid_t pid = startChildProcess("/bin/sh", {"-c", script});
+    ASSERT_GT(pid, 0);
+    std::optional<int> status;
+    for (int t = 0; t < 5000 && !status; t += 10, juce::Thread::sleep(10))
+      status = childExitStatus(pid);
+    EXPECT_EQ(status, expected);
+    EXPECT_TRUE(gone(pid));
+    // Collected: asked again it is no child of ours.
+    EXPECT_EQ(childExitStatus(pid), -1);
+  }
+  const pid_t sleeper = startChildProcess("/bin/sleep", {"30"});
+  EXPECT_EQ(childExitStatus(sleeper), std::nullopt);
+  stopChild(sleeper, 1000);
 }
 
 TEST(ChildProcess, StartsOnlyAbsolutePathsOfExecutableFiles)
