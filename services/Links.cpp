@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -15,10 +16,21 @@ LaunchRecorder& recorder()
   return installed;
 }
 
-juce::String& opener()
+juce::String& namedOpener()
 {
-  static juce::String installed(defaultLinkOpener);
+  static juce::String installed;
   return installed;
+}
+
+juce::String opener()
+{
+  if (namedOpener().isNotEmpty())
+    return namedOpener();
+  const juce::File beside =
+      juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("xdg-open");
+  if (beside.existsAsFile() && access(beside.getFullPathName().toRawUTF8(), X_OK) == 0)
+    return beside.getFullPathName();
+  return defaultLinkOpener;
 }
 
 // The box that says the address could not be opened, naming the file or
@@ -118,8 +130,8 @@ LaunchRecorder installLaunchRecorder(LaunchRecorder replacement)
 
 juce::String installLinkOpener(const juce::String& path)
 {
-  juce::String previous = opener();
-  opener() = path;
+  juce::String previous = namedOpener();
+  namedOpener() = path;
   return previous;
 }
 

@@ -43,8 +43,11 @@ using LaunchRecorder = std::function<void(const juce::StringArray& arguments)>;
 LaunchRecorder installLaunchRecorder(LaunchRecorder recorder);
 bool openLink(const juce::String& address);
 
-// The opener: "/usr/bin/xdg-open", or the program a test or snvtool names in
-// its place (an absolute path). Returns the one installed before.
+// The opener: an "xdg-open" beside the program's executable (a deployment's
+// or a check's own, as the video converters are found), else
+// "/usr/bin/xdg-open"; or the program a test or snvtool names in its place
+// (an absolute path; empty goes back to the search). Returns the one named
+// before.
 constexpr const char* defaultLinkOpener = "/usr/bin/xdg-open";
 juce::String installLinkOpener(const juce::String& path);
 
