@@ -424,11 +424,14 @@ void NoOpEditor::paint(juce::Graphics& g)
 void NoOpEditor::timerCallback()
 {
   const juce::ScopedLock hold(getGlobals().lock);
-  // The page takes the keyboard once its window is up, unless another
-  // window has become the active one meanwhile (a second document opened at
-  // once, or a slow machine late with this timer): taking it then would pull
-  // the focus, and the current document, back to this window.
-  if (Content* content = getDocument().getContent(); content != nullptr && !anotherWindowIsActive(*content))
+  // The page takes the keyboard once its window is up, but only while its
+  // document is the current one and no other window is active: a document
+  // opened since is current from the moment it is made, before the X server
+  // (or a window manager) has activated its window, and a tick that came
+  // late (a slow machine) would pull the focus, and the current document,
+  // back to this window.
+  if (Content* content = getDocument().getContent(); content != nullptr &&
+      getGlobals().getCurrentDocument() == &getDocument() && !anotherWindowIsActive(*content))
     content->grabKeyboardFocus();
   setInterval(0);
   stopTimer();

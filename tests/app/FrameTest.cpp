@@ -415,12 +415,12 @@ TEST_F(FrameTest, NothingSelectedEditorFocusesTheContentOnceAndStops)
   EXPECT_FALSE(none.isTimerRunning());
 }
 
-TEST_F(FrameTest, NothingSelectedEditorLateTickLeavesTheFocusWithTheNewerWindow)
+TEST_F(FrameTest, NothingSelectedEditorLateTickLeavesTheNewerWindowCurrent)
 {
   Framework& frame = openFrame();
   auto& none = *dynamic_cast<NoOpEditor*>(frame.getEditPanel().getEditorAt(0));
   Document* first = document;
-  openFrame();
+  Framework& newerFrame = openFrame();
   Document* second = document;
   auto* newer = dynamic_cast<Window*>(second->getWindow());
   auto* older = dynamic_cast<Window*>(first->getWindow());
@@ -438,6 +438,34 @@ TEST_F(FrameTest, NothingSelectedEditorLateTickLeavesTheFocusWithTheNewerWindow)
   componenttest::deliverPendingMessages();
   EXPECT_EQ(globals.getCurrentDocument(), second);
   EXPECT_FALSE(none.isTimerRunning());
+
+  // The same tick while no window is active, as before a window manager (or
+  // the X server) has activated the newer window: the newer document is
+  // current from the start and stays so. A window of no document takes the
+  // keyboard and goes, which leaves the input focus with the display's
+  // root; the newer window's own tick has run before, or it would take it
+  // back. A grab that a test beside this one undid is made again.
+  auto& newerNone = *dynamic_cast<NoOpEditor*>(newerFrame.getEditPanel().getEditorAt(0));
+  for (int wait = 0; wait < 600 && newerNone.isTimerRunning(); ++wait)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+  {
+    juce::DocumentWindow other("Other", juce::Colours::white, 0);
+    other.setWantsKeyboardFocus(true);
+    other.setVisible(true);
+    for (int again = 0; again < 20 && !other.isActiveWindow(); ++again)
+    {
+      other.grabKeyboardFocus();
+      componenttest::deliverPendingMessages();
+    }
+    ASSERT_TRUE(other.isActiveWindow());
+  }
+  componenttest::deliverPendingMessages();
+  ASSERT_FALSE(older->isActiveWindow() || newer->isActiveWindow());
+  none.timerCallback();
+  EXPECT_FALSE(older->getPeer()->isFocused());
+  componenttest::deliverPendingMessages();
+  EXPECT_FALSE(older->isActiveWindow());
+  EXPECT_EQ(globals.getCurrentDocument(), second);
 }
 
 TEST_F(FrameTest, EditorSwitchingShowsOneEditorAndRunsOnlyItsTimer)
