@@ -231,11 +231,6 @@ TEST_F(GeneratorDialogTest, GenerateWarnsInOrderOfItsChecksThenFillsTheCursor)
 
 TEST_F(GeneratorDialogTest, AGroupsModelsOpenInANewDocumentInTheirWrittenKey)
 {
-#ifdef __SANITIZE_ADDRESS__
-  // Under the address sanitizer the models' document is not opened within
-  // the test's wait; not yet understood, so the optimised build alone runs it.
-  GTEST_SKIP() << "not run in the sanitizer build";
-#endif
   open();
   choose(categoryItem("Augmented Sixths"));
   PGGListBoxModel* model = satb().getModel();
@@ -248,14 +243,16 @@ TEST_F(GeneratorDialogTest, AGroupsModelsOpenInANewDocumentInTheirWrittenKey)
   testing::internal::CaptureStdout();
   click(row(ger).showButton);
   testing::internal::GetCapturedStdout();
-  // The new document becomes current only when the X server's activation of
-  // its window comes back, which a slow machine may deliver late; it is the
-  // newest of the open documents at once.
-  for (int wait = 0; wait < 600 && globals.documents.getLast() == document; ++wait)
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-  ASSERT_FALSE(globals.documents.isEmpty());
-  Document* shown = globals.documents.getLast();
+  // The new document is the current one from the moment it is made, and
+  // stays so when the first window's own first tick comes after it (during
+  // the click on a slow machine, later on a fast one).
+  ASSERT_EQ(globals.documents.size(), 2);
+  Document* shown = globals.getCurrentDocument();
   ASSERT_NE(shown, document);
+  auto& firstTick = *dynamic_cast<NoOpEditor*>(panel().getEditorAt(0));
+  for (int wait = 0; wait < 600 && firstTick.isTimerRunning(); ++wait)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+  EXPECT_EQ(globals.getCurrentDocument(), shown);
   Flow& flow = *shown->getFlow();
   ASSERT_EQ(flow.getObjectCount(), 9);
   auto* heading = dynamic_cast<TextBox*>(flow.getObject(0));
