@@ -519,6 +519,18 @@ void setRaw(graph::ChordToken* chord, const menc::Note& raw)
   for (graph::NoteNode* note : notes)
     note->raw = raw;
 }
+
+// The first three chords made one beam group and one triplet.
+std::vector<graph::ChordToken*> beamedTriplet(Spanned& s)
+{
+  auto c = s.chords();
+  setBeams(c[0], {entry(0, Begin)});
+  setBeams(c[1], {entry(0, Continue)});
+  setBeams(c[2], {entry(0, End)});
+  c[0]->startTuplet = c[2]->endTuplet = true;
+  c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
+  return c;
+}
 } // namespace
 
 // A voice turned into rests for the student keeps its beam entries. Over
@@ -585,18 +597,9 @@ TEST(Beams, AGroupOfRestsAloneDrawsNoBeam)
 // read from the rests that replaced them.
 TEST(Beams, ATripletTurnedIntoRestsIsBracketedAsRests)
 {
-  auto triplet = [](Spanned& s) {
-    auto c = s.chords();
-    setBeams(c[0], {entry(0, Begin)});
-    setBeams(c[1], {entry(0, Continue)});
-    setBeams(c[2], {entry(0, End)});
-    c[0]->startTuplet = c[2]->endTuplet = true;
-    c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
-    return c;
-  };
   // Stems down: the beam the notes had stood below the staff.
   Spanned converted("4/4 | C5:1/12 | D5:1/12 | E5:1/12 | F5", {0, -1, 1, 1});
-  auto c = triplet(converted);
+  auto c = beamedTriplet(converted);
   ASSERT_EQ(converted.layOut().size(), 2u) << "the beam and its number";
   for (graph::ChordToken* chord : {c[0], c[1], c[2]})
     setRaw(chord, menc::Note::rest());
@@ -606,7 +609,7 @@ TEST(Beams, ATripletTurnedIntoRestsIsBracketedAsRests)
   EXPECT_EQ(parts[0].rfind("tuplet staff 1 voice 1 text \"3\" bracket", 0), 0u) << parts[0];
 
   Spanned rests("4/4 | R:1/12 | R:1/12 | R:1/12 | F5", {0, -1, 1, 1});
-  auto r = triplet(rests);
+  auto r = beamedTriplet(rests);
   EXPECT_EQ(rests.layOut(), parts);
   EXPECT_EQ(drawing(converted.stampOf(c[2])), drawing(rests.stampOf(r[2])));
 }
@@ -617,12 +620,7 @@ TEST(Tuplets, NumberOverABeamOrInABracket)
   {
     SCOPED_TRACE("a triplet that is one beam group");
     Spanned s("4/4 | C5:1/12 | D5:1/12 | E5:1/12 | F5");
-    auto c = s.chords();
-    setBeams(c[0], {entry(0, Begin)});
-    setBeams(c[1], {entry(0, Continue)});
-    setBeams(c[2], {entry(0, End)});
-    c[0]->startTuplet = c[2]->endTuplet = true;
-    c[0]->tupletNum1 = c[2]->tupletNum1 = 3;
+    auto c = beamedTriplet(s);
     const auto parts = s.layOut();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[1], "tuplet staff 1 voice 1 text \"3\" beam above");
