@@ -211,9 +211,10 @@ TEST_F(ImportTest, CompressedMusicXmlSearchStopsAtItsBudget)
 // without, its 16-bit count wraps as a careless writer lets it.
 std::string storedArchive(const std::vector<std::pair<std::string, std::string>>& entries, bool zip64)
 {
+  // Little-endian; bytes past the value's eight are zeros.
   auto put = [](std::string& to, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; i++)
-      to += char(value >> (8 * i) & 0xff);
+      to += i < 8 ? char(value >> (8 * i) & 0xff) : '\0';
   };
   std::string out, directory;
   for (const auto& [name, bytes] : entries)
