@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -19,13 +18,6 @@ namespace menc
 {
 namespace
 {
-std::uint32_t littleEndian32(const unsigned char* b)
-{
-  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
-
-std::uint32_t littleEndian16(const unsigned char* b) { return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8; }
-
 // The headers an archive's central directory holds, counted one by one: the
 // end record's count cannot say more than 65,535. The directory is found as
 // the framework's reader finds it (the last end record within the last MiB,
@@ -42,18 +34,18 @@ juce::int64 countDirectoryEntries(juce::InputStream& input)
   const auto* t = static_cast<const unsigned char*>(tail.getData());
   juce::int64 end = -1;
   for (juce::int64 i = juce::int64(tail.getSize()) - 22; i >= 0 && end < 0; i--)
-    if (littleEndian32(t + i) == 0x06054b50)
+    if (juce::ByteOrder::littleEndianInt(t + i) == 0x06054b50)
       end = i;
   if (end < 0)
     return 0;
   const juce::int64 directoryEnd = tailStart + end;
-  juce::int64 at = littleEndian32(t + end + 16);
+  juce::int64 at = juce::ByteOrder::littleEndianInt(t + end + 16);
 
   juce::BufferedInputStream in(input, 1 << 16);
   unsigned char header[46];
   auto headerAt = [&](juce::int64 position) {
     return position >= 0 && position + 46 <= directoryEnd && in.setPosition(position) && in.read(header, 46) == 46 &&
-           littleEndian32(header) == 0x02014b50;
+           juce::ByteOrder::littleEndianInt(header) == 0x02014b50;
   };
   if (!headerAt(at) && headerAt(at - 4))
     at -= 4;
@@ -61,7 +53,9 @@ juce::int64 countDirectoryEntries(juce::InputStream& input)
   while (headerAt(at))
   {
     count++;
-    at += 46 + juce::int64(littleEndian16(header + 28)) + littleEndian16(header + 30) + littleEndian16(header + 32);
+    // The header, then its name, extra field and comment.
+    at += 46 + juce::int64(juce::ByteOrder::littleEndianShort(header + 28)) +
+          juce::ByteOrder::littleEndianShort(header + 30) + juce::ByteOrder::littleEndianShort(header + 32);
   }
   return count;
 }
